@@ -1,0 +1,234 @@
+#include "cmod_fil.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "clock.h"
+#include "cmod_date.h"
+#include "cmod_string.h"
+#include "shell_folders.h"
+
+namespace vq {
+
+namespace {
+
+std::string currentFolder() {
+    char buf[4096];
+    if (!getcwd(buf, sizeof buf)) return "/";
+    return AddBackslash(buf);
+}
+
+struct PathParts {
+    std::string dir, name, ext;
+};
+
+PathParts splitParts(const std::string& sPath) {
+    std::string s = ReplaceAll(sPath, "\\", "/");
+    if (s.size() > 1 && (s[0] == '"' || s[0] == '\'')) s.erase(0, 1);
+    if (!s.empty() && (s.back() == '"' || s.back() == '\'')) s.pop_back();
+    PathParts p;
+    std::string file;
+    if (!s.empty() && s.back() == '/') {
+        p.dir = s;
+    } else {
+        std::size_t slash = s.rfind('/');
+        if (slash != std::string::npos) {
+            p.dir = s.substr(0, slash + 1);
+            file = s.substr(slash + 1);
+        } else {
+            file = s;
+        }
+    }
+    std::size_t dot = file.rfind('.');
+    if (dot == std::string::npos) {
+        p.name = file;
+    } else {
+        p.name = file.substr(0, dot);
+        p.ext = file.substr(dot);
+    }
+    if (p.dir.empty()) p.dir = currentFolder();
+    p.dir = AddBackslash(p.dir);
+    return p;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+void SplitPath(const std::string& sPath, std::string& sDrive, std::string& sDir,
+               std::string& sName, std::string& sExt, std::string& sFull) {
+    PathParts p = splitParts(sPath);
+    sDrive.clear();
+    sDir = p.dir;
+    sName = p.name;
+    sExt = p.ext;
+    sFull = sDir + sName + sExt;
+}
+
+std::string ChangeExt(const std::string& sPath, const std::string& sExt) {
+    PathParts p = splitParts(sPath);
+    return p.dir + p.name + "." + sExt;
+}
+
+std::string FileNameOnly(const std::string& sPath) { return splitParts(sPath).name; }
+
+std::string FileNameWithExt(const std::string& sPath) {
+    PathParts p = splitParts(sPath);
+    return p.name + p.ext;
+}
+
+std::string FilePathOf(const std::string& sPath) { return splitParts(sPath).dir; }
+
+std::string PathWithoutExt(const std::string& sPath) {
+    PathParts p = splitParts(sPath);
+    return p.dir + p.name;
+}
+
+PathMacroHit FindPathMacro(const std::string& sUpperPath) {
+    static const std::pair<const char*, int> macros[] = {
+        {"%PROGRAM_FILES%", kFolderProgramFiles}, {"%COMMON_APPDATA%", kFolderCommonAppData},
+        {"%COMMON_DOCUMENTS%", kFolderCommonDocuments}, {"%EXE_PATH%", kFolderExePath},
+        {"%APPDATA%", kFolderAppData}, {"%PERSONAL%", kFolderPersonal},
+    };
+    for (const auto& [macro, id] : macros) {
+        std::size_t p = sUpperPath.find(macro);
+        if (p == std::string::npos) continue;
+        PathMacroHit hit;
+        hit.iFolderId = id;
+        hit.iPos = StrLength(sUpperPath.substr(0, p)) + 1;
+        hit.iLen = static_cast<int>(std::char_traits<char>::length(macro));
+        return hit;
+    }
+    return {};
+}
+
+std::string PathMacroFolder(int iFolderId) {
+    switch (iFolderId) {
+        case kFolderProgramFiles: return os::shellFolderPath(os::ShellFolder::ProgramFiles);
+        case kFolderCommonAppData: return os::shellFolderPath(os::ShellFolder::CommonAppData);
+        case kFolderCommonDocuments: return os::shellFolderPath(os::ShellFolder::CommonDocuments);
+        case kFolderAppData: return os::shellFolderPath(os::ShellFolder::AppData);
+        case kFolderPersonal: return os::shellFolderPath(os::ShellFolder::Personal);
+        case kFolderExePath: return os::shellFolderPath(os::ShellFolder::ProgramDir);
+        default: return {};
+    }
+}
+
+std::string ExpandPathMacros(const std::string& sPath) {
+    PathMacroHit hit = FindPathMacro(UpperCase(sPath));
+    if (hit.iFolderId == kFolderNone) return sPath;
+    std::string folder = PathMacroFolder(hit.iFolderId);
+    if (folder.size() > 1) folder = RemoveBackslash(folder);
+    return StrStuff(sPath, hit.iPos, hit.iLen, folder);
+}
+
+bool FileExists(const std::string& sFile) {
+    struct stat st{};
+    return !sFile.empty() && stat(sFile.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool PrepareNewFile(const std::string& sFile) {
+    if (sFile.empty()) return false;
+    if (FileExists(sFile)) return FileDelete(sFile);
+    int fd = open(sFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    return unlink(sFile.c_str()) == 0;
+}
+
+bool FileDelete(const std::string& sFile) {
+    return !sFile.empty() && !isDirectory(sFile) && unlink(sFile.c_str()) == 0;
+}
+
+TDateTime FileDateTime(const std::string& sFile) {
+    struct stat st{};
+    if (sFile.empty() || stat(sFile.c_str(), &st) != 0) return 0;
+    os::LocalTime t = os::toLocalTime(st.st_mtim.tv_sec);
+    TDateTime d = 0;
+    TryEncodeDateTime(DateParts{t.year, t.month, t.day, t.hour, t.minute, t.second, 0}, d);
+    return d;
+}
+
+std::string FileDateText(const std::string& sFile) {
+    if (!FileExists(sFile)) return {};
+    return FormatDateTime("dd.mm.yyyy hh:nn:ss", FileDateTime(sFile));
+}
+
+std::string FileVersionText(const std::string& sFile) {
+    // The marker is put together here so that it stands in a program file only once, inside
+    // its version resource.
+    static const std::string open = std::string("<W260:VERSION") + "INFO>FileVersion=";
+    static const std::string close = std::string("</W260:VERSION") + "INFO>";
+    std::ifstream in(sFile, std::ios::binary);
+    if (!in) return {};
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto it = std::search(data.begin(), data.end(),
+                          std::boyer_moore_horspool_searcher(open.begin(), open.end()));
+    if (it == data.end()) return {};
+    std::size_t start = static_cast<std::size_t>(it - data.begin()) + open.size();
+    std::size_t end = data.find(close, start);
+    if (end == std::string::npos || end - start > 64) return {};
+    return data.substr(start, end - start);
+}
+
+std::string IntToFixedDigits(long long iValue, int iWidth) {
+    if (iWidth <= 0) return {};
+    std::string s = std::string(20, '0') + std::to_string(iValue);
+    if (static_cast<std::size_t>(iWidth) >= s.size()) return s;
+    return s.substr(s.size() - static_cast<std::size_t>(iWidth));
+}
+
+std::string NextFreeExchangeFile(const std::string& sDir, const std::string& sPrefix,
+                                 const std::string& sExt, int iLifetimeSec,
+                                 const std::string& sCompanionExt) {
+    const std::string limit = DateToStamp(DateAdd("s", -iLifetimeSec, Now()));
+    const std::string folder = AddBackslash(sDir);
+    const std::string upperPrefix = UpperCase(sPrefix);
+    const std::string upperExt = UpperCase(sExt);
+    std::vector<bool> taken(10001, false);
+
+    if (DIR* d = opendir(folder.empty() ? "." : folder.c_str())) {
+        std::vector<std::string> names;
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            std::string upper = UpperCase(name);
+            if (upper.size() < upperPrefix.size() + upperExt.size()) continue;
+            if (upper.compare(0, upperPrefix.size(), upperPrefix) != 0) continue;
+            if (upper.compare(upper.size() - upperExt.size(), upperExt.size(), upperExt) != 0)
+                continue;
+            names.push_back(name);
+        }
+        closedir(d);
+        for (const auto& name : names) {
+            std::string path = folder + name;
+            if (isDirectory(path)) continue;
+            if (DateToStamp(FileDateTime(path)) < limit) {
+                FileDelete(path);
+                if (!sCompanionExt.empty()) FileDelete(ChangeExt(path, sCompanionExt));
+            } else {
+                int n = StrToIntSafe(StrMid(name, StrLength(sPrefix) + 1, 4));
+                if (n >= 0 && n <= 10000) taken[static_cast<std::size_t>(n)] = true;
+            }
+        }
+    }
+
+    for (int n = 1; n <= 10000; ++n) {
+        if (taken[static_cast<std::size_t>(n)]) continue;
+        std::string candidate = sDir + sPrefix + IntToFixedDigits(n, 4) + "." + sExt;
+        if (PrepareNewFile(candidate)) return candidate;
+    }
+    return {};
+}
+
+}  // namespace vq

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "DateTime.h"
+
+// Paths, path macros, file probes, file dates and versions, and the numbered exchange files.
+// Folders use "/" and a path has no drive: the drive part of every result is empty.
+namespace vq {
+
+void SplitPath(const std::string& sPath, std::string& sDrive, std::string& sDir,
+               std::string& sName, std::string& sExt, std::string& sFull);
+std::string ChangeExt(const std::string& sPath, const std::string& sExt);
+std::string FileNameOnly(const std::string& sPath);
+std::string FileNameWithExt(const std::string& sPath);
+std::string FilePathOf(const std::string& sPath);
+std::string PathWithoutExt(const std::string& sPath);
+
+// Shell folder identifiers of the path macros.
+inline constexpr int kFolderProgramFiles = 38;
+inline constexpr int kFolderCommonAppData = 35;
+inline constexpr int kFolderCommonDocuments = 46;
+inline constexpr int kFolderAppData = 26;
+inline constexpr int kFolderPersonal = 5;
+inline constexpr int kFolderExePath = -1;  // the running program's folder
+inline constexpr int kFolderNone = 0;
+
+struct PathMacroHit {
+    int iFolderId = kFolderNone;
+    int iPos = 0;  // 1-based character position of the macro
+    int iLen = 0;
+};
+PathMacroHit FindPathMacro(const std::string& sUpperPath);
+// The folder a macro stands for, without a trailing "/".
+std::string PathMacroFolder(int iFolderId);
+std::string ExpandPathMacros(const std::string& sPath);
+
+bool FileExists(const std::string& sFile);
+bool PrepareNewFile(const std::string& sFile);
+bool FileDelete(const std::string& sFile);
+// Last-write date-time of the file; 0 when it does not exist.
+TDateTime FileDateTime(const std::string& sFile);
+// "dd.mm.yyyy hh:nn:ss"; empty when the file does not exist.
+std::string FileDateText(const std::string& sFile);
+// The "FileVersion" of a program file's version resource; empty for a file without one.
+std::string FileVersionText(const std::string& sFile);
+std::string NextFreeExchangeFile(const std::string& sDir, const std::string& sPrefix,
+                                 const std::string& sExt, int iLifetimeSec,
+                                 const std::string& sCompanionExt);
+std::string IntToFixedDigits(long long iValue, int iWidth);
+
+}  // namespace vq

@@ -1,0 +1,115 @@
+#include "process.h"
+
+#include <cerrno>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace os {
+
+namespace {
+std::vector<int>& unreaped() {
+    static std::vector<int> pids;
+    return pids;
+}
+void reapEnded() {
+    std::erase_if(unreaped(), [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+}  // namespace
+
+void reapLater(int childPid) { unreaped().push_back(childPid); }
+
+std::string startDetached(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& dir, int& childPid) {
+    reapEnded();
+    std::vector<std::string> argvStore;
+    argvStore.reserve(args.size() + 1);
+    argvStore.push_back(program);
+    argvStore.insert(argvStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+
+    pid_t pid = 0;
+    // A bare program name is looked up along PATH, a path is taken as it stands.
+    int rc = program.find('/') == std::string::npos
+                 ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
+                 : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        return "Das Programm \"" + program + "\" konnte nicht gestartet werden: " +
+               std::strerror(rc);
+    }
+    childPid = pid;
+    return {};
+}
+
+void waitForProcess(int childPid) {
+    int status = 0;
+    while (waitpid(childPid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+std::string startProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& dir, bool wait) {
+    int pid = 0;
+    std::string error = startDetached(program, args, dir, pid);
+    if (!error.empty()) return error;
+    if (wait) {
+        waitForProcess(pid);
+    } else {
+        reapLater(pid);
+    }
+    return {};
+}
+
+std::vector<std::string> splitArguments(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (true) {
+        while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
+        if (i >= n) break;
+        std::string arg;
+        bool quoted = false;
+        while (i < n) {
+            char c = text[i];
+            if (!quoted && (c == ' ' || c == '\t')) break;
+            if (c == '\\') {
+                std::size_t slashes = 0;
+                while (i < n && text[i] == '\\') {
+                    ++slashes;
+                    ++i;
+                }
+                if (i < n && text[i] == '"') {
+                    arg.append(slashes / 2, '\\');
+                    if (slashes % 2 == 1) {
+                        arg += '"';
+                        ++i;
+                    }
+                } else {
+                    arg.append(slashes, '\\');
+                }
+                continue;
+            }
+            if (c == '"') {
+                quoted = !quoted;
+                ++i;
+                continue;
+            }
+            arg += c;
+            ++i;
+        }
+        out.push_back(std::move(arg));
+    }
+    return out;
+}
+
+}  // namespace os

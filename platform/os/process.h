@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace os {
+
+// Starts a program with an argument list (never through a shell) in the working folder dir
+// (empty: the caller's). With wait set, blocks without time limit until the child ends.
+// Returns an empty text on success, else why the program could not be started. The child's
+// exit code is not looked at.
+std::string startProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& dir, bool wait);
+
+// The same without waiting; on success childPid receives the child's process id, which the
+// caller reaps (waitpid) itself.
+std::string startDetached(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& dir, int& childPid);
+
+// Waits without time limit until the child ends.
+void waitForProcess(int childPid);
+
+// For a child nobody waits for: it is reaped once it has ended (checked at every later process
+// start), so that a long-running program leaves no zombies behind.
+void reapLater(int childPid);
+
+// Splits an argument text the way a Windows program splits its command line: blanks and tabs
+// separate, double quotes group (a quote inside a quoted part ends it), backslashes before a
+// quote escape it.
+std::vector<std::string> splitArguments(const std::string& text);
+
+}  // namespace os

@@ -1,0 +1,160 @@
+#include "cmod_fil.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "cmod_string.h"
+#include "system_info.h"
+#include "temp_dir.h"
+
+namespace vq {
+namespace {
+
+using testsupport::TempDir;
+
+std::string cwd() { return AddBackslash(std::filesystem::current_path().string()); }
+
+TEST(Paths, SplitPath) {
+    struct Case {
+        std::string path, dir, name, ext;
+    } cases[] = {
+        {"/tmp/a.b.txt", "/tmp/", "a.b", ".txt"},
+        {"\\Temp\\x.REP", "/Temp/", "x", ".REP"},  // configuration values may use "\"
+        {"\"/my files/x.rep\"", "/my files/", "x", ".rep"},
+        {"/srv/berichte/", "/srv/berichte/", "", ""},
+        {"/srv/.hidden", "/srv/", "", ".hidden"},
+        {"/srv/README", "/srv/", "README", ""},
+        {"bare.txt", cwd(), "bare", ".txt"},
+        {"//server/share/dir/f.txt", "//server/share/dir/", "f", ".txt"},
+    };
+    for (const auto& c : cases) {
+        std::string drive, dir, name, ext, full;
+        SplitPath(c.path, drive, dir, name, ext, full);
+        EXPECT_EQ(drive, "") << c.path;
+        EXPECT_EQ(dir, c.dir) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+        EXPECT_EQ(ext, c.ext) << c.path;
+        EXPECT_EQ(full, c.dir + c.name + c.ext) << c.path;
+    }
+    EXPECT_EQ(PathWithoutExt("//server/share/dir/f.txt"), "//server/share/dir/f");
+    EXPECT_EQ(ChangeExt("/tmp/REPO0001.REP", "REX"), "/tmp/REPO0001.REX");
+    EXPECT_EQ(FileNameOnly("/a/b/c.d.e"), "c.d");
+    EXPECT_EQ(FileNameWithExt("/a/b/c.d.e"), "c.d.e");
+    EXPECT_EQ(FilePathOf("/a/b/c.d.e"), "/a/b/");
+}
+
+TEST(Paths, ExpandsOnlyTheFirstMacroInSearchOrder) {
+    const std::string exeDir = os::programDir();
+    EXPECT_EQ(ExpandPathMacros("%exe_path%/Berichte/"), exeDir + "/Berichte/");
+    // %PROGRAM_FILES% comes first in the search order, so %APPDATA% stays.
+    std::string both = ExpandPathMacros("%APPDATA%/x/%PROGRAM_FILES%/y");
+    EXPECT_EQ(both, "%APPDATA%/x/" + PathMacroFolder(kFolderProgramFiles) + "/y");
+    EXPECT_EQ(ExpandPathMacros("%COMMON_APPDATA%/w260"), "/var/lib/w260");
+    EXPECT_EQ(ExpandPathMacros("%COMMON_DOCUMENTS%"), "/srv");
+    EXPECT_EQ(ExpandPathMacros("/kein/makro"), "/kein/makro");
+    EXPECT_EQ(ExpandPathMacros("ä%PERSONAL%/x").substr(0, 2), "ä");
+
+    PathMacroHit hit = FindPathMacro("ÄB%APPDATA%");
+    EXPECT_EQ(hit.iFolderId, kFolderAppData);
+    EXPECT_EQ(hit.iPos, 3);
+    EXPECT_EQ(hit.iLen, 9);
+    EXPECT_EQ(FindPathMacro("NICHTS").iFolderId, kFolderNone);
+}
+
+TEST(Paths, AppDataFollowsXdgConfigHome) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", "/opt/cfg/", 1);
+    EXPECT_EQ(ExpandPathMacros("%APPDATA%/W260"), "/opt/cfg/W260");
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(Files, PrepareDeleteAndDates) {
+    TempDir tmp;
+    std::string f = tmp.path() + "neu.txt";
+    EXPECT_TRUE(PrepareNewFile(f));
+    EXPECT_FALSE(FileExists(f));  // probed and removed again
+    tmp.write("neu.txt", "alt");
+    EXPECT_TRUE(PrepareNewFile(f));
+    EXPECT_FALSE(FileExists(f));
+    EXPECT_FALSE(PrepareNewFile(tmp.path() + "fehlt/neu.txt"));
+    EXPECT_FALSE(FileDelete(f));
+
+    tmp.write("alt.txt", "x");
+    testsupport::ageFile(tmp.path() + "alt.txt", 3600);
+    TDateTime d = FileDateTime(tmp.path() + "alt.txt");
+    EXPECT_NEAR(d, Now() - 1.0 / 24, 2.0 / 86400);
+    EXPECT_EQ(FileDateText(tmp.path() + "alt.txt").size(), 19u);
+    EXPECT_EQ(FileDateTime(tmp.path() + "fehlt.txt"), 0);
+    EXPECT_EQ(FileDateText(tmp.path() + "fehlt.txt"), "");
+}
+
+TEST(Files, VersionResourceOfProgramFiles) {
+    // This test program carries a version resource; a plain file has none.
+    std::string version = FileVersionText(os::programPath());
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(CountOf(version, "."), 3) << version;
+    TempDir tmp;
+    EXPECT_EQ(FileVersionText(tmp.write("plain.txt", "nothing here")), "");
+    EXPECT_EQ(FileVersionText(tmp.path() + "fehlt"), "");
+}
+
+TEST(Files, IntToFixedDigitsHasNoOverflowHandling) {
+    EXPECT_EQ(IntToFixedDigits(7, 4), "0007");
+    EXPECT_EQ(IntToFixedDigits(10000, 4), "0000");
+}
+
+class ExchangeFiles : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string next(int lifetime = 60) {
+        return NextFreeExchangeFile(tmp.path(), "REPO", "REP", lifetime, "REX");
+    }
+};
+
+TEST_F(ExchangeFiles, EmptyFolderGivesNumberOneAndLeavesNoFile) {
+    EXPECT_EQ(next(), tmp.path() + "REPO0001.REP");
+    EXPECT_FALSE(FileExists(tmp.path() + "REPO0001.REP"));
+}
+
+TEST_F(ExchangeFiles, YoungFilesKeepTheirNumbers) {
+    tmp.write("REPO0001.REP", "1");
+    tmp.write("repo0003.rep", "3");  // names compare without regard to case
+    EXPECT_EQ(next(), tmp.path() + "REPO0002.REP");
+    EXPECT_TRUE(FileExists(tmp.path() + "REPO0001.REP"));
+}
+
+TEST_F(ExchangeFiles, OldFilesAndTheirCompanionsAreSwept) {
+    tmp.write("REPO0001.REP", "1");
+    tmp.write("REPO0001.REX", "1");
+    tmp.write("REPO0002.REP", "2");
+    tmp.write("OTHER0003.REP", "x");
+    testsupport::ageFile(tmp.path() + "REPO0001.REP", 120);
+    testsupport::ageFile(tmp.path() + "OTHER0003.REP", 120);
+    EXPECT_EQ(next(60), tmp.path() + "REPO0001.REP");
+    EXPECT_FALSE(FileExists(tmp.path() + "REPO0001.REX"));
+    EXPECT_TRUE(FileExists(tmp.path() + "REPO0002.REP"));
+    EXPECT_TRUE(FileExists(tmp.path() + "OTHER0003.REP"));
+}
+
+TEST_F(ExchangeFiles, LifetimeZeroSweepsEverythingOlderThanThisSecond) {
+    tmp.write("REPO0001.REP", "1");
+    tmp.write("REPO0002.REP", "2");
+    testsupport::ageFile(tmp.path() + "REPO0001.REP", 5);
+    testsupport::ageFile(tmp.path() + "REPO0002.REP", 5);
+    EXPECT_EQ(next(0), tmp.path() + "REPO0001.REP");
+    EXPECT_FALSE(FileExists(tmp.path() + "REPO0002.REP"));
+}
+
+TEST_F(ExchangeFiles, UnwritableFolderGivesEmptyName) {
+    EXPECT_EQ(NextFreeExchangeFile(tmp.path() + "fehlt/", "REPO", "REP", 0, ""), "");
+}
+
+}  // namespace
+}  // namespace vq

@@ -1,0 +1,138 @@
+#include "cmod_sys.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <vector>
+
+#include "cmod_glo.h"
+#include "notifier.h"
+#include "shell_opener.h"
+#include "system_info.h"
+#include "temp_dir.h"
+
+namespace vq {
+namespace {
+
+using testsupport::TempDir;
+
+struct RecordingNotifier : os::Notifier {
+    std::vector<std::string> lines;
+    void warning(const std::string& t, const std::string& x) override { add("W", t, x); }
+    void error(const std::string& t, const std::string& x) override { add("E", t, x); }
+    void information(const std::string& t, const std::string& x) override { add("I", t, x); }
+    bool question(const std::string& t, const std::string& x, bool d) override {
+        add("Q", t, x);
+        return d;
+    }
+    void add(const std::string& k, const std::string& t, const std::string& x) {
+        lines.push_back(k + "|" + t + "|" + x);
+    }
+};
+
+struct RecordingOpener : os::ShellOpener {
+    std::vector<std::string> opened;
+    std::string open(const std::string& target) override {
+        opened.push_back(target);
+        return {};
+    }
+};
+
+class SystemTest : public ::testing::Test {
+protected:
+    RecordingNotifier notes;
+    RecordingOpener opener;
+    void SetUp() override {
+        os::setNotifier(&notes);
+        os::setShellOpener(&opener);
+    }
+    void TearDown() override {
+        os::setNotifier(nullptr);
+        os::setShellOpener(nullptr);
+        os::setComputerNameOverride(std::nullopt);
+        unsetenv("W260_DEVELOPER_MACHINES");
+    }
+};
+
+TEST_F(SystemTest, WarningTextTurnsDoubleDollarIntoBlankLine) {
+    EXPECT_FALSE(ShowWarningText("", "Titel"));
+    EXPECT_TRUE(ShowWarningText("a$$b", "Es ist ein Fehler aufgetreten:"));
+    ASSERT_EQ(notes.lines.size(), 1u);
+    EXPECT_EQ(notes.lines[0], "W|Es ist ein Fehler aufgetreten:|a\n\nb");
+}
+
+TEST_F(SystemTest, OpenDocumentChecksLocalFilesOnly) {
+    TempDir tmp;
+    std::string missing = tmp.path() + "fehlt.pdf";
+    EXPECT_EQ(OpenDocument(missing), "Datei \"" + missing + "\" nicht gefunden.");
+    ASSERT_EQ(notes.lines.size(), 1u);
+    EXPECT_NE(notes.lines[0].find("nicht gefunden."), std::string::npos);
+    EXPECT_TRUE(opener.opened.empty());
+
+    std::string pdf = tmp.write("da.pdf", "%PDF");
+    EXPECT_EQ(OpenDocument(pdf), "");
+    EXPECT_EQ(OpenDocument(" http://localhost/bericht"), "");
+    EXPECT_EQ(OpenUrlInBrowser("https://localhost/x"), "");
+    EXPECT_EQ(opener.opened,
+              (std::vector<std::string>{pdf, " http://localhost/bericht", "https://localhost/x"}));
+}
+
+TEST_F(SystemTest, RunProgramPassesAQuotedTextAsOneArgument) {
+    TempDir tmp;
+    EXPECT_EQ(RunProgramArgText("/my files/x.REP", false), "\"/my files/x.REP\"");
+    EXPECT_EQ(RunProgramArgText("/tmp/x.REP", false), "/tmp/x.REP");
+
+    // A real child started in the given working folder, waited for.
+    ASSERT_EQ(RunProgram(PRINT_ARGS_PATH, tmp.path() + "My Files/x.REP", tmp.path(), true, false),
+              "");
+    EXPECT_EQ(testsupport::readFile(tmp.path() + "args.txt"), tmp.path() + "My Files/x.REP\n");
+
+    // Unquoted, the blank separates two arguments, as on the original platform.
+    ASSERT_EQ(RunProgram(PRINT_ARGS_PATH, "eins \"zwei drei\"", tmp.path(), true, true), "");
+    EXPECT_EQ(testsupport::readFile(tmp.path() + "args.txt"), "eins\nzwei drei\n");
+
+    EXPECT_NE(RunProgram(tmp.path() + "gibtsnicht", "", tmp.path(), true, false), "");
+}
+
+TEST_F(SystemTest, DeveloperMachineNeedsAWholeListedName) {
+    os::setComputerNameOverride("PLAN01");
+    EXPECT_FALSE(IsDeveloperMachine());  // empty list by default
+    setenv("W260_DEVELOPER_MACHINES", "BAU7;plan01", 1);
+    EXPECT_TRUE(IsDeveloperMachine());
+    os::setComputerNameOverride("PLAN");
+    EXPECT_FALSE(IsDeveloperMachine());
+    os::setComputerNameOverride("");
+    EXPECT_FALSE(IsDeveloperMachine());
+    setenv("W260_DEVELOPER_MACHINES", ";;", 1);
+    EXPECT_FALSE(IsDeveloperMachine());
+}
+
+TEST_F(SystemTest, SystemInformationTexts) {
+    EXPECT_TRUE(std::regex_match(NewGuidText(),
+                                 std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})")));
+    EXPECT_NE(NewGuidText(), NewGuidText());
+    std::string mac = GetMacAddress();
+    EXPECT_TRUE(mac == "mac not found" ||
+                std::regex_match(mac, std::regex(R"(([0-9A-F]{2}-){5}[0-9A-F]{2})")))
+        << mac;
+    EXPECT_EQ(GetMacAddressOfAdapter(99), "mac not found");
+    EXPECT_NE(GetWindowsVersion(), "5.0");
+    std::string name = GetComputerNameText();
+    EXPECT_EQ(name.find('.'), std::string::npos);
+    for (char c : name) EXPECT_FALSE(c >= 'a' && c <= 'z') << name;
+    EXPECT_FALSE(GetWinUserName().empty());
+}
+
+TEST(Glo, SwitchFlagAndConditionals) {
+    bool flag = false;
+    EXPECT_TRUE(SwitchFlag(flag, false));
+    EXPECT_FALSE(flag);
+    EXPECT_FALSE(SwitchFlag(flag, true));
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(IIfStr(true, "a", "b"), "a");
+    EXPECT_EQ(IIfInt(false, 1, 2), 2);
+    EXPECT_FALSE(IIfBool(true, false, true));
+}
+
+}  // namespace
+}  // namespace vq
