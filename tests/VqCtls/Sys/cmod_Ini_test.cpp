@@ -1,0 +1,174 @@
+#include "cmod_Ini.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "temp_dir.h"
+
+namespace vq {
+namespace {
+
+using testsupport::TempDir;
+
+std::string plainTextOf(const std::string& file) {
+    std::string text;
+    TVqCrypt().GetFileText(file, text);
+    return text;
+}
+
+TEST(CryIniFile, FreeingAfterAChangeWritesTheSortedEncipheredFile) {
+    TempDir tmp;
+    std::string f = tmp.path() + "sub/W260Client.uli";
+    {
+        TCryIniFile ini(f, cymBlowfish, 1);
+        ini.WriteString("USERLOGIN", "DBTYPE", "ADOMDB");
+    }
+    EXPECT_EQ(TVqCrypt().GetFileType(f), 3);
+    EXPECT_EQ(plainTextOf(f), "[USERLOGIN]\r\nDBTYPE=ADOMDB\r\n");
+    struct stat st{};
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(CryIniFile, LoadedTextAndItsWrittenForm) {
+    TempDir tmp;
+    std::string f = tmp.write("a.ini", "a=1\n[S]\r\nb=2\n;c=3\n\n[abc]\nz=1\n[ABC]\ny=2\n");
+    TCryIniFile ini(f, cymNo, 1);
+    EXPECT_EQ(ini.List(), (TStringList{"#a=1", "S#b=2", "abc#z=1", "ABC#y=2"}));
+    EXPECT_FALSE(ini.Modified());
+    // abc and ABC are one section for readers, two headers when written (case-sensitive).
+    EXPECT_EQ(ini.ReadString("Abc", "y", "-"), "2");
+    EXPECT_EQ(ini.BuildFileText(),
+              "a=1\r\n\r\n[ABC]\r\ny=2\r\n\r\n[abc]\r\nz=1\r\n\r\n[S]\r\nb=2\r\n");
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(sections, (TStringList{"", "ABC", "S"}));
+}
+
+TEST(CryIniFile, ReadAndWriteByName) {
+    TempDir tmp;
+    std::string f = tmp.write("b.ini", "[USERLOGIN]\ndbtype = x\nUSER=anna\n");
+    TCryIniFile ini(f, cymNo, 1);
+    EXPECT_EQ(ini.ReadString("userlogin", "DBTYPE", "-"), "x");
+    // WriteString compares the name untrimmed, so a second entry is added; the first still wins.
+    ini.WriteString("USERLOGIN", "DBTYPE", "y");
+    EXPECT_EQ(ini.List().size(), 3u);
+    EXPECT_EQ(ini.ReadString("USERLOGIN", "DBTYPE", "-"), "x");
+    ini.WriteString("userlogin", "user", "bert");
+    EXPECT_EQ(ini.ReadString("USERLOGIN", "USER", "-"), "bert");
+    EXPECT_EQ(ini.ReadString("USERLOGIN", "", "-"), "dbtype = x\r\nuser=bert\r\nDBTYPE=y\r\n");
+
+    TStringList keys, values;
+    ini.ReadSection("USERLOGIN", keys);
+    ini.ReadSectionValues("USERLOGIN", values);
+    EXPECT_EQ(keys, (TStringList{"dbtype ", "user", "DBTYPE"}));
+    EXPECT_EQ(values, (TStringList{" x", "bert", "y"}));
+
+    ini.WriteInteger("Z", "N", 0x1F);
+    EXPECT_EQ(ini.ReadInteger("Z", "N", 0), 31);
+    ini.WriteString("Z", "H", "0x1F");
+    EXPECT_EQ(ini.ReadInteger("Z", "H", 0), 31);
+    ini.WriteBool("Z", "B", true);
+    EXPECT_TRUE(ini.ReadBool("Z", "B", false));
+    ini.WriteFloat("Z", "R", 2.5);
+    EXPECT_EQ(ini.ReadString("Z", "R", ""), "2,5");
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Z", "R", 0), 2.5);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Z", "N", 0), 31);
+    EXPECT_EQ(ini.ReadInteger("Z", "R", -1), -1);
+    ini.SetDoNotUpdateFile(true);
+}
+
+TEST(CryIniFile, EmptyValueRemovesKeyAndSectionHeader) {
+    TempDir tmp;
+    std::string f = tmp.path() + "c.ini";
+    {
+        TCryIniFile ini(f, cymNo, 1);
+        ini.WriteString("A", "k", "1");
+        ini.WriteString("B", "k", "2");
+    }
+    {
+        TCryIniFile ini(f, cymNo, 1);
+        ini.WriteString("a", "K", "");
+        EXPECT_TRUE(ini.Modified());
+    }
+    EXPECT_EQ(plainTextOf(f), "[B]\r\nk=2\r\n");
+    {
+        TCryIniFile ini(f, cymNo, 1);
+        ini.EraseSection("b");
+        ini.WriteString("N", "x", "1");
+        ini.RenameSection("n", "M");
+        EXPECT_EQ(ini.List(), (TStringList{"M#x=1"}));
+    }
+}
+
+TEST(CryIniFile, NothingIsWrittenWithoutAChangeOrWhenSuppressed) {
+    TempDir tmp;
+    std::string f = tmp.write("d.ini", "[S]\nk=1\n");
+    testsupport::ageFile(f, 100);
+    struct stat before{}, after{};
+    stat(f.c_str(), &before);
+    {
+        TCryIniFile ini(f, cymBlowfish, 1);
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
+        ini.WriteString("S", "k", "1");  // the same value is no change
+    }
+    {
+        TCryIniFile ini(f, cymBlowfish, 1);
+        ini.SetDoNotUpdateFile(true);
+        ini.WriteString("S", "k", "2");
+    }
+    stat(f.c_str(), &after);
+    EXPECT_EQ(before.st_mtime, after.st_mtime);
+    EXPECT_EQ(plainTextOf(f), "[S]\nk=1\n");
+}
+
+TEST(CryIniFile, CreateNoReadIsFilledAndSavedEnciphered) {
+    TempDir tmp;
+    std::string f = tmp.write("REPO0001.REP", "[Alt]\nx=1\n");
+    {
+        std::unique_ptr<TCryIniFile> ini(TCryIniFile::CreateNoRead(f));
+        EXPECT_TRUE(ini->List().empty());
+        ini->SetText("[ParamRpc]\r\nPr_UserName=anna\r\n");
+    }
+    EXPECT_EQ(TVqCrypt().GetFileType(f), 3);
+    EXPECT_EQ(plainTextOf(f), "[ParamRpc]\r\nPr_UserName=anna\r\n");
+}
+
+TEST(CryIniFile, FailedWriteBackIsReportedNotThrown) {
+    TempDir tmp;
+    // A folder that cannot exist: its parent is a file (this fails for root as well).
+    std::string f = tmp.write("datei", "x") + "/lesen.ini";
+    TCryIniFile ini(f, cymNo, 1);
+    ini.WriteString("S", "k", "v");
+    EXPECT_NE(ini.UpdateFile(), "");
+    EXPECT_TRUE(ini.Modified());
+    ini.SetDoNotUpdateFile(true);
+}
+
+TEST(CryIniFile, HashNamesAreReadWithoutTestAndGetNoFolder) {
+    TempDir tmp;
+    std::string f = tmp.path() + "ne#u/x.ini";
+    TCryIniFile ini(f, cymNo, 1);
+    EXPECT_TRUE(ini.List().empty());
+    ini.WriteString("S", "k", "v");
+    EXPECT_NE(ini.UpdateFile(), "");
+    EXPECT_FALSE(DirectoryExistsEx(tmp.path() + "ne#u"));
+    ini.SetDoNotUpdateFile(true);
+}
+
+TEST(IniHelpers, ExistenceAndFolders) {
+    TempDir tmp;
+    std::string f = tmp.write("x.txt", "1");
+    EXPECT_TRUE(FileExistsEx(f, false));
+    EXPECT_FALSE(FileExistsEx(tmp.path() + "*.txt", false));
+    EXPECT_FALSE(FileExistsEx("", true));
+    EXPECT_TRUE(DirectoryExistsEx(tmp.path()));
+    EXPECT_FALSE(DirectoryExistsEx(""));
+    ForceDirectoriesEx(tmp.path() + "a/b/c/");
+    EXPECT_TRUE(DirectoryExistsEx(tmp.path() + "a/b/c"));
+}
+
+}  // namespace
+}  // namespace vq
