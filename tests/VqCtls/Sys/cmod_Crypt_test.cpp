@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "clock.h"
-#include "notifier.h"
+#include "recorders.h"
 #include "temp_dir.h"
 
 namespace vq {
@@ -173,23 +173,16 @@ TEST_F(CryptTest, ReadersOfMarkersAndPlainFiles) {
 }
 
 TEST_F(CryptTest, VersionOneDataHalts) {
-    struct Recorder : os::Notifier {
-        std::string last;
-        void warning(const std::string&, const std::string&) override {}
-        void error(const std::string&, const std::string& t) override { last = t; }
-        void information(const std::string&, const std::string&) override {}
-        bool question(const std::string&, const std::string&, bool d) override { return d; }
-    } notes;
-    os::setNotifier(&notes);
+    testsupport::RecordingNotifier notes;
     TVqCrypt crypt;
     std::string text = "stale";
     std::string f = tmp.write("v1", std::string("VQCRYPT\0\2\0abcdCRC!", 18));
     EXPECT_TRUE(crypt.GetFileText(f, text));
     EXPECT_EQ(text, "");
     EXPECT_TRUE(crypt.m_bHalt);
-    EXPECT_EQ(notes.last, "Zugriff auf Crypto-Daten aus Version 1 in Datei \"" + f +
-                              "\".\r\nDatei bitte vor der weiteren Verarbeitung konvertieren.");
-    os::setNotifier(nullptr);
+    EXPECT_EQ(notes.lines, std::vector<std::string>{
+                               "E||Zugriff auf Crypto-Daten aus Version 1 in Datei \"" + f +
+                               "\".\r\nDatei bitte vor der weiteren Verarbeitung konvertieren."});
 }
 
 TEST(CipherKeys, BuiltInDefaultsWithoutKeyFile) {

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "cmod_glo.h"
-#include "notifier.h"
-#include "shell_opener.h"
+#include "recorders.h"
 #include "system_info.h"
 #include "temp_dir.h"
 
@@ -16,39 +15,11 @@ namespace {
 
 using testsupport::TempDir;
 
-struct RecordingNotifier : os::Notifier {
-    std::vector<std::string> lines;
-    void warning(const std::string& t, const std::string& x) override { add("W", t, x); }
-    void error(const std::string& t, const std::string& x) override { add("E", t, x); }
-    void information(const std::string& t, const std::string& x) override { add("I", t, x); }
-    bool question(const std::string& t, const std::string& x, bool d) override {
-        add("Q", t, x);
-        return d;
-    }
-    void add(const std::string& k, const std::string& t, const std::string& x) {
-        lines.push_back(k + "|" + t + "|" + x);
-    }
-};
-
-struct RecordingOpener : os::ShellOpener {
-    std::vector<std::string> opened;
-    std::string open(const std::string& target) override {
-        opened.push_back(target);
-        return {};
-    }
-};
-
 class SystemTest : public ::testing::Test {
 protected:
-    RecordingNotifier notes;
-    RecordingOpener opener;
-    void SetUp() override {
-        os::setNotifier(&notes);
-        os::setShellOpener(&opener);
-    }
+    testsupport::RecordingNotifier notes;
+    testsupport::RecordingOpener opener;
     void TearDown() override {
-        os::setNotifier(nullptr);
-        os::setShellOpener(nullptr);
         os::setComputerNameOverride(std::nullopt);
         unsetenv("W260_DEVELOPER_MACHINES");
     }

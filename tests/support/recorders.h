@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "notifier.h"
+#include "shell_opener.h"
+
+namespace testsupport {
+
+// Records message boxes as "<W|E|I|Q>|title|text" and installs itself for its lifetime.
+class RecordingNotifier : public os::Notifier {
+public:
+    RecordingNotifier() { os::setNotifier(this); }
+    ~RecordingNotifier() override { os::setNotifier(nullptr); }
+    void warning(const std::string& t, const std::string& x) override { add("W", t, x); }
+    void error(const std::string& t, const std::string& x) override { add("E", t, x); }
+    void information(const std::string& t, const std::string& x) override { add("I", t, x); }
+    bool question(const std::string& t, const std::string& x, bool d) override {
+        add("Q", t, x);
+        return d;
+    }
+    std::vector<std::string> lines;
+
+private:
+    void add(const std::string& k, const std::string& t, const std::string& x) {
+        lines.push_back(k + "|" + t + "|" + x);
+    }
+};
+
+// Records what would have been opened with the desktop, and installs itself for its lifetime.
+class RecordingOpener : public os::ShellOpener {
+public:
+    RecordingOpener() { os::setShellOpener(this); }
+    ~RecordingOpener() override { os::setShellOpener(nullptr); }
+    std::string open(const std::string& target) override {
+        opened.push_back(target);
+        return {};
+    }
+    std::vector<std::string> opened;
+};
+
+}  // namespace testsupport
