@@ -169,16 +169,33 @@ std::string FileVersionText(const std::string& sFile) {
     // its version resource.
     static const std::string open = std::string("<W260:VERSION") + "INFO>FileVersion=";
     static const std::string close = std::string("</W260:VERSION") + "INFO>";
+    // Program files are read once per change: every log line asks for the running program's
+    // version.
+    struct stat st{};
+    if (stat(sFile.c_str(), &st) != 0) return {};
+    struct Cached {
+        std::string path;
+        long long mtime, size;
+        std::string version;
+    };
+    static std::vector<Cached> cache;
+    for (const auto& c : cache)
+        if (c.path == sFile && c.mtime == st.st_mtim.tv_sec && c.size == st.st_size)
+            return c.version;
     std::ifstream in(sFile, std::ios::binary);
     if (!in) return {};
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto it = std::search(data.begin(), data.end(),
-                          std::boyer_moore_horspool_searcher(open.begin(), open.end()));
-    if (it == data.end()) return {};
-    std::size_t start = static_cast<std::size_t>(it - data.begin()) + open.size();
-    std::size_t end = data.find(close, start);
-    if (end == std::string::npos || end - start > 64) return {};
-    return data.substr(start, end - start);
+    std::string version = [&]() -> std::string {
+        auto it = std::search(data.begin(), data.end(),
+                              std::boyer_moore_horspool_searcher(open.begin(), open.end()));
+        if (it == data.end()) return {};
+        std::size_t start = static_cast<std::size_t>(it - data.begin()) + open.size();
+        std::size_t end = data.find(close, start);
+        if (end == std::string::npos || end - start > 64) return {};
+        return data.substr(start, end - start);
+    }();
+    cache.push_back({sFile, st.st_mtim.tv_sec, st.st_size, version});
+    return version;
 }
 
 std::string IntToFixedDigits(long long iValue, int iWidth) {
