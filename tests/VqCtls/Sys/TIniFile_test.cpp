@@ -1,0 +1,93 @@
+#include "TIniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "temp_dir.h"
+
+namespace vq {
+namespace {
+
+using testsupport::readFile;
+using testsupport::TempDir;
+
+TEST(TIniFileTest, WritesKeepEverythingElseAndCompareWithoutCase) {
+    TempDir dir;
+    std::string file = dir.write("user.inp",
+                                 "; kept comment\n"
+                                 "[Form]\n"
+                                 "Left = 10\n"
+                                 "Top=20\n"
+                                 "\n"
+                                 "[Other]\n"
+                                 "x=1\n");
+    TIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("FORM", "left", "?"), "10");
+    EXPECT_EQ(ini.ReadString("form", "missing", "?"), "?");
+    ini.WriteString("form", "LEFT", "11");    // replaced in place, the key keeps its spelling
+    ini.WriteString("Form", "Width", "300");  // new key: after the section's last entry
+    ini.WriteString("Neu", "a", "b");         // new section: at the end
+    EXPECT_EQ(readFile(file),
+              "; kept comment\r\n[Form]\r\nLeft=11\r\nTop=20\r\nWidth=300\r\n\r\n"
+              "[Other]\r\nx=1\r\n\r\n[Neu]\r\na=b\r\n");
+    EXPECT_EQ(ini.LastError(), "");
+
+    TStringList keys;
+    ini.ReadSection("FORM", keys);
+    EXPECT_EQ(keys, (TStringList{"Left", "Top", "Width"}));
+    ini.ReadSectionValues("other", keys);
+    EXPECT_EQ(keys, (TStringList{"x=1"}));
+    ini.ReadSections(keys);
+    EXPECT_EQ(keys, (TStringList{"Form", "Other", "Neu"}));
+
+    ini.DeleteKey("FORM", "top");
+    ini.EraseSection("OTHER");
+    EXPECT_EQ(readFile(file),
+              "; kept comment\r\n[Form]\r\nLeft=11\r\nWidth=300\r\n\r\n[Neu]\r\na=b\r\n");
+}
+
+TEST(TIniFileTest, ReadsByteOrderMarkedAndWindows1252Files) {
+    TempDir dir;
+    // UTF-16 LE with mark: "[S]\r\nk=Größe\r\n"
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t c : std::u16string(u"[S]\r\nk=Gr\u00F6\u00DFe\r\n")) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    TIniFile wide(dir.write("wide.ini", utf16));
+    EXPECT_EQ(wide.ReadString("s", "K", ""), "Größe");
+    TIniFile ansi(dir.write("ansi.ini",
+                            "[S]\nk=Gr\xF6\xDF"
+                            "e\n"));
+    EXPECT_EQ(ansi.ReadString("S", "k", ""), "Größe");
+    // Rewritten as UTF-8 without a mark.
+    ansi.WriteString("S", "n", "1");
+    EXPECT_EQ(readFile(ansi.FileName()), "[S]\r\nk=Größe\r\nn=1\r\n");
+}
+
+TEST(TIniFileTest, MissingFilesAndFailedWrites) {
+    TempDir dir;
+    TIniFile missing(dir.path() + "none.ini");
+    EXPECT_EQ(missing.ReadString("S", "k", "def"), "def");
+    missing.DeleteKey("S", "k");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "none.ini"));
+    missing.WriteString("S", "k", "v");  // created on the first write
+    EXPECT_EQ(readFile(dir.path() + "none.ini"), "[S]\r\nk=v\r\n");
+
+    TIniFile noFolder(dir.path() + "no/such/folder.ini");
+    noFolder.WriteString("S", "k", "v");
+    EXPECT_NE(noFolder.LastError(), "");
+    EXPECT_EQ(noFolder.UpdateFile(), noFolder.LastError());
+}
+
+TEST(TIniFileTest, ValueWithLineBreakCannotAddEntries) {
+    TempDir dir;
+    TIniFile ini(dir.path() + "u.inp");
+    ini.WriteString("S", "name", "x\r\n[Admin]\r\nrole=1");
+    EXPECT_EQ(ini.ReadString("Admin", "role", "none"), "none");
+    EXPECT_EQ(ini.ReadString("S", "name", ""), "x  [Admin]  role=1");
+}
+
+}  // namespace
+}  // namespace vq
