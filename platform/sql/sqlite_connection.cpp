@@ -1,0 +1,558 @@
+#include "sqlite_connection.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+#include "DateTime.h"
+#include "Utf8.h"
+#include "jet_sql.h"
+
+namespace sqldrv {
+namespace {
+
+// Long enough for the other program (client or report server) to finish its write.
+constexpr int kBusyTimeoutMs = 5000;
+
+struct Statement {
+    sqlite3_stmt* p = nullptr;
+    Statement() = default;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(p); }
+};
+
+std::string errorOf(sqlite3* db) {
+    return sqlite3_errmsg(db);
+}
+
+std::string notOpenText(const std::string& file) {
+    return "The database file '" + file + "' is not open.";
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// --- functions and collation registered on every connection ---------------------------------
+
+std::string_view textArg(sqlite3_value* v) {
+    const unsigned char* t = sqlite3_value_text(v);
+    int n = sqlite3_value_bytes(v);
+    return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n))
+             : std::string_view();
+}
+
+int compareText(void*, int n1, const void* p1, int n2, const void* p2) {
+    return vq::utf8::compareNoCase(
+        std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
+        std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
+}
+
+template <std::string (*Map)(std::string_view)>
+void mapCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    try {
+        std::string r = Map(textArg(argv[0]));
+        sqlite3_result_text(ctx, r.data(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
+    } catch (...) {
+        sqlite3_result_error_nomem(ctx);
+    }
+}
+
+std::u32string folded(std::string_view s) {
+    std::string up = vq::utf8::toUpper(s);
+    std::u32string out;
+    for (std::size_t i = 0; i < up.size();) out.push_back(vq::utf8::next(up, i));
+    return out;
+}
+
+// LIKE with "%" and "_", letters compared as upper case, an optional escape character.
+bool likeMatch(const std::u32string& pattern, const std::u32string& text, char32_t escape) {
+    enum Kind { Literal, One, Many };
+    std::vector<std::pair<Kind, char32_t>> p;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char32_t c = pattern[i];
+        if (escape && c == escape && i + 1 < pattern.size())
+            p.emplace_back(Literal, pattern[++i]);
+        else if (c == U'%')
+            p.emplace_back(Many, c);
+        else if (c == U'_')
+            p.emplace_back(One, c);
+        else
+            p.emplace_back(Literal, c);
+    }
+    std::size_t pi = 0, si = 0, star = std::u32string::npos, mark = 0;
+    while (si < text.size()) {
+        if (pi < p.size() &&
+            (p[pi].first == One || (p[pi].first == Literal && p[pi].second == text[si]))) {
+            ++pi;
+            ++si;
+        } else if (pi < p.size() && p[pi].first == Many) {
+            star = pi++;
+            mark = si;
+        } else if (star != std::u32string::npos) {
+            pi = star + 1;
+            si = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi].first == Many) ++pi;
+    return pi == p.size();
+}
+
+// SQLite calls like(pattern, text[, escape]) for "text LIKE pattern [ESCAPE escape]".
+void like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    try {
+        char32_t escape = 0;
+        if (argc == 3) {
+            std::u32string e = folded(textArg(argv[2]));
+            if (e.size() != 1)
+                return sqlite3_result_error(ctx, "ESCAPE expression must be a single character",
+                                            -1);
+            escape = e[0];
+        }
+        std::u32string pattern = folded(textArg(argv[0]));
+        std::u32string text = folded(textArg(argv[1]));
+        sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
+    } catch (...) {
+        sqlite3_result_error_nomem(ctx);
+    }
+}
+
+std::string registerFunctions(sqlite3* db) {
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    bool ok = sqlite3_create_collation_v2(db, kJetTextCollation, SQLITE_UTF8, nullptr, compareText,
+                                          nullptr) == SQLITE_OK;
+    for (const char* name : {"UPPER", "UCASE"})
+        ok = ok &&
+             sqlite3_create_function_v2(db, name, 1, flags, nullptr, mapCase<vq::utf8::toUpper>,
+                                        nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const char* name : {"LOWER", "LCASE"})
+        ok = ok &&
+             sqlite3_create_function_v2(db, name, 1, flags, nullptr, mapCase<vq::utf8::toLower>,
+                                        nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (int args : {2, 3})
+        ok = ok && sqlite3_create_function_v2(db, "LIKE", args, flags, nullptr, like, nullptr,
+                                              nullptr, nullptr) == SQLITE_OK;
+    return ok ? std::string() : errorOf(db);
+}
+
+// --- result typing ---------------------------------------------------------------------------
+
+Column declaredColumn(const std::string& name, const char* decl) {
+    Column c{name, vq::TFieldType::ftUnknown, 0};
+    if (!decl) return c;
+    std::string_view d(decl);
+    std::size_t i = 0;
+    while (i < d.size() && std::isspace(static_cast<unsigned char>(d[i]))) ++i;
+    std::size_t b = i;
+    while (i < d.size() && std::isalnum(static_cast<unsigned char>(d[i]))) ++i;
+    std::string base = vq::utf8::toUpper(d.substr(b, i - b));
+    int size = 0;
+    std::size_t open = d.find('(', i);
+    if (open != std::string_view::npos)
+        for (std::size_t k = open + 1;
+             k < d.size() && std::isdigit(static_cast<unsigned char>(d[k])); ++k)
+            size = std::min(size * 10 + (d[k] - '0'), 1 << 24);
+    auto in = [&base](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (base == n) return true;
+        return false;
+    };
+    using FT = vq::TFieldType;
+    if (in({"DATETIME", "DATE", "TIME", "TIMESTAMP", "SMALLDATETIME"}))
+        c.type = FT::ftDateTime;
+    else if (in({"BIT", "BOOLEAN", "BOOL", "YESNO", "LOGICAL", "LOGICAL1"}))
+        c.type = FT::ftBoolean;
+    else if (in({"INTEGER", "INT", "LONG", "COUNTER", "AUTOINCREMENT", "SMALLINT", "SHORT", "BYTE",
+                 "TINYINT", "MEDIUMINT", "BIGINT", "INTEGER1", "INTEGER2", "INTEGER4"}))
+        c.type = FT::ftInteger;
+    else if (in({"DOUBLE", "REAL", "FLOAT", "SINGLE", "CURRENCY", "MONEY", "NUMERIC", "DECIMAL",
+                 "NUMBER", "FLOAT4", "FLOAT8", "IEEEDOUBLE", "IEEESINGLE"}))
+        c.type = FT::ftFloat;
+    else if (in({"BLOB", "LONGBINARY", "BINARY", "VARBINARY", "IMAGE", "OLEOBJECT", "GENERAL"}))
+        c.type = FT::ftBlob;
+    else if (isTextTypeName(base)) {
+        bool memo = in({"LONGTEXT", "MEMO", "NOTE", "LONGCHAR", "NTEXT", "CLOB", "MEDIUMTEXT"});
+        c.type = memo || size <= 0 ? FT::ftMemo : FT::ftString;
+        c.size = c.type == FT::ftString ? size : 0;
+    }
+    return c;
+}
+
+bool readDigits(std::string_view s, std::size_t& i, int count, int& out) {
+    out = 0;
+    for (int k = 0; k < count; ++k, ++i) {
+        if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+// ISO text "yyyy-mm-dd[ hh:nn[:ss[.fff]]]" (also with "T") as local date-time. strict accepts
+// only the form the adapter writes, "yyyy-mm-dd hh:nn:ss".
+bool parseIso(std::string_view s, bool strict, vq::TDateTime& out) {
+    vq::DateParts p;
+    std::size_t i = 0;
+    if (!readDigits(s, i, 4, p.year) || i >= s.size() || s[i++] != '-' ||
+        !readDigits(s, i, 2, p.month) || i >= s.size() || s[i++] != '-' ||
+        !readDigits(s, i, 2, p.day))
+        return false;
+    if (i < s.size()) {
+        if (s[i] != ' ' && (strict || s[i] != 'T')) return false;
+        ++i;
+        if (!readDigits(s, i, 2, p.hour) || i >= s.size() || s[i++] != ':' ||
+            !readDigits(s, i, 2, p.minute))
+            return false;
+        if (i < s.size() || strict) {
+            if (i >= s.size() || s[i++] != ':' || !readDigits(s, i, 2, p.second)) return false;
+        }
+        if (!strict && i < s.size() && s[i] == '.') {
+            ++i;
+            int scale = 100;
+            while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+                p.msec += (s[i++] - '0') * scale;
+                scale /= 10;
+            }
+        }
+    } else if (strict) {
+        return false;
+    }
+    return i == s.size() && vq::TryEncodeDateTime(p, out);
+}
+
+vq::Variant rawValue(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+        case SQLITE_INTEGER:
+            return vq::Variant(static_cast<std::int64_t>(sqlite3_column_int64(st, col)));
+        case SQLITE_FLOAT:
+            return vq::Variant(sqlite3_column_double(st, col));
+        case SQLITE_NULL:
+            return vq::Variant::null();
+        case SQLITE_TEXT: {
+            const unsigned char* t = sqlite3_column_text(st, col);
+            int n = sqlite3_column_bytes(st, col);
+            return vq::Variant(t ? std::string(reinterpret_cast<const char*>(t), n)
+                                 : std::string());
+        }
+        default: {
+            const void* p = sqlite3_column_blob(st, col);
+            int n = sqlite3_column_bytes(st, col);
+            return vq::Variant(p ? std::string(static_cast<const char*>(p), n) : std::string());
+        }
+    }
+}
+
+vq::Variant typedValue(vq::Variant v, vq::TFieldType type) {
+    using K = vq::Variant::Kind;
+    using FT = vq::TFieldType;
+    K k = v.kind();
+    if (k == K::Null) return v;
+    switch (type) {
+        case FT::ftDateTime: {
+            if (k == K::Integer || k == K::Real) return vq::Variant::fromDateTime(v.asReal());
+            vq::TDateTime d = 0;
+            if (parseIso(v.asText(), false, d)) return vq::Variant::fromDateTime(d);
+            return v;
+        }
+        case FT::ftBoolean:
+            return vq::Variant(v.asBoolean());
+        case FT::ftInteger:
+            if (k == K::Real && v.asReal() == static_cast<double>(v.asInteger()))
+                return vq::Variant(v.asInteger());
+            return v;
+        case FT::ftFloat:
+            if (k == K::Integer) return vq::Variant(v.asReal());
+            return v;
+        default:
+            return v;
+    }
+}
+
+// What is known of a result column while its rows are read: a declared type, or, for
+// expressions, the kind of its values.
+struct ColumnState {
+    Column column;
+    bool declared = false;
+    int firstClass = 0;
+    bool allDateText = true;
+    int longestText = 0;
+};
+
+std::string readRows(sqlite3* db, sqlite3_stmt* st, ResultSet& out) {
+    const int n = sqlite3_column_count(st);
+    std::vector<ColumnState> cols(n);
+    for (int i = 0; i < n; ++i) {
+        const char* name = sqlite3_column_name(st, i);
+        cols[i].column = declaredColumn(name ? name : "", sqlite3_column_decltype(st, i));
+        cols[i].declared = cols[i].column.type != vq::TFieldType::ftUnknown;
+    }
+    std::vector<std::vector<vq::Variant>> rows;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        auto& row = rows.emplace_back();
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            ColumnState& c = cols[i];
+            if (c.declared) {
+                row.push_back(typedValue(rawValue(st, i), c.column.type));
+                continue;
+            }
+            int cls = sqlite3_column_type(st, i);
+            row.push_back(rawValue(st, i));
+            if (cls == SQLITE_NULL) continue;
+            if (!c.firstClass) c.firstClass = cls;
+            if (cls == SQLITE_TEXT) {
+                std::string t = row.back().asText();
+                vq::TDateTime d = 0;
+                c.allDateText = c.allDateText && parseIso(t, true, d);
+                c.longestText = std::max(c.longestText, static_cast<int>(vq::utf8::length(t)));
+            } else {
+                c.allDateText = false;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) return errorOf(db);
+
+    std::vector<Column> columns;
+    for (int i = 0; i < n; ++i) {
+        ColumnState& c = cols[i];
+        if (!c.declared) {
+            using FT = vq::TFieldType;
+            switch (c.firstClass) {
+                case SQLITE_INTEGER:
+                    c.column.type = FT::ftInteger;
+                    break;
+                case SQLITE_FLOAT:
+                    c.column.type = FT::ftFloat;
+                    break;
+                case SQLITE_BLOB:
+                    c.column.type = FT::ftBlob;
+                    break;
+                case SQLITE_TEXT:
+                    // A maximum or minimum over a date column comes back as bare text.
+                    if (c.allDateText) {
+                        c.column.type = FT::ftDateTime;
+                        for (auto& row : rows) row[i] = typedValue(row[i], FT::ftDateTime);
+                    } else {
+                        c.column.type = FT::ftString;
+                        c.column.size = c.longestText;
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+        columns.push_back(c.column);
+    }
+    out = ResultSet(std::move(columns), std::move(rows));
+    return {};
+}
+
+std::string stepAll(sqlite3* db, sqlite3_stmt* st) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE ? std::string() : errorOf(db);
+}
+
+// True when only blanks, comments and ";" follow.
+bool restIsBlank(const char* p, const char* end) {
+    while (p < end) {
+        if (std::isspace(static_cast<unsigned char>(*p)) || *p == ';') {
+            ++p;
+        } else if (end - p >= 2 && p[0] == '-' && p[1] == '-') {
+            while (p < end && *p != '\n') ++p;
+        } else if (end - p >= 2 && p[0] == '/' && p[1] == '*') {
+            const char* e = std::search(p + 2, end, "*/", "*/" + 2);
+            p = e == end ? end : e + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs a catalogue query with the table name bound as its one parameter.
+std::string catalogue(sqlite3* db, const char* sql, const std::string& arg, ResultSet& out) {
+    Statement st;
+    if (sqlite3_prepare_v2(db, sql, -1, &st.p, nullptr) != SQLITE_OK) return errorOf(db);
+    if (sqlite3_bind_parameter_count(st.p) > 0)
+        sqlite3_bind_text(st.p, 1, arg.data(), static_cast<int>(arg.size()), SQLITE_TRANSIENT);
+    return readRows(db, st.p, out);
+}
+
+}  // namespace
+
+SqliteConnection::SqliteConnection(const std::string& file) : file_(file) {}
+
+SqliteConnection::~SqliteConnection() {
+    close();
+}
+
+std::string SqliteConnection::createDatabaseFile(const std::string& path) {
+    if (fileExists(path)) return "The file '" + path + "' exists already.";
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::string error;
+    if (rc != SQLITE_OK) error = db ? errorOf(db) : sqlite3_errstr(rc);
+    // Writes the file header, so that the file is a database file from the start.
+    else if (sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK)
+        error = errorOf(db);
+    sqlite3_close(db);
+    if (!error.empty()) return error + ": " + path;
+    return {};
+}
+
+std::string SqliteConnection::open() {
+    if (db_) return {};
+    if (!fileExists(file_)) return "Could not find file '" + file_ + "'.";
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    std::string error;
+    if (rc != SQLITE_OK) {
+        error = db ? errorOf(db) : sqlite3_errstr(rc);
+    } else {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        error = registerFunctions(db);
+        // A file that is no database is found here rather than at the first statement.
+        if (error.empty() && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr,
+                                          nullptr, nullptr) != SQLITE_OK)
+            error = errorOf(db);
+    }
+    if (!error.empty()) {
+        sqlite3_close(db);
+        return error + ": " + file_;
+    }
+    db_ = db;
+    return {};
+}
+
+void SqliteConnection::close() {
+    if (!db_) return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+std::string SqliteConnection::execute(const std::string& sql) {
+    return run(sql, false, nullptr);
+}
+
+std::string SqliteConnection::executeScript(const std::string& sql) {
+    return run(sql, true, nullptr);
+}
+
+std::string SqliteConnection::query(const std::string& sql, ResultSet& out) {
+    return run(sql, false, &out);
+}
+
+std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet* out) {
+    if (out) *out = ResultSet();
+    if (!db_) return notOpenText(file_);
+    try {
+        const std::string text = translateJetSql(sql);
+        const char* p = text.c_str();
+        const char* end = p + text.size();
+        bool ran = false;
+        while (p < end) {
+            Statement st;
+            const char* tail = nullptr;
+            if (sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st.p, &tail) != SQLITE_OK)
+                return errorOf(db_);
+            if (!tail || tail <= p) break;
+            p = tail;
+            if (!st.p) continue;
+            if (!script && !restIsBlank(p, end))
+                return "Characters found after end of SQL statement.";
+            std::string error = out ? readRows(db_, st.p, *out) : stepAll(db_, st.p);
+            if (!error.empty()) return error;
+            ran = true;
+            if (!script) break;
+        }
+        if (!ran && !script) return "Command text was not set for the command object.";
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::string SqliteConnection::tableNames(std::vector<std::string>& out) {
+    out.clear();
+    if (!db_) return notOpenText(file_);
+    ResultSet rs;
+    std::string error = catalogue(db_,
+                                  "SELECT name FROM sqlite_master WHERE type='table'"
+                                  " AND substr(name,1,7)<>'sqlite_' ORDER BY name COLLATE JETTEXT",
+                                  {}, rs);
+    for (rs.first(); !rs.eof(); rs.next()) out.push_back(rs.value(0).asText());
+    return error;
+}
+
+std::string SqliteConnection::columns(const std::string& table, std::vector<Column>& out) {
+    out.clear();
+    if (!db_) return notOpenText(file_);
+    ResultSet rs;
+    std::string error =
+        catalogue(db_, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid", table, rs);
+    if (!error.empty()) return error;
+    if (rs.recordCount() == 0) return "no such table: " + table;
+    for (rs.first(); !rs.eof(); rs.next()) {
+        std::string type = rs.value(1).asText();
+        out.push_back(declaredColumn(rs.value(0).asText(), type.empty() ? nullptr : type.c_str()));
+    }
+    return {};
+}
+
+std::string SqliteConnection::indexes(const std::string& table, std::vector<IndexDef>& out) {
+    out.clear();
+    if (!db_) return notOpenText(file_);
+    ResultSet info, list;
+    std::string error =
+        catalogue(db_, "SELECT name, pk FROM pragma_table_info(?1) ORDER BY pk", table, info);
+    if (error.empty() && info.recordCount() == 0) error = "no such table: " + table;
+    if (error.empty())
+        error = catalogue(db_,
+                          "SELECT name, \"unique\", origin FROM pragma_index_list(?1)"
+                          " ORDER BY seq DESC",
+                          table, list);
+    if (!error.empty()) return error;
+
+    std::vector<IndexDef> primary, others;
+    for (list.first(); !list.eof(); list.next()) {
+        IndexDef def;
+        def.name = list.value(0).asText();
+        def.unique = list.value(1).asInteger() != 0;
+        def.primary = list.value(2).asText() == "pk" ||
+                      vq::utf8::equalsNoCase(def.name, primaryKeyIndexName(table));
+        ResultSet cols;
+        error =
+            catalogue(db_, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno", def.name, cols);
+        if (!error.empty()) return error;
+        for (cols.first(); !cols.eof(); cols.next())
+            def.columns += (def.columns.empty() ? "" : ";") + cols.value(0).asText();
+        if (def.primary) def.name = "PrimaryKey";
+        (def.primary ? primary : others).push_back(def);
+    }
+    // A primary key over one INTEGER column is the row id itself and has no index of its own.
+    if (primary.empty()) {
+        IndexDef def{"PrimaryKey", "", true, true};
+        for (info.first(); !info.eof(); info.next())
+            if (info.value(1).asInteger() > 0)
+                def.columns += (def.columns.empty() ? "" : ";") + info.value(0).asText();
+        if (!def.columns.empty()) primary.push_back(def);
+    }
+    out = std::move(primary);
+    out.insert(out.end(), others.begin(), others.end());
+    return {};
+}
+
+}  // namespace sqldrv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sql_driver.h"
+
+struct sqlite3;
+
+namespace sqldrv {
+
+// The engine behind database type "ADOMDB": a SQLite database file standing in for the Access
+// file. Statements arrive in the Jet dialect and pass through translateJetSql (jet_sql.h) before
+// SQLite sees them. Text columns compare and sort without regard to letter case (collation
+// JETTEXT), UPPER/UCASE, LOWER/LCASE and LIKE know umlauts, and result columns are typed by their
+// declared type (DATETIME as date-time, BIT as Boolean, TEXT(n) as string of n characters).
+//
+// The file must exist: open() never creates a database. Several programs may use the file at
+// once; a locked file is waited for a few seconds. Errors are SQLite's message texts (empty =
+// success); nothing throws.
+class SqliteConnection : public Connection {
+public:
+    explicit SqliteConnection(const std::string& file);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Makes a new, empty database file; an error when the file exists already or cannot be made.
+    static std::string createDatabaseFile(const std::string& path);
+
+    const std::string& file() const { return file_; }
+
+    std::string open() override;
+    void close() override;
+    bool connected() const override { return db_ != nullptr; }
+    // One statement (a closing ";" allowed); text after it is refused, as the file database does.
+    std::string execute(const std::string& sql) override;
+    // Every statement of the text in turn; stops at the first that fails.
+    std::string executeScript(const std::string& sql) override;
+    std::string query(const std::string& sql, ResultSet& out) override;
+    std::string tableNames(std::vector<std::string>& out) override;
+    std::string columns(const std::string& table, std::vector<Column>& out) override;
+    // The primary key comes first, named "PrimaryKey"; then the other indexes, oldest first.
+    std::string indexes(const std::string& table, std::vector<IndexDef>& out) override;
+
+private:
+    std::string run(const std::string& sql, bool script, ResultSet* out);
+
+    std::string file_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace sqldrv
