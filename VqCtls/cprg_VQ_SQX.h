@@ -1,0 +1,234 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "DateTime.h"
+#include "TAppLog.h"
+#include "TComponent.h"
+#include "dede_VQ_SQX.h"
+
+namespace vq {
+
+class TUserLogin;
+
+// One cached row of the settings table syi_systemini.
+struct TSYI {
+    int m_iSYI_ID = 0;
+    int m_iSYI_MA_ID = 0;
+    std::string m_sSYI_Group;
+    std::string m_sSYI_Code;
+    std::string m_sSYI_Value;
+    std::string m_sSYI_Memo;
+};
+
+// The database component every part of the system talks to the planning database through. It
+// takes its connection data from the linked login component, creates the provider for the
+// database type on the first operation that needs it (and connects then), forwards statements,
+// cursor moves, field reads and literals to it, and adds the settings cache of syi_systemini,
+// the action-log rows, the project-valuation switch, GetMaxValue and a connection test.
+//
+// Errors come back as "APPLOG;" lines (empty = success) and stay in ErrorText; reads give the
+// caller's default when there is no provider or no row. Nothing throws.
+class TSQX : public TComponent {
+public:
+    explicit TSQX(TComponent* AOwner);
+    ~TSQX() override;
+
+    TUserLogin* UserLogin() const { return m_oUserLogin; }
+    void SetUserLogin(TUserLogin* login) { m_oUserLogin = login; }
+    TSQY* SQY() const { return m_oSQY.get(); }
+    int DLLHandle() const { return m_iDLLHandle; }
+    const std::string& ErrorText() const { return m_sErrorText; }
+
+    // Values of the linked login component.
+    std::string DbType();
+    void SetDbType(const std::string& v);
+    int DbTypeCode();
+    std::string User();
+    void SetUser(const std::string& v);
+    std::string Password();
+    void SetPassword(const std::string& v);
+    std::string DbServer();
+    void SetDbServer(const std::string& v);
+    std::string DbDatabase();
+    void SetDbDatabase(const std::string& v);
+    std::string DbDatabaseFile();
+    void SetDbDatabaseFile(const std::string& v);
+
+    // Values of the provider (set up first).
+    std::string Provider();
+    std::string ConnectionString();
+    bool Connected();
+    sqldrv::ResultSet* DataSet();
+    int RecordCount();
+    bool Eof();  // "EOF"
+    bool BOF();
+    bool Empty();
+    bool Modified();
+    std::string SQL();
+    sqldrv::Connection* Connection();
+    sqldrv::ResultSet* Query();
+
+    std::string CheckUserLogin();
+    std::string ReportError(const std::string& sText, const std::string& sFunction);
+
+    std::string ConnectionLink(sqldrv::Connection* oConnection);
+    std::string ConnectionUnLink();
+    std::string QueryLink(sqldrv::ResultSet* oQuery);
+    std::string QueryUnLink();
+    std::string Execute(const std::string& SQL);
+    std::string ExecuteScript(const std::string& SQL);
+    std::string Truncate(const std::string& Tablename);
+    std::string QueryOpen(const std::string& SQL);
+    std::string QueryClose();
+    std::string QueryActivate(const std::string& SQL);
+    std::string QueryDeActivate();
+
+    // Row loop: QueryBegin, then QueryGetRecord delivers row 1, 2, ... and false at the end.
+    bool QueryBegin(const std::string& SQL, bool bMeldung);
+    bool QueryGetRecord();
+    bool QueryEnd();
+
+    std::string EnableControls();
+    std::string DisableControls();
+    std::string First();
+    std::string Last();
+    std::string Next();
+    std::string Prev();
+    std::string Append();
+    std::string Edit();
+    std::string Post();
+    std::string Delete();
+    std::string ApplyUpdates();
+    bool LocateI(const std::string& sFeld, int iWert);
+    bool LocateS(const std::string& sFeld, const std::string& sWert);
+    bool LocateX(const std::string& sFeld, const std::string& sWert);
+
+    std::string Init();
+    std::string Fini();
+
+    std::string tS_Length(int iLen);
+    std::string tS();
+    std::string tI();
+    std::string tR();
+    std::string tD();
+    std::string tB();
+    std::string tM();
+
+    std::string gS(const std::string& Variable);
+    std::string gX(const std::string& Variable, int MaxLen);
+    int gI(const std::string& Variable);
+    bool gB(const std::string& Variable);
+    double gR(const std::string& Variable);
+    TDateTime gD(const std::string& Variable);
+    std::string gZ(const std::string& Variable);
+    std::string sS(const std::string& Variable, const std::string& Value);
+    std::string sI(const std::string& Variable, int Value);
+    std::string sB(const std::string& Variable, bool Value);
+    std::string sR(const std::string& Variable, double Value);
+    std::string sD(const std::string& Variable, TDateTime Value);
+    std::string sZ(const std::string& Variable, const std::string& Value);
+    bool FieldExists(const std::string& sFieldName);
+
+    std::string vS(const std::string& sWert);
+    std::string vX(const std::string& sWert, int MaxLen);
+    std::string vI(long long iWert);
+    std::string vB(bool bWert);
+    std::string vR(double rWert);
+    std::string vD(TDateTime dWert);
+    std::string vZ(const std::string& zWert);
+
+    std::string fWhereIn(const std::string& sFilter, int iMax, const std::string& sVar);
+    std::string fUpperWithParam(const std::string& VarName);
+    std::string fUpper();
+    std::string fIsNullWithParam(const std::string& VarName);
+    std::string fCreateTableEnd() { return ")"; }
+    std::string fCreateTableStatement(const std::string& sParams);
+    std::string fBooleanQuery(const std::string& VarName);
+    std::string fConCat(const std::string& s1, const std::string& s2, const std::string& s3 = "",
+                        const std::string& s4 = "", const std::string& s5 = "",
+                        const std::string& s6 = "");
+    std::string fMemoUpdateVariable(const std::string& sVarName, const std::string& sMemo);
+    std::string fMemoUpdateStatement(const std::string& sVarName, const std::string& sMemo,
+                                     const std::string& sTableName,
+                                     const std::string& sIdVarName, long long iId);
+
+    // Settings of syi_systemini, cached per group, code and user number.
+    void SyiSetS(const std::string& sGroup, const std::string& sCode, const std::string& sWert,
+                 int iUserFilter = 0);
+    void SyiSetI(const std::string& sGroup, const std::string& sCode, int iWert,
+                 int iUserFilter = 0);
+    void SyiSetR(const std::string& sGroup, const std::string& sCode, double rWert,
+                 int iUserFilter = 0);
+    void SyiSetB(const std::string& sGroup, const std::string& sCode, bool bWert,
+                 int iUserFilter = 0);
+    void SyiSetD(const std::string& sGroup, const std::string& sCode, TDateTime dWert,
+                 int iUserFilter = 0);
+    void SyiSetM(const std::string& sGroup, const std::string& sCode, const std::string& sWert,
+                 int iUserFilter = 0);
+    std::string SyiGetS(const std::string& sGroup, const std::string& sCode,
+                        const std::string& sDefault, int iUserFilter = 0);
+    int SyiGetI(const std::string& sGroup, const std::string& sCode, int iDefault,
+                int iUserFilter = 0);
+    double SyiGetR(const std::string& sGroup, const std::string& sCode, double rDefault,
+                   int iUserFilter = 0);
+    bool SyiGetB(const std::string& sGroup, const std::string& sCode, bool bDefault,
+                 int iUserFilter = 0);
+    TDateTime SyiGetD(const std::string& sGroup, const std::string& sCode, TDateTime dDefault,
+                      int iUserFilter = 0);
+    std::string SyiGetM(const std::string& sGroup, const std::string& sCode,
+                        const std::string& sDefault, int iUserFilter = 0);
+    void SyiClearCache();
+
+    void SylLog(const std::string& sAktion, const std::string& sMemo, const std::string& sTabelle,
+                int iId, bool bImmer);
+    void SylLogWert(const std::string& sAktion, const std::string& sTabelle, int iId,
+                    const std::string& sVariable, const std::string& sWertAlt,
+                    const std::string& sWertNeu, const std::string& sMemo);
+
+    bool PrwIstAktuell(int iPrjId, int iSeitWievielTagen);
+    std::string PrwSetInaktuell(int iPrjId, const std::string& sBereich);
+    int GetMaxValue(const std::string& sTable, const std::string& sVar);
+    bool TryConnection();
+    void CloneSQX(TSQX* p_oSQX);
+    void SetAppConnection(TAppLog* p_oApp);
+
+    std::string LogFormat(const std::string& sText, const std::string& sUnit,
+                          const std::string& sFunction);
+    void LogError(const std::string& sText);
+    void LogDebugInfo(const std::string& sText);
+    void LogInfo(const std::string& sText);
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    static std::string cacheKey(const std::string& sGroup, const std::string& sCode,
+                                int iUserFilter);
+    // The SELECT of one setting row; empty when there is no provider to build literals.
+    std::string settingSelect(const std::string& sColumns, const std::string& sGroup,
+                              const std::string& sCode, int iUserFilter);
+    // Reads a setting row into the cache; nullptr when there is none.
+    TSYI* fetchSetting(const std::string& sGroup, const std::string& sCode, int iUserFilter);
+    // Writes value or memo of a setting (the shared path of SyiSetS and SyiSetM).
+    void writeSetting(const std::string& sGroup, const std::string& sCode,
+                      const std::string& sWert, int iUserFilter, bool bMemo);
+    std::string userNameForDb();
+    // Runs Init; true when a provider is ready for the operation.
+    bool ready();
+    std::string noProvider(const std::string& sFunction);
+
+    bool m_bFirst = false;
+    bool m_bHatSchonMalGelesen = false;
+    int m_iRegTyp = 0;
+    TUserLogin* m_oUserLogin = nullptr;
+    std::unique_ptr<TSQY> m_oSQY;
+    TAppLog* m_oApp = nullptr;
+    int m_iDLLHandle = 0;
+    std::string m_sErrorText;
+    std::unordered_map<std::string, std::unique_ptr<TSYI>> m_SL_SYI;
+};
+
+}  // namespace vq

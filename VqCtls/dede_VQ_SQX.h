@@ -1,0 +1,189 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DateTime.h"
+#include "TAppLog.h"
+#include "sql_driver.h"
+
+namespace vq {
+
+// The abstract database provider: the one interface through which the database component
+// reaches a back end (connection, the single query cursor, field access, SQL literals, column
+// type names, SQL fragments, catalogue access, logging). It holds the connection data and the
+// working defaults a back end may keep. Every operation that can fail returns the error text of
+// that call (an "APPLOG;" line, empty on success) and keeps it as ErrorText.
+class TSQY {
+public:
+    explicit TSQY(TAppLog* oApp = nullptr);  // CreateWithApp
+    virtual ~TSQY() = default;
+    TSQY(const TSQY&) = delete;
+    TSQY& operator=(const TSQY&) = delete;
+
+    // Connection data and state.
+    const std::string& User() const { return m_sUser; }
+    void SetUser(const std::string& v) { m_sUser = v; }
+    const std::string& Password() const { return m_sPassword; }
+    void SetPassword(const std::string& v) { m_sPassword = v; }
+    const std::string& DbType() const { return m_sDbType; }
+    void SetDbType(const std::string& v) { m_sDbType = v; }
+    int DbTypeCode() const;
+    const std::string& DbServer() const { return m_sDbServer; }
+    void SetDbServer(const std::string& v) { m_sDbServer = v; }
+    const std::string& DbDatabase() const { return m_sDbDataBase; }
+    void SetDbDatabase(const std::string& v) { m_sDbDataBase = v; }
+    const std::string& DbDatabaseFile() const { return m_sDbDataBaseFile; }
+    void SetDbDatabaseFile(const std::string& v) { m_sDbDataBaseFile = v; }
+    const std::string& Provider() const { return m_sProvider; }
+    void SetProvider(const std::string& v) { m_sProvider = v; }
+    const std::string& ErrorText() const { return m_sErrorText; }
+    void SetErrorText(const std::string& v) { m_sErrorText = v; }
+    bool Located() const { return m_bLocated; }
+    void SetLocated(bool v) { m_bLocated = v; }
+    const std::string& DbSID() const { return m_sSID; }
+    void SetDbSID(const std::string& v) { m_sSID = v; }
+    int DbPort() const { return m_iPort; }
+    void SetDbPort(int v) { m_iPort = v; }
+    bool DbDirekt() const { return m_bDirekt; }
+    void SetDbDirekt(bool v) { m_bDirekt = v; }
+    TAppLog* App() const { return m_oApp; }
+    void SetApp(TAppLog* app) { m_oApp = app; }
+
+    virtual std::string Version() = 0;
+    virtual sqldrv::Connection* Connection() = 0;
+    virtual sqldrv::ResultSet* Query() = 0;
+    virtual std::string ConnectionString() = 0;
+    virtual bool Connected() = 0;
+    virtual int RecordCount() { return 0; }
+    // End of rows ("EOF"; the C library owns that name as a macro).
+    virtual bool Eof() { return true; }
+    virtual bool BOF() { return true; }
+    virtual bool Empty() { return true; }
+    virtual bool Modified() { return false; }
+    virtual std::string SQL() = 0;
+    virtual sqldrv::ResultSet* DataSet() = 0;
+
+    virtual std::string ReportError(const std::string& sText, const std::string& sFunction);
+
+    virtual std::string DatabaseInit() = 0;
+    virtual std::string DatabaseFini() = 0;
+    virtual std::string Execute(const std::string& p_sSQL) = 0;
+    virtual std::string ExecuteScript(const std::string& p_sSQL) = 0;
+    virtual std::string Truncate(const std::string& Tablename) = 0;
+    virtual std::string QueryOpen(const std::string& p_sSQL) = 0;
+    virtual std::string QueryClose() = 0;
+    virtual std::string QueryActivate(const std::string& p_sSQL) = 0;
+    virtual std::string QueryDeActivate() = 0;
+    virtual std::string EnableControls() = 0;
+    virtual std::string DisableControls() = 0;
+    virtual std::string ConnectionLink(sqldrv::Connection* oConnection) = 0;
+    virtual std::string ConnectionUnLink() = 0;
+    virtual std::string QueryLink(sqldrv::ResultSet* oQuery) = 0;
+    virtual std::string QueryUnLink() = 0;
+    virtual std::string First() = 0;
+    virtual std::string Last() = 0;
+    virtual std::string Next() = 0;
+    virtual std::string Prev() = 0;
+    virtual std::string Append() = 0;
+    virtual std::string Edit() = 0;
+    virtual std::string Post() = 0;
+    virtual std::string Delete() = 0;
+    virtual std::string ApplyUpdates() { return {}; }
+    virtual bool LocateI(const std::string& sFeld, int iWert) = 0;
+    virtual bool LocateS(const std::string& sFeld, const std::string& sWert) = 0;
+    virtual bool LocateX(const std::string& sFeld, const std::string& sWert) = 0;
+
+    // Catalogue: tables, the columns and indexes of one table.
+    virtual void TableInit() {}
+    virtual void TableFini() {}
+    virtual int TableCount() { return 0; }
+    virtual std::string TableName(int) { return {}; }
+    virtual void FieldInit(const std::string&) {}
+    virtual void FieldFini() {}
+    virtual int FieldCount() { return 0; }
+    virtual std::string FieldName(int) { return {}; }
+    virtual std::string FieldDef(int) { return {}; }
+    virtual const sqldrv::Column* Field(const std::string&) { return nullptr; }
+    virtual void IndexInit(const std::string&) {}
+    virtual void IndexFini() {}
+    virtual int IndexCount() { return 0; }
+    virtual std::string IndexText(int) { return {}; }
+    virtual std::string IndexInfo(int) { return {}; }
+    virtual std::string IndexCreate(const std::string&) { return {}; }
+
+    // Column type names.
+    virtual std::string tS_Length(int iLen);
+    virtual std::string tS() { return "VARTEXT"; }
+    virtual std::string tI() { return "INTEGER"; }
+    virtual std::string tR() { return "DOUBLE"; }
+    virtual std::string tD() { return "DATETIME"; }
+    virtual std::string tB() { return "BIT"; }
+    virtual std::string tM() { return "LONGTEXT"; }
+
+    // Column reads of the current row; the second argument is the value for NULL or failure.
+    virtual std::string gS(const std::string&, const std::string&) { return {}; }
+    virtual int gI(const std::string&, int) { return 0; }
+    virtual bool gB(const std::string&, bool) { return false; }
+    virtual double gR(const std::string&, double) { return 0; }
+    virtual TDateTime gD(const std::string&, TDateTime) { return 0; }
+    virtual std::string gZ(const std::string&, const std::string&) { return {}; }
+    // Column writes of the current row; the error text of the call.
+    virtual std::string sS(const std::string&, const std::string&) { return {}; }
+    virtual std::string sI(const std::string&, int) { return {}; }
+    virtual std::string sB(const std::string&, bool) { return {}; }
+    virtual std::string sR(const std::string&, double) { return {}; }
+    virtual std::string sD(const std::string&, TDateTime) { return {}; }
+    virtual std::string sZ(const std::string&, const std::string&) { return {}; }
+
+    // SQL literals.
+    virtual std::string vS(const std::string& sWert);
+    std::string vX(const std::string& sWert, int MaxLen);
+    virtual std::string vI(long long iWert);
+    virtual std::string vB(bool bWert);
+    virtual std::string vR(double rWert);
+    virtual std::string vD(TDateTime dWert);
+    virtual std::string vZ(const std::string& zWert) { return zWert; }
+
+    // SQL fragments.
+    virtual std::string fWhereIn(const std::string& sFilter, int iMax, const std::string& sVar);
+    virtual std::string fUpperWithParam(const std::string& VarName);
+    virtual std::string fUpper() { return "UPPER"; }
+    virtual std::string fIsNullWithParam(const std::string& VarName);
+    virtual std::string fCreateTableEnd() { return ")"; }
+    std::string fCreateTableStatement(const std::string& sParams);
+    virtual std::string fBooleanQuery(const std::string& VarName);
+    virtual std::string fConCat(const std::string& s1, const std::string& s2,
+                                const std::string& s3 = "", const std::string& s4 = "",
+                                const std::string& s5 = "", const std::string& s6 = "");
+    virtual std::string fMemoUpdateStatement(const std::string& sVarName, const std::string& sMemo,
+                                             const std::string& sTableName,
+                                             const std::string& sIdVarName, long long iId);
+
+    std::string LogFormat(const std::string& sText, const std::string& sUnit,
+                          const std::string& sFunction);
+    void LogError(const std::string& sText);
+    void LogDebugInfo(const std::string& sText);
+    void LogInfo(const std::string& sText);
+
+protected:
+    // The unit that declares the provider class: the module field of its error lines.
+    virtual std::string UnitName() const = 0;
+
+private:
+    std::string m_sDbType;
+    std::string m_sDbServer;
+    std::string m_sDbDataBase;
+    std::string m_sDbDataBaseFile;
+    std::string m_sUser;
+    std::string m_sPassword;
+    std::string m_sProvider;
+    std::string m_sErrorText;
+    bool m_bLocated = false;
+    std::string m_sSID;
+    int m_iPort = 0;
+    bool m_bDirekt = false;
+    TAppLog* m_oApp = nullptr;
+};
+
+}  // namespace vq
