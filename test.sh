@@ -3,11 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-bash scripts/setup.sh
-
-build_dir=${W260_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+build_dir=$(bash scripts/build.sh)
 
 # Fixed locale and time zone, and no desktop opener, whatever the calling shell has.
 export TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=offscreen

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures and builds the project into $W260_BUILD_DIR (default
+# build/). Prints the build folder on its last line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh >&2
+
+build_dir=${W260_BUILD_DIR:-build}
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" >&2
+echo "$build_dir"
