@@ -7,6 +7,7 @@
 
 #include "cmod_date.h"
 #include "cprg_UserLogin.h"
+#include "db_fixture.h"
 #include "recorders.h"
 #include "sqlite_connection.h"
 #include "temp_dir.h"
@@ -38,23 +39,10 @@ const char* const kSchema[] = {
     "T_Zahl DOUBLE, T_Datum DATETIME, T_Ja BIT)",
 };
 
-// A database file with the shared tables, a login component and a database component on one
-// owner, as a program's data module holds them.
-class DatabaseTest : public ::testing::Test {
+// The fixture database with the shared tables and a test table.
+class DatabaseTest : public ::testing::Test, public testsupport::DbFixture {
 protected:
-    TempDir tmp;
-    std::string file = tmp.path() + "planung.db";
-    TComponent owner{nullptr};
-    TUserLogin* login = nullptr;
-    TSQX* sqx = nullptr;
-
     void SetUp() override {
-        ASSERT_EQ(sqldrv::SqliteConnection::createDatabaseFile(file), "");
-        login = new TUserLogin(&owner);
-        login->SetDbType("ADOMDB");
-        login->SetDbDatabaseFile(file);
-        sqx = new TSQX(&owner);
-        sqx->SetUserLogin(login);
         for (const char* sql : kSchema) ASSERT_EQ(sqx->Execute(sql), "") << sql;
     }
 };
