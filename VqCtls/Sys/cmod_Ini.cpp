@@ -64,11 +64,15 @@ TCryIniFile::~TCryIniFile() {
 
 void TCryIniFile::LoadFile(const std::string& FileName) {
     m_ListModified = false;
+    m_bLoadFailed = false;
     if (FileName.empty()) return;
     std::string text;
     if (m_FileName.find('#') != std::string::npos || FileExistsEx(FileName, false)) {
         TVqCrypt crypt;
-        if (!crypt.GetFileText(FileName, text)) text.clear();
+        if (!crypt.GetFileText(FileName, text)) {
+            text.clear();
+            m_bLoadFailed = true;
+        }
     }
     SetText(text);
     m_ListModified = false;

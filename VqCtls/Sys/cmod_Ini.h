@@ -54,6 +54,9 @@ public:
     int KeyNr() const { return m_KeyNr; }
     void SetKeyNr(int keyNr);  // a different key number reloads the file
     const std::string& LastError() const { return m_LastError; }
+    // The file was there but could not be read (or is a crypt file with a bad header): the
+    // object is empty, and writing it back would replace the file's content.
+    bool LoadFailed() const { return m_bLoadFailed; }
 
 private:
     struct NoRead {};
@@ -67,6 +70,7 @@ private:
     TCryptMethode m_CryptMethode = cymBlowfish;
     int m_KeyNr = 1;
     std::string m_LastError;
+    bool m_bLoadFailed = false;
 };
 
 bool FileExistsEx(const std::string& FileName, bool bAllowWildcards);

@@ -1,0 +1,33 @@
+// VqInst: the set-up tool an installer starts with a command word.
+//
+//   VqInst CRYPATCH <file> <section> <key> [<value> | -]
+//   VqInst REGINI <name> <path>
+//   VqInst CENTRALULI <central file> <folder of the product login files>
+//
+// A value of "-" is read from standard input (first line), so that a secret need not stand on
+// the command line where other users of the machine can see it. Exit code 0 when done (also
+// when the word is unknown: nothing to do), 1 when a file could not be read or written.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dat_VqInst.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    vq::TdatVqInst module(args);
+    if (module.GetRunMode() == vq::vmCryPatch && args.size() >= 5 && args[4] == "-") {
+        std::string line;
+        std::getline(std::cin, line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        args[4] = line;
+        module = vq::TdatVqInst(args);
+    }
+    std::string error = module.Run();
+    if (!error.empty()) {
+        std::fprintf(stderr, "VqInst: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

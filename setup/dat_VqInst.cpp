@@ -1,0 +1,114 @@
+#include "dat_VqInst.h"
+
+#include <cstdlib>
+
+#include "TIniFile.h"
+#include "cmod_Ini.h"
+#include "cmod_string.h"
+
+namespace vq {
+
+namespace {
+
+const char* const kLoginFiles[] = {"Qel_Desk.uli", "Qel_Team.uli", "Qel_Calc.uli", "QelGate.uli",
+                                   "QelPlan.uli"};
+
+// A path as the installer gives it, in the form this system opens it ("\" read as "/").
+std::string localPath(const std::string& path) { return ReplaceAll(path, "\\", "/"); }
+
+// Opens an enciphered INI file, applies the change and writes it; the error text, if any.
+template <typename Change>
+std::string patchCryptFile(const std::string& file, Change change) {
+    TCryIniFile ini(localPath(file), cymBlowfish, 1);
+    if (ini.LoadFailed()) {
+        ini.SetDoNotUpdateFile(true);
+        return "Die Datei \"" + file + "\" kann nicht gelesen werden.";
+    }
+    change(ini);
+    std::string error = ini.UpdateFile();
+    if (!error.empty()) ini.SetDoNotUpdateFile(true);
+    return error;
+}
+
+}  // namespace
+
+TdatVqInst::TdatVqInst(std::vector<std::string> args) : m_Args(std::move(args)) {}
+
+std::string TdatVqInst::arg(std::size_t i) const {
+    return i < m_Args.size() ? m_Args[i] : std::string();
+}
+
+TInstMode TdatVqInst::GetRunMode() const {
+    const std::string word = UpperCase(Trim(arg(0)));
+    if (word == "CRYPATCH") return vmCryPatch;
+    if (word == "REGINI") return vmRegIni;
+    if (word == "CENTRALULI") return vmCentralUli;
+    return vmNone;
+}
+
+std::string TdatVqInst::GetWinDirectory() {
+    const char* dir = std::getenv("WINDIR");
+    return dir && *dir ? std::string(dir) : std::string("/etc");
+}
+
+std::string TdatVqInst::Run() {
+    switch (GetRunMode()) {
+        case vmCryPatch: return CryPatch();
+        case vmRegIni: return RegIni();
+        case vmCentralUli: return CentralUli();
+        default: return {};
+    }
+}
+
+std::string TdatVqInst::CryPatch() {
+    // An installer writes blanks inside an argument as grave accents.
+    auto clean = [](const std::string& s) { return Trim(ReplaceAll(s, "`", " ")); };
+    const std::string file = clean(arg(1));
+    const std::string section = clean(arg(2));
+    const std::string key = clean(arg(3));
+    const std::string value = clean(arg(4));
+    if (file.empty() || section.empty() || key.empty()) return {};
+    return patchCryptFile(file, [&](TCryIniFile& ini) { ini.WriteString(section, key, value); });
+}
+
+std::string TdatVqInst::RegIni() {
+    const std::string name = UpperCase(Trim(arg(1)));
+    const std::string path = arg(2);
+    TIniFile ini(AddBackslash(localPath(GetWinDirectory())) + "vqwin.ini");
+    int n = ini.ReadInteger("PROG", "ANZAHL", 0);
+    int slot = 0;
+    for (int i = 1; i <= n && slot == 0; ++i)
+        if (UpperCase(Trim(ini.ReadString("PROG", "PROG" + std::to_string(i), ""))) == name)
+            slot = i;
+    if (slot == 0) slot = ++n;
+    ini.WriteInteger("PROG", "ANZAHL", n);
+    if (!ini.LastError().empty()) return ini.LastError();
+    ini.WriteString("PROG", "PROG" + std::to_string(slot), name);
+    if (!ini.LastError().empty()) return ini.LastError();
+    ini.WriteString(name, "Path", path);
+    return ini.LastError();
+}
+
+std::string TdatVqInst::SetMasterUli(const std::string& sLoginFile,
+                                     const std::string& sCentralFile) {
+    return patchCryptFile(arg(2) + sLoginFile, [&](TCryIniFile& ini) {
+        ini.WriteString("USERLOGIN", "MASTERULI", "$" + sCentralFile);
+    });
+}
+
+std::string TdatVqInst::CentralUli() {
+    const std::string central = arg(1);
+    const std::string folder = arg(2);
+    if (central.empty() || folder.empty()) return {};
+    std::string error = patchCryptFile(central, [](TCryIniFile& ini) {
+        ini.WriteString("USERLOGIN", "DBTYPE", "ADOMDB");
+        ini.WriteString("USERLOGIN", "DBDATABASEFILE", "QEL.MDB");
+    });
+    for (const char* loginFile : kLoginFiles) {
+        if (!error.empty()) break;
+        error = SetMasterUli(loginFile, central);
+    }
+    return error;
+}
+
+}  // namespace vq

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vq {
+
+enum TInstMode { vmNone = 0, vmCryPatch = 1, vmRegIni = 2, vmCentralUli = 3 };
+
+// The work of the set-up tool: one command word and its arguments, one change to the
+// installation's files. CRYPATCH writes one value into an enciphered configuration file, REGINI
+// registers a program in vqwin.ini, CENTRALULI writes a central login file and points the five
+// product login files at it.
+//
+// Unknown words and missing arguments do nothing. A file that cannot be read or written ends
+// the run: Run returns the German message (empty on success) and writes nothing further.
+class TdatVqInst {
+public:
+    // args: the command-line arguments after the program name.
+    explicit TdatVqInst(std::vector<std::string> args);
+
+    TInstMode GetRunMode() const;
+    // The folder of vqwin.ini: environment variable WINDIR, else /etc.
+    static std::string GetWinDirectory();
+    // Does the chosen work (the data module's creation handler).
+    std::string Run();
+
+private:
+    std::string arg(std::size_t i) const;
+    std::string CryPatch();
+    std::string RegIni();
+    std::string CentralUli();
+    std::string SetMasterUli(const std::string& sLoginFile, const std::string& sCentralFile);
+
+    std::vector<std::string> m_Args;
+};
+
+}  // namespace vq

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "TIniFile.h"
+#include "cmod_Crypt.h"
+#include "cmod_Ini.h"
+#include "cprg_UserLogin.h"
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace vq {
+namespace {
+
+using testsupport::runProgram;
+using testsupport::TempDir;
+
+testsupport::ProgramResult vqinst(const std::vector<std::string>& args,
+                                  const std::string& windir = "", const std::string& in = "") {
+    std::vector<std::pair<std::string, std::string>> env;
+    if (!windir.empty()) env.emplace_back("WINDIR", windir);
+    return runProgram(VQINST_PATH, args, env, in);
+}
+
+std::string plainText(const std::string& file) {
+    std::string text;
+    TVqCrypt().GetFileText(file, text);
+    return text;
+}
+
+TEST(VqInst, CryPatchWritesRemovesAndReadsBackThroughTheLogin) {
+    TempDir tmp;
+    const std::string uli = tmp.path() + "conf/W260Client.uli";
+    ASSERT_EQ(vqinst({"  crypatch ", uli, "USERLOGIN", "DBDATABASEFILE", "/srv/w260/Planung`neu.db"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN", "DBTYPE", "ADOMDB"}).exitCode, 0);
+    ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "-"}, "", "geheim 1\n").exitCode, 0);
+    EXPECT_EQ(TVqCrypt().GetFileType(uli), 3);
+    EXPECT_EQ(plainText(uli),
+              "[USERLOGIN]\r\nDBDATABASEFILE=/srv/w260/Planung neu.db\r\nDBTYPE=ADOMDB\r\n"
+              "PASSWORD=geheim 1\r\n");
+    struct stat st{};
+    ASSERT_EQ(stat(uli.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    TComponent owner(nullptr);
+    auto* login = new TUserLogin(&owner);
+    login->SetUliFileName(uli);
+    login->LiesIni();
+    EXPECT_EQ(login->DbType(), "ADOMDB");
+    EXPECT_EQ(login->DbDatabaseFile(), "/srv/w260/Planung neu.db");
+    EXPECT_EQ(login->Password(), "geheim 1");
+
+    // Without a value the key goes.
+    ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD"}).exitCode, 0);
+    EXPECT_EQ(plainText(uli).find("PASSWORD"), std::string::npos);
+    // Missing arguments and unknown words do nothing.
+    EXPECT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN"}).exitCode, 0);
+    EXPECT_EQ(vqinst({"PATCHEN", uli}).exitCode, 0);
+    EXPECT_EQ(vqinst({}).exitCode, 0);
+}
+
+TEST(VqInst, FileErrorsEndWithAMessageAndExitCode) {
+    TempDir tmp;
+    // A folder that cannot be made: its parent is a file.
+    auto r = vqinst({"CRYPATCH", tmp.write("datei", "x") + "/a.uli", "S", "K", "V"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.stderrText.find("VqInst:"), std::string::npos);
+    // A crypt file that cannot be read is not overwritten.
+    const std::string bad = tmp.write("bad.uli", std::string("VQCRYPT\0\7\0abcdCRC!", 18));
+    r = vqinst({"CRYPATCH", bad, "S", "K", "V"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(testsupport::readFile(bad), std::string("VQCRYPT\0\7\0abcdCRC!", 18));
+}
+
+TEST(VqInst, RegIniAddsAndReregisters) {
+    TempDir tmp;
+    ASSERT_EQ(vqinst({"REGINI", "w260client", "/opt/w260/W260Client"}, tmp.path()).exitCode, 0);
+    ASSERT_EQ(vqinst({"REGINI", "W260Repo", "/opt/w260/W260Repo"}, tmp.path()).exitCode, 0);
+    ASSERT_EQ(vqinst({"regini", " w260repo ", "/usr/local/W260Repo"}, tmp.path()).exitCode, 0);
+    TIniFile ini(tmp.path() + "vqwin.ini");
+    EXPECT_EQ(ini.ReadInteger("PROG", "ANZAHL", 0), 2);
+    EXPECT_EQ(ini.ReadString("PROG", "PROG1", ""), "W260CLIENT");
+    EXPECT_EQ(ini.ReadString("PROG", "PROG2", ""), "W260REPO");
+    EXPECT_EQ(ini.ReadString("W260REPO", "Path", ""), "/usr/local/W260Repo");
+    EXPECT_EQ(ini.ReadString("W260CLIENT", "Path", ""), "/opt/w260/W260Client");
+}
+
+TEST(VqInst, CentralUliTwiceGivesTheSameFilesAndTheChainReads) {
+    TempDir tmp;
+    const std::string central = tmp.path() + "zentral/central.uli";
+    const std::string folder = tmp.path() + "produkte/";
+    const char* products[] = {"Qel_Desk.uli", "Qel_Team.uli", "Qel_Calc.uli", "QelGate.uli",
+                              "QelPlan.uli"};
+    ASSERT_EQ(vqinst({"CENTRALULI", central, folder}).exitCode, 0);
+    std::vector<std::string> first;
+    for (const char* p : products) first.push_back(plainText(folder + p));
+    first.push_back(plainText(central));
+    ASSERT_EQ(vqinst({"CENTRALULI", central, folder}).exitCode, 0);
+    std::vector<std::string> second;
+    for (const char* p : products) second.push_back(plainText(folder + p));
+    second.push_back(plainText(central));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first[0], "[USERLOGIN]\r\nMASTERULI=$" + central + "\r\n");
+    EXPECT_EQ(first.back(), "[USERLOGIN]\r\nDBDATABASEFILE=QEL.MDB\r\nDBTYPE=ADOMDB\r\n");
+
+    for (const char* p : products) {
+        TComponent owner(nullptr);
+        auto* login = new TUserLogin(&owner);
+        login->SetUliFileName(folder + p);
+        login->LiesIni();
+        EXPECT_EQ(login->DbType(), "ADOMDB") << p;
+        EXPECT_NE(login->DbDatabaseFile().find("QEL.MDB"), std::string::npos) << p;
+    }
+    // Without a trailing "/" the folder's last name becomes a prefix, as the tool always did.
+    ASSERT_EQ(vqinst({"CENTRALULI", central, tmp.path() + "produkte"}).exitCode, 0);
+    EXPECT_EQ(TVqCrypt().GetFileType(tmp.path() + "produkteQel_Desk.uli"), 3);
+}
+
+}  // namespace
+}  // namespace vq
