@@ -1,0 +1,158 @@
+#include "cprg_VQ_Rpc_Client.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "cmod_Ini.h"
+#include "cmod_fil.h"
+#include "cprg_UserLogin.h"
+#include "recorders.h"
+#include "system_info.h"
+#include "temp_dir.h"
+
+namespace vq {
+namespace {
+
+using testsupport::TempDir;
+
+// A client component as the client's data module holds it, talking to the fake report server.
+class RpcClientTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+    std::string temp = tmp.path() + "Temp Ordner/";  // a blank in the path
+    TComponent owner{nullptr};
+    TUserLogin* login = new TUserLogin(&owner);
+    TRpcClient* rpc = new TRpcClient(&owner);
+    testsupport::RecordingNotifier notes;
+    testsupport::RecordingOpener opener;
+
+    void SetUp() override {
+        ForceDirectoriesEx(temp);
+        login->SetDirTemp(temp);
+        login->SetDirRepo(tmp.path() + "Berichte/");
+        login->SetDbType("ADOMDB");
+        login->SetDbDatabaseFile("/srv/w260/planung.db");
+        login->SetPassword("geheim");
+        login->SetRepServer(FAKE_REPO_PATH);
+        rpc->SetUserLogin(login);
+        setenv("FAKE_REPO_MODE", "ok", 1);
+    }
+    std::string ask() {
+        return rpc->ZeigeBericht("QEB91", rmViewer, atPDF, "", "", "", "", false, false, "",
+                                 false, ttIniFile, "");
+    }
+};
+
+TEST_F(RpcClientTest, RoundTripThroughAnEncipheredExchangeFile) {
+    EXPECT_EQ(ask(), "");
+    const TParamRpcResponse& rc = *rpc->ParamRpc()->Pr_Response();
+    EXPECT_EQ(rc.Rc_Code(), 0);
+    EXPECT_EQ(rc.Rc_FileName(), temp + "QEB910001.pdf");
+    EXPECT_EQ(rpc->Rm_IniFilename, temp + "REPO0001.REP");
+    EXPECT_EQ(TVqCrypt().GetFileType(rpc->Rm_IniFilename), 3);
+    // One argument (the path with its blank), the file's folder as working folder.
+    EXPECT_EQ(testsupport::readFile(rpc->Rm_IniFilename + ".log"),
+              "1|" + rpc->Rm_IniFilename + "|" + RemoveBackslash(temp) + "\n");
+    const TParamRpcMethode& rm = *rpc->ParamRpc()->Pr_Methode();
+    EXPECT_EQ(rm.Rm_ViewerModus(), "VIEWER");
+    EXPECT_EQ(rm.Rm_OutputFileType(), "PDF");
+    EXPECT_EQ(rm.Rm_ReportTyp(), "FR3");
+    EXPECT_EQ(rm.Rm_TransferTyp(), "INIFILE");
+    EXPECT_EQ(rm.Rm_ReportDir(), tmp.path() + "Berichte/");
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Request()->Rq_DbPassword(), "geheim");
+    EXPECT_NE(rpc->Rm_IniContent.find("Rc_Code=9999"), std::string::npos);
+}
+
+TEST_F(RpcClientTest, OutcomesOfTheServer) {
+    struct Case {
+        const char* mode;
+        std::string expected;
+    } cases[] = {
+        {"error", "Report QEB99 nicht gefunden."},
+        {"silent", "Reportserver konnte nicht angesprochen werden."},
+        {"delete", "Reportserver konnte nicht angesprochen werden."},
+        {"code", "Der Reportserver meldet den Fehler 1 ohne Beschreibung."},
+        {"guid", "Systemfehler: Synchronisierung verloren."},
+    };
+    for (const auto& c : cases) {
+        setenv("FAKE_REPO_MODE", c.mode, 1);
+        EXPECT_EQ(ask(), c.expected) << c.mode;
+    }
+    // A server program that does not exist.
+    login->SetRepServer(tmp.path() + "fehlt/W260Repo");
+    std::string missing = ask();
+    EXPECT_EQ(missing.rfind("Reportserver konnte nicht angesprochen werden.$$", 0), 0u) << missing;
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Response()->Rc_Code(), 9999);
+    // REPSERVER2 wins when it holds more than blanks.
+    setenv("FAKE_REPO_MODE", "ok", 1);
+    login->SetRepServer2(std::string("  ") + FAKE_REPO_PATH + " ");
+    EXPECT_EQ(ask(), "");
+    // A temporary folder that does not exist: no exchange file, no success.
+    login->SetDirTemp(tmp.path() + "fehlt/");
+    EXPECT_EQ(ask(), "Reportserver konnte nicht angesprochen werden.");
+}
+
+TEST_F(RpcClientTest, MissingSettingsAndCancel) {
+    TComponent other(nullptr);
+    auto* bare = new TRpcClient(&other);
+    EXPECT_EQ(bare->Execute(),
+              "Methode nicht definiert.\r\nKürzel nicht definiert.\r\nUserlogin nicht definiert.");
+    rpc->OnZeigeBericht = [](TRpcClient&, bool& cancel) { cancel = true; };
+    EXPECT_EQ(ask(), "Abbruch durch Benutzer.");
+    rpc->OnZeigeBericht = nullptr;
+    // Output with VIEWER sends OUTPUT; "xls" in lower case asks for PDF.
+    rpc->ZeigeBericht("QEB91", rmViewer, atXLS, "F", "20150307000000", "", "", true, false, "",
+                      false, ttIniFile, "");
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Methode()->Rm_ViewerModus(), "OUTPUT");
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Methode()->Rm_OutputFileType(), "XLS");
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Filter()->Rf_Filter(), "F");
+    EXPECT_EQ(rpc->ExecuteStandardRep("viewer", "xls", "", ""), "");
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Methode()->Rm_OutputFileType(), "PDF");
+}
+
+TEST_F(RpcClientTest, SoapTransferEndsWithThePresetResponse) {
+    login->SetRepServerTyp("SOAPSERVER");
+    EXPECT_EQ(ask(), "Systemfehler: Callback für RpcCreate fehlt.");
+    login->SetRepServerTyp("SOAPCLIENT");
+    EXPECT_EQ(ask(), "Reportserver konnte nicht angesprochen werden.");
+    // The same word in lower case takes the exchange-file route and is sent unchanged.
+    login->SetRepServerTyp("soapserver");
+    EXPECT_EQ(ask(), "");
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Methode()->Rm_TransferTyp(), "soapserver");
+}
+
+TEST_F(RpcClientTest, ReportMenuEntriesAndClicks) {
+    auto visible = [&] {
+        std::vector<int> tags;
+        for (const auto& i : rpc->MenuItems())
+            if (i.Visible) tags.push_back(i.Tag);
+        return tags;
+    };
+    rpc->ZeigePopup("QEB91", 0, 0, "", "", "", "", false, false, "", false, ttIniFile, "");
+    EXPECT_EQ(visible(), (std::vector<int>{5, 7, 8, 9, 10}));
+    EXPECT_EQ(rpc->MenuItems()[9].Caption, "Report : QEB91");
+    rpc->SetReportTyp(rtFRF);
+    rpc->ZeigePopup("QEB91", 0, 0, "", "", "", "", false, true, "", false, ttIniFile, "QEB91E");
+    EXPECT_EQ(visible(), (std::vector<int>{2, 3, 9, 11}));
+    EXPECT_EQ(rpc->MenuItems()[10].Caption, "Erläuterungen zu Report : QEB91E");
+    rpc->SetReportTyp(rtFR3);
+
+    rpc->PopupItemClick(11);  // explanation document missing
+    ASSERT_EQ(notes.lines.size(), 1u);
+    EXPECT_NE(notes.lines[0].find("Das Erläuterungsdokument \"" + tmp.path() +
+                                  "Berichte/QEB91E.pdf\" wurde nicht gefunden."),
+              std::string::npos);
+
+    rpc->ZeigePopup("QEB91", 0, 0, "", "", "", "", false, false, "", false, ttIniFile, "");
+    rpc->PopupItemClick(8);  // HTML: opened in the browser
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Methode()->Rm_OutputFileType(), "HTM");
+    EXPECT_EQ(opener.opened, std::vector<std::string>{temp + "QEB910001.pdf"});
+    setenv("FAKE_REPO_MODE", "error", 1);
+    rpc->PopupItemClick(7);
+    EXPECT_EQ(notes.lines.back(), "W||Rückmeldung Report-Server:Report QEB99 nicht gefunden.");
+    EXPECT_EQ(opener.opened.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vq

@@ -1,0 +1,43 @@
+// Test stand-in for the report server: answers the exchange file named by its only argument as
+// FAKE_REPO_MODE says: "ok" (a response with a file), "error" (code 1 with a text), "code" (code 1
+// without a text), "guid" (no text, a GUID), "silent" (exits without answering), "delete" (removes
+// the file). It also notes its arguments and working folder in fake_repo.log beside the file.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "pas_ParamRpc.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const std::string file = argv[1];
+    const char* m = std::getenv("FAKE_REPO_MODE");
+    const std::string mode = m ? m : "ok";
+    char cwd[4096] = {};
+    if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
+    {
+        std::ofstream log(file + ".log");
+        log << argc - 1 << "|" << file << "|" << cwd << "\n";
+    }
+    if (mode == "silent") return 0;
+    if (mode == "delete") return std::remove(file.c_str()) == 0 ? 0 : 1;
+    vq::TParamRpc doc;
+    if (!doc.LoadIni(file)) return 3;
+    vq::TParamRpcResponse& rc = *doc.Pr_Response();
+    rc.SetRc_Text("");
+    rc.SetRc_Code(0);
+    if (mode == "ok") {
+        rc.SetRc_FileName(doc.Pr_Methode()->Rm_OutputClientDir() + "QEB910001.pdf");
+    } else if (mode == "error") {
+        rc.SetRc_Code(1);
+        rc.SetRc_Text("Report QEB99 nicht gefunden.");
+    } else if (mode == "code") {
+        rc.SetRc_Code(1);
+    } else if (mode == "guid") {
+        rc.SetRc_GUID("{ANDERE-GUID}");
+    }
+    return doc.SaveCryIni(file) ? 0 : 4;
+}
