@@ -10,6 +10,7 @@
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
 #include "dede_VQ_SQX_ADOMDB.h"
+#include "dede_VQ_SQX_MYSQL.h"
 #include "system_info.h"
 
 namespace vq {
@@ -22,6 +23,7 @@ const char* const kErrorTitle = "Es ist ein Fehler aufgetreten:";
 // Providers by database type code; types without a provider give nullptr.
 std::unique_ptr<TSQY> createProvider(int code, TAppLog* app) {
     switch (code) {
+        case kDbMySql: return std::make_unique<TSQY_MYSQL>(app);
         case kDbAdoMdb: return std::make_unique<TSQY_ADOMDB>(app);
         default: return nullptr;
     }
@@ -481,7 +483,12 @@ void TSQX::writeSetting(const std::string& sGroup, const std::string& sCode,
         }
         if (Eof()) {
             QueryClose();
-            id = GetMaxValue("syi_systemini", "SYI_ID") + 1;
+            // A key from a failed max query would collide with an existing row.
+            if (!TryGetMaxValue("syi_systemini", "SYI_ID", id)) {
+                ShowWarningText(m_sErrorText, kErrorTitle);
+                return;
+            }
+            ++id;
             statement = "INSERT INTO syi_systemini (SYI_ID,SYI_ID_Perm,SYI_MA_ID,SYI_Group,"
                         "SYI_Code," + column + ",SYI_Standkorr,SYI_KrzKorr) VALUES (" +
                         std::to_string(id) + "," + vS(NewGuidText()) + "," + vI(iUserFilter) +
@@ -575,7 +582,9 @@ void TSQX::SylLog(const std::string& sAktion, const std::string& sMemo,
 void TSQX::SylLogWert(const std::string& sAktion, const std::string& sTabelle, int iId,
                       const std::string& sVariable, const std::string& sWertAlt,
                       const std::string& sWertNeu, const std::string& sMemo) {
-    const int id = GetMaxValue("syl_logging", "SYL_ID") + 1;
+    int id = 0;
+    if (!TryGetMaxValue("syl_logging", "SYL_ID", id)) return;  // no row with a guessed key
+    ++id;
     std::vector<std::pair<std::string, std::string>> cols;
     cols.emplace_back("SYL_ID", vI(id));
     auto optional = [&](const char* name, const std::string& text, const std::string& literal) {
@@ -625,11 +634,18 @@ std::string TSQX::PrwSetInaktuell(int iPrjId, const std::string& sBereich) {
 }
 
 int TSQX::GetMaxValue(const std::string& sTable, const std::string& sVar) {
-    if (!Init().empty()) return 0;
-    if (!QueryOpen("SELECT max(" + sVar + ") as maxy FROM " + sTable).empty()) return 0;
-    int maxy = gI("maxy");
+    int maxy = 0;
+    return TryGetMaxValue(sTable, sVar, maxy) ? maxy : 0;
+}
+
+bool TSQX::TryGetMaxValue(const std::string& sTable, const std::string& sVar, int& iMax) {
+    iMax = 0;
+    if (!Init().empty()) return false;
+    if (!QueryOpen("SELECT max(" + sVar + ") as maxy FROM " + sTable).empty()) return false;
+    iMax = gI("maxy");
+    const bool ok = m_sErrorText.empty();
     QueryClose();
-    return maxy;
+    return ok;
 }
 
 bool TSQX::TryConnection() {

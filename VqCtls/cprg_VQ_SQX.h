@@ -191,6 +191,8 @@ public:
     bool PrwIstAktuell(int iPrjId, int iSeitWievielTagen);
     std::string PrwSetInaktuell(int iPrjId, const std::string& sBereich);
     int GetMaxValue(const std::string& sTable, const std::string& sVar);
+    // The same, but tells a failed query apart from an empty table: false on failure.
+    bool TryGetMaxValue(const std::string& sTable, const std::string& sVar, int& iMax);
     bool TryConnection();
     void CloneSQX(TSQX* p_oSQX);
     void SetAppConnection(TAppLog* p_oApp);

@@ -86,6 +86,16 @@ public:
     // Columns of a table; an error when the table does not exist.
     virtual std::string columns(const std::string& table, std::vector<Column>& out) = 0;
     virtual std::string indexes(const std::string& table, std::vector<IndexDef>& out) = 0;
+
+    // A transaction around several statements, schema changes (CREATE, ALTER, DROP) included.
+    // An engine without one, or whose transactions cannot undo schema changes, answers with an
+    // error text, and the caller goes on without.
+    virtual std::string beginTransaction() { return kNoTransactions; }
+    virtual std::string commit() { return kNoTransactions; }
+    // Undoes what ran since beginTransaction; nothing to undo is no error.
+    virtual std::string rollback() { return kNoTransactions; }
+
+    static constexpr const char* kNoTransactions = "This engine has no transactions.";
 };
 
 }  // namespace sqldrv

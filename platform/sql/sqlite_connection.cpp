@@ -485,6 +485,27 @@ std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet
     }
 }
 
+std::string SqliteConnection::beginTransaction() {
+    if (!db_) return notOpenText(file_);
+    return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
+               ? std::string()
+               : errorOf(db_);
+}
+
+std::string SqliteConnection::commit() {
+    if (!db_) return notOpenText(file_);
+    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? std::string()
+                                                                               : errorOf(db_);
+}
+
+std::string SqliteConnection::rollback() {
+    if (!db_) return notOpenText(file_);
+    // Some errors end the transaction by themselves; then there is nothing left to undo.
+    if (sqlite3_get_autocommit(db_)) return {};
+    return sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK ? std::string()
+                                                                                 : errorOf(db_);
+}
+
 std::string SqliteConnection::tableNames(std::vector<std::string>& out) {
     out.clear();
     if (!db_) return notOpenText(file_);

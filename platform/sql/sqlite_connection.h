@@ -42,6 +42,11 @@ public:
     std::string columns(const std::string& table, std::vector<Column>& out) override;
     // The primary key comes first, named "PrimaryKey"; then the other indexes, oldest first.
     std::string indexes(const std::string& table, std::vector<IndexDef>& out) override;
+    // SQLite undoes schema changes too. The write lock is taken at once, so that a transaction
+    // never fails half-way because another program began writing first.
+    std::string beginTransaction() override;
+    std::string commit() override;
+    std::string rollback() override;
 
 private:
     std::string run(const std::string& sql, bool script, ResultSet* out);

@@ -235,8 +235,8 @@ TEST(DatabaseComponent, SetupErrors) {
     login->SetDbType("ACCESS");
     EXPECT_NE(sqx->Init().find(";cprg_VQ_SQX;TSQX.Init;Unbekannter Datenbanktyp;"),
               std::string::npos);
-    login->SetDbType("mysql");  // no provider in this build yet: a clear error, not set up
-    EXPECT_NE(sqx->Init().find(";TSQX.Init;Fehler bei Initialiserung des MySQL-Treibers;"),
+    login->SetDbType("mssql");  // no provider in this build yet: a clear error, not set up
+    EXPECT_NE(sqx->Init().find(";TSQX.Init;Fehler bei Initialiserung des MSSQL-Treibers;"),
               std::string::npos);
     EXPECT_EQ(sqx->SQY(), nullptr);
     login->SetDbType("SQLITE");

@@ -19,7 +19,9 @@ DbFixture::DbFixture() : file(tmp.path() + "planung.db") {
 DbFixture::~DbFixture() { owner.DestroyComponents(); }
 
 void DbFixture::exec(const std::string& script) {
-    std::string error = sqx->ExecuteScript(script);
+    // The file-database provider runs one statement per command; scripts go to the engine.
+    ASSERT_EQ(sqx->Init(), "");
+    std::string error = sqx->Connection()->executeScript(script);
     EXPECT_EQ(error, "") << script;
 }
 

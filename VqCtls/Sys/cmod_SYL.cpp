@@ -1,0 +1,84 @@
+#include "cmod_SYL.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "cmod_fil.h"
+#include "cmod_sys.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_SQX.h"
+#include "system_info.h"
+
+namespace vq {
+
+namespace {
+
+const char* const kErrorTitle = "Es ist ein Fehler aufgetreten:";
+
+// Lengths of the text columns of SYL_Logging.
+constexpr int kLenShort = 20;  // action, program, version, user, MAC address
+constexpr int kLenName = 50;   // computer, table
+constexpr int kLenValue = 80;  // old and new value
+
+std::string reported(const std::string& sError) {
+    ShowWarningText(sError, kErrorTitle);
+    return sError;
+}
+
+}  // namespace
+
+std::string TSYL::Log(const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                      const std::string& sWertAlt, const std::string& sWertNeu) {
+    if (!m_oSQX) return reported("Aktions-Log: keine Datenbank-Komponente.");
+    TSQX& sqx = *m_oSQX;
+    const std::string sProgram = os::programPath();
+
+    // A failed maximum must not stand for an empty table: the row would get a wrong id.
+    const std::string sError = sqx.QueryOpen("SELECT max(SYL_ID) as maxy FROM SYL_Logging");
+    if (!sError.empty()) return reported(sError);
+    const int iId = sqx.gI("maxy") + 1;
+    sqx.QueryClose();
+
+    const std::string sUser = sqx.UserLogin() ? sqx.UserLogin()->UserNameForDb() : std::string();
+    const std::vector<std::pair<const char*, std::string>> columns = {
+        {"SYL_ID", sqx.vI(iId)},
+        {"SYL_Aktion", sqx.vX(sAktion, kLenShort)},
+        {"SYL_Clientprogramm", sqx.vX(FileNameWithExt(sProgram), kLenShort)},
+        {"SYL_Clientversion", sqx.vX(FileVersionText(sProgram), kLenShort)},
+        {"SYL_Standkorr", sqx.vD(Now())},
+        {"SYL_KrzKorr", sqx.vX(sUser, kLenShort)},
+        {"SYL_Computer", sqx.vX(GetComputerNameText(), kLenName)},
+        {"SYL_MacAdresse", sqx.vX(GetMacAddress(), kLenShort)},
+        {"SYL_Tabelle", sqx.vX(sTabelle, kLenName)},
+        {"SYL_Record_ID", sqx.vI(iRecord)},
+        {"SYL_Wert_Alt", sqx.vX(sWertAlt, kLenValue)},
+        {"SYL_Wert_Neu", sqx.vX(sWertNeu, kLenValue)},
+    };
+    std::string sNames, sValues;
+    for (const auto& [name, literal] : columns) {
+        if (!sNames.empty()) {
+            sNames += ",";
+            sValues += ",";
+        }
+        sNames += name;
+        sValues += literal;
+    }
+    const std::string sInsertError =
+        sqx.Execute("INSERT INTO SYL_Logging (" + sNames + ") VALUES (" + sValues + ")");
+    if (!sInsertError.empty()) return reported(sInsertError);
+    return {};
+}
+
+std::string SylLogAction(TSQX* oSQX, const std::string& sAktion, const std::string& sTabelle,
+                         int iRecord, const std::string& sWertAlt, const std::string& sWertNeu) {
+    // The unit's one writer, freed when the program ends.
+    static std::unique_ptr<TSYL> s_oSYL;
+    if (!s_oSYL)
+        s_oSYL = std::make_unique<TSYL>(oSQX);
+    else
+        s_oSYL->SetSQX(oSQX);
+    return s_oSYL->Log(sAktion, sTabelle, iRecord, sWertAlt, sWertNeu);
+}
+
+}  // namespace vq

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "TObject.h"
+
+namespace vq {
+
+class TSQX;
+
+// Writes the action log: one row in SYL_Logging per structural change the client makes, with
+// the program, its version, the time, the user, the computer and its MAC address, the table,
+// the record id and the old and new value. The new SYL_ID is the table's largest plus one, read
+// just before the insert (the system relies on one writer at a time).
+//
+// A failure (of the id query or of the insert) is shown in the standard warning box and comes
+// back as the error text; nothing is written when the id cannot be read. Texts longer than their
+// column are cut to the column's length. Nothing here throws.
+class TSYL : public TObject {
+public:
+    // CreateEx: writes through oSQX, which it does not own.
+    explicit TSYL(TSQX* oSQX) : m_oSQX(oSQX) {}
+
+    TSQX* SQX() const { return m_oSQX; }
+    void SetSQX(TSQX* oSQX) { m_oSQX = oSQX; }
+
+    // Writes one row; the error text, empty on success.
+    std::string Log(const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                    const std::string& sWertAlt, const std::string& sWertNeu);
+
+private:
+    TSQX* m_oSQX = nullptr;
+};
+
+// Writes one action-log row through the unit's single TSYL, created on the first call. Each call
+// writes through the oSQX it is given, so that a database component freed since an earlier call
+// is never used. The error text of TSYL::Log (already shown to the user), empty on success.
+std::string SylLogAction(TSQX* oSQX, const std::string& sAktion, const std::string& sTabelle,
+                         int iRecord, const std::string& sWertAlt, const std::string& sWertNeu);
+
+}  // namespace vq

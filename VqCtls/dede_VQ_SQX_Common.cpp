@@ -1,0 +1,674 @@
+#include "dede_VQ_SQX_Common.h"
+
+#include <cctype>
+
+#include "cmod_TypCodes.h"
+#include "cmod_date.h"
+#include "cmod_string.h"
+
+namespace vq {
+
+namespace {
+
+const char* const kNotOpen = "Die Abfrage ist nicht geöffnet.";
+const char* const kNoRow = "Kein aktueller Datensatz.";
+const char* const kNoConnection = "Keine Verbindung.";
+
+bool isNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '.' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The first table after FROM, outside literals, quoted names and comments; empty when there is
+// none. Quotes around the name are dropped.
+std::string tableOfQuery(const std::string& sql) {
+    const std::size_t n = sql.size();
+    for (std::size_t i = 0; i < n;) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            std::size_t j = i + 1;
+            while (j < n && sql[j] != close) j += (sql[j] == '\\' && c == '\'') ? 2 : 1;
+            i = j + 1;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            std::size_t j = sql.find('\n', i);
+            i = j == std::string::npos ? n : j;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            std::size_t j = sql.find("*/", i + 2);
+            i = j == std::string::npos ? n : j + 2;
+        } else if (isNameChar(c)) {
+            std::size_t j = i;
+            while (j < n && isNameChar(sql[j])) ++j;
+            if (UpperCase(sql.substr(i, j - i)) == "FROM") {
+                while (j < n && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+                if (j < n && (sql[j] == '`' || sql[j] == '[' || sql[j] == '"')) {
+                    const char close = sql[j] == '[' ? ']' : sql[j];
+                    std::size_t e = sql.find(close, j + 1);
+                    return e == std::string::npos ? std::string() : sql.substr(j + 1, e - j - 1);
+                }
+                std::size_t e = j;
+                while (e < n && isNameChar(sql[e])) ++e;
+                return sql.substr(j, e - j);
+            }
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+TSQY_Common::TSQY_Common(TAppLog* oApp, std::string sClassName)
+    : TSQY(oApp), m_sClassName(std::move(sClassName)) {}
+
+TSQY_Common::~TSQY_Common() {
+    TSQY_Common::DatabaseFini();
+}
+
+sqldrv::ResultSet* TSQY_Common::Cursor() const {
+    return m_bLinkedActive && m_LinkedQuery ? m_LinkedQuery : m_Query.get();
+}
+
+bool TSQY_Common::QueryIsOpen() const {
+    return m_bLinkedActive || m_bQueryOpen;
+}
+
+sqldrv::ResultSet* TSQY_Common::Query() {
+    return Cursor();
+}
+
+std::string TSQY_Common::ConnectionString() {
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";User ID=" + std::string() +
+           ";Data Source=" + DbDatabaseFile() +
+           ";Mode=Share Deny None;Extended Properties=\"\";Locale Identifier=1033;"
+           "Jet OLEDB:System database=" +
+           ";Jet OLEDB:Registry Path=\"\";Jet OLEDB:Database Password=\"\";Jet OLEDB:"
+           "Engine Type=4;Jet OLEDB:Database Locking Mode=0;"
+           "Jet OLEDB:Global Partial Bulk Ops=2;"
+           "Jet OLEDB:Global Bulk Transactions=1;"
+           "Jet OLEDB:New Database Password=\"\";"
+           "Jet OLEDB:Create System Database=False;"
+           "Jet OLEDB:Encrypt Database=False;"
+           "Jet OLEDB:Don't Copy Locale on Compact=False;"
+           "Jet OLEDB:Compact Without Replica Repair=False;"
+           "Jet OLEDB:SFP=False";
+}
+
+bool TSQY_Common::Connected() {
+    return m_Connection && m_Connection->connected();
+}
+
+std::string TSQY_Common::StatementError(const std::string& sMessage, const std::string& sSQL) {
+    return sMessage + " bei SQL:" + sSQL;
+}
+
+std::string TSQY_Common::Guard(const std::string& sOperation) {
+    if (m_Query) return {};
+    return ReportError(LogFormat("Pointer nicht gesetzt.", UnitName(), Fn(sOperation)), "");
+}
+
+int TSQY_Common::RecordCount() {
+    if (!Guard("RecordCount").empty()) return 0;
+    return QueryIsOpen() ? Cursor()->recordCount() : 0;
+}
+
+bool TSQY_Common::Eof() {
+    if (!Guard("EOF").empty()) return true;
+    return !QueryIsOpen() || Cursor()->eof();
+}
+
+bool TSQY_Common::BOF() {
+    if (!Guard("BOF").empty()) return true;
+    return !QueryIsOpen() || Cursor()->bof();
+}
+
+bool TSQY_Common::Empty() {
+    if (!Guard("Empty").empty()) return true;
+    return RecordCount() == 0;
+}
+
+std::string TSQY_Common::SQL() {
+    if (!Guard("SQL").empty()) return {};
+    return m_sQuerySQL;
+}
+
+// --- connection -------------------------------------------------------------------------------
+
+std::string TSQY_Common::DatabaseInit() {
+    if (m_bConnectionCreated) return {};
+    SetErrorText("");
+    m_ownConnection = CreateConnection();
+    m_Connection = m_ownConnection.get();
+    m_bConnectionCreated = true;
+    std::string error =
+        m_Connection ? m_Connection->open() : std::string("Fehler beim Aufbau der Verbindung");
+    if (!error.empty()) return ReportError(error, Fn("DatabaseInit"));
+    m_Query = std::make_unique<sqldrv::ResultSet>();
+    m_bQueryOpen = false;
+    ResetCache();
+    return ErrorText();
+}
+
+std::string TSQY_Common::DatabaseFini() {
+    FieldFini();
+    m_Query.reset();
+    m_bQueryOpen = false;
+    m_bLinkedActive = false;
+    ResetCache();
+    if (m_Connection) {
+        m_Connection->close();
+        m_Connection = nullptr;
+    }
+    m_ownConnection.reset();
+    m_bConnectionCreated = false;
+    return {};
+}
+
+void TSQY_Common::UseConnection(sqldrv::Connection* oConnection) {
+    if (m_ownConnection && m_ownConnection.get() != oConnection) m_ownConnection.reset();
+    m_Connection = oConnection;
+    m_bConnectionCreated = oConnection != nullptr;
+}
+
+std::string TSQY_Common::ConnectionLink(sqldrv::Connection* oConnection) {
+    SetErrorText("");
+    UseConnection(oConnection);
+    if (m_Connection && !m_Connection->connected()) {
+        std::string error = m_Connection->open();
+        if (!error.empty()) ReportError(error, Fn("ConnectionLink"));
+    }
+    return ErrorText();
+}
+
+std::string TSQY_Common::ConnectionUnLink() {
+    if (m_Connection) m_Connection->close();
+    return {};
+}
+
+// --- statements and query ---------------------------------------------------------------------
+
+std::string TSQY_Common::Execute(const std::string& p_sSQL) {
+    SetErrorText("");
+    std::string error = m_Connection ? m_Connection->execute(p_sSQL) : std::string(kNoConnection);
+    if (!error.empty()) ReportError(StatementError(error, p_sSQL), Fn("Execute"));
+    return ErrorText();
+}
+
+std::string TSQY_Common::ExecuteScript(const std::string& p_sSQL) {
+    return Execute(p_sSQL);
+}
+
+std::string TSQY_Common::ReadCatalogue(const std::string& sSQL, sqldrv::ResultSet& out) {
+    return m_Connection ? m_Connection->query(sSQL, out) : std::string(kNoConnection);
+}
+
+std::string TSQY_Common::QueryOpen(const std::string& p_sSQL) {
+    std::string g = Guard("QueryOpen");
+    if (!g.empty()) return g;
+    SetErrorText("");
+    m_bLinkedActive = false;
+    m_sQuerySQL = p_sSQL;
+    *m_Query = sqldrv::ResultSet();
+    m_bQueryOpen = false;
+    std::string error = ReadCatalogue(p_sSQL, *m_Query);
+    if (!error.empty())
+        ReportError(StatementError(error, p_sSQL), Fn("QueryOpen"));
+    else
+        m_bQueryOpen = true;
+    ResetCache();
+    return ErrorText();
+}
+
+std::string TSQY_Common::QueryClose() {
+    if (m_bLinkedActive && m_LinkedQuery) *m_LinkedQuery = sqldrv::ResultSet();
+    m_bLinkedActive = false;
+    if (m_Query) *m_Query = sqldrv::ResultSet();
+    m_bQueryOpen = false;
+    ResetCache();
+    return {};
+}
+
+std::string TSQY_Common::QueryActivate(const std::string& p_sSQL) {
+    SetErrorText("");
+    if (!m_LinkedQuery)
+        return ReportError(StatementError("Keine Abfrage verknüpft.", p_sSQL), Fn("QueryActivate"));
+    m_sQuerySQL = p_sSQL;
+    *m_LinkedQuery = sqldrv::ResultSet();
+    m_bLinkedActive = true;
+    std::string error = ReadCatalogue(p_sSQL, *m_LinkedQuery);
+    ResetCache();
+    if (!error.empty()) ReportError(StatementError(error, p_sSQL), Fn("QueryActivate"));
+    return ErrorText();
+}
+
+std::string TSQY_Common::QueryDeActivate() {
+    return QueryClose();
+}
+
+std::string TSQY_Common::EnableControls() {
+    return Guard("EnableControls");
+}
+std::string TSQY_Common::DisableControls() {
+    return Guard("DisableControls");
+}
+
+// --- cursor -----------------------------------------------------------------------------------
+
+std::string TSQY_Common::CursorStep(const std::string& sOperation,
+                                    void (sqldrv::ResultSet::*step)()) {
+    std::string g = Guard(sOperation);
+    if (!g.empty()) return g;
+    if (!QueryIsOpen()) return ReportError(kNotOpen, Fn(sOperation));
+    (Cursor()->*step)();
+    return {};
+}
+
+std::string TSQY_Common::First() {
+    return CursorStep("First", &sqldrv::ResultSet::first);
+}
+std::string TSQY_Common::Last() {
+    return CursorStep("Last", &sqldrv::ResultSet::last);
+}
+std::string TSQY_Common::Next() {
+    return CursorStep("Next", &sqldrv::ResultSet::next);
+}
+std::string TSQY_Common::Prev() {
+    return CursorStep("Prev", &sqldrv::ResultSet::prior);
+}
+
+std::string TSQY_Common::Append() {
+    std::string error = CursorStep("Append", &sqldrv::ResultSet::append);
+    if (error.empty()) m_RowOrigin.push_back(-1);
+    return error;
+}
+
+std::string TSQY_Common::Delete() {
+    std::string g = Guard("Delete");
+    if (!g.empty()) return g;
+    if (!QueryIsOpen()) return ReportError(kNotOpen, Fn("Delete"));
+    sqldrv::ResultSet* rs = Cursor();
+    const int pos = rs->recNo();
+    if (pos < 0) return ReportError(kNoRow, Fn("Delete"));
+    RememberOriginal();
+    if (pos < static_cast<int>(m_RowOrigin.size())) {
+        if (m_RowOrigin[pos] >= 0) m_Deleted.push_back(m_RowOrigin[pos]);
+        m_RowOrigin.erase(m_RowOrigin.begin() + pos);
+    }
+    rs->deleteRow();
+    return {};
+}
+
+// Rows are edited in place in the query; there is no separate edit state to enter or leave.
+std::string TSQY_Common::Edit() {
+    return Guard("Edit");
+}
+std::string TSQY_Common::Post() {
+    return Guard("Post");
+}
+std::string TSQY_Common::ApplyUpdates() {
+    return Guard("ApplyUpdates");
+}
+
+// --- locate -----------------------------------------------------------------------------------
+
+bool TSQY_Common::LocateI(const std::string& sFeld, int iWert) {
+    SetLocated(false);
+    if (!Cursor() || !QueryIsOpen()) return false;
+    int col = Cursor()->findColumn(sFeld);
+    SetLocated(col >= 0 && Cursor()->locate({col}, {Variant(iWert)}));
+    return Located();
+}
+
+bool TSQY_Common::LocateS(const std::string& sFeld, const std::string& sWert) {
+    SetLocated(false);
+    if (!Cursor() || !QueryIsOpen()) return false;
+    int col = Cursor()->findColumn(sFeld);
+    SetLocated(col >= 0 && Cursor()->locate({col}, {Variant(sWert)}));
+    return Located();
+}
+
+bool TSQY_Common::LocateX(const std::string& sFeld, const std::string& sWert) {
+    SetLocated(false);
+    int count = 0;
+    while (count < 1000 && !GetTokenLeadSep(sWert, count + 1).empty()) ++count;
+    std::vector<Variant> values;
+    switch (count) {
+        case 1:
+            values = {Variant(sWert)};
+            break;
+        case 2:
+            values = {Variant(GetTokenLeadSep(sWert, 1)), Variant(GetTokenLeadSep(sWert, 2))};
+            break;
+        case 3:
+            values = {Variant(TextToInt(GetTokenLeadSep(sWert, 1), 0)),
+                      Variant(GetTokenLeadSep(sWert, 2)),
+                      Variant(TextToInt(GetTokenLeadSep(sWert, 3), 0))};
+            break;
+        default:
+            return false;
+    }
+    if (!Cursor() || !QueryIsOpen()) return false;
+    std::vector<int> cols;
+    for (const auto& name : SplitToList(";", sFeld, 0))
+        cols.push_back(Cursor()->findColumn(Trim(name)));
+    if (cols.size() != values.size()) return false;
+    for (int c : cols)
+        if (c < 0) return false;
+    SetLocated(Cursor()->locate(cols, values));
+    return Located();
+}
+
+// --- catalogue --------------------------------------------------------------------------------
+
+void TSQY_Common::TableInit() {
+    if (!m_SLTables) m_SLTables = std::make_unique<std::vector<std::string>>();
+    m_SLTables->clear();
+    if (!m_Connection) return;
+    std::string error = m_Connection->tableNames(*m_SLTables);
+    if (!error.empty()) ReportError(error, Fn("TableInit"));
+}
+
+void TSQY_Common::TableFini() {
+    m_SLTables.reset();
+}
+
+int TSQY_Common::TableCount() {
+    return m_SLTables ? static_cast<int>(m_SLTables->size()) : 0;
+}
+
+std::string TSQY_Common::TableName(int Index) {
+    if (!m_SLTables || Index < 1 || Index > TableCount()) return {};
+    return (*m_SLTables)[static_cast<std::size_t>(Index - 1)];
+}
+
+int TSQY_Common::FieldCount() {
+    return m_SLFields ? static_cast<int>(m_SLFields->size()) : 0;
+}
+
+std::string TSQY_Common::FieldName(int Index) {
+    if (!m_SLFields || Index < 1 || Index > FieldCount()) return {};
+    return (*m_SLFields)[static_cast<std::size_t>(Index - 1)];
+}
+
+std::string TSQY_Common::IndexCreate(const std::string& sIndexDef) {
+    if (!CatalogueOpen()) return {};
+    const std::string kind = GetTokenLeadSep(sIndexDef, 1);
+    std::string error;
+    if (kind == "P") {
+        for (int i = 1; i <= IndexCount(); ++i)
+            if (GetTokenLeadSep(IndexInfo(i), 1) == "P") return {};
+        error = Execute("ALTER TABLE " + GetTokenLeadSep(sIndexDef, 2) + " ADD Primary Key (" +
+                        GetTokenLeadSep(sIndexDef, 4) + ")");
+    } else if (kind == "I" || kind == "U") {
+        const std::string create = kind == "U" ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+        const std::string name = GetTokenLeadSep(sIndexDef, 3);
+        std::string found;
+        for (int i = 1; i <= IndexCount() && found.empty(); ++i)
+            if (GetTokenLeadSep(IndexInfo(i), 3) == name) found = IndexInfo(i);
+        if (!found.empty()) {
+            if (GetTokenLeadSep(found, 1) == kind) return {};
+            const std::string table = GetTokenLeadSep(found, 2);
+            Execute("DROP INDEX " + name + " ON " + table);
+            error = Execute(create + name + " ON " + table + " (" + GetTokenLeadSep(found, 4) +
+                            " ASC)");
+        } else {
+            error = Execute(create + name + " ON " + GetTokenLeadSep(sIndexDef, 2) + " (" +
+                            GetTokenLeadSep(sIndexDef, 4) + " ASC)");
+        }
+    } else {
+        return {};
+    }
+    CatalogueIndexesChanged();
+    return ReportError(error, Fn("IndexCreate"));
+}
+
+// --- fields -----------------------------------------------------------------------------------
+
+std::string TSQY_Common::ReadValue(const std::string& Variable, Variant& out) {
+    if (!QueryIsOpen()) return kNotOpen;
+    sqldrv::ResultSet* rs = Cursor();
+    int col = rs->findColumn(Variable);
+    if (col < 0) return "Feld \"" + Variable + "\" nicht gefunden.";
+    if (rs->recNo() < 0 || rs->eof()) return kNoRow;
+    out = rs->value(col);
+    return {};
+}
+
+std::string TSQY_Common::ReadText(const std::string& Variable, const std::string& sWert,
+                                  bool bWithField, const std::string& sOperation) {
+    if (!Guard(sOperation).empty()) return sWert;
+    Variant v;
+    std::string error = ReadValue(Variable, v);
+    if (!error.empty()) {
+        ReportError(bWithField ? error + " bei Feld:" + Variable : error, Fn(sOperation));
+        return sWert;
+    }
+    return VarToTextDef(v, sWert);
+}
+
+std::string TSQY_Common::gS(const std::string& Variable, const std::string& sWert) {
+    return ReadText(Variable, sWert, false, "gS");
+}
+
+int TSQY_Common::gI(const std::string& Variable, int iWert) {
+    std::string text = gS(Variable, "");
+    if (ErrorText().empty() && !text.empty()) return TextToInt(text, 0);
+    return iWert;
+}
+
+double TSQY_Common::gR(const std::string& Variable, double rWert) {
+    std::string text = gS(Variable, "");
+    double r = 0;
+    if (ErrorText().empty() && !text.empty() && TryTextToFloat(text, r)) return r;
+    return rWert;
+}
+
+TDateTime TSQY_Common::gD(const std::string& Variable, TDateTime dWert) {
+    std::string text = gS(Variable, "");
+    if (ErrorText().empty() && !text.empty()) return TextToDateTimeMasked(text);
+    return dWert;
+}
+
+std::string TSQY_Common::gZ(const std::string& Variable, const std::string& zWert) {
+    std::string text = gS(Variable, zWert);
+    if (ErrorText().empty()) return DateToStamp(TextToDateTimeMasked(text));
+    return text;
+}
+
+bool TSQY_Common::gB(const std::string& Variable, bool bWert) {
+    if (!Guard("gB").empty()) return bWert;
+    Variant v;
+    if (!ReadValue(Variable, v).empty()) return bWert;
+    return v.isNull() ? false : v.asBoolean();
+}
+
+std::string TSQY_Common::WriteValue(const std::string& Variable, const Variant& v,
+                                    const std::string& sOperation, bool bWithField) {
+    std::string g = Guard(sOperation);
+    if (!g.empty()) return g;
+    std::string error;
+    sqldrv::ResultSet* rs = Cursor();
+    int col = QueryIsOpen() ? rs->findColumn(Variable) : -1;
+    if (!QueryIsOpen())
+        error = kNotOpen;
+    else if (col < 0)
+        error = "Feld nicht gefunden.";
+    else if (rs->recNo() < 0)
+        error = kNoRow;
+    if (error.empty()) {
+        RememberOriginal();
+        rs->setValue(col, v);
+        return {};
+    }
+    return ReportError(bWithField ? error + " bei Feld:" + Variable : error, Fn(sOperation));
+}
+
+std::string TSQY_Common::sS(const std::string& Variable, const std::string& sWert) {
+    return WriteValue(Variable, sWert.empty() ? Variant::null() : Variant(sWert), "sS");
+}
+std::string TSQY_Common::sI(const std::string& Variable, int iWert) {
+    return WriteValue(Variable, Variant(iWert), "sI");
+}
+std::string TSQY_Common::sB(const std::string& Variable, bool bWert) {
+    return WriteValue(Variable, Variant(bWert), "sB");
+}
+std::string TSQY_Common::sR(const std::string& Variable, double rWert) {
+    return WriteValue(Variable, Variant(rWert), "sR");
+}
+std::string TSQY_Common::sD(const std::string& Variable, TDateTime dWert) {
+    return WriteValue(Variable, IsDateSet(dWert) ? Variant::fromDateTime(dWert) : Variant::null(),
+                      "sD");
+}
+std::string TSQY_Common::sZ(const std::string& Variable, const std::string& zWert) {
+    return WriteValue(Variable, Variant(zWert), "sZ");
+}
+
+bool TSQY_Common::bGetFieldValue(const std::string& Field) {
+    return gB(Field, false);
+}
+std::string TSQY_Common::bSetFieldValue(const std::string& Field, bool bValue) {
+    return sB(Field, bValue);
+}
+
+// --- cached changes ---------------------------------------------------------------------------
+
+void TSQY_Common::ResetCache() {
+    m_Originals.clear();
+    m_Deleted.clear();
+    m_RowOrigin.clear();
+    const sqldrv::ResultSet* rs = Cursor();
+    const int n = rs && QueryIsOpen() ? rs->recordCount() : 0;
+    for (int i = 0; i < n; ++i) m_RowOrigin.push_back(i);
+    m_iNextOrigin = n;
+}
+
+// Keeps the values the current row was read with, before its first change.
+void TSQY_Common::RememberOriginal() {
+    sqldrv::ResultSet* rs = Cursor();
+    const int pos = rs ? rs->recNo() : -1;
+    if (pos < 0 || pos >= static_cast<int>(m_RowOrigin.size())) return;
+    const int origin = m_RowOrigin[pos];
+    if (origin < 0 || m_Originals.count(origin)) return;
+    std::vector<Variant> values;
+    for (int c = 0; c < static_cast<int>(rs->columns().size()); ++c) values.push_back(rs->value(c));
+    m_Originals[origin] = std::move(values);
+}
+
+std::string TSQY_Common::Literal(const Variant& v) {
+    switch (v.kind()) {
+        case Variant::Kind::Integer:
+            return vI(v.asInteger());
+        case Variant::Kind::Real:
+            return vR(v.asReal());
+        case Variant::Kind::Boolean:
+            return vB(v.asBoolean());
+        case Variant::Kind::Text:
+            return vS(v.asText());
+        case Variant::Kind::DateTime:
+            return vD(v.asDateTime());
+        default:
+            return "NULL";
+    }
+}
+
+std::string TSQY_Common::ApplyCachedUpdates(const std::string& sOperation) {
+    std::string g = Guard(sOperation);
+    if (!g.empty()) return g;
+    SetErrorText("");
+    bool appended = false;
+    for (int o : m_RowOrigin) appended = appended || o < 0;
+    if (!QueryIsOpen() || (m_Deleted.empty() && m_Originals.empty() && !appended)) return {};
+
+    const std::string table = tableOfQuery(m_sQuerySQL);
+    if (table.empty() || !m_Connection)
+        return ReportError(
+            StatementError("Die Tabelle der Abfrage ist nicht bekannt.", m_sQuerySQL),
+            Fn(sOperation));
+    std::vector<sqldrv::Column> tableColumns;
+    std::vector<sqldrv::IndexDef> indexes;
+    std::string error = m_Connection->columns(table, tableColumns);
+    if (error.empty()) error = m_Connection->indexes(table, indexes);
+    if (!error.empty()) return ReportError(error, Fn(sOperation));
+
+    // The query's columns that are columns of the table, and among them the primary key.
+    sqldrv::ResultSet* rs = Cursor();
+    std::vector<int> writable;
+    for (int c = 0; c < static_cast<int>(rs->columns().size()); ++c)
+        for (const auto& tc : tableColumns)
+            if (SameText(tc.name, rs->columns()[c].name)) writable.push_back(c);
+    std::vector<int> key;
+    for (const auto& ix : indexes) {
+        if (!ix.primary) continue;
+        for (const auto& name : SplitToList(";", ix.columns, 0)) {
+            int c = rs->findColumn(Trim(name));
+            if (c < 0) {
+                key.clear();
+                break;
+            }
+            key.push_back(c);
+        }
+    }
+    // Without the whole key in the query a row is found by all the values it was read with.
+    if (key.empty()) key = writable;
+    const auto& cols = rs->columns();
+    auto where = [&](const std::vector<Variant>& row) {
+        std::string out;
+        for (int c : key) {
+            out += out.empty() ? " WHERE " : " AND ";
+            const Variant& v = row[static_cast<std::size_t>(c)];
+            out += cols[c].name + (v.isNull() || v.isEmpty() ? " IS NULL" : "=" + Literal(v));
+        }
+        return out;
+    };
+    auto run = [&](const std::string& sql) {
+        std::string e = m_Connection->execute(sql);
+        if (!e.empty()) ReportError(StatementError(e, sql), Fn(sOperation));
+        return e.empty();
+    };
+
+    while (!m_Deleted.empty()) {
+        const int origin = m_Deleted.front();
+        if (!run("DELETE FROM " + table + where(m_Originals[origin]))) return ErrorText();
+        m_Originals.erase(origin);
+        m_Deleted.erase(m_Deleted.begin());
+    }
+
+    // The rows are visited with the cursor, which then goes back to where it stood.
+    const int pos = rs->recNo();
+    const bool atEof = rs->eof(), atBof = rs->bof();
+    rs->first();
+    for (int r = 0; r < rs->recordCount() && error.empty(); ++r, rs->next()) {
+        if (r >= static_cast<int>(m_RowOrigin.size())) break;
+        const int origin = m_RowOrigin[static_cast<std::size_t>(r)];
+        if (origin < 0) {
+            std::string names, values;
+            for (int c : writable) {
+                names += (names.empty() ? "" : ",") + cols[c].name;
+                values += (values.empty() ? "" : ",") + Literal(rs->value(c));
+            }
+            if (!run("INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")"))
+                error = ErrorText();
+            else
+                m_RowOrigin[static_cast<std::size_t>(r)] = m_iNextOrigin++;
+            continue;
+        }
+        auto original = m_Originals.find(origin);
+        if (original == m_Originals.end()) continue;
+        std::string set;
+        for (int c : writable)
+            if (!(rs->value(c) == original->second[static_cast<std::size_t>(c)]))
+                set += (set.empty() ? "" : ",") + cols[c].name + "=" + Literal(rs->value(c));
+        if (!set.empty() && !run("UPDATE " + table + " SET " + set + where(original->second)))
+            error = ErrorText();
+        else
+            m_Originals.erase(original);
+    }
+    rs->first();
+    for (int r = 0; r < pos; ++r) rs->next();
+    if (atEof && !atBof && pos >= 0) rs->next();
+    return error;
+}
+
+}  // namespace vq

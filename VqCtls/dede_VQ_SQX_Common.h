@@ -1,0 +1,169 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dede_VQ_SQX.h"
+
+namespace vq {
+
+// What every back end of the database component shares: one connection (made by the back end,
+// or handed in), one query that is the only cursor, the guard every cursor and field operation
+// runs first ("Pointer nicht gesetzt."), field reads and writes on the current row, locate, the
+// table and column name lists of the catalogue and the index repair of IndexCreate.
+//
+// A back end derives from it and supplies its connection (CreateConnection), its SQL dialect
+// (the literal, type-name and fragment operations of TSQY), the form of its statement errors
+// (StatementError) and its catalogue reads. Failures become application-log lines with the
+// back end's unit and "<class>.<operation>" as function, kept as ErrorText and returned.
+//
+// Rows changed with Append, the field writes and Delete are kept with their original values, so
+// that a back end that writes cached changes (ApplyCachedUpdates) knows what to write.
+class TSQY_Common : public TSQY {
+public:
+    ~TSQY_Common() override;
+
+    std::string Version() override { return "1"; }
+    sqldrv::Connection* Connection() override { return m_Connection; }
+    sqldrv::ResultSet* Query() override;
+    // The connection string of the file-database driver, built from DbDatabaseFile.
+    std::string ConnectionString() override;
+    bool Connected() override;
+    int RecordCount() override;
+    bool Eof() override;
+    bool BOF() override;
+    bool Empty() override;
+    bool Modified() override { return false; }
+    std::string SQL() override;
+    sqldrv::ResultSet* DataSet() override { return Query(); }
+
+    // Connects once; a second call after a failed connect does nothing.
+    std::string DatabaseInit() override;
+    std::string DatabaseFini() override;
+    std::string Execute(const std::string& p_sSQL) override;
+    std::string ExecuteScript(const std::string& p_sSQL) override;
+    std::string QueryOpen(const std::string& p_sSQL) override;
+    std::string QueryClose() override;
+    // Runs p_sSQL into the query handed to QueryLink and makes it the cursor.
+    std::string QueryActivate(const std::string& p_sSQL) override;
+    // Closes the cursor; a linked query stops being the cursor.
+    std::string QueryDeActivate() override;
+    std::string EnableControls() override;
+    std::string DisableControls() override;
+    std::string ConnectionLink(sqldrv::Connection* oConnection) override;
+    std::string ConnectionUnLink() override;
+    std::string QueryLink(sqldrv::ResultSet*) override { return {}; }
+    std::string QueryUnLink() override { return {}; }
+    std::string First() override;
+    std::string Last() override;
+    std::string Next() override;
+    std::string Prev() override;
+    std::string Append() override;
+    std::string Edit() override;
+    std::string Post() override;
+    std::string Delete() override;
+    std::string ApplyUpdates() override;
+    bool LocateI(const std::string& sFeld, int iWert) override;
+    bool LocateS(const std::string& sFeld, const std::string& sWert) override;
+    bool LocateX(const std::string& sFeld, const std::string& sWert) override;
+
+    void TableInit() override;
+    void TableFini() override;
+    int TableCount() override;
+    std::string TableName(int Index) override;
+    int FieldCount() override;
+    std::string FieldName(int Index) override;
+    // Makes the open catalogue table carry the index described by an index information text.
+    std::string IndexCreate(const std::string& sIndexDef) override;
+
+    std::string gS(const std::string& Variable, const std::string& sWert) override;
+    int gI(const std::string& Variable, int iWert) override;
+    bool gB(const std::string& Variable, bool bWert) override;
+    double gR(const std::string& Variable, double rWert) override;
+    TDateTime gD(const std::string& Variable, TDateTime dWert) override;
+    std::string gZ(const std::string& Variable, const std::string& zWert) override;
+    std::string sS(const std::string& Variable, const std::string& sWert) override;
+    std::string sI(const std::string& Variable, int iWert) override;
+    std::string sB(const std::string& Variable, bool bWert) override;
+    std::string sR(const std::string& Variable, double rWert) override;
+    std::string sD(const std::string& Variable, TDateTime dWert) override;
+    std::string sZ(const std::string& Variable, const std::string& zWert) override;
+
+    // Boolean access of a column of the current row.
+    bool bGetFieldValue(const std::string& Field);
+    std::string bSetFieldValue(const std::string& Field, bool bValue);
+
+protected:
+    // sClassName names the back end in the function field of its error lines.
+    TSQY_Common(TAppLog* oApp, std::string sClassName);
+
+    // A new, not yet opened connection with the back end's connection data.
+    virtual std::unique_ptr<sqldrv::Connection> CreateConnection() = 0;
+    // The error text of a failed statement.
+    virtual std::string StatementError(const std::string& sMessage, const std::string& sSQL);
+    // True while a catalogue table is open (IndexCreate works only then).
+    virtual bool CatalogueOpen() = 0;
+    // Reads the index list of the open catalogue table again after IndexCreate changed it.
+    virtual void CatalogueIndexesChanged() = 0;
+
+    // "<class>.<operation>", the function field of the error lines.
+    std::string Fn(const std::string& sOperation) const { return m_sClassName + "." + sOperation; }
+    // The guard: "Pointer nicht gesetzt." when there is no query; reported, and returned.
+    std::string Guard(const std::string& sOperation);
+    // The query as it stands (nullptr before DatabaseInit); no guard.
+    sqldrv::ResultSet* Cursor() const;
+    bool QueryIsOpen() const;
+    // The SQL text of the query.
+    const std::string& QuerySQL() const { return m_sQuerySQL; }
+    // Runs a query into a result set of its own, leaving the cursor alone; the engine's error.
+    std::string ReadCatalogue(const std::string& sSQL, sqldrv::ResultSet& out);
+
+    // The current row's column as text, sWert for Null or failure. A failure is reported, with
+    // " bei Feld:" and the column name when bWithField.
+    std::string ReadText(const std::string& Variable, const std::string& sWert, bool bWithField,
+                         const std::string& sOperation);
+    // The current row's column as value; an error text when there is none.
+    std::string ReadValue(const std::string& Variable, Variant& out);
+    // Writes the current row's column; a failure is reported with " bei Feld:" and the column
+    // name when bWithField.
+    std::string WriteValue(const std::string& Variable, const Variant& v,
+                           const std::string& sOperation, bool bWithField = true);
+    // Writes the cached changes of the query to its table (the first after FROM) with the
+    // dialect's literals: deleted rows, changed rows and appended rows, each as one statement,
+    // rows found by the primary key (or, without it in the query, by all values read). Written
+    // changes leave the cache; the first failing statement stops, and the rest stays cached.
+    std::string ApplyCachedUpdates(const std::string& sOperation);
+    // Takes a connection made elsewhere (not owned) in place of the current one.
+    void UseConnection(sqldrv::Connection* oConnection);
+    void SetLinkedQuery(sqldrv::ResultSet* oQuery) { m_LinkedQuery = oQuery; }
+
+    std::unique_ptr<std::vector<std::string>> m_SLTables;
+    std::unique_ptr<std::vector<std::string>> m_SLFields;
+
+private:
+    std::string CursorStep(const std::string& sOperation, void (sqldrv::ResultSet::*step)());
+    std::string Literal(const Variant& v);
+    void ResetCache();
+    void RememberOriginal();
+
+    std::string m_sClassName;
+    std::unique_ptr<sqldrv::Connection> m_ownConnection;
+    sqldrv::Connection* m_Connection = nullptr;
+    bool m_bConnectionCreated = false;
+    std::unique_ptr<sqldrv::ResultSet> m_Query;
+    bool m_bQueryOpen = false;
+    std::string m_sQuerySQL;
+    sqldrv::ResultSet* m_LinkedQuery = nullptr;
+    bool m_bLinkedActive = false;
+
+    // The cache of changes: for each row of the query the number of the row it was read as
+    // (-1 for an appended row), the original values of changed rows, and the deleted rows.
+    std::vector<int> m_RowOrigin;
+    std::map<int, std::vector<Variant>> m_Originals;
+    std::vector<int> m_Deleted;
+    int m_iNextOrigin = 0;
+};
+
+}  // namespace vq

@@ -1,0 +1,338 @@
+#include "dede_VQ_SQX_MYSQL.h"
+
+#include "cmod_date.h"
+#include "cmod_string.h"
+
+namespace vq {
+
+namespace {
+
+// The platform's refusal of a connection object of another kind.
+const char* const kInvalidCast = "Invalid class typecast";
+
+std::string columnText(const sqldrv::ResultSet& rs, const char* name) {
+    return VarToTextDef(rs.value(rs.findColumn(name)), "");
+}
+
+}  // namespace
+
+std::string MySqlColumnLetter(const std::string& sType, const std::string&) {
+    const std::string t = UpperCase(Trim(sType));
+    if (t == "DATETIME" || t == "TIMESTAMP") return "D";
+    if (t == "INT" || t == "MEDIUMINT" || t == "SMALLINT") return "I";
+    if (t == "DOUBLE") return "R";
+    if (t == "VARCHAR" || t == "CHAR") return "S";
+    if (t == "TINYINT") return "B";
+    if (t == "LONGTEXT" || t == "MEDIUMTEXT" || t == "BLOB") return "M";
+    return {};
+}
+
+std::string MySqlColumnSize(const std::string& sType, const std::string& sLength) {
+    const std::string t = UpperCase(Trim(sType));
+    return t == "VARCHAR" || t == "CHAR" ? sLength : std::string();
+}
+
+TSQY_MYSQL::TSQY_MYSQL(TAppLog* oApp) : TSQY_Common(oApp, "TSQY_MYSQL") {
+    SetDbType("MYSQL");
+}
+
+TSQY_MYSQL::~TSQY_MYSQL() {
+    DatabaseFini();
+}
+
+// The login data name the server; a port of 0 leaves the client library's default, and a server
+// name that begins with "/" is the server's socket on this machine.
+sqldrv::MariaDbSettings TSQY_MYSQL::Settings() {
+    sqldrv::MariaDbSettings s;
+    const std::string server = Trim(DbServer());
+    if (!server.empty() && server[0] == '/')
+        s.unixSocket = server;
+    else
+        s.host = server;
+    s.port = DbPort() > 0 ? static_cast<unsigned>(DbPort()) : 0;
+    s.database = DbDatabase();
+    s.user = User();
+    s.password = Password();
+    return s;
+}
+
+std::unique_ptr<sqldrv::Connection> TSQY_MYSQL::CreateConnection() {
+    return std::make_unique<sqldrv::MariaDbConnection>(Settings());
+}
+
+std::string TSQY_MYSQL::StatementError(const std::string& sMessage, const std::string& sSQL) {
+    return sMessage + "\r\nbei SQL:" + sSQL;
+}
+
+std::string TSQY_MYSQL::CheckConnection(const std::string& sFunction) {
+    SetErrorText("");
+    if (!Connection())
+        SetErrorText(LogFormat("Connection-Pointer nicht gesetzt.", UnitName(), sFunction));
+    return ErrorText();
+}
+
+int TSQY_MYSQL::RecordCount() {
+    return Cursor() && QueryIsOpen() ? Cursor()->recordCount() : 0;
+}
+
+std::string TSQY_MYSQL::SQL() {
+    return Cursor() ? QuerySQL() : std::string();
+}
+
+std::string TSQY_MYSQL::ConnectionLink(sqldrv::Connection* oConnection) {
+    SetErrorText("");
+    auto* link = dynamic_cast<sqldrv::MariaDbConnection*>(oConnection);
+    if (!link) return ReportError(kInvalidCast, Fn("ConnectionLink"));
+    UseConnection(link);
+    link->setSettings(Settings());
+    link->close();
+    return ReportError(link->open(), Fn("ConnectionLink"));
+}
+
+std::string TSQY_MYSQL::QueryLink(sqldrv::ResultSet* oQuery) {
+    SetLinkedQuery(oQuery);
+    return {};
+}
+
+std::string TSQY_MYSQL::QueryUnLink() {
+    return QueryDeActivate();
+}
+
+std::string TSQY_MYSQL::Execute(const std::string& p_sSQL) {
+    std::string error = CheckConnection(Fn("Execute"));
+    if (!error.empty()) return error;
+    return TSQY_Common::Execute(p_sSQL);
+}
+
+std::string TSQY_MYSQL::ExecuteScript(const std::string& p_sSQL) {
+    std::string error = CheckConnection(Fn("Execute"));
+    if (!error.empty()) return error;
+    error = Connection()->executeScript(p_sSQL);
+    if (!error.empty()) return ReportError(StatementError(error, p_sSQL), Fn("Execute"));
+    return {};
+}
+
+std::string TSQY_MYSQL::Truncate(const std::string& Tablename) {
+    return ReportError(Execute("TRUNCATE TABLE " + Tablename), Fn("Truncate"));
+}
+
+std::string TSQY_MYSQL::QueryOpen(const std::string& p_sSQL) {
+    if (!Cursor()) {
+        SetErrorText("");
+        return ReportError(StatementError("Pointer nicht gesetzt.", p_sSQL), Fn("QueryOpen"));
+    }
+    return TSQY_Common::QueryOpen(p_sSQL);
+}
+
+std::string TSQY_MYSQL::EnableControls() {
+    std::string g = Guard("EnableControls");
+    if (!g.empty()) return g;
+    SetErrorText("");
+    return {};
+}
+
+std::string TSQY_MYSQL::DisableControls() {
+    std::string g = Guard("DisableControls");
+    if (!g.empty()) return g;
+    SetErrorText("");
+    return {};
+}
+
+// These start with a clean ErrorText, so that their result is the error of the call alone.
+#define VQ_MYSQL_CURSOR(op)         \
+    std::string TSQY_MYSQL::op() {  \
+        std::string g = Guard(#op); \
+        if (!g.empty()) return g;   \
+        SetErrorText("");           \
+        TSQY_Common::op();          \
+        return ErrorText();         \
+    }
+VQ_MYSQL_CURSOR(First)
+VQ_MYSQL_CURSOR(Last)
+VQ_MYSQL_CURSOR(Prev)
+VQ_MYSQL_CURSOR(Edit)
+VQ_MYSQL_CURSOR(Delete)
+#undef VQ_MYSQL_CURSOR
+
+std::string TSQY_MYSQL::ApplyUpdates() {
+    return ApplyCachedUpdates("ApplyUpdates");
+}
+
+// --- catalogue --------------------------------------------------------------------------------
+
+void TSQY_MYSQL::TableInit() {
+    if (!m_SLTables) m_SLTables = std::make_unique<std::vector<std::string>>();
+    m_SLTables->clear();
+    if (!CheckConnection(Fn("TableInit")).empty()) return;
+    TSQY_Common::TableInit();
+}
+
+void TSQY_MYSQL::FieldInit(const std::string& sName) {
+    m_sTable = sName;
+    FieldFini();
+    m_SLFields = std::make_unique<std::vector<std::string>>();
+    m_SLFieldx = std::make_unique<std::vector<std::string>>();
+    const std::string sql =
+        "SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH"
+        " FROM information_schema.COLUMNS"
+        " WHERE (UCASE(TABLE_NAME) = " +
+        vS(UpperCase(Trim(sName))) +
+        ")"
+        " AND (UCASE(TABLE_SCHEMA)=" +
+        vS(UpperCase(Trim(DbDatabase()))) +
+        ")"
+        " ORDER BY TABLE_NAME,ORDINAL_POSITION";
+    sqldrv::ResultSet rs;
+    std::string error = ReadCatalogue(sql, rs);
+    if (!error.empty()) {
+        ReportError(StatementError(error, sql), Fn("FieldInit"));
+        return;
+    }
+    for (rs.first(); !rs.eof(); rs.next()) {
+        const std::string name = columnText(rs, "COLUMN_NAME");
+        const std::string type = columnText(rs, "DATA_TYPE");
+        const std::string length = columnText(rs, "CHARACTER_MAXIMUM_LENGTH");
+        m_SLFields->push_back(name);
+        m_SLFieldx->push_back("~" + name + "~" + MySqlColumnLetter(type, length) + "~" +
+                              MySqlColumnSize(type, length) + "~");
+    }
+}
+
+void TSQY_MYSQL::FieldFini() {
+    m_SLFields.reset();
+    m_SLFieldx.reset();
+}
+
+std::string TSQY_MYSQL::FieldDef(int Index) {
+    if (!m_SLFieldx || Index < 1 || Index > static_cast<int>(m_SLFieldx->size())) return {};
+    return (*m_SLFieldx)[static_cast<std::size_t>(Index - 1)];
+}
+
+// One line per key column: the primary key under its constraint name, every other key column
+// under its own name (information_schema names no other index here).
+void TSQY_MYSQL::IndexInit(const std::string& sName) {
+    m_sTable = sName;
+    IndexFini();
+    m_SLIndex = std::make_unique<std::vector<std::string>>();
+    const std::string t = vS(UpperCase(Trim(sName)));
+    const std::string s = vS(UpperCase(Trim(DbDatabase())));
+    std::string sql =
+        "SELECT a.table_name,a.constraint_name,b.column_name,a.constraint_type"
+        " FROM information_schema.TABLE_CONSTRAINTS a, information_schema.KEY_COLUMN_USAGE b"
+        " WHERE UCASE(a.table_name)=" +
+        t + " AND UCASE(a.TABLE_SCHEMA)=" + s +
+        " AND a.table_name=b.TABLE_NAME AND a.TABLE_SCHEMA=b.TABLE_SCHEMA"
+        " AND a.CONSTRAINT_NAME=b.CONSTRAINT_NAME AND a.CONSTRAINT_TYPE='PRIMARY KEY'";
+    sqldrv::ResultSet rs;
+    std::string error = ReadCatalogue(sql, rs);
+    if (!error.empty()) {
+        ReportError(StatementError(error, sql), Fn("IndexInit"));
+        return;
+    }
+    rs.first();
+    const std::string pk = rs.eof() ? std::string() : columnText(rs, "CONSTRAINT_NAME");
+
+    sql =
+        "SELECT COLUMN_NAME, COLUMN_KEY FROM information_schema.COLUMNS"
+        " WHERE UCASE(table_name)=" +
+        t + " AND UCASE(TABLE_SCHEMA)=" + s + " AND COLUMN_KEY != ''";
+    error = ReadCatalogue(sql, rs);
+    if (!error.empty()) {
+        ReportError(StatementError(error, sql), Fn("IndexInit"));
+        return;
+    }
+    for (rs.first(); !rs.eof(); rs.next()) {
+        const std::string column = columnText(rs, "COLUMN_NAME");
+        const std::string key = columnText(rs, "COLUMN_KEY");
+        const std::string kind = key == "PRI" ? "P" : key == "UNI" ? "U" : "I";
+        const std::string name = kind == "P" ? pk : column;
+        m_SLIndex->push_back("~" + kind + "~" + sName + "~" + name + "~" + column + "~");
+    }
+}
+
+void TSQY_MYSQL::IndexFini() {
+    TSQY_Common::IndexFini();
+    m_SLIndex.reset();
+}
+
+int TSQY_MYSQL::IndexCount() {
+    return m_SLIndex ? static_cast<int>(m_SLIndex->size()) : 0;
+}
+
+std::string TSQY_MYSQL::IndexInfo(int Index) {
+    if (!m_SLIndex || Index < 1 || Index > IndexCount()) return {};
+    return (*m_SLIndex)[static_cast<std::size_t>(Index - 1)];
+}
+
+// --- fields -----------------------------------------------------------------------------------
+
+std::string TSQY_MYSQL::gS(const std::string& Variable, const std::string& sWert) {
+    return ReadText(Variable, sWert, true, "gS");
+}
+
+int TSQY_MYSQL::gI(const std::string& Variable, int iWert) {
+    std::string text = gS(Variable, "");
+    if (ErrorText().empty() && !text.empty()) return TextToInt(text, iWert);
+    return iWert;
+}
+
+double TSQY_MYSQL::gR(const std::string& Variable, double rWert) {
+    std::string text = gS(Variable, "");
+    if (ErrorText().empty() && !text.empty()) return TextToFloat(text, rWert);
+    return rWert;
+}
+
+// A column the server types as Boolean (TINYINT(1), BIT(1)) reads as text "True"/"False",
+// which is no number; it is taken as the Boolean it is.
+bool TSQY_MYSQL::gB(const std::string& Variable, bool bWert) {
+    std::string text = gS(Variable, "");
+    if (!ErrorText().empty() || text.empty()) return bWert;
+    Variant v;
+    if (ReadValue(Variable, v).empty() && v.kind() == Variant::Kind::Boolean) return v.asBoolean();
+    return TextToInt(text, 0) != 0;
+}
+
+std::string TSQY_MYSQL::sR(const std::string& Variable, double rWert) {
+    return WriteValue(Variable, IsNoValue(rWert) ? Variant::null() : Variant(rWert), "sR");
+}
+
+std::string TSQY_MYSQL::sZ(const std::string& Variable, const std::string& zWert) {
+    return WriteValue(Variable, Variant(zWert), "sZ", false);
+}
+
+// --- literals and fragments -------------------------------------------------------------------
+
+std::string TSQY_MYSQL::vS(const std::string& sWert) {
+    return "'" + ReplaceAll(ReplaceAll(sWert, "\\", "\\\\"), "'", "''") + "'";
+}
+
+std::string TSQY_MYSQL::vB(bool bWert) {
+    return bWert ? "1" : "0";
+}
+
+// A small value that is no date cannot be a 14-digit stamp; it is written as NULL, since an
+// empty literal would break the statement around it.
+std::string TSQY_MYSQL::vD(TDateTime dWert) {
+    if (dWert < 0.001) return "00000000000000";
+    if (dWert <= kNoDateBound) return "NULL";
+    return DateToStamp(dWert);
+}
+
+std::string TSQY_MYSQL::tS_Length(int iLen) {
+    return "VARCHAR(" + std::to_string(iLen) + ")";
+}
+
+std::string TSQY_MYSQL::fUpperWithParam(const std::string& VarName) {
+    return "UPPER(" + Trim(VarName) + ")";
+}
+
+std::string TSQY_MYSQL::fConCat(const std::string& s1, const std::string& s2, const std::string& s3,
+                                const std::string& s4, const std::string& s5,
+                                const std::string& s6) {
+    std::string out = "CONCAT(" + s1 + "," + s2;
+    for (const std::string* s : {&s3, &s4, &s5, &s6})
+        if (!s->empty()) out += "," + *s;
+    return out + ")";
+}
+
+}  // namespace vq

@@ -1,0 +1,197 @@
+#include "pas_VqTreeMSR.h"
+
+#include <fstream>
+
+#include "Cp1252.h"
+#include "cmod_fil.h"
+#include "cmod_string.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_SQX.h"
+#include "pas_W260_Filter.h"
+
+namespace vq {
+
+namespace {
+constexpr int kMaxLevel = 20;
+constexpr int kMaxKeyNumber = 999;  // the largest number a key holds with three digits
+}  // namespace
+
+TW260::TW260() : XLSuchTreffer(TXList::CreateEx()) {}
+
+TW260::~TW260() {
+    // Nodes first (last first), then the rules they point to.
+    while (!m_Nodes.empty()) m_Nodes.pop_back();
+    while (!m_Rules.empty()) m_Rules.pop_back();
+}
+
+std::string TW260::SortedNodeId(int iEbene, int iVg, int iLfd) {
+    return std::to_string(iEbene) + IntToZeroText(iVg, 3, false, "*") +
+           IntToZeroText(iLfd, 3, false, "*");
+}
+
+std::vector<std::string> TW260::codeParts(const std::string& sCode) {
+    std::vector<std::string> parts;
+    for (int k = 1; k <= kMaxLevel; ++k) {
+        std::string part = GetToken(sCode, k, '.');
+        if (part.empty() || TextToInt(part, 0) == 0) break;
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKey(const std::string& sKey) const {
+    auto it = m_RuleIndex.find(sKey);
+    return it == m_RuleIndex.end() ? nullptr : m_Rules[it->second].get();
+}
+
+std::string TW260::TreeStateFile() const {
+    if (!SQX || !SQX->UserLogin()) return {};
+    return ChangeExt(SQX->UserLogin()->GetDirIniInpFile(""), m_bProjektStruktur ? "ip1" : "im1");
+}
+
+std::string TW260::Execute() {
+    if (!SQX) return "Pointer nicht gesetzt.";
+    std::string error = SQX->QueryOpen(
+        "SELECT * FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 "
+        "ORDER BY MSR_Ebene,MSR_MST_IX_Parent,MSR_Lfd");
+    if (!error.empty()) return error;
+    TVQRowReader reader(*SQX, TVQRecord_TABLE_MSR_MasterRegeln::Class());
+    while (!SQX->Eof()) {
+        auto rule = std::make_unique<TVQRecord_TABLE_MSR_MasterRegeln>();
+        rule->FillFromRow(reader);
+        const std::string key =
+            SortedNodeId(rule->MSR_Ebene(), rule->MSR_MST_IX_Parent(), rule->MSR_Lfd());
+        m_RuleIndex.emplace(key, m_Rules.size());  // the first rule of a key stays
+        m_Rules.push_back(std::move(rule));
+        SQX->Next();
+    }
+    SQX->QueryClose();
+
+    SLExpanded.clear();
+    m_Expanded.clear();
+    MarkedNode.clear();
+    const std::string stateFile = TreeStateFile();
+    if (!stateFile.empty() && FileExists(stateFile)) {
+        std::ifstream in(stateFile, std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string line;
+        for (char c : cp1252::decodeFileText(content) + "\n") {
+            if (c == '\r') continue;
+            if (c == '\n') {
+                SLExpanded.push_back(line);
+                line.clear();
+            } else {
+                line += c;
+            }
+        }
+        if (!content.empty() && content.back() == '\n') SLExpanded.pop_back();
+        if (!SLExpanded.empty()) {
+            MarkedNode = SLExpanded.front();
+            SLExpanded.erase(SLExpanded.begin());
+        }
+        m_Expanded.insert(SLExpanded.begin(), SLExpanded.end());
+    }
+
+    BuildNodes(1, 0);
+    return {};
+}
+
+// One sibling group, in running-number order, each rule followed by its subtree. Running numbers
+// above 999 share the key "*": the first such rule is visited once and the group ends there,
+// where the key could otherwise never change again.
+void TW260::BuildNodes(int iEbene, int iVg) {
+    if (iEbene > MaxEbene || iEbene > kMaxLevel) return;
+    for (int iLfd = 1; iLfd <= kMaxKeyNumber + 1; ++iLfd) {
+        const TVQRecord_TABLE_MSR_MasterRegeln* rule = RuleByKey(SortedNodeId(iEbene, iVg, iLfd));
+        if (!rule) return;
+        ++LfdZeile;
+        const int level = rule->MSR_Ebene();
+        std::string code;
+        if (level >= 1 && level <= kMaxLevel) {
+            CodeArray[static_cast<std::size_t>(level)] = std::to_string(rule->MSR_MST_IX());
+            for (int k = 1; k <= level; ++k)
+                code += (k > 1 ? "." : "") + CodeArray[static_cast<std::size_t>(k)];
+        }
+        if (m_oW260Filter && m_oW260Filter->IsVisibleE5(code, rule->MSR_MST_IX())) {
+            auto node = std::make_unique<TNodeInfo>();
+            node->m_sCode = code;
+            node->m_oMSR = rule;
+            node->m_oW260 = this;
+            node->Marked = code == MarkedNode;
+            node->Expanded = m_Expanded.count(code) > 0;
+            m_NodeIndex.emplace(code, m_Nodes.size());  // a lookup finds the first
+            m_Nodes.push_back(std::move(node));
+        }
+        BuildNodes(iEbene + 1, rule->MSR_MST_IX());
+    }
+}
+
+TNodeInfo* TW260::GetNodeInfo(const std::string& sCode) const {
+    auto it = m_NodeIndex.find(sCode);
+    return it == m_NodeIndex.end() ? nullptr : m_Nodes[it->second].get();
+}
+
+TNodeInfo* TW260::GetParentNodeInfo(const TNodeInfo* p_oNodeInfo) const {
+    if (!p_oNodeInfo) return nullptr;
+    std::vector<std::string> parts = codeParts(p_oNodeInfo->Code());
+    if (parts.size() < 2) return nullptr;
+    std::string parent;
+    for (std::size_t k = 0; k + 1 < parts.size(); ++k) parent += (k ? "." : "") + parts[k];
+    return GetNodeInfo(parent);
+}
+
+TNodeInfo* TW260::GetFirstChildNodeInfo(const TNodeInfo* p_oNodeInfo) const {
+    if (!p_oNodeInfo) return nullptr;
+    auto it = m_NodeIndex.find(p_oNodeInfo->Code());
+    if (it == m_NodeIndex.end() || it->second + 1 >= m_Nodes.size()) return nullptr;
+    TNodeInfo* next = m_Nodes[it->second + 1].get();
+    const std::string prefix = p_oNodeInfo->Code() + ".";
+    return next->Code().rfind(prefix, 0) == 0 ? next : nullptr;
+}
+
+TNodeInfo* TW260::GetNextNodeInfo(const TNodeInfo* p_oNodeInfo) const {
+    if (!p_oNodeInfo) return nullptr;
+    auto it = m_NodeIndex.find(p_oNodeInfo->Code());
+    if (it == m_NodeIndex.end() || it->second + 1 >= m_Nodes.size()) return nullptr;
+    std::vector<std::string> parts = codeParts(p_oNodeInfo->Code());
+    if (parts.empty()) return nullptr;
+    std::string prefix;
+    for (std::size_t k = 0; k + 1 < parts.size(); ++k) prefix += (k ? "." : "") + parts[k];
+    for (std::size_t i = it->second + 1; i < m_Nodes.size(); ++i) {
+        TNodeInfo* candidate = m_Nodes[i].get();
+        if (codeParts(candidate->Code()).size() != parts.size()) continue;
+        if (prefix.empty() || candidate->Code().rfind(prefix + ".", 0) == 0) return candidate;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool TNodeInfo::HasChildren() const {
+    if (!m_oW260 || !m_oMSR) return false;
+    return m_oW260->RuleByKey(
+               TW260::SortedNodeId(m_oMSR->MSR_Ebene() + 1, m_oMSR->MSR_MST_IX(), 1)) != nullptr;
+}
+
+const TNodeInfo* TNodeInfo::ancestor(int iEbene) const {
+    if (!m_oW260 || iEbene <= 0) return nullptr;
+    std::vector<std::string> parts = TW260::codeParts(m_sCode);
+    if (static_cast<int>(parts.size()) < iEbene) return nullptr;
+    std::string code;
+    for (int k = 0; k < iEbene; ++k) code += (k ? "." : "") + parts[static_cast<std::size_t>(k)];
+    return m_oW260->GetNodeInfo(code);
+}
+
+std::string TNodeInfo::TextProEbene(int iEbene) const {
+    const TNodeInfo* n = ancestor(iEbene);
+    return n && n->m_oMSR ? n->m_oMSR->MSR_Text() : std::string();
+}
+
+int TNodeInfo::KostenartProEbene(int iEbene, int iKostenart) const {
+    const TNodeInfo* n = ancestor(iEbene);
+    if (!n || !n->m_oMSR) return 0;
+    if (iKostenart == 1) return n->m_oMSR->MSR_IX_Kostenart();
+    if (iKostenart == 2) return n->m_oMSR->MSR_IX_Kostenart2();
+    return 0;
+}
+
+}  // namespace vq

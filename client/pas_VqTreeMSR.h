@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "DateTime.h"
+#include "dab_W260_MSR.h"
+#include "pas_XList.h"
+
+namespace vq {
+
+class TSQX;
+class TW260;
+class TW260Filter;
+
+// One visible rule of the master-rule tree, named by its dotted code (3.12.4).
+class TNodeInfo {
+public:
+    TNodeInfo() = default;
+
+    int NrIcon() const { return m_iNrIcon; }
+    void SetNrIcon(int v) { m_iNrIcon = v; }
+    const std::string& Code() const { return m_sCode; }
+    int PSR_ID() const { return m_iPSR_ID; }
+    void SetPSR_ID(int v) { m_iPSR_ID = v; }
+
+    // True when the rule has a first child, visible or not.
+    bool HasChildren() const;
+    // MSR_Text of the ancestor on level iEbene (the node itself on its own level); "" when none.
+    std::string TextProEbene(int iEbene) const;
+    // MSR_IX_Kostenart (1) or MSR_IX_Kostenart2 (2) of that ancestor; 0 otherwise.
+    int KostenartProEbene(int iEbene, int iKostenart) const;
+
+    TW260* m_oW260 = nullptr;
+    const TVQRecord_TABLE_MSR_MasterRegeln* m_oMSR = nullptr;  // held by the tree
+    bool Expanded = false;
+    bool Marked = false;
+
+private:
+    friend class TW260;
+    const TNodeInfo* ancestor(int iEbene) const;
+
+    int m_iNrIcon = 0;
+    std::string m_sCode;
+    int m_iPSR_ID = 0;
+};
+
+// The master rules of structure 1 in memory and the visible tree nodes derived from them in
+// display order (a rule, its whole subtree, then its next sibling). Children are found through
+// the parent's MSR_MST_IX and a sibling group is read from running number 1 upwards until the
+// first gap. The tree-state file (marked node first, then the expanded nodes) is read once.
+//
+// Keys of rules hold three digits per number; larger numbers become "*" and share a key, so
+// only the first such rule is found. Execute reports the query's error text; nothing throws.
+class TW260 {
+public:
+    TW260();  // CreateEx
+    ~TW260();
+    TW260(const TW260&) = delete;
+    TW260& operator=(const TW260&) = delete;
+
+    bool ProjektStruktur() const { return m_bProjektStruktur; }
+    void SetProjektStruktur(bool b) { m_bProjektStruktur = b; }
+
+    std::string Execute();
+    TNodeInfo* GetNodeInfo(const std::string& sCode) const;
+    TNodeInfo* GetParentNodeInfo(const TNodeInfo* p_oNodeInfo) const;
+    TNodeInfo* GetFirstChildNodeInfo(const TNodeInfo* p_oNodeInfo) const;
+    TNodeInfo* GetNextNodeInfo(const TNodeInfo* p_oNodeInfo) const;
+    TNodeInfo* GetSuchTrefferByLfdNr(int) const { return nullptr; }
+    static std::string SortedNodeId(int iEbene, int iVg, int iLfd);
+    int CountSuchTreffer() const { return XLSuchTreffer->Count(); }
+
+    // The visible nodes in display order.
+    int NodeCount() const { return static_cast<int>(m_Nodes.size()); }
+    TNodeInfo* NodeAt(int i) const { return m_Nodes[static_cast<std::size_t>(i)].get(); }
+    // The rule stored under a sorted node id (the first one when several share it).
+    const TVQRecord_TABLE_MSR_MasterRegeln* RuleByKey(const std::string& sKey) const;
+    // The tree-state file of this tree: the input file with extension "im1" or "ip1".
+    std::string TreeStateFile() const;
+
+    TSQX* SQX = nullptr;
+    TDateTime PrintDate = 0;
+    std::vector<std::string> SLExpanded;
+    std::string MarkedNode;
+    int MaxEbene = 0;
+    int StrukturNr = 0;
+    int LfdZeile = 0;
+    std::unique_ptr<TXList> XLSuchTreffer;
+    TW260Filter* m_oW260Filter = nullptr;
+
+    // The parts of a dotted code: at most 20, ending before the first empty, non-numeric or 0.
+    static std::vector<std::string> codeParts(const std::string& sCode);
+
+private:
+    void BuildNodes(int iEbene, int iVg);
+
+    bool m_bProjektStruktur = false;
+    std::array<std::string, 21> CodeArray;
+    // SLDaten: the rules in load order, and the position of the first rule of each key.
+    std::vector<std::unique_ptr<TVQRecord_TABLE_MSR_MasterRegeln>> m_Rules;
+    std::unordered_map<std::string, std::size_t> m_RuleIndex;
+    // SLZubehoer: the visible nodes in display order, and the position of each code.
+    std::vector<std::unique_ptr<TNodeInfo>> m_Nodes;
+    std::unordered_map<std::string, std::size_t> m_NodeIndex;
+    std::unordered_set<std::string> m_Expanded;
+};
+
+}  // namespace vq

@@ -1,0 +1,234 @@
+#include "pas_W260_Filter.h"
+
+#include "cmod_SYL.h"
+#include "cmod_string.h"
+#include "cmod_sys.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_SQX.h"
+
+namespace vq {
+
+namespace {
+
+const char* const kErrorTitle = "Es ist ein Fehler aufgetreten:";
+// Length of the change-user column FLT_KrzKorr.
+constexpr int kUserLen = 20;
+
+// The value text of a filter's action-log row.
+std::string filterLogText(int i3, int i4, int i5) {
+    return std::to_string(i3) + ":" + std::to_string(i4) + ":" + std::to_string(i5);
+}
+
+}  // namespace
+
+TW260Filter::TW260Filter(TSQX* oSQX)
+    : m_oSQX(oSQX),
+      m_XMSR(TXList::CreateEx()),
+      m_XMST(TXList::CreateEx()),
+      m_XMSV(TXList::CreateEx()),
+      m_XFLT(TXList::CreateEx()),
+      m_SL_FLT(TXList::CreateEx()),
+      m_XPSR(TXList::CreateEx()) {}
+
+TW260Filter::~TW260Filter() = default;
+
+std::string TW260Filter::FilterKey(int code4, int code5, int code3) {
+    return IntToZeroText(code4, 4, false, "*") + IntToZeroText(code5, 4, false, "*") +
+           IntToZeroText(code3, 4, false, "*");
+}
+
+// --- loading ----------------------------------------------------------------------------------
+
+template <class R, class OnRow>
+void TW260Filter::fill(TXList& list, const std::string& sTable, const std::string& sIdVar,
+                       OnRow onRow) {
+    list.Clear();
+    if (!m_oSQX) return;
+    const std::string error = m_oSQX->QueryOpen("SELECT * FROM " + sTable + " ORDER BY " + sIdVar);
+    if (!error.empty()) {
+        ShowWarningText(error, kErrorTitle);
+        return;
+    }
+    TVQRowReader reader(*m_oSQX, R::Class());
+    while (!m_oSQX->Eof()) {
+        auto record = std::make_shared<R>();
+        record->FillFromRow(reader);
+        // Column 1 is the key of every planning table.
+        list.AddIdAndObject(record->GetVarWertI(1), record);
+        onRow(*record);
+        // A cursor that cannot move would never reach the end.
+        if (!m_oSQX->Next().empty()) break;
+    }
+    m_oSQX->QueryClose();
+}
+
+void TW260Filter::Execute() {
+    FillFLT();
+    FillMSR();
+    FillMST();
+    FillMSV();
+    FillPSR();
+}
+
+void TW260Filter::FillFLT() {
+    m_SL_FLT->Clear();
+    fill<TVQRecord_TABLE_FLT_Filter>(
+        *m_XFLT, "FLT_Filter", "FLT_ID", [this](const TVQRecord_TABLE_FLT_Filter& r) {
+            m_SL_FLT->AddKeyAndString(
+                FilterKey(r.FLT_Code(), r.FLT_ErgebnisCode(), r.FLT_FilterCode()), "");
+        });
+}
+
+void TW260Filter::FillMSR() {
+    fill<TVQRecord_TABLE_MSR_MasterRegeln>(*m_XMSR, "MSR_MasterRegeln", "MSR_ID",
+                                           [](const auto&) {});
+}
+
+void TW260Filter::FillMST() {
+    m_MstByCode.clear();
+    fill<TVQRecord_TABLE_MST_MasterTexte>(
+        *m_XMST, "MST_MasterTexte", "MST_ID", [this](const TVQRecord_TABLE_MST_MasterTexte& r) {
+            // The first text in MST_ID order wins.
+            m_MstByCode.try_emplace({r.MST_Ebene(), r.MST_Code()}, &r);
+        });
+}
+
+void TW260Filter::FillMSV() {
+    fill<TVQRecord_TABLE_MSV_Verweise>(*m_XMSV, "MSV_Verweise", "MSV_ID", [](const auto&) {});
+}
+
+void TW260Filter::FillPSR() {
+    fill<TVQRecord_TABLE_PSR_ProjektStruktur>(*m_XPSR, "PSR_ProjektStruktur", "PSR_ID",
+                                              [](const auto&) {});
+}
+
+// --- questions --------------------------------------------------------------------------------
+
+TVQRecord_TABLE_MSR_MasterRegeln* TW260Filter::GetMsrById(int iId) const {
+    return dynamic_cast<TVQRecord_TABLE_MSR_MasterRegeln*>(m_XMSR->GetObjectById(iId));
+}
+
+TVQRecord_TABLE_FLT_Filter* TW260Filter::filterAt(int iIndex) const {
+    return dynamic_cast<TVQRecord_TABLE_FLT_Filter*>(m_XFLT->GetObjectByIndex(iIndex));
+}
+
+int TW260Filter::GetFilterId(int i5, int i4, int i3, int, int) const {
+    const int index = m_SL_FLT->IndexOf(FilterKey(i4, i5, i3));
+    if (index < 0) return 0;
+    const TVQRecord_TABLE_FLT_Filter* record = filterAt(index);
+    return record && record->FLT_Wert() != 0 ? record->FLT_ID() : 0;
+}
+
+bool TW260Filter::IsVisibleE5(const std::string& sSEN, int i5) const {
+    int code[6] = {};
+    for (int n = 1; n <= 5; ++n) code[n] = TextToInt(GetToken(sSEN, n, '.'), 0);
+    if (i5 != 0) code[5] = i5;
+    return GetFilterId(code[5], code[4], code[3], code[2], code[1]) == 0;
+}
+
+bool TW260Filter::IsVisibleE5_E3(int i3, int i4, int i5) const {
+    return GetFilterId(i5, i4, i3, 0, 0) == 0;
+}
+
+std::string TW260Filter::MasterTextProEbene(int iEbene, int iCode) const {
+    const auto hit = m_MstByCode.find({iEbene, iCode});
+    return hit == m_MstByCode.end() ? std::string() : hit->second->MST_Text();
+}
+
+// --- switching --------------------------------------------------------------------------------
+
+void TW260Filter::SetFilterWert(int i4, int i5, int i3, int iWert) {
+    if (!m_oSQX) return;
+    const int index = m_SL_FLT->IndexOf(FilterKey(i4, i5, i3));
+    if (index < 0 && iWert != 0)
+        switchOn(i4, i5, i3);
+    else if (index >= 0 && iWert == 0)
+        switchOff(index, i4, i5, i3);
+}
+
+bool TW260Filter::maxFilterId(int& iMax, std::string& sError) {
+    iMax = 0;
+    sError = m_oSQX->QueryOpen("SELECT max(FLT_ID) AS maxy FROM FLT_Filter");
+    if (!sError.empty()) return false;
+    if (!m_oSQX->Eof()) {
+        iMax = m_oSQX->gI("maxy");
+        sError = m_oSQX->ErrorText();
+    }
+    m_oSQX->QueryClose();
+    return sError.empty();
+}
+
+void TW260Filter::switchOn(int i4, int i5, int i3) {
+    // A maximum that could not be read must not become a key.
+    int maxId = 0;
+    std::string error;
+    if (!maxFilterId(maxId, error)) {
+        ShowWarningText(error, kErrorTitle);
+        return;
+    }
+    const int id = maxId + 1;
+    const std::string user = m_oSQX->UserLogin() ? m_oSQX->UserLogin()->UserNameForDb() : "";
+
+    auto record = std::make_shared<TVQRecord_TABLE_FLT_Filter>();
+    record->SetFLT_ID(id);
+    record->SetFLT_Ebene(4);
+    record->SetFLT_Code(i4);
+    record->SetFLT_ErgebnisEbene(5);
+    record->SetFLT_ErgebnisCode(i5);
+    record->SetFLT_FilterEbene(3);
+    record->SetFLT_FilterCode(i3);
+    record->SetFLT_Wert(1);
+    record->SetFLT_Standkorr(Now());
+    record->SetFLT_KrzKorr(StrLeft(user, kUserLen));
+
+    TSQX& q = *m_oSQX;
+    const std::string sql =
+        std::string("INSERT INTO FLT_Filter ") + "(FLT_ID" + ",FLT_Ebene" + ",FLT_Code" +
+        ",FLT_ErgebnisEbene" + ",FLT_ErgebnisCode" + ",FLT_FilterEbene" + ",FLT_FilterCode" +
+        ",FLT_Wert" + ",FLT_StandKorr" + ",FLT_KrzKorr" + ") VALUES " + "(" + q.vI(id) + "," +
+        q.vI(4) + "," + q.vI(i4) + "," + q.vI(5) + "," + q.vI(i5) + "," + q.vI(3) + "," + q.vI(i3) +
+        "," + q.vI(1) + "," + q.vD(record->FLT_Standkorr()) + "," +
+        q.vX(record->FLT_KrzKorr(), kUserLen) + ")";
+    error = q.Execute(sql);
+    // Memory follows the database: a row that was not written is not shown as written.
+    if (!error.empty()) {
+        ShowWarningText(error, kErrorTitle);
+        return;
+    }
+    m_XFLT->AddIdAndObject(id, record);
+    m_SL_FLT->AddKeyAndString(FilterKey(i4, i5, i3), "");
+    SylLogAction(m_oSQX, "NEW", "FLT_Filter", id, "", filterLogText(i3, i4, i5));
+}
+
+void TW260Filter::switchOff(int iIndex, int i4, int i5, int i3) {
+    const TVQRecord_TABLE_FLT_Filter* found = filterAt(iIndex);
+    const int id = found ? found->FLT_ID() : 0;
+
+    TSQX& q = *m_oSQX;
+    const std::string sql = std::string("DELETE FROM FLT_Filter") +
+                            " WHERE (FLT_Ebene=4) AND (FLT_Code=" + q.vI(i4) + ")" +
+                            " AND (FLT_ErgebnisEbene=5) AND (FLT_ErgebnisCode=" + q.vI(i5) + ")" +
+                            " AND (FLT_FilterEbene=3) AND (FLT_FilterCode=" + q.vI(i3) + ")";
+    const std::string error = q.Execute(sql);
+    if (!error.empty()) {
+        ShowWarningText(error, kErrorTitle);
+        return;
+    }
+    // The statement removed every row with these six values; later loaded rows among them go
+    // from memory too, so that no deleted row keeps the element hidden.
+    const std::string key = m_SL_FLT->GetKeyByIndex(iIndex);
+    for (int k = m_XFLT->Count() - 1; k > iIndex; --k) {
+        if (m_SL_FLT->GetKeyByIndex(k) != key) continue;
+        const TVQRecord_TABLE_FLT_Filter* r = filterAt(k);
+        if (r && r->FLT_Ebene() == 4 && r->FLT_Code() == i4 && r->FLT_ErgebnisEbene() == 5 &&
+            r->FLT_ErgebnisCode() == i5 && r->FLT_FilterEbene() == 3 && r->FLT_FilterCode() == i3) {
+            m_XFLT->Delete(k);
+            m_SL_FLT->Delete(k);
+        }
+    }
+    m_XFLT->Delete(iIndex);
+    m_SL_FLT->Delete(iIndex);
+    SylLogAction(m_oSQX, "DEL", "FLT_Filter", id, filterLogText(i3, i4, i5), "");
+}
+
+}  // namespace vq

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "TObject.h"
+#include "dab_W260_FLT.h"
+#include "dab_W260_MSR.h"
+#include "dab_W260_MST.h"
+#include "dab_W260_MSV.h"
+#include "dab_W260_PSR.h"
+#include "pas_XList.h"
+
+namespace vq {
+
+class TSQX;
+
+// The five planning tables in memory, each keyed by its _ID column in _ID order, and the
+// visibility filter of level-5 elements: a row of FLT_Filter with FLT_Wert not 0 hides the
+// level-5 code FLT_ErgebnisCode below the level-4 code FLT_Code for the level-3 code
+// FLT_FilterCode. The filter key of (code4, code5, code3) is the three codes zero-padded to four
+// digits, one after the other ("*" for a code of more than four digits).
+//
+// Loading reads each table once; lookups by id, by filter key and by level and code are hashed.
+// Database errors are shown in the warning box "Es ist ein Fehler aufgetreten:"; a table whose
+// load fails stays empty. Switching a filter changes memory only after its statement succeeded,
+// and logs the change in the action log. Nothing throws.
+class TW260Filter : public TObject {
+public:
+    // CreateEx: keeps oSQX (not owned); all tables start empty.
+    explicit TW260Filter(TSQX* oSQX);
+    ~TW260Filter() override;
+    TW260Filter(const TW260Filter&) = delete;
+    TW260Filter& operator=(const TW260Filter&) = delete;
+
+    // Loads FLT, MSR, MST, MSV and PSR in this order.
+    void Execute();
+    void FillFLT();
+    void FillMSR();
+    void FillMST();
+    void FillMSV();
+    void FillPSR();
+
+    // The master rule with that MSR_ID; nullptr when it is not loaded.
+    TVQRecord_TABLE_MSR_MasterRegeln* GetMsrById(int iId) const;
+    // Whether the rule with the dotted code sSEN (its level-5 code replaced by i5 when i5 is not
+    // 0) is not hidden.
+    bool IsVisibleE5(const std::string& sSEN, int i5) const;
+    // Whether the level-5 code i5 below the level-4 code i4 is not hidden for level-3 code i3.
+    bool IsVisibleE5_E3(int i3, int i4, int i5) const;
+    // MST_Text of the first standard text (in MST_ID order) of that level and code; "" for none.
+    std::string MasterTextProEbene(int iEbene, int iCode) const;
+    // Switches the filter for (i4, i5, i3) on (iWert not 0) or off, in the database and in
+    // memory, and logs it. Switching on a filter whose key is loaded (active or not), or off one
+    // that is not loaded, does nothing.
+    void SetFilterWert(int i4, int i5, int i3, int iWert);
+    void KonvertFromMsrText() {}
+    // FLT_ID of the first loaded filter row with the key of (i4, i5, i3) when it is active, else
+    // 0; i2 and i1 are not used.
+    int GetFilterId(int i5, int i4, int i3, int i2, int i1) const;
+
+    static std::string FilterKey(int code4, int code5, int code3);
+
+    TSQX* SQX() const { return m_oSQX; }
+    // The loaded tables: key = the row's _ID, object = its record. m_SL_FLT holds the filter
+    // key of the FLT record at the same position.
+    const TXList& XMSR() const { return *m_XMSR; }
+    const TXList& XMST() const { return *m_XMST; }
+    const TXList& XMSV() const { return *m_XMSV; }
+    const TXList& XFLT() const { return *m_XFLT; }
+    const TXList& SL_FLT() const { return *m_SL_FLT; }
+    const TXList& XPSR() const { return *m_XPSR; }
+
+private:
+    // Reloads one keyed list from "SELECT * FROM <table> ORDER BY <prefix>_ID"; onRow sees each
+    // record after it was added.
+    template <class R, class OnRow>
+    void fill(TXList& list, const std::string& sTable, const std::string& sIdVar, OnRow onRow);
+    TVQRecord_TABLE_FLT_Filter* filterAt(int iIndex) const;
+    // The largest FLT_ID stored; false (error in sError) when it cannot be read.
+    bool maxFilterId(int& iMax, std::string& sError);
+    void switchOn(int i4, int i5, int i3);
+    void switchOff(int iIndex, int i4, int i5, int i3);
+
+    TSQX* m_oSQX = nullptr;
+    std::unique_ptr<TXList> m_XMSR;
+    std::unique_ptr<TXList> m_XMST;
+    std::unique_ptr<TXList> m_XMSV;
+    std::unique_ptr<TXList> m_XFLT;
+    // Filter keys, one per entry of m_XFLT at the same position (hashed lookups).
+    std::unique_ptr<TXList> m_SL_FLT;
+    std::unique_ptr<TXList> m_XPSR;
+    // (MST_Ebene, MST_Code) -> the first standard text with them, rebuilt by FillMST.
+    std::map<std::pair<int, int>, const TVQRecord_TABLE_MST_MasterTexte*> m_MstByCode;
+};
+
+}  // namespace vq

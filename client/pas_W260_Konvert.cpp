@@ -1,0 +1,167 @@
+#include "pas_W260_Konvert.h"
+
+#include <utility>
+#include <vector>
+
+#include "cmod_sys.h"
+#include "cprg_VQ_SQX.h"
+#include "dede_VQ_SQX.h"
+#include "sql_driver.h"
+
+namespace vq {
+
+namespace {
+
+const char* const kUnit = "pas_W260_Konvert";
+const char* const kErrorTitle = "Es ist ein Fehler aufgetreten:";
+const char* const kVersionGroup = "DB";
+const char* const kVersionCode = "VERSION";
+
+using Columns = std::vector<std::pair<std::string, std::string>>;
+
+// "CREATE TABLE t (first type NOT NULL,col type,...,PRIMARY KEY (first)" and the provider's
+// table end; the first column is the key.
+std::string createTable(TSQX* oSQX, const std::string& sTable, const Columns& columns) {
+    std::string sql = "CREATE TABLE " + sTable + " (" + columns.front().first + " " +
+                      columns.front().second + " NOT NULL";
+    for (std::size_t i = 1; i < columns.size(); ++i)
+        sql += "," + columns[i].first + " " + columns[i].second;
+    sql += ",PRIMARY KEY (" + columns.front().first + ")";
+    TSQY* provider = oSQX->SQY();
+    return sql + (provider ? provider->fCreateTableEnd() : oSQX->fCreateTableEnd());
+}
+
+void rollBack(TSQX* oSQX, sqldrv::Connection* transaction) {
+    transaction->rollback();
+    // The settings cache may hold the version the undone step wrote.
+    oSQX->SyiClearCache();
+}
+
+// Runs the statements of one step, each on its own, and then writes the step's version.
+// Where the engine offers a transaction the step runs inside one: a failure rolls everything
+// back, and the step counts as done only once the version has reached the table and the
+// transaction is committed, so that a database is never left with the step's tables but the
+// old version (the next start would then fail on them for ever).
+bool runStep(TSQX* oSQX, const std::string& sFunction, const std::vector<std::string>& statements,
+             const std::string& sVersion) {
+    if (!oSQX) return false;
+    sqldrv::Connection* transaction = oSQX->Connection();
+    if (transaction && !transaction->beginTransaction().empty()) transaction = nullptr;
+
+    for (const std::string& sql : statements) {
+        std::string error = oSQX->Execute(sql);
+        if (!error.empty()) {
+            ShowWarningText(error, kErrorTitle);
+            if (transaction) rollBack(oSQX, transaction);
+            return false;
+        }
+    }
+    oSQX->SyiSetS(kVersionGroup, kVersionCode, sVersion, 0);
+    if (!transaction) return true;
+
+    // Read back past the cache: only a version that reached the table may end the step.
+    oSQX->SyiClearCache();
+    std::string error;
+    if (oSQX->SyiGetS(kVersionGroup, kVersionCode, "", 0) != sVersion)
+        error = "Die Datenbank-Version " + sVersion + " konnte nicht gespeichert werden.";
+    else
+        error = transaction->commit();
+    if (error.empty()) return true;
+    ShowWarningText(oSQX->LogFormat(error, kUnit, sFunction), kErrorTitle);
+    rollBack(oSQX, transaction);
+    return false;
+}
+
+}  // namespace
+
+bool DbCheckVersion(TSQX* oSQX) {
+    if (!oSQX) return false;
+    const std::string sVersion = oSQX->SyiGetS(kVersionGroup, kVersionCode, "", 0);
+    // Ordinal text comparison, as the stored versions have always been compared.
+    if (sVersion < kDbVersionBase) return false;
+    if (sVersion >= kDbVersionCurrent) return true;
+    return DbUpgradeFrom(oSQX, sVersion);
+}
+
+bool DbUpgradeFrom(TSQX* oSQX, const std::string& sVersion) {
+    bool ok = true;
+    if (ok && sVersion < "2.0.3") ok = DbUpgradeStep_2_0_3(oSQX);
+    if (ok && sVersion < "2.0.4") ok = DbUpgradeStep_2_0_4(oSQX);
+    if (ok && sVersion < "2.0.5") ok = DbUpgradeStep_2_0_5(oSQX);
+    if (ok && sVersion < "2.0.6") ok = DbUpgradeStep_2_0_6(oSQX);
+    return ok;
+}
+
+bool DbUpgradeStep_2_0_3(TSQX* oSQX) {
+    if (!oSQX) return false;
+    const std::string I = oSQX->tI(), R = oSQX->tR(), D = oSQX->tD(), B = oSQX->tB(),
+                      M = oSQX->tM();
+    const std::string S20 = oSQX->tS_Length(20), S50 = oSQX->tS_Length(50),
+                      S80 = oSQX->tS_Length(80);
+    return runStep(oSQX, "DbUpgradeStep_2_0_3",
+                   {createTable(oSQX, "FLT_Filter",
+                                {{"FLT_ID", I},
+                                 {"FLT_Ebene", I},
+                                 {"FLT_Code", I},
+                                 {"FLT_ErgebnisEbene", I},
+                                 {"FLT_ErgebnisCode", I},
+                                 {"FLT_FilterEbene", I},
+                                 {"FLT_FilterCode", I},
+                                 {"FLT_Standkorr", D},
+                                 {"FLT_KrzKorr", S20}}),
+                    createTable(oSQX, "MSV_Verweise",
+                                {{"MSV_ID", I},
+                                 {"MSV_ID_Perm", S50},
+                                 {"MSV_Deaktiviert", B},
+                                 {"MSV_SEN", S80},
+                                 {"MSV_Memo", M},
+                                 {"MSV_Standkorr", D},
+                                 {"MSV_KrzKorr", S20}}),
+                    createTable(oSQX, "PSR_ProjektStruktur",
+                                {{"PSR_ID", I},
+                                 {"PSR_SEN", S80},
+                                 {"PSR_Betrag", R},
+                                 {"PSR_Standkorr", D},
+                                 {"PSR_KrzKorr", S20}})},
+                   "2.0.3");
+}
+
+bool DbUpgradeStep_2_0_4(TSQX* oSQX) {
+    if (!oSQX) return false;
+    return runStep(oSQX, "DbUpgradeStep_2_0_4",
+                   {"ALTER TABLE FLT_Filter ADD FLT_Wert " + oSQX->tI()}, "2.0.4");
+}
+
+bool DbUpgradeStep_2_0_5(TSQX* oSQX) {
+    std::vector<std::string> statements;
+    for (const char* column :
+         {"MSR_Ausnahme_E1", "MSR_Ausnahme_E2", "MSR_Ausnahme_E3", "MSR_Ausnahme_E4"})
+        statements.push_back(std::string("ALTER TABLE MSR_MasterRegeln DROP COLUMN ") + column);
+    return runStep(oSQX, "DbUpgradeStep_2_0_5", statements, "2.0.5");
+}
+
+bool DbUpgradeStep_2_0_6(TSQX* oSQX) {
+    if (!oSQX) return false;
+    const std::string I = oSQX->tI(), D = oSQX->tD(), M = oSQX->tM();
+    const std::string S20 = oSQX->tS_Length(20), S50 = oSQX->tS_Length(50),
+                      S80 = oSQX->tS_Length(80);
+    return runStep(oSQX, "DbUpgradeStep_2_0_6",
+                   {createTable(oSQX, "SYL_Logging",
+                                {{"SYL_ID", I},
+                                 {"SYL_Aktion", S20},
+                                 {"SYL_ClientProgramm", S20},
+                                 {"SYL_ClientVersion", S20},
+                                 {"SYL_Standkorr", D},
+                                 {"SYL_KrzKorr", S20},
+                                 {"SYL_Computer", S50},
+                                 {"SYL_MacAdresse", S20},
+                                 {"SYL_Tabelle", S50},
+                                 {"SYL_Record_ID", I},
+                                 {"SYL_Variable", S50},
+                                 {"SYL_Wert_Alt", S80},
+                                 {"SYL_Wert_Neu", S80},
+                                 {"SYL_Memo", M}})},
+                   "2.0.6");
+}
+
+}  // namespace vq

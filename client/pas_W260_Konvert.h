@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+// Brings the planning database to the schema version the client needs. The version is the
+// setting DB/VERSION of syi_systemini; versions compare as texts, character by character.
+// A database below kDbVersionBase is refused; from there the missing steps run in ascending
+// order, each one ending by writing its own version; kDbVersionCurrent and above are taken as
+// they are.
+//
+// Errors: a failing statement is shown in the warning box "Es ist ein Fehler aufgetreten:" and
+// ends its step and the upgrade with false. Where the engine has transactions (the database
+// file), each step runs in one, so that a failing step leaves the database at the version before
+// it instead of half changed; elsewhere the statements that ran stay in effect. Nothing throws.
+namespace vq {
+
+class TSQX;
+
+inline constexpr const char* kDbVersionBase = "2.0.2";
+inline constexpr const char* kDbVersionCurrent = "2.0.6";
+
+// Reads the version: false below kDbVersionBase (also when it cannot be read), true from
+// kDbVersionCurrent, otherwise the result of DbUpgradeFrom.
+bool DbCheckVersion(TSQX* oSQX);
+// Runs every step above sVersion in ascending order while the earlier ones succeed; true when
+// none failed.
+bool DbUpgradeFrom(TSQX* oSQX, const std::string& sVersion);
+
+// The steps: true when every statement succeeded and the version was written.
+bool DbUpgradeStep_2_0_3(TSQX* oSQX);  // tables FLT_Filter, MSV_Verweise, PSR_ProjektStruktur
+bool DbUpgradeStep_2_0_4(TSQX* oSQX);  // column FLT_Wert
+bool DbUpgradeStep_2_0_5(TSQX* oSQX);  // drops MSR_Ausnahme_E1 ... MSR_Ausnahme_E4
+bool DbUpgradeStep_2_0_6(TSQX* oSQX);  // table SYL_Logging
+
+}  // namespace vq

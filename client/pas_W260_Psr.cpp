@@ -1,0 +1,139 @@
+#include "pas_W260_Psr.h"
+
+#include "cmod_string.h"
+#include "cmod_sys.h"
+#include "cprg_VQ_SQX.h"
+
+namespace vq {
+
+namespace {
+
+const char* const kErrorTitle = "Es ist ein Fehler aufgetreten:";
+constexpr int kLevels = 5;
+
+}  // namespace
+
+// --- TPsrCode ---------------------------------------------------------------------------------
+
+TPsrCode::TPsrCode(const std::string& sCode, double rBetrag, TDateTime dStandkorr,
+                   const std::string& sKrzKorr, int ID)
+    : m_iID(ID),
+      m_sCode(sCode),
+      m_dStandKorr(dStandkorr),
+      m_sKrzKorr(sKrzKorr),
+      m_rBetrag(rBetrag) {
+    int* codes[kLevels] = {&m_iCode1, &m_iCode2, &m_iCode3, &m_iCode4, &m_iCode5};
+    for (int n = 1; n <= kLevels; ++n) {
+        int code = TextToInt(GetToken(sCode, n, '.'), 0);
+        *codes[n - 1] = code;
+        m_sSortCode += IntToZeroText(code, 4, false, "*");
+        if (code != 0) m_iEbene = n;
+    }
+}
+
+std::string TPsrCode::CodeBisEbene(int iEbene) const {
+    if (iEbene < 1 || iEbene > kLevels) return {};
+    return MakeCode(m_iCode1, m_iCode2, m_iCode3, m_iCode4, m_iCode5, iEbene);
+}
+
+bool TPsrCode::IstGleichBisEbene(const TPsrCode* oPsrCode, int iEbene) const {
+    if (!oPsrCode || iEbene < 1 || iEbene > kLevels) return false;
+    const int mine[kLevels] = {m_iCode1, m_iCode2, m_iCode3, m_iCode4, m_iCode5};
+    const int theirs[kLevels] = {oPsrCode->m_iCode1, oPsrCode->m_iCode2, oPsrCode->m_iCode3,
+                                 oPsrCode->m_iCode4, oPsrCode->m_iCode5};
+    for (int n = 0; n < iEbene; ++n)
+        if (mine[n] != theirs[n]) return false;
+    return true;
+}
+
+std::string TPsrCode::MakeCode(int i1, int i2, int i3, int i4, int i5, int iEbene) {
+    if (iEbene < 1) return {};
+    std::string code = std::to_string(i1);
+    const int rest[] = {i2, i3, i4, i5};
+    for (int n = 0; n < 4 && iEbene > n + 1; ++n) code += "." + std::to_string(rest[n]);
+    return code;
+}
+
+// --- TPsr -------------------------------------------------------------------------------------
+
+TPsr::TPsr(TSQX* oSQX) : m_oSQX(oSQX) {}
+
+TPsr::~TPsr() = default;
+
+std::string TPsr::Execute() {
+    m_SlPsr.clear();
+    if (!m_oSQX) return {};
+    std::string error = m_oSQX->QueryOpen("SELECT * FROM PSR_ProjektStruktur ORDER BY PSR_SEN");
+    if (!error.empty()) {
+        ShowWarningText(error, kErrorTitle);
+        return {};
+    }
+    while (!m_oSQX->Eof()) {
+        const double rBetrag = m_oSQX->gR("PSR_Betrag");
+        const TDateTime dStandkorr = m_oSQX->gD("PSR_Standkorr");
+        const std::string sKrzKorr = m_oSQX->gS("PSR_KrzKorr");
+        const int iId = m_oSQX->gI("PSR_ID");
+        const std::string sSen = m_oSQX->gS("PSR_SEN");
+        m_SlPsr.push_back(std::make_unique<TPsrCode>(sSen, rBetrag, dStandkorr, sKrzKorr, iId));
+        m_oSQX->Next();
+    }
+    m_oSQX->QueryClose();
+    return {};
+}
+
+double TPsr::BetragSumme() const {
+    double sum = 0;
+    for (const auto& entry : m_SlPsr) sum += entry->Betrag();
+    return sum;
+}
+
+std::string TPsr::GetCodeByIndex(int Index) const {
+    const TPsrCode* entry = GetPsrCodeByIndex(Index);
+    return entry ? entry->Code() : std::string();
+}
+
+TPsrCode* TPsr::GetPsrCodeByIndex(int Index) const {
+    if (Index < 0 || Index >= Count()) return nullptr;
+    return m_SlPsr[static_cast<std::size_t>(Index)].get();
+}
+
+int TPsr::IndexOf(const std::string& sCode) const {
+    for (int i = 0; i < Count(); ++i)
+        if (SameText(m_SlPsr[static_cast<std::size_t>(i)]->Code(), sCode)) return i;
+    return -1;
+}
+
+int TPsr::GetChildCountByIndex(int Index) const {
+    const TPsrCode* entry = GetPsrCodeByIndex(Index);
+    if (!entry || entry->Ebene() >= kLevels) return 0;
+    const int level = entry->Ebene();
+    int count = 0;
+    for (const auto& other : m_SlPsr)
+        if (other->Ebene() > level && other->IstGleichBisEbene(entry, level)) ++count;
+    return count;
+}
+
+std::vector<int> TPsr::ancestors(int Index) const {
+    std::vector<int> found;
+    const TPsrCode* entry = GetPsrCodeByIndex(Index);
+    if (!entry || entry->Ebene() < 2) return found;
+    // Rebuilt from the numbers: an ancestor stored as "01.2" is not found as "1.2".
+    for (int level = entry->Ebene() - 1; level >= 1; --level) {
+        int position = IndexOf(TPsrCode::MakeCode(entry->ICode1(), entry->ICode2(), entry->ICode3(),
+                                                  entry->ICode4(), entry->ICode5(), level));
+        if (position >= 0) found.push_back(position);
+    }
+    return found;
+}
+
+int TPsr::GetParentIndexByIndex(int Index, int iHoeher) const {
+    const std::vector<int> found = ancestors(Index);
+    if (iHoeher < 1 || iHoeher > static_cast<int>(found.size())) return -1;
+    return found[static_cast<std::size_t>(iHoeher - 1)];
+}
+
+int TPsr::PsrParentCountByIndex(int Index) const {
+    return static_cast<int>(ancestors(Index).size());
+}
+
+}  // namespace vq

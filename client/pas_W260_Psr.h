@@ -1,0 +1,113 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DateTime.h"
+
+namespace vq {
+
+class TSQX;
+
+// One entry of the project cost structure: an element of the master structure named by its
+// dotted code of up to five numbers (one per level, for example 3.2.1), with its amount.
+// The numbers, the level and the 20-character sort code are taken from the code once, when
+// the entry is made; the setters write single fields and derive nothing.
+class TPsrCode {
+public:
+    // CreateEx: a missing or non-numeric part of sCode counts as 0.
+    TPsrCode(const std::string& sCode, double rBetrag, TDateTime dStandkorr,
+             const std::string& sKrzKorr, int ID);
+
+    int ID() const { return m_iID; }
+    void SetID(int v) { m_iID = v; }
+    const std::string& Code() const { return m_sCode; }
+    void SetCode(const std::string& v) { m_sCode = v; }
+    // The five numbers, each as four digits ("*" for one outside 0..9999), without separator.
+    const std::string& SortCode() const { return m_sSortCode; }
+    void SetSortCode(const std::string& v) { m_sSortCode = v; }
+    TDateTime Standkorr() const { return m_dStandKorr; }
+    void SetStandkorr(TDateTime v) { m_dStandKorr = v; }
+    const std::string& KrzKorr() const { return m_sKrzKorr; }
+    void SetKrzKorr(const std::string& v) { m_sKrzKorr = v; }
+    // The deepest level whose number is not 0 (1.0.3 has level 3); 0 when all are 0.
+    int Ebene() const { return m_iEbene; }
+    void SetEbene(int v) { m_iEbene = v; }
+    int ICode1() const { return m_iCode1; }
+    void SetICode1(int v) { m_iCode1 = v; }
+    int ICode2() const { return m_iCode2; }
+    void SetICode2(int v) { m_iCode2 = v; }
+    int ICode3() const { return m_iCode3; }
+    void SetICode3(int v) { m_iCode3 = v; }
+    int ICode4() const { return m_iCode4; }
+    void SetICode4(int v) { m_iCode4 = v; }
+    int ICode5() const { return m_iCode5; }
+    void SetICode5(int v) { m_iCode5 = v; }
+    double Betrag() const { return m_rBetrag; }
+    void SetBetrag(double v) { m_rBetrag = v; }
+
+    // The first iEbene numbers joined by "." (rebuilt, so leading zeros and blanks are gone);
+    // empty for iEbene outside 1..5.
+    std::string CodeBisEbene(int iEbene) const;
+    // Numbers 1..iEbene of both entries pairwise equal; false for iEbene outside 1..5 and for
+    // no entry.
+    bool IstGleichBisEbene(const TPsrCode* oPsrCode, int iEbene) const;
+    // i1, then "." and i2 when iEbene > 1, ... up to i5 when iEbene > 4; empty when iEbene < 1.
+    static std::string MakeCode(int i1, int i2, int i3, int i4, int i5, int iEbene);
+
+private:
+    int m_iID = 0;
+    std::string m_sCode;
+    std::string m_sSortCode;
+    TDateTime m_dStandKorr = 0;
+    std::string m_sKrzKorr;
+    int m_iEbene = 0;
+    int m_iCode1 = 0;
+    int m_iCode2 = 0;
+    int m_iCode3 = 0;
+    int m_iCode4 = 0;
+    int m_iCode5 = 0;
+    double m_rBetrag = 0;
+};
+
+// The project cost structure read from PSR_ProjektStruktur, in the order of its codes as texts
+// (1.10 before 1.2), with navigation by code: entries below an entry, its existing ancestors
+// (levels without an entry are skipped) and the sum of all amounts.
+//
+// A failing read is shown in the warning box "Es ist ein Fehler aufgetreten:" and leaves the
+// list empty; Execute itself always answers an empty text. Index-based reads outside the list
+// answer 0, -1, an empty text or nullptr. Positions and entries stay valid until the next
+// Execute. Nothing throws.
+class TPsr {
+public:
+    // CreateEx: an empty list on the given database component (not owned).
+    explicit TPsr(TSQX* oSQX);
+    ~TPsr();
+    TPsr(const TPsr&) = delete;
+    TPsr& operator=(const TPsr&) = delete;
+
+    // Reloads the list; always empty (an error is shown, not returned).
+    std::string Execute();
+
+    int Count() const { return static_cast<int>(m_SlPsr.size()); }
+    double BetragSumme() const;
+    std::string GetCodeByIndex(int Index) const;
+    TPsrCode* GetPsrCodeByIndex(int Index) const;
+    // Position of the first entry whose code equals sCode without regard to case; -1 if none.
+    int IndexOf(const std::string& sCode) const;
+    // Entries of a deeper level that share the entry's numbers down to its level.
+    int GetChildCountByIndex(int Index) const;
+    // Position of the iHoeher-th existing ancestor (1 = the nearest); -1 when there is none.
+    int GetParentIndexByIndex(int Index, int iHoeher) const;
+    int PsrParentCountByIndex(int Index) const;
+
+private:
+    // Positions of the entry's existing ancestors, nearest first.
+    std::vector<int> ancestors(int Index) const;
+
+    TSQX* m_oSQX = nullptr;
+    std::vector<std::unique_ptr<TPsrCode>> m_SlPsr;
+};
+
+}  // namespace vq

@@ -1,0 +1,457 @@
+#include "mariadb_connection.h"
+
+#include <mysql.h>
+
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+
+#include "DateTime.h"
+#include "GermanFormat.h"
+#include "Utf8.h"
+
+namespace sqldrv {
+namespace {
+
+using FT = vq::TFieldType;
+
+// Long enough for a server on another machine, short enough that a wrong address shows soon.
+constexpr unsigned kConnectTimeoutSeconds = 10;
+// The character set number the server gives binary (not text) columns.
+constexpr unsigned kBinaryCharset = 63;
+
+std::string errorOf(MYSQL* db) {
+    const char* e = mysql_error(db);
+    return e && *e ? std::string(e) : std::string("Unknown MariaDB client error.");
+}
+
+bool isInteger(enum_field_types t) {
+    return t == MYSQL_TYPE_TINY || t == MYSQL_TYPE_SHORT || t == MYSQL_TYPE_LONG ||
+           t == MYSQL_TYPE_INT24 || t == MYSQL_TYPE_LONGLONG || t == MYSQL_TYPE_YEAR;
+}
+
+bool isDateTime(enum_field_types t) {
+    return t == MYSQL_TYPE_DATETIME || t == MYSQL_TYPE_TIMESTAMP || t == MYSQL_TYPE_DATE ||
+           t == MYSQL_TYPE_NEWDATE || t == MYSQL_TYPE_TIME || t == MYSQL_TYPE_DATETIME2 ||
+           t == MYSQL_TYPE_TIMESTAMP2 || t == MYSQL_TYPE_TIME2;
+}
+
+bool isBlob(enum_field_types t) {
+    return t == MYSQL_TYPE_TINY_BLOB || t == MYSQL_TYPE_MEDIUM_BLOB || t == MYSQL_TYPE_LONG_BLOB ||
+           t == MYSQL_TYPE_BLOB;
+}
+
+// The column as the result describes it. Lengths of text columns come in bytes of the
+// connection's character set.
+Column describe(const MYSQL_FIELD& f, unsigned mbmaxlen) {
+    Column c{f.name ? f.name : "", FT::ftUnknown, 0};
+    const bool binary = f.charsetnr == kBinaryCharset;
+    const enum_field_types t = f.type;
+    if ((t == MYSQL_TYPE_TINY || t == MYSQL_TYPE_BIT) && f.length == 1)
+        c.type = FT::ftBoolean;
+    else if (isInteger(t) || t == MYSQL_TYPE_BIT)
+        c.type = FT::ftInteger;
+    else if (t == MYSQL_TYPE_FLOAT || t == MYSQL_TYPE_DOUBLE || t == MYSQL_TYPE_DECIMAL ||
+             t == MYSQL_TYPE_NEWDECIMAL)
+        c.type = FT::ftFloat;
+    else if (isDateTime(t))
+        c.type = FT::ftDateTime;
+    else if (t == MYSQL_TYPE_VARCHAR || t == MYSQL_TYPE_VAR_STRING || t == MYSQL_TYPE_STRING) {
+        c.type = binary ? FT::ftBlob : FT::ftString;
+        if (!binary) c.size = static_cast<int>(f.length / (mbmaxlen ? mbmaxlen : 1));
+    } else if (isBlob(t))
+        c.type = binary ? FT::ftBlob : FT::ftMemo;
+    else if (t == MYSQL_TYPE_JSON)
+        c.type = FT::ftMemo;
+    else if (t == MYSQL_TYPE_GEOMETRY)
+        c.type = FT::ftBlob;
+    return c;
+}
+
+// A column declared in the catalogue: data type ("varchar"), full column type ("varchar(20)")
+// and the declared length of text columns.
+Column declared(const std::string& name, const std::string& dataType, const std::string& columnType,
+                long long charLength) {
+    Column c{name, FT::ftUnknown, 0};
+    const std::string d = vq::utf8::toLower(dataType);
+    const std::string full = vq::utf8::toLower(columnType);
+    auto in = [&d](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (d == n) return true;
+        return false;
+    };
+    if ((d == "tinyint" && full.rfind("tinyint(1)", 0) == 0) ||
+        (d == "bit" && full.rfind("bit(1)", 0) == 0))
+        c.type = FT::ftBoolean;
+    else if (in({"tinyint", "smallint", "mediumint", "int", "integer", "bigint", "year", "bit"}))
+        c.type = FT::ftInteger;
+    else if (in({"float", "double", "decimal", "numeric", "real"}))
+        c.type = FT::ftFloat;
+    else if (in({"datetime", "timestamp", "date", "time"}))
+        c.type = FT::ftDateTime;
+    else if (in({"char", "varchar", "enum", "set"})) {
+        c.type = FT::ftString;
+        c.size = static_cast<int>(charLength);
+    } else if (in({"tinytext", "text", "mediumtext", "longtext", "json"}))
+        c.type = FT::ftMemo;
+    else if (in({"binary", "varbinary", "tinyblob", "blob", "mediumblob", "longblob"}))
+        c.type = FT::ftBlob;
+    return c;
+}
+
+bool digits(std::string_view s, std::size_t& i, int count, int& out) {
+    out = 0;
+    for (int k = 0; k < count; ++k, ++i) {
+        if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+// Milliseconds of an optional fraction ".ffffff" at i.
+int fraction(std::string_view s, std::size_t& i) {
+    int ms = 0;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        int scale = 100;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+            ms += (s[i++] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    return ms;
+}
+
+// "yyyy-mm-dd[ hh:nn:ss[.ffffff]]" as local date-time; a zero date (0000-00-00) gives Null.
+vq::Variant dateValue(std::string_view s) {
+    vq::DateParts p;
+    std::size_t i = 0;
+    if (!digits(s, i, 4, p.year) || i >= s.size() || s[i++] != '-' || !digits(s, i, 2, p.month) ||
+        i >= s.size() || s[i++] != '-' || !digits(s, i, 2, p.day))
+        return vq::Variant(std::string(s));
+    if (p.year == 0 || p.month == 0 || p.day == 0) return vq::Variant::null();
+    if (i < s.size()) {
+        if (s[i++] != ' ' || !digits(s, i, 2, p.hour) || i >= s.size() || s[i++] != ':' ||
+            !digits(s, i, 2, p.minute) || i >= s.size() || s[i++] != ':' ||
+            !digits(s, i, 2, p.second))
+            return vq::Variant(std::string(s));
+        p.msec = fraction(s, i);
+    }
+    vq::TDateTime d = 0;
+    if (i != s.size() || !vq::TryEncodeDateTime(p, d)) return vq::Variant(std::string(s));
+    return vq::Variant::fromDateTime(d);
+}
+
+// "[-]h:nn:ss[.ffffff]" (hours may pass 24) as a fraction of days.
+vq::Variant timeValue(std::string_view s) {
+    std::size_t i = 0;
+    bool negative = i < s.size() && s[i] == '-';
+    if (negative) ++i;
+    long long hours = 0;
+    std::size_t start = i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        hours = hours * 10 + (s[i++] - '0');
+    int minutes = 0, seconds = 0;
+    if (i == start || i >= s.size() || s[i++] != ':' || !digits(s, i, 2, minutes) ||
+        i >= s.size() || s[i++] != ':' || !digits(s, i, 2, seconds))
+        return vq::Variant(std::string(s));
+    int ms = fraction(s, i);
+    if (i != s.size()) return vq::Variant(std::string(s));
+    double days = ((hours * 3600.0 + minutes * 60 + seconds) * 1000 + ms) / 86400000.0;
+    return vq::Variant::fromDateTime(negative ? -days : days);
+}
+
+// BIT values arrive as big-endian bytes.
+std::uint64_t bitValue(std::string_view s) {
+    std::uint64_t v = 0;
+    for (unsigned char c : s) v = (v << 8) | c;
+    return v;
+}
+
+vq::Variant value(const char* data, unsigned long length, const Column& c, enum_field_types t) {
+    if (!data) return vq::Variant::null();
+    const std::string_view s(data, length);
+    switch (c.type) {
+        case FT::ftBoolean:
+            if (t == MYSQL_TYPE_BIT) return vq::Variant(bitValue(s) != 0);
+            return vq::Variant(s != "0" && !s.empty());
+        case FT::ftInteger: {
+            if (t == MYSQL_TYPE_BIT) return vq::Variant(static_cast<std::int64_t>(bitValue(s)));
+            std::int64_t n = 0;
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+            if (ec == std::errc() && end == s.data() + s.size()) return vq::Variant(n);
+            double r = 0;  // an unsigned value beyond the signed range
+            if (vq::ParseRealDot(std::string(s), r)) return vq::Variant(r);
+            return vq::Variant(std::string(s));
+        }
+        case FT::ftFloat: {
+            double r = 0;
+            if (vq::ParseRealDot(std::string(s), r)) return vq::Variant(r);
+            return vq::Variant(std::string(s));
+        }
+        case FT::ftDateTime:
+            return t == MYSQL_TYPE_TIME || t == MYSQL_TYPE_TIME2 ? timeValue(s) : dateValue(s);
+        default:
+            return vq::Variant(std::string(s));
+    }
+}
+
+// A text as a quoted literal, escaped by the connection's own rules.
+std::string quoted(MYSQL* db, const std::string& text) {
+    std::string out(text.size() * 2 + 1, '\0');
+    unsigned long n = mysql_real_escape_string(db, out.data(), text.data(), text.size());
+    out.resize(n);
+    return "'" + out + "'";
+}
+
+// Without the closing ";" and blanks, which a single statement may carry.
+std::string withoutClosingSemicolon(const std::string& sql) {
+    std::size_t end = sql.size();
+    while (end > 0 &&
+           (sql[end - 1] == ';' || std::isspace(static_cast<unsigned char>(sql[end - 1]))))
+        --end;
+    return sql.substr(0, end);
+}
+
+}  // namespace
+
+MariaDbConnection::MariaDbConnection(MariaDbSettings settings) : settings_(std::move(settings)) {}
+
+MariaDbConnection::~MariaDbConnection() {
+    close();
+}
+
+std::string MariaDbConnection::notOpen() const {
+    return "The connection to the MariaDB server is not open.";
+}
+
+std::string MariaDbConnection::open() {
+    if (db_) return {};
+    MYSQL* db = mysql_init(nullptr);
+    if (!db) return "The MariaDB client library could not be initialised.";
+    mysql_options(db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    unsigned timeout = kConnectTimeoutSeconds;
+    mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // No statement may make the client send one of its own files to the server.
+    unsigned localInfile = 0;
+    mysql_options(db, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    const bool socket = !settings_.unixSocket.empty();
+    // "localhost" alone means the default socket; with a port the address is meant.
+    if (!socket && settings_.port != 0) {
+        unsigned protocol = MYSQL_PROTOCOL_TCP;
+        mysql_options(db, MYSQL_OPT_PROTOCOL, &protocol);
+    }
+    const char* host = socket                   ? "localhost"
+                       : settings_.host.empty() ? nullptr
+                                                : settings_.host.c_str();
+    if (!mysql_real_connect(db, host, settings_.user.c_str(), settings_.password.c_str(),
+                            settings_.database.empty() ? nullptr : settings_.database.c_str(),
+                            settings_.port, socket ? settings_.unixSocket.c_str() : nullptr, 0)) {
+        std::string error = errorOf(db);
+        mysql_close(db);
+        return error;
+    }
+    // The literals of the dialect above double backslashes; a server set to take them literally
+    // would store both.
+    static const char kMode[] =
+        "SET SESSION sql_mode=REPLACE(@@SESSION.sql_mode,'NO_BACKSLASH_ESCAPES','')";
+    if (mysql_real_query(db, kMode, sizeof kMode - 1) != 0) {
+        std::string error = errorOf(db);
+        mysql_close(db);
+        return error;
+    }
+    db_ = db;
+    return {};
+}
+
+void MariaDbConnection::close() {
+    if (!db_) return;
+    mysql_close(db_);
+    db_ = nullptr;
+}
+
+std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
+    if (!db_) return notOpen();
+    if (mysql_real_query(db_, sql.data(), sql.size()) != 0) return errorOf(db_);
+    MYSQL_RES* res = mysql_store_result(db_);
+    if (!res && mysql_field_count(db_) != 0) return errorOf(db_);
+    std::string error;
+    if (out) {
+        std::vector<Column> columns;
+        std::vector<enum_field_types> types;
+        std::vector<std::vector<vq::Variant>> rows;
+        if (res) {
+            MY_CHARSET_INFO cs{};
+            mysql_get_character_set_info(db_, &cs);
+            const unsigned n = mysql_num_fields(res);
+            MYSQL_FIELD* fields = mysql_fetch_fields(res);
+            for (unsigned i = 0; i < n; ++i) {
+                columns.push_back(describe(fields[i], cs.mbmaxlen));
+                types.push_back(fields[i].type);
+            }
+            rows.reserve(mysql_num_rows(res));
+            while (MYSQL_ROW row = mysql_fetch_row(res)) {
+                unsigned long* lengths = mysql_fetch_lengths(res);
+                auto& r = rows.emplace_back();
+                r.reserve(n);
+                for (unsigned i = 0; i < n; ++i)
+                    r.push_back(value(row[i], lengths[i], columns[i], types[i]));
+            }
+        }
+        *out = ResultSet(std::move(columns), std::move(rows));
+    }
+    if (res) mysql_free_result(res);
+    // A procedure call may leave further results behind; they are read and dropped.
+    while (mysql_more_results(db_)) {
+        if (mysql_next_result(db_) > 0) return errorOf(db_);
+        if (MYSQL_RES* more = mysql_store_result(db_)) mysql_free_result(more);
+    }
+    return error;
+}
+
+std::string MariaDbConnection::execute(const std::string& sql) {
+    try {
+        return run(withoutClosingSemicolon(sql), nullptr);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::string MariaDbConnection::executeScript(const std::string& sql) {
+    try {
+        if (!db_) return notOpen();
+        for (const auto& statement : splitStatements(sql)) {
+            std::string error = run(statement, nullptr);
+            if (!error.empty()) return error;
+        }
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::string MariaDbConnection::query(const std::string& sql, ResultSet& out) {
+    try {
+        out = ResultSet();
+        return run(withoutClosingSemicolon(sql), &out);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::vector<std::string> MariaDbConnection::splitStatements(const std::string& script) {
+    std::vector<std::string> out;
+    std::string current;
+    bool content = false;  // something other than blanks and comments
+    auto finish = [&] {
+        if (content) out.push_back(vq::utf8::trim(current));
+        current.clear();
+        content = false;
+    };
+    const std::size_t n = script.size();
+    for (std::size_t i = 0; i < n;) {
+        const char c = script[i];
+        if (c == '\'' || c == '"' || c == '`') {
+            // A literal or quoted name: doubled quotes, and in literals backslash escapes.
+            std::size_t j = i + 1;
+            while (j < n) {
+                if (c != '`' && script[j] == '\\' && j + 1 < n) {
+                    j += 2;
+                } else if (script[j] == c) {
+                    if (j + 1 < n && script[j + 1] == c)
+                        j += 2;
+                    else
+                        break;
+                } else {
+                    ++j;
+                }
+            }
+            j = j < n ? j + 1 : n;
+            current.append(script, i, j - i);
+            content = true;
+            i = j;
+        } else if (c == '#' ||
+                   (c == '-' && i + 2 <= n && script.compare(i, 2, "--") == 0 &&
+                    (i + 2 == n || std::isspace(static_cast<unsigned char>(script[i + 2]))))) {
+            std::size_t j = script.find('\n', i);
+            j = j == std::string::npos ? n : j;
+            current.append(script, i, j - i);
+            i = j;
+        } else if (c == '/' && i + 1 < n && script[i + 1] == '*') {
+            std::size_t j = script.find("*/", i + 2);
+            j = j == std::string::npos ? n : j + 2;
+            current.append(script, i, j - i);
+            i = j;
+        } else if (c == ';') {
+            finish();
+            ++i;
+        } else {
+            if (!std::isspace(static_cast<unsigned char>(c))) content = true;
+            current += c;
+            ++i;
+        }
+    }
+    finish();
+    return out;
+}
+
+std::string MariaDbConnection::tableNames(std::vector<std::string>& out) {
+    out.clear();
+    ResultSet rs;
+    std::string error = query(
+        "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE()"
+        " AND TABLE_TYPE='BASE TABLE' ORDER BY TABLE_NAME",
+        rs);
+    for (rs.first(); !rs.eof(); rs.next()) out.push_back(rs.value(0).asText());
+    return error;
+}
+
+std::string MariaDbConnection::columns(const std::string& table, std::vector<Column>& out) {
+    out.clear();
+    if (!db_) return notOpen();
+    ResultSet rs;
+    std::string error = query(
+        "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH"
+        " FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=" +
+            quoted(db_, table) + " ORDER BY ORDINAL_POSITION",
+        rs);
+    if (!error.empty()) return error;
+    if (rs.recordCount() == 0) return "Table '" + table + "' doesn't exist";
+    for (rs.first(); !rs.eof(); rs.next())
+        out.push_back(declared(rs.value(0).asText(), rs.value(1).asText(), rs.value(2).asText(),
+                               rs.value(3).asInteger()));
+    return {};
+}
+
+std::string MariaDbConnection::indexes(const std::string& table, std::vector<IndexDef>& out) {
+    out.clear();
+    if (!db_) return notOpen();
+    ResultSet exists, rs;
+    std::string error = query(
+        "SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=" +
+            quoted(db_, table),
+        exists);
+    if (error.empty() && exists.recordCount() == 0) error = "Table '" + table + "' doesn't exist";
+    if (error.empty())
+        error = query(
+            "SELECT INDEX_NAME, NON_UNIQUE, COLUMN_NAME FROM information_schema.STATISTICS"
+            " WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=" +
+                quoted(db_, table) + " ORDER BY INDEX_NAME<>'PRIMARY', INDEX_NAME, SEQ_IN_INDEX",
+            rs);
+    if (!error.empty()) return error;
+    for (rs.first(); !rs.eof(); rs.next()) {
+        const std::string name = rs.value(0).asText();
+        if (out.empty() || out.back().name != name) {
+            IndexDef def;
+            def.name = name;
+            def.primary = name == "PRIMARY";
+            def.unique = rs.value(1).asInteger() == 0;
+            out.push_back(def);
+        }
+        IndexDef& def = out.back();
+        def.columns += (def.columns.empty() ? "" : ";") + rs.value(2).asText();
+    }
+    return {};
+}
+
+}  // namespace sqldrv

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sql_driver.h"
+
+struct st_mysql;
+
+namespace sqldrv {
+
+// Where a MariaDB or MySQL server is reached and as whom. A unix socket, when given, is used in
+// place of host and port; port 0 is the client library's default (3306).
+struct MariaDbSettings {
+    std::string host;
+    unsigned port = 0;
+    std::string unixSocket;
+    std::string database;
+    std::string user;
+    std::string password;
+};
+
+// The engine behind database type "MYSQL": a MariaDB or MySQL server reached through MariaDB
+// Connector/C. The text travels as utf8mb4. Statements arrive in the server's own dialect and
+// are passed on unchanged; the session keeps backslash escapes in literals switched on, since
+// the dialect above doubles backslashes. Results are read whole and typed by the column types
+// the server reports (DATETIME as local date-time, TINYINT(1) and BIT(1) as Boolean, VARCHAR(n)
+// as string of n characters, TEXT kinds as memo); a zero date reads as Null.
+//
+// Errors are the server's or the client library's message texts (empty = success); nothing
+// throws.
+class MariaDbConnection : public Connection {
+public:
+    explicit MariaDbConnection(MariaDbSettings settings = {});
+    ~MariaDbConnection() override;
+    MariaDbConnection(const MariaDbConnection&) = delete;
+    MariaDbConnection& operator=(const MariaDbConnection&) = delete;
+
+    const MariaDbSettings& settings() const { return settings_; }
+    // New connection data take effect with the next open().
+    void setSettings(const MariaDbSettings& settings) { settings_ = settings; }
+
+    std::string open() override;
+    void close() override;
+    bool connected() const override { return db_ != nullptr; }
+    // One statement (a closing ";" allowed); the server refuses a second one.
+    std::string execute(const std::string& sql) override;
+    // The ";"-separated statements of the text in turn (";" inside literals, quoted names and
+    // comments does not separate); stops at the first that fails.
+    std::string executeScript(const std::string& sql) override;
+    std::string query(const std::string& sql, ResultSet& out) override;
+    // Base tables of the current database.
+    std::string tableNames(std::vector<std::string>& out) override;
+    std::string columns(const std::string& table, std::vector<Column>& out) override;
+    // The primary key first (named "PRIMARY"), then the other indexes by name.
+    std::string indexes(const std::string& table, std::vector<IndexDef>& out) override;
+
+    // Splits a script into its statements, without the separating ";" and surrounding blanks;
+    // empty statements are left out.
+    static std::vector<std::string> splitStatements(const std::string& script);
+
+private:
+    std::string run(const std::string& sql, ResultSet* out);
+    std::string notOpen() const;
+
+    MariaDbSettings settings_;
+    st_mysql* db_ = nullptr;
+};
+
+}  // namespace sqldrv

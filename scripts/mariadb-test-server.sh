@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# A private MariaDB server for the tests of database type "MYSQL".
+#
+#   scripts/mariadb-test-server.sh start [folder]   initialise, start, wait until it answers
+#   scripts/mariadb-test-server.sh stop  [folder]   stop it and remove the folder
+#
+# The folder (default: $TMPDIR/w260-mariadb-<user>) holds the data files, the socket, the log
+# and connection.env, which the tests read (variable W260_TEST_MARIADB names it). The server
+# listens on its own socket and on a free port of 127.0.0.1 only, runs as the calling user and
+# uses lower_case_table_names=1 and utf8mb4 like a production server of the system. The test
+# account gets a random password; the administrator account logs in through the socket only,
+# as the user who started the server.
+set -euo pipefail
+
+command=${1:-}
+folder=${2:-${TMPDIR:-/tmp}/w260-mariadb-$(id -un)}
+folder=$(realpath -m "$folder")
+env_file="$folder/connection.env"
+pid_file="$folder/mariadbd.pid"
+log_file="$folder/mariadbd.log"
+test_user=w260test
+test_database=w260
+
+log() { echo "mariadb-test-server: $*" >&2; }
+
+# The socket path must stay below the kernel's limit of 107 bytes.
+socket_path() {
+  local s="$folder/mysqld.sock"
+  if ((${#s} > 100)); then
+    s="${TMPDIR:-/tmp}/w260-mariadb-$(printf '%s' "$folder" | md5sum | cut -c1-12).sock"
+  fi
+  printf '%s\n' "$s"
+}
+
+free_port() {
+  /usr/bin/python3 - <<'EOF'
+import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])
+s.close()
+EOF
+}
+
+server_pid() {
+  [[ -s "$pid_file" ]] || return 1
+  local pid
+  pid=$(<"$pid_file")
+  [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null || return 1
+  printf '%s\n' "$pid"
+}
+
+admin_sql() {
+  mariadb --no-defaults --protocol=socket --socket="$socket" -u "$(id -un)" -e "$1"
+}
+
+start() {
+  if server_pid >/dev/null; then
+    log "already running in $folder"
+    return 0
+  fi
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  chmod 700 "$folder"
+  socket=$(socket_path)
+  rm -f "$socket"
+
+  local user_args=()
+  if [[ $(id -u) -eq 0 ]]; then
+    user_args=(--user=root)
+  fi
+  local server_args=(
+    --datadir="$folder/data"
+    --lower-case-table-names=1
+    --character-set-server=utf8mb4
+    --collation-server=utf8mb4_general_ci
+    --skip-log-bin
+    --innodb-buffer-pool-size=32M
+    --innodb-log-file-size=16M
+  )
+
+  if ! mariadb-install-db --no-defaults "${user_args[@]}" "${server_args[@]}" \
+    --auth-root-authentication-method=socket --auth-root-socket-user="$(id -un)" \
+    --skip-test-db >"$folder/install.log" 2>&1; then
+    cat "$folder/install.log" >&2
+    log "mariadb-install-db failed"
+    return 1
+  fi
+
+  local port attempt
+  for attempt in 1 2 3; do
+    port=$(free_port)
+    mariadbd --no-defaults "${user_args[@]}" "${server_args[@]}" \
+      --socket="$socket" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
+      --pid-file="$pid_file" --log-error="$log_file" \
+      </dev/null >/dev/null 2>&1 &
+    local pid=$!
+    local waited=0
+    while ((waited < 300)); do
+      if mariadb-admin --no-defaults --protocol=socket --socket="$socket" -u "$(id -un)" \
+        ping >/dev/null 2>&1; then
+        break
+      fi
+      if ! kill -0 "$pid" 2>/dev/null; then
+        break
+      fi
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    if kill -0 "$pid" 2>/dev/null && ((waited < 300)); then
+      break
+    fi
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    log "start attempt $attempt on port $port failed"
+    if ((attempt == 3)); then
+      tail -n 30 "$log_file" >&2 || true
+      return 1
+    fi
+  done
+
+  local password
+  password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  admin_sql "CREATE USER '$test_user'@'127.0.0.1' IDENTIFIED BY '$password';
+             CREATE USER '$test_user'@'localhost' IDENTIFIED BY '$password';
+             GRANT ALL PRIVILEGES ON \`w260%\`.* TO '$test_user'@'127.0.0.1';
+             GRANT ALL PRIVILEGES ON \`w260%\`.* TO '$test_user'@'localhost';
+             CREATE DATABASE $test_database;"
+
+  umask 077
+  cat >"$env_file" <<EOF
+host=127.0.0.1
+port=$port
+socket=$socket
+user=$test_user
+password=$password
+database=$test_database
+EOF
+  log "running on 127.0.0.1:$port, connection data in $env_file"
+}
+
+stop() {
+  local pid
+  if pid=$(server_pid); then
+    kill -TERM "$pid"
+    local waited=0
+    while kill -0 "$pid" 2>/dev/null && ((waited < 300)); do
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      log "server $pid did not stop in 30 s; killing it"
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  fi
+  socket=$(socket_path)
+  rm -f "$socket"
+  rm -rf "$folder"
+}
+
+case "$command" in
+  start) start ;;
+  stop) stop ;;
+  *)
+    echo "usage: $0 start|stop [folder]" >&2
+    exit 2
+    ;;
+esac

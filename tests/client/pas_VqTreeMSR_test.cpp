@@ -1,0 +1,140 @@
+#include "pas_VqTreeMSR.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "pas_W260_Filter.h"
+#include "planning_fixture.h"
+
+namespace vq {
+namespace {
+
+// A small catalogue: rules given as (level, code, parent code, running number, text).
+class TreeTest : public ::testing::Test, public testsupport::PlanningDb {
+protected:
+    int nextId = 1;
+    void rule(int level, int ix, int parent, int lfd, const std::string& text) {
+        ASSERT_EQ(sqx->Execute("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,"
+                               "MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart) "
+                               "VALUES (" +
+                               std::to_string(nextId++) + ",1," + std::to_string(level) + "," +
+                               std::to_string(ix) + "," + std::to_string(lfd) + "," +
+                               sqx->vS(text) + "," + std::to_string(parent) + "," +
+                               std::to_string(level * 10) + ")"),
+                  "");
+    }
+    std::unique_ptr<TW260> build(int maxEbene = 5) {
+        filter = std::make_unique<TW260Filter>(sqx);
+        filter->Execute();
+        auto tree = std::make_unique<TW260>();
+        tree->SQX = sqx;
+        tree->m_oW260Filter = filter.get();
+        tree->MaxEbene = maxEbene;
+        tree->StrukturNr = 1;
+        EXPECT_EQ(tree->Execute(), "");
+        return tree;
+    }
+    static std::vector<std::string> codes(const TW260& t) {
+        std::vector<std::string> out;
+        for (int i = 0; i < t.NodeCount(); ++i) out.push_back(t.NodeAt(i)->Code());
+        return out;
+    }
+    std::unique_ptr<TW260Filter> filter;
+};
+
+TEST_F(TreeTest, DisplayOrderGapsAndOrphans) {
+    rule(1, 3, 0, 1, "Kläranlage");
+    rule(1, 5, 0, 2, "Pumpwerk");
+    rule(2, 12, 3, 1, "Vorklärung");
+    rule(2, 1, 3, 2, "Belebung");
+    rule(3, 4, 12, 1, "Rechen");
+    rule(2, 7, 5, 1, "Zulauf");
+    rule(2, 8, 5, 2, "Ablauf");
+    rule(2, 9, 5, 4, "nach der Lücke");
+    rule(3, 2, 9, 1, "unter der Lücke");
+    rule(2, 6, 99, 1, "ohne Eltern");
+    auto tree = build();
+    EXPECT_EQ(codes(*tree),
+              (std::vector<std::string>{"3", "3.12", "3.12.4", "3.1", "5", "5.7", "5.8"}));
+    EXPECT_EQ(tree->LfdZeile, 7);
+
+    TNodeInfo* n3 = tree->GetNodeInfo("3");
+    TNodeInfo* n312 = tree->GetNodeInfo("3.12");
+    TNodeInfo* n3124 = tree->GetNodeInfo("3.12.4");
+    ASSERT_TRUE(n3 && n312 && n3124);
+    EXPECT_EQ(tree->GetFirstChildNodeInfo(n3), n312);
+    EXPECT_EQ(tree->GetFirstChildNodeInfo(n3124), nullptr);
+    EXPECT_EQ(tree->GetNextNodeInfo(n312), tree->GetNodeInfo("3.1"));  // past the subtree
+    EXPECT_EQ(tree->GetNextNodeInfo(tree->GetNodeInfo("3.1")), nullptr);
+    EXPECT_EQ(tree->GetNextNodeInfo(n3), tree->GetNodeInfo("5"));
+    EXPECT_EQ(tree->GetParentNodeInfo(n3124), n312);
+    EXPECT_EQ(tree->GetParentNodeInfo(n3), nullptr);
+    EXPECT_EQ(n3124->TextProEbene(2), "Vorklärung");
+    EXPECT_EQ(n3124->TextProEbene(3), "Rechen");
+    EXPECT_EQ(n3124->TextProEbene(4), "");
+    EXPECT_EQ(n3124->TextProEbene(0), "");
+    EXPECT_EQ(n3124->KostenartProEbene(1, 1), 10);
+    EXPECT_EQ(n3124->KostenartProEbene(1, 3), 0);
+    EXPECT_TRUE(n312->HasChildren());
+    EXPECT_FALSE(n3124->HasChildren());
+    EXPECT_EQ(TW260::SortedNodeId(2, 5, 12), "2005012");
+    EXPECT_EQ(TW260::SortedNodeId(1, 0, 1000), "1000*");
+}
+
+TEST_F(TreeTest, EmptyTableAndNoLevels) {
+    EXPECT_TRUE(codes(*build()).empty());
+    rule(1, 1, 0, 1, "A");
+    EXPECT_TRUE(codes(*build(0)).empty());
+}
+
+TEST_F(TreeTest, SiblingsWithSharedDigitsAreNotChildren) {
+    rule(1, 1, 0, 1, "Eins");
+    rule(2, 1, 1, 1, "Eins.Eins");
+    rule(2, 12, 1, 2, "Eins.Zwölf");
+    auto tree = build();
+    TNodeInfo* n11 = tree->GetNodeInfo("1.1");
+    EXPECT_EQ(tree->GetFirstChildNodeInfo(n11), nullptr);
+    EXPECT_EQ(tree->GetNextNodeInfo(n11), tree->GetNodeInfo("1.12"));
+}
+
+TEST_F(TreeTest, TreeStateFileMarksAndExpands) {
+    rule(1, 3, 0, 1, "A");
+    rule(2, 12, 3, 1, "B");
+    login->SetDirTemp(tmp.path());
+    TW260 probe;
+    probe.SQX = sqx;
+    std::ofstream(probe.TreeStateFile(), std::ios::binary) << "3.12\r\n3\r\n";
+    auto tree = build();
+    EXPECT_EQ(probe.TreeStateFile().substr(probe.TreeStateFile().size() - 4), ".im1");
+    EXPECT_EQ(tree->MarkedNode, "3.12");
+    EXPECT_TRUE(tree->GetNodeInfo("3.12")->Marked);
+    EXPECT_TRUE(tree->GetNodeInfo("3")->Expanded);
+    EXPECT_FALSE(tree->GetNodeInfo("3.12")->Expanded);
+    std::ofstream(probe.TreeStateFile(), std::ios::binary) << "3\n";
+    tree = build();
+    EXPECT_TRUE(tree->GetNodeInfo("3")->Marked);
+    EXPECT_FALSE(tree->GetNodeInfo("3")->Expanded);
+}
+
+// A sibling group reaching running number 1000: the numbers share the key "*", so the walk
+// must still end (it used to find the same rule for ever).
+TEST_F(TreeTest, RunningNumbersBeyondThreeDigitsEndTheGroup) {
+    ASSERT_EQ(sqx->Execute("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,"
+                           "MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) VALUES "
+                           "(1,1,1,1,1,'Wurzel',0)"),
+              "");
+    std::string script;
+    for (int lfd = 1; lfd <= 1002; ++lfd)
+        script += "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+                  "MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) VALUES (" +
+                  std::to_string(lfd + 1) + ",1,2," + std::to_string(lfd) + "," +
+                  std::to_string(lfd) + ",'R" + std::to_string(lfd) + "',1);";
+    exec(script);
+    auto tree = build();
+    EXPECT_EQ(tree->NodeCount(), 1 + 1000);
+    EXPECT_EQ(tree->NodeAt(tree->NodeCount() - 1)->Code(), "1.1000");
+}
+
+}  // namespace
+}  // namespace vq

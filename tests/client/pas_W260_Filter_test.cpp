@@ -1,0 +1,293 @@
+#include "pas_W260_Filter.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <iostream>
+
+#include "cmod_string.h"
+#include "planning_fixture.h"
+
+namespace vq {
+namespace {
+
+class W260FilterTest : public ::testing::Test, public testsupport::PlanningDb {
+protected:
+    // A filter row as the client writes it (levels 4, 5 and 3).
+    void filterRow(int id, int code4, int code5, int code3, int wert) {
+        exec(
+            "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,"
+            "FLT_ErgebnisCode,FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (" +
+            std::to_string(id) + ",4," + std::to_string(code4) + ",5," + std::to_string(code5) +
+            ",3," + std::to_string(code3) + "," + std::to_string(wert) + ")");
+    }
+    // Runs the ";"-separated statements of a script one by one.
+    void run(const std::string& script) {
+        for (const std::string& sql : SplitToList(";", script, 0))
+            if (!Trim(sql).empty()) exec(sql);
+    }
+    std::string count(const std::string& where) {
+        return scalar("SELECT count(*) FROM FLT_Filter WHERE " + where);
+    }
+    // The action-log rows as "action|table|record|old|new".
+    std::vector<std::string> logRows() {
+        std::vector<std::string> rows;
+        EXPECT_EQ(sqx->QueryOpen("SELECT * FROM SYL_Logging ORDER BY SYL_ID"), "");
+        while (!sqx->Eof()) {
+            rows.push_back(sqx->gS("SYL_Aktion") + "|" + sqx->gS("SYL_Tabelle") + "|" +
+                           sqx->gS("SYL_Record_ID") + "|" + sqx->gS("SYL_Wert_Alt") + "|" +
+                           sqx->gS("SYL_Wert_Neu"));
+            sqx->Next();
+        }
+        sqx->QueryClose();
+        return rows;
+    }
+};
+
+TEST(W260FilterKeyTest, CodesArePaddedToFourDigits) {
+    struct Case {
+        int code4, code5, code3;
+        const char* key;
+    } cases[] = {
+        {12, 3, 7, "001200030007"}, {0, 0, 0, "000000000000"},    {9999, 1, 0, "999900010000"},
+        {1, 2, 10000, "00010002*"}, {123456, 10000, 5, "**0005"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TW260Filter::FilterKey(c.code4, c.code5, c.code3), c.key) << c.key;
+}
+
+TEST_F(W260FilterTest, LoadsTheFiveTablesKeyedById) {
+    run("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Ebene,MSR_Text) VALUES (20,1,'Bau');"
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Ebene,MSR_Text) VALUES (3,2,'Heizung');"
+        "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) "
+        "VALUES (9,2,4,7,'später');"
+        "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) "
+        "VALUES (5,1,4,7,'zuerst');"
+        "INSERT INTO MSV_Verweise (MSV_ID,MSV_SEN,MSV_Deaktiviert) VALUES (1,'1.2',TRUE);"
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (4,'1.2.3',99.5)");
+    filterRow(2, 12, 3, 7, 1);
+
+    TW260Filter filter(sqx);
+    EXPECT_EQ(filter.XMSR().Count(), 0);  // nothing is loaded before Execute
+    log.take();
+    filter.Execute();
+    EXPECT_EQ(log.take(), (std::vector<std::string>{
+                              "SELECT * FROM FLT_Filter ORDER BY FLT_ID",
+                              "SELECT * FROM MSR_MasterRegeln ORDER BY MSR_ID",
+                              "SELECT * FROM MST_MasterTexte ORDER BY MST_ID",
+                              "SELECT * FROM MSV_Verweise ORDER BY MSV_ID",
+                              "SELECT * FROM PSR_ProjektStruktur ORDER BY PSR_ID",
+                          }));
+    EXPECT_EQ(filter.XMSR().Count(), 2);
+    EXPECT_EQ(filter.XMSR().GetIdByIndex(0), 3);  // in id order
+    ASSERT_NE(filter.GetMsrById(20), nullptr);
+    EXPECT_EQ(filter.GetMsrById(20)->MSR_Text(), "Bau");
+    EXPECT_EQ(filter.GetMsrById(21), nullptr);
+    EXPECT_EQ(filter.XMSV().Count(), 1);
+    auto* psr = dynamic_cast<TVQRecord_TABLE_PSR_ProjektStruktur*>(filter.XPSR().GetObjectById(4));
+    ASSERT_NE(psr, nullptr);
+    EXPECT_EQ(psr->PSR_Betrag(), 99.5);
+    // The first standard text in MST_ID order, whatever its structure.
+    EXPECT_EQ(filter.MasterTextProEbene(4, 7), "zuerst");
+    EXPECT_EQ(filter.MasterTextProEbene(4, 8), "");
+    EXPECT_EQ(filter.GetFilterId(3, 12, 7, 0, 0), 2);
+    EXPECT_EQ(filter.SL_FLT().GetKeyByIndex(0), "001200030007");
+
+    // Reloading replaces, it does not add.
+    filter.Execute();
+    EXPECT_EQ(filter.XMSR().Count(), 2);
+    EXPECT_EQ(filter.SL_FLT().Count(), 1);
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_F(W260FilterTest, AFailingTableStaysEmptyAndTheOthersLoad) {
+    run("DROP TABLE MST_MasterTexte;"
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Text) VALUES (1,'Bau')");
+    TW260Filter filter(sqx);
+    filter.Execute();
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(boxes.lines[0].rfind("W|Es ist ein Fehler aufgetreten:|", 0), 0u) << boxes.lines[0];
+    EXPECT_EQ(filter.XMST().Count(), 0);
+    EXPECT_EQ(filter.XMSR().Count(), 1);
+    EXPECT_EQ(filter.MasterTextProEbene(1, 1), "");
+}
+
+TEST_F(W260FilterTest, VisibilityFollowsTheActiveFilterRows) {
+    filterRow(1, 4, 5, 3, 1);      // hides 5 below 4 for level-3 code 3
+    filterRow(2, 4, 9, 3, 0);      // switched off: 9 stays visible
+    filterRow(3, 0, 0, 3, 1);      // hides level-3 code 3 itself (codes 4 and 5 are 0)
+    filterRow(4, 4, 6, 10000, 1);  // level-3 codes of five digits share the key part "*"
+    TW260Filter filter(sqx);
+    filter.Execute();
+
+    EXPECT_FALSE(filter.IsVisibleE5("1.2.3.4.5", 0));
+    EXPECT_TRUE(filter.IsVisibleE5("1.2.7.4.5", 0));
+    EXPECT_TRUE(filter.IsVisibleE5("1.2.3.4.9", 0));
+    EXPECT_FALSE(filter.IsVisibleE5("1.2.3.4.9", 5));  // i5 replaces the level-5 code
+    EXPECT_TRUE(filter.IsVisibleE5("1.2.3.4.5", 9));
+    EXPECT_FALSE(filter.IsVisibleE5("1.2.3", 0));
+    EXPECT_TRUE(filter.IsVisibleE5("1.2.4", 0));
+    EXPECT_TRUE(filter.IsVisibleE5("", 0));
+    EXPECT_FALSE(filter.IsVisibleE5("x.y.3.4.5", 0));  // other parts do not matter
+    EXPECT_FALSE(filter.IsVisibleE5_E3(3, 4, 5));
+    EXPECT_TRUE(filter.IsVisibleE5_E3(3, 4, 9));
+    EXPECT_FALSE(filter.IsVisibleE5_E3(20000, 4, 6));
+    EXPECT_EQ(filter.GetFilterId(5, 4, 3, 1, 2), 1);
+    EXPECT_EQ(filter.GetFilterId(9, 4, 3, 0, 0), 0);
+}
+
+TEST_F(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
+    filterRow(7, 1, 1, 1, 1);
+    TW260Filter filter(sqx);
+    filter.Execute();
+    log.take();
+
+    filter.SetFilterWert(12, 5, 3, 1);
+    auto statements = log.take();
+    ASSERT_FALSE(statements.empty());
+    EXPECT_EQ(statements[0], "SELECT max(FLT_ID) AS maxy FROM FLT_Filter");
+    ASSERT_GE(statements.size(), 2u);
+    EXPECT_EQ(statements[1].rfind("INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,"
+                                  "FLT_ErgebnisEbene,FLT_ErgebnisCode,FLT_FilterEbene,"
+                                  "FLT_FilterCode,FLT_Wert,FLT_StandKorr,FLT_KrzKorr) VALUES "
+                                  "(8,4,12,5,5,3,3,1,#",
+                                  0),
+              0u)
+        << statements[1];
+    EXPECT_EQ(statements[1].substr(statements[1].size() - 6), ",'mm')");
+    EXPECT_EQ(count("FLT_ID=8 AND FLT_Ebene=4 AND FLT_Code=12 AND FLT_ErgebnisEbene=5 AND "
+                    "FLT_ErgebnisCode=5 AND FLT_FilterEbene=3 AND FLT_FilterCode=3 AND "
+                    "FLT_Wert=1 AND FLT_KrzKorr='mm' AND FLT_Standkorr IS NOT NULL"),
+              "1");
+    EXPECT_EQ(filter.GetFilterId(5, 12, 3, 0, 0), 8);
+    EXPECT_FALSE(filter.IsVisibleE5_E3(3, 12, 5));
+    auto* added = dynamic_cast<TVQRecord_TABLE_FLT_Filter*>(filter.XFLT().GetObjectById(8));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->FLT_KrzKorr(), "mm");
+    EXPECT_GT(added->FLT_Standkorr(), 40000);
+
+    // Switching on again, or switching on a loaded row that is off, writes nothing.
+    filter.SetFilterWert(12, 5, 3, 7);
+    filterRow(9, 2, 2, 2, 0);
+    filter.FillFLT();
+    log.take();
+    filter.SetFilterWert(2, 2, 2, 1);
+    EXPECT_TRUE(log.take().empty());
+    EXPECT_EQ(count("FLT_Code=12"), "1");
+    EXPECT_TRUE(filter.IsVisibleE5_E3(2, 2, 2));
+
+    EXPECT_EQ(logRows(), (std::vector<std::string>{"NEW|FLT_Filter|8||3:12:5"}));
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_F(W260FilterTest, SwitchingOffDeletesTheRowsAndLogsIt) {
+    filterRow(1, 4, 5, 3, 1);
+    filterRow(2, 4, 5, 3, 1);  // a second row with the same key
+    filterRow(3, 1, 1, 1, 1);
+    TW260Filter filter(sqx);
+    filter.Execute();
+    log.take();
+
+    filter.SetFilterWert(4, 5, 3, 0);
+    auto statements = log.take();
+    ASSERT_FALSE(statements.empty());
+    EXPECT_EQ(statements[0],
+              "DELETE FROM FLT_Filter WHERE (FLT_Ebene=4) AND (FLT_Code=4) AND "
+              "(FLT_ErgebnisEbene=5) AND (FLT_ErgebnisCode=5) AND (FLT_FilterEbene=3) AND "
+              "(FLT_FilterCode=3)");
+    EXPECT_EQ(count("FLT_Code=4"), "0");
+    // Both rows are gone from memory too, so the element shows at once.
+    EXPECT_TRUE(filter.IsVisibleE5_E3(3, 4, 5));
+    EXPECT_EQ(filter.XFLT().Count(), 1);
+    EXPECT_EQ(filter.SL_FLT().Count(), 1);
+    EXPECT_EQ(filter.SL_FLT().GetKeyByIndex(0), "000100010001");
+    EXPECT_EQ(filter.GetFilterId(1, 1, 1, 0, 0), 3);  // keys and rows stay in step
+
+    // Switching off what is not loaded does nothing.
+    log.take();
+    filter.SetFilterWert(4, 5, 3, 0);
+    filter.SetFilterWert(8, 8, 8, 0);
+    EXPECT_TRUE(log.take().empty());
+
+    // Switching back on takes the next free id.
+    filter.SetFilterWert(4, 5, 3, 1);
+    EXPECT_EQ(filter.GetFilterId(5, 4, 3, 0, 0), 4);
+    EXPECT_EQ(logRows(),
+              (std::vector<std::string>{"DEL|FLT_Filter|1|3:4:5|", "NEW|FLT_Filter|4||3:4:5"}));
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_F(W260FilterTest, AFailedStatementLeavesMemoryAndLogAlone) {
+    filterRow(1, 4, 5, 3, 1);
+    TW260Filter filter(sqx);
+    filter.Execute();
+    // The table loses a column: every INSERT into it now fails.
+    exec("ALTER TABLE FLT_Filter DROP COLUMN FLT_Wert");
+    filter.SetFilterWert(7, 7, 7, 1);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(boxes.lines[0].rfind("W|Es ist ein Fehler aufgetreten:|", 0), 0u);
+    EXPECT_TRUE(filter.IsVisibleE5_E3(7, 7, 7));
+    EXPECT_EQ(filter.XFLT().Count(), 1);
+
+    // Without the table even the largest id cannot be read: nothing is written, no id 1 used.
+    exec("DROP TABLE FLT_Filter");
+    log.take();
+    filter.SetFilterWert(6, 6, 6, 1);
+    filter.SetFilterWert(4, 5, 3, 0);
+    EXPECT_EQ(boxes.lines.size(), 3u);
+    for (const auto& s : log.take()) EXPECT_EQ(s.rfind("INSERT", 0), std::string::npos) << s;
+    EXPECT_TRUE(filter.IsVisibleE5_E3(6, 6, 6));
+    EXPECT_FALSE(filter.IsVisibleE5_E3(3, 4, 5));  // the failed delete keeps the filter on
+    EXPECT_TRUE(logRows().empty());
+}
+
+TEST_F(W260FilterTest, LongUserNamesAreCutToTheColumn) {
+    std::string user = "Rechner-";
+    for (int i = 0; i < 40; ++i) user += "ü";
+    login->SetUserNameForDbFix(user);
+    TW260Filter filter(sqx);
+    filter.Execute();
+    filter.SetFilterWert(1, 2, 3, 1);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines[0];
+    EXPECT_EQ(scalar("SELECT FLT_KrzKorr FROM FLT_Filter WHERE FLT_ID=1"), StrLeft(user, 20));
+    auto* added = dynamic_cast<TVQRecord_TABLE_FLT_Filter*>(filter.XFLT().GetObjectById(1));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->FLT_KrzKorr(), StrLeft(user, 20));
+}
+
+TEST_F(W260FilterTest, LoadsTensOfThousandsOfRulesQuickly) {
+    constexpr int kRules = 30000;
+    ASSERT_EQ(sqx->Execute("CREATE TABLE N (I INTEGER)"), "");
+    // The rows come from one statement: a table of 30000 numbers, joined into the rules.
+    exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<" +
+         std::to_string(kRules) + ") INSERT INTO N SELECT x FROM c");
+    exec(
+        "INSERT INTO MSR_MasterRegeln SELECT I,1,5,I % 1000,I % 50,'Regel Nummer ' & I,"
+        "I % 77,300,310,I,#3-7-2015 14.05.09#,'mm' FROM N");
+    exec(
+        "INSERT INTO FLT_Filter SELECT I,4,I % 100,5,I % 1000,3,I,#3-7-2015#,'mm',1 "
+        "FROM N WHERE I <= 5000");
+    TW260Filter filter(sqx);
+    // Processor time, so that other work on the machine does not count.
+    const std::clock_t start = std::clock();
+    filter.Execute();
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_EQ(filter.XMSR().Count(), kRules);
+    EXPECT_EQ(filter.XFLT().Count(), 5000);
+    EXPECT_LT(seconds, 1.0);
+    std::cout << "loading " << kRules << " rules took " << seconds << " s\n";
+
+    // Lookups are hashed: many of them take no noticeable time.
+    const std::clock_t lookups = std::clock();
+    int found = 0;
+    for (int i = 1; i <= kRules; ++i) {
+        if (filter.GetMsrById(i)) ++found;
+        if (!filter.IsVisibleE5_E3(i, i % 100, i % 1000)) ++found;
+    }
+    EXPECT_EQ(found, kRules + 5000);
+    EXPECT_LT(double(std::clock() - lookups) / CLOCKS_PER_SEC, 0.5);
+    EXPECT_EQ(filter.GetMsrById(12345)->MSR_Text(), "Regel Nummer 12345");
+}
+
+}  // namespace
+}  // namespace vq

@@ -1,0 +1,264 @@
+#include "mariadb_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DateTime.h"
+#include "mariadb_server.h"
+
+namespace sqldrv {
+namespace {
+
+using FT = vq::TFieldType;
+using Kind = vq::Variant::Kind;
+using Texts = std::vector<std::string>;
+
+vq::TDateTime at(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
+    vq::TDateTime out = 0;
+    EXPECT_TRUE(vq::TryEncodeDateTime({y, m, d, h, n, s, 0}, out));
+    return out;
+}
+
+// A fresh database on the test server with an open connection to it.
+class MariaDbConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        server = testsupport::MariaDbServer::fromEnvironment(why);
+        if (!server) GTEST_SKIP() << why;
+        scratch = std::make_unique<testsupport::ScratchDatabase>(*server);
+        ASSERT_EQ(scratch->error(), "");
+        db.setSettings(scratch->settings());
+        ASSERT_EQ(db.open(), "");
+    }
+    void exec(const std::string& sql) { ASSERT_EQ(db.execute(sql), "") << sql; }
+    ResultSet query(const std::string& sql) {
+        ResultSet rs;
+        EXPECT_EQ(db.query(sql, rs), "") << sql;
+        return rs;
+    }
+    Texts texts(const std::string& sql) {
+        ResultSet rs = query(sql);
+        Texts out;
+        for (rs.first(); !rs.eof(); rs.next()) out.push_back(rs.value(0).asText());
+        return out;
+    }
+
+    std::optional<testsupport::MariaDbServer> server;
+    std::unique_ptr<testsupport::ScratchDatabase> scratch;
+    MariaDbConnection db;
+};
+
+TEST_F(MariaDbConnectionTest, ColumnsAreTypedByTheirDeclaredType) {
+    exec(
+        "CREATE TABLE T (i INT, ti TINYINT, b TINYINT(1), bt BIT(1), bi BIGINT, d DOUBLE, "
+        "f FLOAT, dc DECIMAL(10,2), v VARCHAR(20), c CHAR(3), tx TEXT, lt LONGTEXT, "
+        "dt DATETIME, da DATE, tm TIME, bl BLOB)");
+    exec(
+        "INSERT INTO T VALUES (-7, 5, 1, b'1', 9000000000, 2.5, 0.5, 12.34, 'abc', 'xy', "
+        "'text', 'long', '2015-03-07 14:05:09', '1999-12-31', '26:30:00', x'00FF')");
+    exec("INSERT INTO T (i, dt) VALUES (NULL, 0)");  // NULLs and a zero date
+
+    ResultSet rs = query("SELECT * FROM T ORDER BY i DESC");
+    struct Expect {
+        const char* name;
+        FT type;
+        int size;
+        vq::Variant value;
+    } cases[] = {
+        {"i", FT::ftInteger, 0, vq::Variant(-7)},
+        {"ti", FT::ftInteger, 0, vq::Variant(5)},
+        {"b", FT::ftBoolean, 0, vq::Variant(true)},
+        {"bt", FT::ftBoolean, 0, vq::Variant(true)},
+        {"bi", FT::ftInteger, 0, vq::Variant(std::int64_t{9000000000})},
+        {"d", FT::ftFloat, 0, vq::Variant(2.5)},
+        {"f", FT::ftFloat, 0, vq::Variant(0.5)},
+        {"dc", FT::ftFloat, 0, vq::Variant(12.34)},
+        {"v", FT::ftString, 20, vq::Variant("abc")},
+        {"c", FT::ftString, 3, vq::Variant("xy")},
+        {"tx", FT::ftMemo, 0, vq::Variant("text")},
+        {"lt", FT::ftMemo, 0, vq::Variant("long")},
+        {"dt", FT::ftDateTime, 0, vq::Variant::fromDateTime(at(2015, 3, 7, 14, 5, 9))},
+        {"da", FT::ftDateTime, 0, vq::Variant::fromDateTime(at(1999, 12, 31))},
+        {"tm", FT::ftDateTime, 0, vq::Variant::fromDateTime(26.5 / 24)},
+        {"bl", FT::ftBlob, 0, vq::Variant(std::string("\x00\xFF", 2))},
+    };
+    ASSERT_EQ(rs.columns().size(), std::size(cases));
+    ASSERT_EQ(rs.recordCount(), 2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(rs.columns()[i].name, c.name);
+        EXPECT_EQ(rs.columns()[i].type, c.type) << c.name;
+        EXPECT_EQ(rs.columns()[i].size, c.size) << c.name;
+        EXPECT_EQ(rs.value(static_cast<int>(i)), c.value) << c.name;
+    }
+    rs.next();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(rs.value(static_cast<int>(i)).kind(), Kind::Null) << cases[i].name;
+
+    // Expression columns are typed by what the server reports for them.
+    rs = query("SELECT max(dt) AS m, count(*) AS n, CONCAT(v, '-') AS j, NULL AS z FROM T");
+    EXPECT_EQ(rs.columns()[0].type, FT::ftDateTime);
+    EXPECT_EQ(rs.value(0), vq::Variant::fromDateTime(at(2015, 3, 7, 14, 5, 9)));
+    EXPECT_EQ(rs.columns()[1].type, FT::ftInteger);
+    EXPECT_EQ(rs.value(1), vq::Variant(2));
+    EXPECT_EQ(rs.columns()[2].type, FT::ftString);
+    EXPECT_EQ(rs.value(2), vq::Variant("abc-"));
+    EXPECT_EQ(rs.value(3).kind(), Kind::Null);
+}
+
+TEST_F(MariaDbConnectionTest, UmlautsAndFourByteCharactersKeepTheirLength) {
+    exec("CREATE TABLE T (v VARCHAR(5), m LONGTEXT)");
+    const std::string five = "ÄÖÜäß";
+    const std::string memo = "Größe 'Planer' \\ € 😀\r\nZeile 2";
+    exec("INSERT INTO T VALUES ('" + five + "', 'Größe ''Planer'' \\\\ € 😀\r\nZeile 2')");
+    ResultSet rs = query("SELECT v, m, CHAR_LENGTH(v) FROM T");
+    EXPECT_EQ(rs.columns()[0].size, 5);
+    EXPECT_EQ(rs.value(0).asText(), five);
+    EXPECT_EQ(rs.value(1).asText(), memo);
+    EXPECT_EQ(rs.value(2), vq::Variant(5));
+    // Six characters do not fit: the strict server refuses instead of cutting.
+    EXPECT_NE(db.execute("INSERT INTO T (v) VALUES ('" + five + "x')"), "");
+}
+
+TEST_F(MariaDbConnectionTest, ScriptRunsEveryStatementAndStopsAtTheFirstError) {
+    exec("CREATE TABLE T (n INT, s VARCHAR(40))");
+    EXPECT_EQ(db.executeScript("INSERT INTO T VALUES (1, 'a;b');\n"
+                               "-- a comment; with a semicolon\n"
+                               "INSERT INTO T VALUES (2, 'it''s \\'; quoted');\n"
+                               "/* block; comment */ INSERT INTO T VALUES (3, \"x;y\");\n"),
+              "");
+    EXPECT_EQ(texts("SELECT s FROM T ORDER BY n"), (Texts{"a;b", "it's '; quoted", "x;y"}));
+
+    std::string error = db.executeScript(
+        "DELETE FROM T WHERE n=1; INSERT INTO Fehlt VALUES (1);"
+        " DELETE FROM T");
+    EXPECT_NE(error.find(".fehlt' doesn't exist"), std::string::npos) << error;
+    EXPECT_EQ(texts("SELECT n FROM T ORDER BY n"), (Texts{"2", "3"}));
+
+    // A single statement may end with ";"; a second one is refused by the server.
+    EXPECT_EQ(db.execute("DELETE FROM T WHERE n=2;  "), "");
+    EXPECT_NE(db.execute("DELETE FROM T WHERE n=3; DROP TABLE T"), "");
+    EXPECT_EQ(texts("SELECT n FROM T"), (Texts{"3"}));
+}
+
+TEST(MariaDbScript, SplitsOutsideLiteralsQuotedNamesAndComments) {
+    struct Case {
+        std::string script;
+        Texts statements;
+    } cases[] = {
+        {"", {}},
+        {" ;; ", {}},
+        {"SELECT 1", {"SELECT 1"}},
+        {"SELECT 1;\nSELECT 2;", {"SELECT 1", "SELECT 2"}},
+        {"SELECT 'a;b'; SELECT 'it''s;'", {"SELECT 'a;b'", "SELECT 'it''s;'"}},
+        {"SELECT 'x\\';y'; SELECT 2", {"SELECT 'x\\';y'", "SELECT 2"}},
+        {"SELECT `a;b` FROM t", {"SELECT `a;b` FROM t"}},
+        {"SELECT 1 -- c;d\n; SELECT 2 # e;f", {"SELECT 1 -- c;d", "SELECT 2 # e;f"}},
+        {"SELECT 3--1; SELECT 4", {"SELECT 3--1", "SELECT 4"}},
+        {"/* only; a comment */;SELECT 5", {"SELECT 5"}},
+        {"SELECT 'open;", {"SELECT 'open;"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MariaDbConnection::splitStatements(c.script), c.statements) << c.script;
+}
+
+TEST_F(MariaDbConnectionTest, CatalogueOfTablesColumnsAndIndexes) {
+    exec(
+        "CREATE TABLE SYL_Logging (SYL_ID INTEGER NOT NULL, SYL_Nr INTEGER NOT NULL, "
+        "SYL_Aktion VARCHAR(20), SYL_Ja TinyInt, SYL_Flag TINYINT(1), SYL_Memo LONGTEXT, "
+        "SYL_Standkorr DATETIME, SYL_Betrag DOUBLE, PRIMARY KEY (SYL_ID, SYL_Nr)) "
+        "ENGINE=MyISAM");
+    exec("CREATE UNIQUE INDEX IX_Aktion ON SYL_Logging (SYL_Aktion)");
+    exec("CREATE INDEX IX_Zeit ON SYL_Logging (SYL_Standkorr, SYL_Betrag)");
+    exec("CREATE TABLE a_first (x INT)");
+    exec("CREATE VIEW v_view AS SELECT x FROM a_first");
+
+    std::vector<std::string> tables;
+    ASSERT_EQ(db.tableNames(tables), "");
+    EXPECT_EQ(tables, (Texts{"a_first", "syl_logging"}));  // lower_case_table_names=1
+
+    std::vector<Column> cols;
+    ASSERT_EQ(db.columns("syl_LOGGING", cols), "");
+    struct Expect {
+        const char* name;
+        FT type;
+        int size;
+    } expected[] = {
+        {"SYL_ID", FT::ftInteger, 0},         {"SYL_Nr", FT::ftInteger, 0},
+        {"SYL_Aktion", FT::ftString, 20},     {"SYL_Ja", FT::ftInteger, 0},
+        {"SYL_Flag", FT::ftBoolean, 0},       {"SYL_Memo", FT::ftMemo, 0},
+        {"SYL_Standkorr", FT::ftDateTime, 0}, {"SYL_Betrag", FT::ftFloat, 0},
+    };
+    ASSERT_EQ(cols.size(), std::size(expected));
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        EXPECT_EQ(cols[i].name, expected[i].name);
+        EXPECT_EQ(cols[i].type, expected[i].type) << cols[i].name;
+        EXPECT_EQ(cols[i].size, expected[i].size) << cols[i].name;
+    }
+
+    std::vector<IndexDef> ix;
+    ASSERT_EQ(db.indexes("SYL_Logging", ix), "");
+    ASSERT_EQ(ix.size(), 3u);
+    EXPECT_EQ(ix[0].name, "PRIMARY");
+    EXPECT_EQ(ix[0].columns, "SYL_ID;SYL_Nr");
+    EXPECT_TRUE(ix[0].primary && ix[0].unique);
+    EXPECT_EQ(ix[1].name, "IX_Aktion");
+    EXPECT_TRUE(ix[1].unique && !ix[1].primary);
+    EXPECT_EQ(ix[2].name, "IX_Zeit");
+    EXPECT_EQ(ix[2].columns, "SYL_Standkorr;SYL_Betrag");
+    EXPECT_FALSE(ix[2].unique);
+
+    // A missing table is an error; a quote in the name stays inside its literal.
+    for (const std::string name : {"fehlt", "x' OR '1'='1"}) {
+        EXPECT_NE(db.columns(name, cols), "") << name;
+        EXPECT_TRUE(cols.empty());
+        EXPECT_NE(db.indexes(name, ix), "") << name;
+        EXPECT_TRUE(ix.empty());
+    }
+}
+
+TEST_F(MariaDbConnectionTest, ErrorsAreTheServersMessages) {
+    ResultSet rs;
+    std::string error = db.query("SELECT * FROM Fehlt", rs);
+    EXPECT_NE(error.find("Table '" + scratch->name() + ".fehlt' doesn't exist"), std::string::npos)
+        << error;
+    EXPECT_EQ(rs.recordCount(), 0);
+    error = db.execute("SELEC 1");
+    EXPECT_NE(error.find("You have an error in your SQL syntax"), std::string::npos) << error;
+    EXPECT_EQ(db.execute(""), "Query was empty");
+
+    MariaDbSettings wrong = scratch->settings();
+    wrong.password += "x";
+    MariaDbConnection denied(wrong);
+    error = denied.open();
+    EXPECT_NE(error.find("Access denied for user '" + wrong.user + "'"), std::string::npos)
+        << error;
+    EXPECT_FALSE(denied.connected());
+    EXPECT_EQ(denied.execute("SELECT 1"), "The connection to the MariaDB server is not open.");
+    std::vector<std::string> tables{"x"};
+    EXPECT_NE(denied.tableNames(tables), "");
+    EXPECT_TRUE(tables.empty());
+
+    db.close();
+    EXPECT_FALSE(db.connected());
+    EXPECT_NE(db.query("SELECT 1", rs), "");
+}
+
+TEST_F(MariaDbConnectionTest, ReachesTheServerThroughItsSocketToo) {
+    if (server->socket.empty()) GTEST_SKIP() << "the test server names no socket";
+    MariaDbSettings s = scratch->settings();
+    s.host.clear();
+    s.port = 0;
+    s.unixSocket = server->socket;
+    MariaDbConnection local(s);
+    ASSERT_EQ(local.open(), "");
+    ResultSet rs;
+    ASSERT_EQ(local.query("SELECT DATABASE(), @@character_set_connection", rs), "");
+    EXPECT_EQ(rs.value(0).asText(), scratch->name());
+    EXPECT_EQ(rs.value(1).asText(), "utf8mb4");
+}
+
+}  // namespace
+}  // namespace sqldrv
