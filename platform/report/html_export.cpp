@@ -1,0 +1,112 @@
+#include "html_export.h"
+
+#include <QIODevice>
+#include <cstdio>
+
+namespace report {
+
+namespace {
+
+std::string mm(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2fmm", v);
+    return buf;
+}
+
+std::string css(std::uint32_t argb) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%06x", argb & 0xffffffu);
+    return buf;
+}
+
+}  // namespace
+
+std::string HtmlEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string HtmlExport::write(const PageDocument& doc, QIODevice& out) {
+    std::string h;
+    h.reserve(1 << 20);
+    h += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+         HtmlEscape(doc.title) +
+         "</title>\n<style>\n"
+         "body{background:#e0e0e0;margin:0;padding:8px 0}\n"
+         ".page{position:relative;margin:8px auto;background:#fff;overflow:hidden;"
+         "box-shadow:0 1px 4px #888}\n"
+         ".t{position:absolute;overflow:hidden;box-sizing:border-box;padding:0.3mm 0.5mm;"
+         "white-space:pre;line-height:1.15}\n.w{white-space:pre-wrap}\n"
+         ".l{position:absolute}\n</style>\n</head>\n<body>\n";
+    for (const auto& page : doc.pages) {
+        h += "<div class=\"page\" style=\"width:" + mm(page.width) + ";height:" + mm(page.height) +
+             "\">\n";
+        for (const auto& band : page.bands) {
+            for (const auto& it : band.items) {
+                if (it.kind == ReportObject::Kind::Line) {
+                    double x = std::min(it.x, it.x + it.w), y = std::min(it.y, it.y + it.h);
+                    std::string border = css(it.color);
+                    h += "<div class=\"l\" style=\"left:" + mm(x) + ";top:" + mm(y) +
+                         ";width:" + mm(std::abs(it.w)) + ";height:" + mm(std::abs(it.h)) +
+                         (it.h == 0 ? ";border-top:" : ";border-left:") + mm(it.lineWidth) +
+                         " solid " + border + "\"></div>\n";
+                    continue;
+                }
+                const FontStyle& f = doc.fonts[static_cast<size_t>(it.font)];
+                char size[32];
+                std::snprintf(size, sizeof size, "%.1fpt", f.size);
+                std::string style = "left:" + mm(it.x) + ";top:" + mm(it.y) + ";width:" + mm(it.w) +
+                                    ";height:" + mm(it.h) + ";font-family:'" +
+                                    HtmlEscape(f.family) + "',sans-serif;font-size:" + size;
+                if (f.bold) style += ";font-weight:bold";
+                if (f.italic) style += ";font-style:italic";
+                if (f.underline) style += ";text-decoration:underline";
+                if (it.align != HAlign::Left)
+                    style +=
+                        it.align == HAlign::Center ? ";text-align:center" : ";text-align:right";
+                if ((it.color & 0xffffffu) != 0) style += ";color:" + css(it.color);
+                if ((it.fill >> 24) != 0) style += ";background:" + css(it.fill);
+                const std::string edge = mm(it.lineWidth) + " solid " + css(it.color);
+                if (it.frame & FrameLeft) style += ";border-left:" + edge;
+                if (it.frame & FrameTop) style += ";border-top:" + edge;
+                if (it.frame & FrameRight) style += ";border-right:" + edge;
+                if (it.frame & FrameBottom) style += ";border-bottom:" + edge;
+                if (it.valign != VAlign::Top) {
+                    style += ";display:flex;flex-direction:column;justify-content:";
+                    style += it.valign == VAlign::Center ? "center" : "flex-end";
+                }
+                h += std::string("<div class=\"t") + (it.wrap ? " w" : "") + "\" style=\"" + style +
+                     "\">" + HtmlEscape(it.text) + "</div>\n";
+            }
+        }
+        h += "</div>\n";
+    }
+    h += "</body>\n</html>\n";
+    if (out.write(h.data(), static_cast<qint64>(h.size())) != static_cast<qint64>(h.size()))
+        return "Die HTML-Datei kann nicht geschrieben werden.";
+    return {};
+}
+
+}  // namespace report

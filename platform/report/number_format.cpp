@@ -1,0 +1,140 @@
+#include "number_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "GermanFormat.h"
+
+namespace report {
+
+namespace {
+
+std::vector<std::string> splitSections(const std::string& picture) {
+    std::vector<std::string> out(1);
+    char quote = 0;
+    for (char c : picture) {
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == ';') {
+            out.emplace_back();
+            continue;
+        }
+        out.back() += c;
+    }
+    return out;
+}
+
+// The decimal digits of |value| rounded half up at `decimals` places after the point: the whole
+// part and the fraction as digit texts.
+void roundedDigits(double value, int decimals, std::string& whole, std::string& fraction) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string mant;
+    for (const char* p = buf; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') mant += *p;
+    int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
+    // Digits as an integer scaled by 10^decimals: position of the decimal point in mant.
+    int pointPos = exp10 + 1;  // digits before the point
+    int keep = pointPos + decimals;
+    std::string digits;
+    if (keep < 0) {
+        digits = "0";
+    } else {
+        digits = mant.substr(0, std::min<size_t>(mant.size(), static_cast<size_t>(keep)));
+        while (static_cast<int>(digits.size()) < keep) digits += '0';
+        bool up = keep < static_cast<int>(mant.size()) && mant[static_cast<size_t>(keep)] >= '5';
+        if (up) {
+            int i = static_cast<int>(digits.size()) - 1;
+            while (i >= 0 && digits[static_cast<size_t>(i)] == '9')
+                digits[static_cast<size_t>(i--)] = '0';
+            if (i >= 0)
+                ++digits[static_cast<size_t>(i)];
+            else
+                digits.insert(digits.begin(), '1');
+        }
+        if (digits.empty()) digits = "0";
+    }
+    while (static_cast<int>(digits.size()) <= decimals) digits.insert(digits.begin(), '0');
+    whole = digits.substr(0, digits.size() - static_cast<size_t>(decimals));
+    fraction = digits.substr(digits.size() - static_cast<size_t>(decimals));
+    size_t nz = whole.find_first_not_of('0');
+    whole = nz == std::string::npos ? "" : whole.substr(nz);
+}
+
+std::string formatSection(const std::string& sec, double value, bool withSign) {
+    // Read the picture: literals before and after the digit placeholders, digit counts.
+    std::string prefix, suffix;
+    int minWhole = 0, minFrac = 0, maxFrac = 0;
+    bool thousands = false, point = false, seenDigit = false;
+    char quote = 0;
+    for (char c : sec) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            else
+                (seenDigit ? suffix : prefix) += c;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '0' || c == '#') {
+            seenDigit = true;
+            if (point) {
+                ++maxFrac;
+                if (c == '0') minFrac = maxFrac;
+            } else if (c == '0' || minWhole > 0) {
+                ++minWhole;
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+            seenDigit = true;
+        } else if (c == ',' && seenDigit && !point) {
+            thousands = true;
+        } else {
+            (seenDigit ? suffix : prefix) += c;
+        }
+    }
+    if (!seenDigit) return sec.empty() ? std::string() : prefix;
+
+    std::string whole, frac;
+    roundedDigits(value, maxFrac, whole, frac);
+    while (static_cast<int>(frac.size()) > minFrac && !frac.empty() && frac.back() == '0')
+        frac.pop_back();
+    while (static_cast<int>(whole.size()) < minWhole) whole.insert(whole.begin(), '0');
+    const auto& fmt = vq::GermanFormat();
+    if (thousands && whole.size() > 3) {
+        std::string grouped;
+        size_t lead = whole.size() % 3;
+        for (size_t i = 0; i < whole.size(); ++i) {
+            if (i > 0 && i >= lead && (i - lead) % 3 == 0) grouped += fmt.thousandSeparator;
+            grouped += whole[i];
+        }
+        whole = grouped;
+    }
+    std::string number = whole;
+    if (!frac.empty()) number += fmt.decimalSeparator + frac;
+    bool isZero = whole.find_first_not_of("0.") == std::string::npos &&
+                  frac.find_first_not_of('0') == std::string::npos;
+    std::string sign = withSign && value < 0 && !isZero ? "-" : "";
+    return prefix + sign + number + suffix;
+}
+
+}  // namespace
+
+std::string FormatNumber(const std::string& picture, double value) {
+    if (picture.empty()) return vq::FormatFloatGeneral(value, vq::GermanFormat().decimalSeparator);
+    auto sections = splitSections(picture);
+    if (value < 0 && sections.size() >= 2 && !sections[1].empty())
+        return formatSection(sections[1], value, false);
+    if (value == 0 && sections.size() >= 3 && !sections[2].empty())
+        return formatSection(sections[2], value, false);
+    return formatSection(sections[0], value, true);
+}
+
+}  // namespace report

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace report {
+
+// Formats a number with a picture such as "#,##0.00" in the German format (decimal ",",
+// thousands "."): "0" a digit always shown, "#" a digit shown when needed, "." the decimal point,
+// "," anywhere among the digits of the whole part switches thousands separators on, text in
+// single or double quotes and any other character stand as they are. Up to three sections
+// separated by ";" are for positive, negative and zero values (the negative section without a
+// minus sign of its own). Halves round away from zero on the value's 15 significant digits.
+// An empty picture gives the general format.
+std::string FormatNumber(const std::string& picture, double value);
+
+}  // namespace report

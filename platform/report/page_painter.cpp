@@ -1,0 +1,86 @@
+#include "page_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+int textFlags(const PageItem& it) {
+    int f = it.align == HAlign::Center  ? Qt::AlignHCenter
+            : it.align == HAlign::Right ? Qt::AlignRight
+                                        : Qt::AlignLeft;
+    f |= it.valign == VAlign::Center   ? Qt::AlignVCenter
+         : it.valign == VAlign::Bottom ? Qt::AlignBottom
+                                       : Qt::AlignTop;
+    if (it.wrap) f |= Qt::TextWordWrap;
+    return f;
+}
+
+QColor argb(std::uint32_t c) {
+    return QColor::fromRgba(c);
+}
+
+}  // namespace
+
+PagePainter::PagePainter(const PageDocument& doc) : doc_(doc) {
+    for (const auto& f : doc.fonts) fonts_.push_back(makeFont(f));
+}
+
+QFont PagePainter::makeFont(const FontStyle& style) {
+    QFont f(QString::fromStdString(style.family));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(style.size * 25.4 / 72.0 * kUnits))));
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
+    // The same glyph widths on screen, printer and PDF.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+double PagePainter::measureTextHeight(const QFont& font, double widthMm, const std::string& text) {
+    QFontMetricsF fm(font);
+    double w = std::max(1.0, (widthMm - 2 * kPadX) * kUnits);
+    QRectF r = fm.boundingRect(QRectF(0, 0, w, 1e9), Qt::TextWordWrap | Qt::AlignLeft,
+                               QString::fromStdString(text));
+    return r.height() / kUnits + 2 * kPadY;
+}
+
+void PagePainter::paint(QPainter& p, int index, double pixelsPerMm) const {
+    if (index < 0 || index >= static_cast<int>(doc_.pages.size())) return;
+    const Page& page = doc_.pages[static_cast<size_t>(index)];
+    p.save();
+    p.scale(pixelsPerMm / kUnits, pixelsPerMm / kUnits);
+    const double u = kUnits;
+    for (const auto& band : page.bands) {
+        for (const auto& it : band.items) {
+            QPen pen(argb(it.color));
+            pen.setWidthF(std::max(1.0, it.lineWidth * u));
+            if (it.kind == ReportObject::Kind::Line) {
+                p.setPen(pen);
+                p.drawLine(QPointF(it.x * u, it.y * u),
+                           QPointF((it.x + it.w) * u, (it.y + it.h) * u));
+                continue;
+            }
+            QRectF box(it.x * u, it.y * u, it.w * u, it.h * u);
+            if ((it.fill >> 24) != 0) p.fillRect(box, argb(it.fill));
+            if (it.frame) {
+                p.setPen(pen);
+                if (it.frame & FrameLeft) p.drawLine(box.topLeft(), box.bottomLeft());
+                if (it.frame & FrameTop) p.drawLine(box.topLeft(), box.topRight());
+                if (it.frame & FrameRight) p.drawLine(box.topRight(), box.bottomRight());
+                if (it.frame & FrameBottom) p.drawLine(box.bottomLeft(), box.bottomRight());
+            }
+            if (it.text.empty()) continue;
+            p.setPen(argb(it.color));
+            p.setFont(fonts_[static_cast<size_t>(it.font)]);
+            QRectF inner = box.adjusted(kPadX * u, kPadY * u, -kPadX * u, -kPadY * u);
+            p.drawText(inner, textFlags(it), QString::fromStdString(it.text));
+        }
+    }
+    p.restore();
+}
+
+}  // namespace report

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "export_filter.h"
+
+namespace report {
+
+// Writes the pages into a PDF file through the same painter as the preview; the fonts are
+// embedded (as subsets), so that the file shows the same on every machine.
+class PdfExport : public ExportFilter {
+public:
+    using ExportFilter::ExportFilter;
+    const char* formatName() const override { return "PDF"; }
+    const char* extension() const override { return "pdf"; }
+
+protected:
+    std::string write(const PageDocument& doc, QIODevice& out) override;
+};
+
+}  // namespace report

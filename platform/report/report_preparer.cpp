@@ -1,0 +1,479 @@
+#include "report_preparer.h"
+
+#include <QColor>
+#include <QFont>
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "mem_table.h"
+#include "page_painter.h"
+
+namespace report {
+
+namespace {
+
+using vq::Variant;
+
+struct CObject {
+    const ReportObject* src = nullptr;
+    TextExpression text;
+    Expression visible, boldIf, indent;
+    int font = 0, fontBold = 0;
+    QFont qfont, qfontBold;
+    std::uint32_t color = 0xff000000, fill = 0;
+};
+
+struct CBand {
+    const ReportBand* src = nullptr;
+    std::vector<CObject> objects;
+    Expression visible, condition;
+    bool usesTotalPages = false;
+};
+
+struct Group {
+    CBand* header = nullptr;
+    CBand* footer = nullptr;
+};
+
+struct PageInfo {
+    int firstRow = -1, lastRow = -1;
+    double headerTop = -1;
+};
+
+bool parseColor(const std::string& text, std::uint32_t& out) {
+    QColor c(QString::fromStdString(text));
+    if (!c.isValid()) return false;
+    out = c.rgba();
+    return true;
+}
+
+// One preparation: the compiled bands, the cursor on the page being filled, and the context the
+// expressions read (page, line, the rows an aggregate runs over).
+class Layout : public EvalContext {
+public:
+    Layout(const ReportTemplate& t, const TableResolver& resolve, vq::TDateTime now,
+           PageDocument& doc)
+        : t_(t), resolve_(resolve), now_(now), doc_(doc) {}
+
+    std::string compile();
+    void run(int totalPages);
+    bool needsTwoPasses() const { return twoPasses_; }
+
+    // EvalContext
+    int page() const override { return page_; }
+    int totalPages() const override { return totalPages_; }
+    int line() const override { return line_; }
+    int lineOverall() const override { return lineOverall_; }
+    vq::TDateTime now() const override { return now_; }
+    Variant aggregate(AggregateKind kind, const Expression* inner) const override;
+
+private:
+    std::string compileBand(const ReportBand& b, CBand& cb);
+    bool visible(const CBand& b) {
+        return !b.visible.valid() || b.visible.evaluate(*this).asBoolean();
+    }
+    // Renders a band's items with their tops relative to the band; returns the band's height.
+    double render(const CBand& b, std::vector<PageItem>& items);
+    // Puts a band into the page body; false when it is hidden.
+    bool printBand(const CBand* b, int aggFrom, int aggTo);
+    void newPage();
+    void finishPages();
+    int rowCount() const { return master_ ? master_->recordCount() : 0; }
+
+    const ReportTemplate& t_;
+    const TableResolver& resolve_;
+    vq::TDateTime now_;
+    PageDocument& doc_;
+
+    std::vector<std::unique_ptr<CBand>> bands_;
+    CBand *title_ = nullptr, *pageHeader_ = nullptr, *pageFooter_ = nullptr;
+    CBand *summary_ = nullptr, *masterBand_ = nullptr;
+    std::vector<Group> groups_;
+    MemTable* master_ = nullptr;
+    std::set<MemTable*> tables_;
+    bool twoPasses_ = false;
+
+    int page_ = 0, totalPages_ = 0, line_ = 0, lineOverall_ = 0;
+    int aggFrom_ = 0, aggTo_ = 0;
+    double y_ = 0, limit_ = 0;
+    bool pageEmpty_ = true;
+    std::vector<PageInfo> pages_;
+};
+
+std::string Layout::compileBand(const ReportBand& b, CBand& cb) {
+    cb.src = &b;
+    std::string where =
+        " (Band \"" + (b.name.empty() ? std::string(BandTypeName(b.type)) : b.name) + "\")";
+    auto resolve = [this](const std::string& ds) {
+        MemTable* m = resolve_(ds);
+        if (m) tables_.insert(m);
+        return m;
+    };
+    std::string err;
+    if (!b.visible.empty() && !(err = cb.visible.compile(b.visible, resolve)).empty())
+        return err + where;
+    if (b.type == BandType::GroupHeader &&
+        !(err = cb.condition.compile(b.condition, resolve)).empty())
+        return err + where;
+    for (const auto& o : b.objects) {
+        CObject co;
+        co.src = &o;
+        std::string ow = " (Objekt \"" + o.name + "\", " + where.substr(2);
+        if (!parseColor(o.color, co.color)) return "Ungültige Farbe \"" + o.color + "\"" + ow;
+        if (!o.fill.empty() && !parseColor(o.fill, co.fill))
+            return "Ungültige Farbe \"" + o.fill + "\"" + ow;
+        if (!(err = co.text.compile(o.text, resolve)).empty()) return err + ow;
+        if (!o.visible.empty() && !(err = co.visible.compile(o.visible, resolve)).empty())
+            return err + ow;
+        if (!o.boldIf.empty() && !(err = co.boldIf.compile(o.boldIf, resolve)).empty())
+            return err + ow;
+        if (!o.indent.empty() && !(err = co.indent.compile(o.indent, resolve)).empty())
+            return err + ow;
+        FontStyle bold = o.font;
+        bold.bold = true;
+        co.font = doc_.fontIndex(o.font);
+        co.fontBold = doc_.fontIndex(bold);
+        if (b.stretch && o.stretch) {
+            co.qfont = PagePainter::makeFont(o.font);
+            co.qfontBold = PagePainter::makeFont(bold);
+        }
+        cb.usesTotalPages = cb.usesTotalPages || co.text.usesTotalPages();
+        cb.objects.push_back(std::move(co));
+    }
+    return {};
+}
+
+std::string Layout::compile() {
+    doc_ = PageDocument();
+    doc_.title = t_.name;
+    doc_.setup = t_.page;
+    std::vector<CBand*> footers;
+    for (const auto& b : t_.bands) {
+        bands_.push_back(std::make_unique<CBand>());
+        CBand* cb = bands_.back().get();
+        std::string err = compileBand(b, *cb);
+        if (!err.empty()) return err;
+        auto single = [&](CBand*& slot) {
+            if (slot)
+                return "Die Vorlage hat mehr als ein Band vom Typ " +
+                       std::string(BandTypeName(b.type)) + ".";
+            slot = cb;
+            return std::string();
+        };
+        switch (b.type) {
+            case BandType::ReportTitle:
+                err = single(title_);
+                break;
+            case BandType::PageHeader:
+                err = single(pageHeader_);
+                break;
+            case BandType::PageFooter:
+                err = single(pageFooter_);
+                break;
+            case BandType::Summary:
+                err = single(summary_);
+                break;
+            case BandType::MasterData:
+                err = single(masterBand_);
+                break;
+            case BandType::GroupHeader:
+                groups_.push_back({cb, nullptr});
+                break;
+            case BandType::GroupFooter:
+                footers.push_back(cb);
+                break;
+        }
+        if (!err.empty()) return err;
+    }
+    for (CBand* f : footers) {
+        Group* g = nullptr;
+        if (f->src->group.empty() && groups_.size() == 1) g = &groups_[0];
+        for (auto& gr : groups_)
+            if (!f->src->group.empty() && gr.header->src->name == f->src->group) g = &gr;
+        if (!g || g->footer)
+            return "Der Gruppenfuß \"" + f->src->name + "\" gehört zu keinem Gruppenkopf.";
+        g->footer = f;
+    }
+    if (!groups_.empty() && !masterBand_) return "Die Vorlage hat Gruppen, aber kein Datenband.";
+    if (masterBand_) {
+        master_ = resolve_(masterBand_->src->dataset);
+        if (!master_)
+            return "Die Datenquelle \"" + masterBand_->src->dataset + "\" ist nicht vorhanden.";
+        tables_.insert(master_);
+    }
+    for (const auto& b : bands_)
+        if (b->usesTotalPages && b.get() != pageHeader_ && b.get() != pageFooter_)
+            twoPasses_ = true;
+    return {};
+}
+
+Variant Layout::aggregate(AggregateKind kind, const Expression* inner) const {
+    if (!master_) return kind == AggregateKind::Count ? Variant(0) : Variant::null();
+    int saved = master_->recNo();
+    long long count = 0;
+    double sum = 0;
+    bool allInt = true;
+    Variant best = Variant::null();
+    for (int r = aggFrom_; r < aggTo_; ++r) {
+        master_->moveTo(r);
+        if (masterBand_->visible.valid() && !masterBand_->visible.evaluate(*this).asBoolean())
+            continue;
+        if (!inner) {
+            ++count;
+            continue;
+        }
+        Variant v = inner->evaluate(*this);
+        if (v.isNull() || v.isEmpty()) continue;
+        ++count;
+        if (v.kind() != Variant::Kind::Integer) allInt = false;
+        sum += v.asReal();
+        if (best.isNull() || (kind == AggregateKind::Min && v.asReal() < best.asReal()) ||
+            (kind == AggregateKind::Max && v.asReal() > best.asReal()))
+            best = v;
+    }
+    master_->moveTo(saved);
+    switch (kind) {
+        case AggregateKind::Count:
+            return Variant(static_cast<std::int64_t>(count));
+        case AggregateKind::Sum:
+            return allInt ? Variant(static_cast<std::int64_t>(sum)) : Variant(sum);
+        case AggregateKind::Avg:
+            return count ? Variant(sum / static_cast<double>(count)) : Variant::null();
+        default:
+            return best;
+    }
+}
+
+double Layout::render(const CBand& b, std::vector<PageItem>& items) {
+    items.clear();
+    double height = b.src->height;
+    const double left = t_.page.left;
+    for (const auto& co : b.objects) {
+        const ReportObject& o = *co.src;
+        if (co.visible.valid() && !co.visible.evaluate(*this).asBoolean()) continue;
+        PageItem it;
+        it.kind = o.kind;
+        it.x = left + o.left;
+        it.y = o.top;
+        it.w = o.width;
+        it.h = o.height;
+        it.color = co.color;
+        it.lineWidth = o.lineWidth;
+        it.column = o.left;
+        if (o.kind == ReportObject::Kind::Text) {
+            bool bold = o.font.bold || (co.boldIf.valid() && co.boldIf.evaluate(*this).asBoolean());
+            it.font = bold ? co.fontBold : co.font;
+            if (co.text.single()) {
+                Variant v = co.text.evaluateSingle(*this);
+                it.text = FormatValue(v, o.format);
+                auto k = v.kind();
+                if (k == Variant::Kind::Integer || k == Variant::Kind::Real ||
+                    k == Variant::Kind::DateTime)
+                    it.value = std::move(v);
+            } else {
+                it.text = co.text.render(*this, o.format);
+            }
+            it.format = o.format;
+            it.align = o.align;
+            it.valign = o.valign;
+            it.wrap = o.wrap;
+            it.frame = o.frame;
+            it.fill = co.fill;
+            if (co.indent.valid()) {
+                double in = std::max(0.0, co.indent.evaluate(*this).asReal());
+                in = std::min(in, std::max(0.0, it.w - 1));
+                it.x += in;
+                it.w -= in;
+            }
+            if (b.src->stretch && o.stretch && !it.text.empty()) {
+                double need =
+                    PagePainter::measureTextHeight(bold ? co.qfontBold : co.qfont, it.w, it.text);
+                it.h = std::max(it.h, need);
+                height = std::max(height, o.top + it.h);
+            }
+        }
+        items.push_back(std::move(it));
+    }
+    return height;
+}
+
+void Layout::newPage() {
+    doc_.pages.emplace_back();
+    Page& p = doc_.pages.back();
+    p.width = t_.page.width;
+    p.height = t_.page.height;
+    page_ = static_cast<int>(doc_.pages.size());
+    pages_.emplace_back();
+    y_ = t_.page.top;
+    pageEmpty_ = true;
+    if (page_ == 1 && title_) {
+        aggFrom_ = 0;
+        aggTo_ = rowCount();
+        std::vector<PageItem> items;
+        if (visible(*title_)) {
+            double h = render(*title_, items);
+            PageBand band{BandType::ReportTitle, y_, h, std::move(items)};
+            for (auto& it : band.items) it.y += y_;
+            p.bands.push_back(std::move(band));
+            y_ += h;
+        }
+    }
+    auto onThisPage = [&](const CBand* b) { return b && (page_ > 1 || b->src->printOnFirstPage); };
+    if (onThisPage(pageHeader_)) {
+        pages_.back().headerTop = y_;
+        y_ += pageHeader_->src->height;
+    }
+    limit_ =
+        t_.page.height - t_.page.bottom - (onThisPage(pageFooter_) ? pageFooter_->src->height : 0);
+}
+
+bool Layout::printBand(const CBand* b, int aggFrom, int aggTo) {
+    if (!b) return false;
+    aggFrom_ = aggFrom;
+    aggTo_ = aggTo;
+    if (!visible(*b)) return false;
+    std::vector<PageItem> items;
+    double h = render(*b, items);
+    if (y_ + h > limit_ + 1e-6 && !pageEmpty_) {
+        newPage();
+        aggFrom_ = aggFrom;
+        aggTo_ = aggTo;
+        h = render(*b, items);
+    }
+    for (auto& it : items) it.y += y_;
+    doc_.pages.back().bands.push_back(PageBand{b->src->type, y_, h, std::move(items)});
+    y_ += h;
+    pageEmpty_ = false;
+    return true;
+}
+
+void Layout::finishPages() {
+    int total = static_cast<int>(doc_.pages.size());
+    if (totalPages_ == 0) totalPages_ = total;
+    int saved = master_ ? master_->recNo() : -1;
+    for (int i = 0; i < total; ++i) {
+        page_ = i + 1;
+        Page& p = doc_.pages[static_cast<size_t>(i)];
+        const PageInfo& info = pages_[static_cast<size_t>(i)];
+        aggFrom_ = info.firstRow < 0 ? 0 : info.firstRow;
+        aggTo_ = info.firstRow < 0 ? 0 : info.lastRow + 1;
+        std::vector<PageItem> items;
+        if (pageHeader_ && info.headerTop >= 0) {
+            if (master_ && info.firstRow >= 0) master_->moveTo(info.firstRow);
+            if (visible(*pageHeader_)) {
+                double h = render(*pageHeader_, items);
+                for (auto& it : items) it.y += info.headerTop;
+                // In reading order: below the report title on the first page.
+                auto at = std::find_if(p.bands.begin(), p.bands.end(),
+                                       [&](const PageBand& b) { return b.top > info.headerTop; });
+                p.bands.insert(at,
+                               PageBand{BandType::PageHeader, info.headerTop, h, std::move(items)});
+            }
+        }
+        if (pageFooter_ && (page_ > 1 || pageFooter_->src->printOnFirstPage)) {
+            if (master_ && info.lastRow >= 0) master_->moveTo(info.lastRow);
+            if (visible(*pageFooter_)) {
+                double top = t_.page.height - t_.page.bottom - pageFooter_->src->height;
+                double h = render(*pageFooter_, items);
+                for (auto& it : items) it.y += top;
+                p.bands.push_back(PageBand{BandType::PageFooter, top, h, std::move(items)});
+            }
+        }
+    }
+    if (master_ && saved >= 0) master_->moveTo(saved);
+}
+
+void Layout::run(int totalPages) {
+    doc_.pages.clear();
+    pages_.clear();
+    totalPages_ = totalPages;
+    line_ = lineOverall_ = 0;
+    for (MemTable* m : tables_) m->first();
+    newPage();
+
+    const int n = rowCount();
+    const size_t levels = groups_.size();
+    // The group values of every row, and for each row the outermost group level that changes
+    // there (levels when none), so that headers know where their group ends.
+    std::vector<std::vector<Variant>> values(levels, std::vector<Variant>(static_cast<size_t>(n)));
+    std::vector<size_t> change(static_cast<size_t>(n), levels);
+    for (int r = 0; r < n && levels; ++r) {
+        master_->moveTo(r);
+        for (size_t g = 0; g < levels; ++g)
+            values[g][static_cast<size_t>(r)] = groups_[g].header->condition.evaluate(*this);
+        if (r == 0) {
+            change[0] = 0;
+            continue;
+        }
+        for (size_t g = 0; g < levels; ++g)
+            if (values[g][static_cast<size_t>(r)] != values[g][static_cast<size_t>(r - 1)]) {
+                change[static_cast<size_t>(r)] = g;
+                break;
+            }
+    }
+    auto groupEnd = [&](int from, size_t level) {
+        int r = from + 1;
+        while (r < n && change[static_cast<size_t>(r)] > level) ++r;
+        return r;
+    };
+    std::vector<int> groupStart(levels, 0);
+    bool firstGroup = true;
+    for (int r = 0; r < n; ++r) {
+        size_t level = change[static_cast<size_t>(r)];
+        if (level < levels) {
+            if (r > 0) {
+                master_->moveTo(r - 1);
+                for (size_t g = levels; g-- > level;)
+                    printBand(groups_[g].footer, groupStart[g], r);
+            }
+            master_->moveTo(r);
+            for (size_t g = level; g < levels; ++g) {
+                groupStart[g] = r;
+                CBand* h = groups_[g].header;
+                if (h->src->startNewPage && !firstGroup && !pageEmpty_) newPage();
+                printBand(h, r, groupEnd(r, g));
+            }
+            firstGroup = false;
+            line_ = 0;
+        }
+        master_->moveTo(r);
+        ++line_;
+        ++lineOverall_;
+        if (printBand(masterBand_, 0, n)) {
+            PageInfo& info = pages_.back();
+            if (info.firstRow < 0) info.firstRow = r;
+            info.lastRow = r;
+        } else {
+            --line_;
+            --lineOverall_;
+        }
+    }
+    if (n > 0 && levels) {
+        master_->moveTo(n - 1);
+        for (size_t g = levels; g-- > 0;) printBand(groups_[g].footer, groupStart[g], n);
+    }
+    printBand(summary_, 0, n);
+    finishPages();
+    for (MemTable* m : tables_) m->first();
+}
+
+}  // namespace
+
+std::string ReportPreparer::prepare(const ReportTemplate& tmpl, const TableResolver& resolve,
+                                    vq::TDateTime now, PageDocument& out) {
+    if (tmpl.empty()) return "Es ist keine Berichtsvorlage geladen.";
+    PageDocument doc;
+    Layout layout(tmpl, resolve, now, doc);
+    std::string err = layout.compile();
+    if (!err.empty()) return err;
+    layout.run(0);
+    if (layout.needsTwoPasses()) {
+        int total = static_cast<int>(doc.pages.size());
+        layout.run(total);
+    }
+    out = std::move(doc);
+    return {};
+}
+
+}  // namespace report

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "html_export.h"
+#include "pdf_export.h"
+#include "recorders.h"
+#include "report_fixture.h"
+#include "rtf_export.h"
+#include "run_program.h"
+#include "xls_export.h"
+#include "xml_export.h"
+
+namespace {
+
+using reporttest::ReportFixture;
+using testsupport::runProgram;
+
+// The fixture prepared once and exported by each test into its own file.
+class ReportExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(f.report.loadFromFile(f.templatePath), "");
+        ASSERT_EQ(f.report.prepareReport(), "");
+        pages = static_cast<int>(f.report.preparedPages().pages.size());
+    }
+    std::string exportTo(report::ExportFilter& filter, const std::string& name) {
+        std::string path = f.dir.path() + name;
+        filter.setFileName(path);
+        EXPECT_EQ(f.report.exportTo(filter), "");
+        return path;
+    }
+    static std::string python(const std::string& script, const std::string& file) {
+        auto r = runProgram("/usr/bin/python3", {"-c", script, file});
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        return r.stdoutText;
+    }
+    ReportFixture f;
+    int pages = 0;
+};
+
+// The sum of the value column: rows 0, 2, ..., 298 show 1.5 * (i + 1), together 33750.
+constexpr const char* kValueSum = "33750.0";
+
+TEST_F(ReportExport, PdfHasTheTextsThePagesAndEmbeddedFonts) {
+    report::PdfExport pdf;
+    std::string path = exportTo(pdf, "bericht.pdf");
+    auto info = runProgram("/usr/bin/pdfinfo", {path});
+    ASSERT_EQ(info.exitCode, 0) << info.stderrText;
+    EXPECT_TRUE(
+        std::regex_search(info.stdoutText, std::regex("Pages:\\s+" + std::to_string(pages) + "\n")))
+        << info.stdoutText;
+    EXPECT_NE(info.stdoutText.find("(A4)"), std::string::npos) << info.stdoutText;
+
+    auto text = runProgram("/usr/bin/pdftotext", {"-layout", path, "-"});
+    ASSERT_EQ(text.exitCode, 0);
+    const std::string total = std::to_string(pages);
+    for (const std::string& expected :
+         {std::string("Katalog Müller & Söhne <GmbH>"), std::string("Größe & Maß <&>"),
+          std::string("Gruppe 1 mit 50 Zeilen"), std::string("Summe Gruppe 1: 1.912,50"),
+          std::string("Regel 299"), std::string("448,50"), std::string("Gesamt 67.725,00"),
+          "Seite 1 von " + total, "Seite " + total + " von " + total})
+        EXPECT_NE(text.stdoutText.find(expected), std::string::npos) << expected;
+    // Page breaks fall between pages: one form feed after each page.
+    EXPECT_EQ(std::count(text.stdoutText.begin(), text.stdoutText.end(), '\f'), pages);
+
+    auto fonts = runProgram("/usr/bin/pdffonts", {path});
+    EXPECT_NE(fonts.stdoutText.find("DejaVuSans"), std::string::npos) << fonts.stdoutText;
+    std::regex notEmbedded(R"(\n\S+\s+.*\s+no\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+)");
+    EXPECT_FALSE(std::regex_search(fonts.stdoutText, notEmbedded)) << fonts.stdoutText;
+}
+
+TEST_F(ReportExport, XlsCellsReadBackWithTheirTypes) {
+    report::XlsExport xls;
+    std::string path = exportTo(xls, "bericht.xls");
+    std::string out = python(R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sh = book.sheet_by_index(0)
+texts = [c.value for r in range(sh.nrows) for c in sh.row(r) if c.ctype == xlrd.XL_CELL_TEXT]
+nums = [(r, c) for r in range(sh.nrows) for c in range(sh.ncols) if sh.cell_type(r, c) == xlrd.XL_CELL_NUMBER]
+print(sum(sh.cell_value(r, c) for r, c in nums))
+print(len(nums))
+r, c = nums[0]
+print(book.format_map[book.xf_list[sh.cell_xf_index(r, c)].format_key].format_str)
+print('Katalog Müller & Söhne <GmbH>' in texts, 'Gesamt 67.725,00' in texts, 'Regel 17' in texts)
+)",
+                             path);
+    EXPECT_EQ(out, std::string(kValueSum) + "\n150\n#,##0.00\nTrue True True\n");
+}
+
+TEST_F(ReportExport, XmlIsASpreadsheetWithTypedCells) {
+    report::XmlExport xml;
+    std::string path = exportTo(xml, "bericht.xml");
+    std::string out = python(R"(
+import sys, xml.etree.ElementTree as ET
+ns = {'ss': 'urn:schemas-microsoft-com:office:spreadsheet'}
+root = ET.parse(sys.argv[1]).getroot()
+data = root.findall('.//ss:Worksheet/ss:Table/ss:Row/ss:Cell/ss:Data', ns)
+typ = '{urn:schemas-microsoft-com:office:spreadsheet}Type'
+print(sum(float(d.text) for d in data if d.get(typ) == 'Number'))
+texts = [d.text for d in data if d.get(typ) == 'String']
+print('Größe & Maß <&>' in texts, 'Summe Gruppe 6: 20.662,50' in texts)
+print(len(root.findall('.//ss:Row', ns)) >= 300 + 12)
+)",
+                             path);
+    EXPECT_EQ(out, std::string(kValueSum) + "\nTrue True\nTrue\n");
+}
+
+TEST_F(ReportExport, HtmlIsOneEscapedUtf8File) {
+    report::HtmlExport html;
+    std::string path = exportTo(html, "bericht.html");
+    std::string raw = testsupport::readFile(path);
+    EXPECT_EQ(raw.find("<GmbH>"), std::string::npos);
+    EXPECT_EQ(raw.find("Maß <&>"), std::string::npos);
+    EXPECT_NE(raw.find("Größe &amp; Maß &lt;&amp;&gt;"), std::string::npos);
+    std::string out = python(R"(
+import sys
+from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.texts = []
+        self.pages = 0
+    def handle_starttag(self, tag, attrs):
+        if ('class', 'page') in attrs: self.pages += 1
+    def handle_data(self, d):
+        self.texts.append(d)
+p = P()
+p.feed(open(sys.argv[1], encoding='utf-8').read())
+print(p.pages)
+print('Katalog Müller & Söhne <GmbH>' in p.texts, 'Größe & Maß <&>' in p.texts)
+)",
+                             path);
+    EXPECT_EQ(out, std::to_string(pages) + "\nTrue True\n");
+}
+
+TEST_F(ReportExport, RtfHasRowsPagesAndEscapedText) {
+    report::RtfExport rtf;
+    std::string path = exportTo(rtf, "bericht.rtf");
+    std::string raw = testsupport::readFile(path);
+    ASSERT_EQ(raw.rfind("{\\rtf1", 0), 0u);
+    int depth = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\') {
+            ++i;
+            continue;
+        }
+        depth += raw[i] == '{' ? 1 : raw[i] == '}' ? -1 : 0;
+        ASSERT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+    for (unsigned char c : raw) ASSERT_LT(c, 0x80);
+    EXPECT_NE(raw.find("Gr\\u246?\\u223?e & Ma\\u223? <&>"), std::string::npos);
+    EXPECT_NE(raw.find("Regel 299\\cell"), std::string::npos);
+    size_t breaks = 0;
+    for (size_t p = raw.find("\\page"); p != std::string::npos; p = raw.find("\\page", p + 1))
+        if (raw.compare(p, 6, "\\pagebb") != 0) ++breaks;
+    EXPECT_EQ(breaks, static_cast<size_t>(pages - 1));
+}
+
+// Opening after export goes through the desktop opener; the file name must be set, and a file
+// that cannot be written is an error, not a success.
+TEST_F(ReportExport, FilterSettings) {
+    testsupport::RecordingOpener opener;
+    report::HtmlExport html;
+    html.setOpenAfterExport(true);
+    std::string path = exportTo(html, "offen.html");
+    EXPECT_EQ(opener.opened, std::vector<std::string>{path});
+
+    report::PdfExport pdf;
+    EXPECT_EQ(f.report.exportTo(pdf), "Für den Export ist kein Dateiname angegeben.");
+    pdf.setFileName(f.dir.path() + "fehlt/bericht.pdf");
+    EXPECT_NE(f.report.exportTo(pdf).find("kann nicht angelegt werden"), std::string::npos);
+    EXPECT_EQ(opener.opened.size(), 1u);
+}
+
+}  // namespace
