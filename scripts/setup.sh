@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev
   libsqlite3-dev
   libmariadb-dev mariadb-server
-  unixodbc-dev tdsodbc
+  unixodbc-dev tdsodbc libsqliteodbc odbc-mariadb
   libcrypto++-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev
   fonts-dejavu-core
