@@ -1,0 +1,193 @@
+#include "rex_QEB81.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "cmod_MemData.h"
+#include "cmod_string.h"
+#include "cmod_sys.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_SQX.h"
+#include "mem_table.h"
+#include "pas_QEL_XLS_Call.h"
+#include "pas_W260_Filter.h"
+#include "pas_W260_Psr.h"
+#include "pas_XList.h"
+
+namespace vq {
+
+namespace {
+const char* const kNoPointer = "Pointer nicht gesetzt.";
+constexpr int kGroups = 5;      // groups of a sort code
+constexpr int kGroupWidth = 4;  // digits per group
+constexpr int kWorkbookLevels = 5;
+}  // namespace
+
+namespace rex_QEB81 {
+
+const char* const kDescriptor =
+    "MSR_ID,I;MSR_Nr_Struktur,I;MSR_Ebene,I;MSR_MST_IX,I;MSR_Lfd,I;MSR_Text,C80;"
+    "MSR_MST_IX_Parent,I;MSR_IX_Kostenart,I;MSR_Standkorr,D;MSR_KrzKorr,C20;"
+    "CALC_MaxEbene,I;CALC_Code,C50;CALC_Wert,F;CALC_PSR,B;";
+
+std::string SortCodeToDotCode(const std::string& sSortCode) {
+    const std::string padded = sSortCode + std::string(kGroups * kGroupWidth, '0');
+    int groups[kGroups] = {};
+    for (int g = 0; g < kGroups; ++g)
+        groups[g] = TextToInt(padded.substr(static_cast<std::size_t>(g * kGroupWidth),
+                                            static_cast<std::size_t>(kGroupWidth)),
+                              0);
+    if (groups[0] == 0) return {};
+    int level = 1;
+    for (int g = 1; g < kGroups; ++g)
+        if (groups[g] > 0) level = g + 1;
+    std::string code;
+    for (int g = 0; g < level; ++g) {
+        if (g > 0) code += ".";
+        code += std::to_string(groups[g]);
+    }
+    return code;
+}
+
+TW260::TW260() : m_XLPsr(TXList::CreateEx()) {}
+TW260::~TW260() = default;
+
+std::string TW260::SummiereProjekt() {
+    m_oPsr = std::make_unique<TPsr>(SQX);
+    m_oPsr->Execute();
+    // The project structure shows its own warning when it cannot be read and then stays
+    // empty; an empty structure is checked once more, so that a table that cannot be read is
+    // not taken for a project without entries.
+    if (m_oPsr->Count() == 0) {
+        std::string error = SQX->QueryOpen("SELECT PSR_ID FROM PSR_ProjektStruktur");
+        if (!error.empty()) return error;
+        SQX->QueryClose();
+    }
+
+    // Sums per sort code, in the order the codes first occur.
+    std::vector<std::string> order;
+    std::unordered_map<std::string, double> sums;
+    auto add = [&](const std::string& sortCode, double amount) {
+        auto [it, inserted] = sums.emplace(sortCode, 0.0);
+        if (inserted) order.push_back(sortCode);
+        it->second += amount;
+    };
+    for (int i = 0; i < m_oPsr->Count(); ++i) {
+        const TPsrCode* entry = m_oPsr->GetPsrCodeByIndex(i);
+        const std::string& sortCode = entry->SortCode();
+        add(sortCode, entry->Betrag());
+        for (int k = 1; k < entry->Ebene() && k < kGroups; ++k) {
+            std::string ancestor = sortCode.substr(0, static_cast<std::size_t>(k * kGroupWidth));
+            ancestor.resize(static_cast<std::size_t>(kGroups * kGroupWidth), '0');
+            add(ancestor, entry->Betrag());
+        }
+    }
+    m_XLPsr->Clear();
+    for (const std::string& sortCode : order) {
+        const std::string code = SortCodeToDotCode(sortCode);
+        if (!code.empty()) m_XLPsr->AddKeyAndDouble(code, sums[sortCode]);
+    }
+    return {};
+}
+
+std::string TW260::Execute() {
+    if (!SQX || !MemTable) return kNoPointer;
+    m_oW260Filter = std::make_unique<TW260Filter>(SQX);
+    m_oW260Filter->Execute();
+
+    std::string error = m_SLDaten.Load(*SQX);
+    if (!error.empty()) return error;
+
+    KbmDefineFields(MemTable, kDescriptor);
+    MemTable->open();
+
+    error = SummiereProjekt();
+    if (!error.empty()) return error;
+
+    TQebWalk walk(
+        m_SLDaten, MaxEbene, [this](const TQebRegeln::Rule& rule, const std::string& code) {
+            if (!m_oW260Filter->IsVisibleE5(code, 0)) return;
+            const int index = m_XLPsr->IndexOf(code);
+            MemTable->append();
+            MemTable->setField("MSR_ID", rule.MSR_ID());
+            MemTable->setField("MSR_Nr_Struktur", rule.MSR_Nr_Struktur());
+            MemTable->setField("MSR_Ebene", rule.MSR_Ebene());
+            MemTable->setField("MSR_MST_IX", rule.MSR_MST_IX());
+            MemTable->setField("MSR_Text", rule.MSR_Text());
+            MemTable->setField("MSR_IX_Kostenart", rule.MSR_IX_Kostenart());
+            MemTable->setField("CALC_MaxEbene", MaxEbene);
+            MemTable->setField("CALC_Code", code);
+            MemTable->setField("CALC_PSR", index >= 0);
+            MemTable->setField("CALC_Wert", index >= 0 ? m_XLPsr->GetDouble1ByIndex(index) : 0.0);
+            MemTable->post();
+        });
+    LfdZeile = walk.Walk(1, 0, 1);
+    MemTable->first();
+    return {};
+}
+
+}  // namespace rex_QEB81
+
+std::string Qeb81FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX) {
+    if (!MemTable || !SQX) return kNoPointer;
+    TW260Filter filter(SQX);
+    filter.FillMST();
+
+    std::unique_ptr<TXlsCall> xls = TXlsCall::CreateEx(SQX, "QEB81");
+    if (!xls) return kNoPointer;
+    if (xls->XlsDatei().empty() || !xls->ErrorText().empty()) {
+        std::string error = xls->ErrorText();
+        xls->Close();
+        return error.empty() ? "Die Arbeitsmappe QEB81 wurde nicht angelegt." : error;
+    }
+    // The stand cell of the template shows the day the workbook was made.
+    xls->SetStand(Now());
+    for (MemTable->first(); !MemTable->eof(); MemTable->next()) {
+        if (!MemTable->field("CALC_PSR").asBoolean()) continue;
+        const int level = static_cast<int>(MemTable->field("MSR_Ebene").asInteger());
+        const double wert = MemTable->field("CALC_WERT").asReal();
+        Qeb91PokeRow(*xls, filter, level, MemTable->field("CALC_CODE").asText(),
+                     MemTable->field("MSR_TEXT").asText());
+        xls->PokeRByName("WERT", wert);
+        for (int i = 1; i <= kWorkbookLevels; ++i)
+            xls->PokeRByName("WERT" + std::to_string(i), i == level ? wert : 0.0);
+    }
+    MemTable->first();
+    std::string error = xls->Close();
+    const std::string file = xls->XlsDatei();  // the library may have chosen the name itself
+    xls.reset();
+    if (!error.empty()) return error;
+    OpenDocument(file);
+    return {};
+}
+
+void Qeb81ParamInit(TRpcSrv* RpcSrv, TkbmMemTable* MemTab1, TkbmMemTable* /*MemTab2*/,
+                    TkbmMemTable* /*MemTab3*/, TkbmMemTable* MemProjekt, std::string& sError) {
+    sError.clear();
+    TRpcReport* report = RpcSrv ? RpcSrv->ActiveRpcReport() : nullptr;
+    TSQX* sqx = report ? report->SQX() : nullptr;
+    if (!sqx) {
+        sError = kNoPointer;
+        return;
+    }
+    // The workbook template is looked up in the request's report folder and the workbook is
+    // written into the client's temporary folder.
+    if (TUserLogin* login = sqx->UserLogin()) {
+        login->SetDirRepo("$" + RpcSrv->Rm_ReportDir());
+        login->SetDirTemp("$" + RpcSrv->Rm_OutputClientDir());
+    }
+    const TDateTime stichtag = Now();
+    {
+        rex_QEB81::TW260 calc;
+        calc.PrintDate = stichtag;
+        calc.SQX = sqx;
+        calc.MemTable = MemTab1;
+        calc.MaxEbene = 5;
+        sError = calc.Execute();
+    }
+    if (sError.empty() && RpcSrv->Rm_OutputFileType() == "XLSX")
+        sError = Qeb81FillWorkbook(MemTab1, sqx);
+    QebErzeugeKopf(*report, *sqx, MemProjekt, stichtag);
+}
+
+}  // namespace vq

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "DateTime.h"
+#include "TObject.h"
+#include "cprg_Vq_Rpc_Srv.h"
+#include "rex_QEB91.h"
+
+namespace vq {
+
+class TPsr;
+class TSQX;
+class TW260Filter;
+class TXList;
+
+namespace rex_QEB81 {
+
+// Descriptor of the project report's row table: that of the catalogue followed by the amount
+// "CALC_Wert" and the flag "CALC_PSR".
+extern const char* const kDescriptor;
+
+// The dotted code of a 20-digit sort code of the project structure (five groups of four
+// digits): empty when the first group is 0; else the groups up to the last one above 0, inner
+// zero groups written as "0" (0001 0000 0003 0000 0000 gives 1.0.3).
+std::string SortCodeToDotCode(const std::string& sSortCode);
+
+// The catalogue in tree order (visibility filter as in the catalogue report) with the amount
+// of the project structure that belongs to each rule's code: the amount of the entry of that
+// code plus those of all entries below it. CALC_PSR tells whether the code occurs in the
+// project structure, as an entry or as the parent of one. The caller sets PrintDate, SQX,
+// MemTable and MaxEbene, then calls Execute once.
+class TW260 : public TObject {
+public:
+    TW260();  // CreateEx
+    ~TW260() override;
+    TW260(const TW260&) = delete;
+    TW260& operator=(const TW260&) = delete;
+
+    // The error text of the rule query (the row table then has no fields) or of a project
+    // structure that cannot be read (the row table then has its fields and no rows); empty on
+    // success.
+    std::string Execute();
+
+    TDateTime PrintDate = 0;
+    TSQX* SQX = nullptr;
+    TkbmMemTable* MemTable = nullptr;
+    int MaxEbene = 5;
+    int LfdZeile = 0;
+
+    const TQebRegeln& SLDaten() const { return m_SLDaten; }
+    // Dotted code -> summed amount (first real value), filled by Execute.
+    const TXList& XLPsr() const { return *m_XLPsr; }
+
+private:
+    // Loads the project structure and sums the amounts per dotted code into m_XLPsr; the error
+    // text when the project structure cannot be read.
+    std::string SummiereProjekt();
+
+    TQebRegeln m_SLDaten;
+    std::unique_ptr<TPsr> m_oPsr;
+    std::unique_ptr<TXList> m_XLPsr;
+    std::unique_ptr<TW260Filter> m_oW260Filter;
+};
+
+}  // namespace rex_QEB81
+
+// The body of the project report action's parameter event: fills MemTab1 and the header row
+// MemProjekt on the database of the selected action; for output type "XLSX" also writes the
+// project workbook. sError: the computation's error, empty on success. MemTab2 and MemTab3 are
+// not used.
+void Qeb81ParamInit(TRpcSrv* RpcSrv, TkbmMemTable* MemTab1, TkbmMemTable* MemTab2,
+                    TkbmMemTable* MemTab3, TkbmMemTable* MemProjekt, std::string& sError);
+
+// Writes the rows of the project report's row table that belong to the project structure into
+// the workbook "QEB81", saves it and opens it with the desktop. The error text, empty on
+// success.
+std::string Qeb81FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX);
+
+}  // namespace vq

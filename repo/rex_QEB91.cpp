@@ -1,0 +1,214 @@
+#include "rex_QEB91.h"
+
+#include "cmod_MemData.h"
+#include "cmod_string.h"
+#include "cmod_sys.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_SQX.h"
+#include "mem_table.h"
+#include "pas_QEL_XLS_Call.h"
+#include "pas_W260_Filter.h"
+
+namespace vq {
+
+namespace {
+constexpr int kMaxCodeLevel = 20;   // CodeArray holds levels 1 to 20
+constexpr int kMaxKeyNumber = 999;  // the largest number a key part holds with three digits
+constexpr int kWorkbookLevels = 5;  // the levels the workbook variables have columns for
+const char* const kNoPointer = "Pointer nicht gesetzt.";
+}  // namespace
+
+// --- TQebRegeln -------------------------------------------------------------------------------
+
+std::string TQebRegeln::Key(int iEbene, int iParent, int iLfd) {
+    return IntToZeroText(iEbene, 3, false, "*") + ";" + IntToZeroText(iParent, 3, false, "*") +
+           ";" + IntToZeroText(iLfd, 3, false, "*");
+}
+
+void TQebRegeln::Clear() {
+    m_Index.clear();
+    m_Rules.clear();
+}
+
+std::string TQebRegeln::Load(TSQX& oSQX) {
+    Clear();
+    std::string error = oSQX.QueryOpen(
+        "SELECT * FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 "
+        "ORDER BY MSR_Ebene,MSR_MST_IX_Parent,MSR_Lfd");
+    if (!error.empty()) return error;
+    while (!oSQX.Eof()) {
+        auto rule = std::make_unique<Rule>();
+        rule->FillFromDbRecord(oSQX);
+        m_Index.emplace(Key(rule->MSR_Ebene(), rule->MSR_MST_IX_Parent(), rule->MSR_Lfd()),
+                        m_Rules.size());  // the first rule of a key stays
+        m_Rules.push_back(std::move(rule));
+        oSQX.Next();
+    }
+    oSQX.QueryClose();
+    return {};
+}
+
+const TQebRegeln::Rule* TQebRegeln::Find(int iEbene, int iParent, int iLfd) const {
+    auto it = m_Index.find(Key(iEbene, iParent, iLfd));
+    return it == m_Index.end() ? nullptr : m_Rules[it->second].get();
+}
+
+// --- TQebWalk ---------------------------------------------------------------------------------
+
+TQebWalk::TQebWalk(const TQebRegeln& regeln, int iMaxEbene, Visit visit)
+    : m_Regeln(regeln), m_iMaxEbene(iMaxEbene), m_Visit(std::move(visit)) {}
+
+std::string TQebWalk::CodeUpTo(int iEbene) const {
+    std::string code;
+    for (int k = 1; k <= iEbene && k <= kMaxCodeLevel; ++k) {
+        if (k > 1) code += ".";
+        code += CodeArray[static_cast<std::size_t>(k)];
+    }
+    return code;
+}
+
+// The sibling group is taken as a loop (the next sibling is the next running number), so that
+// long groups do not deepen the recursion; the order is that of the recursive walk.
+int TQebWalk::Walk(int iEbene, int iParent, int iLfd) {
+    if (iEbene > m_iMaxEbene || iEbene < 1 || iEbene > kMaxCodeLevel) return m_iCount;
+    // Every number above 999 gives the key part "*", so number 1000 is the last one looked up:
+    // it finds the first rule above 999 once, and the group ends after it.
+    for (int lfd = iLfd; lfd <= kMaxKeyNumber + 1; ++lfd) {
+        const TQebRegeln::Rule* rule = m_Regeln.Find(iEbene, iParent, lfd);
+        if (!rule) break;
+        ++m_iCount;
+        CodeArray[static_cast<std::size_t>(iEbene)] = std::to_string(rule->MSR_MST_IX());
+        const std::string code = CodeUpTo(iEbene);
+        if (m_Visit) m_Visit(*rule, code);
+        Walk(iEbene + 1, rule->MSR_MST_IX(), 1);
+    }
+    return m_iCount;
+}
+
+// --- the catalogue ----------------------------------------------------------------------------
+
+namespace rex_QEB91 {
+
+const char* const kDescriptor =
+    "MSR_ID,I;MSR_Nr_Struktur,I;MSR_Ebene,I;MSR_MST_IX,I;MSR_Lfd,I;MSR_Text,C80;"
+    "MSR_MST_IX_Parent,I;MSR_IX_Kostenart,I;MSR_Standkorr,D;MSR_KrzKorr,C20;"
+    "CALC_MaxEbene,I;CALC_Code,C50;";
+
+TW260::TW260() = default;
+TW260::~TW260() = default;
+
+std::string TW260::Execute() {
+    if (!SQX || !MemTable) return kNoPointer;
+    m_oW260Filter = std::make_unique<TW260Filter>(SQX);
+    m_oW260Filter->Execute();
+
+    std::string error = m_SLDaten.Load(*SQX);
+    if (!error.empty()) return error;
+
+    KbmDefineFields(MemTable, kDescriptor);
+    MemTable->open();
+
+    TQebWalk walk(m_SLDaten, MaxEbene,
+                  [this](const TQebRegeln::Rule& rule, const std::string& code) {
+                      if (!m_oW260Filter->IsVisibleE5(code, 0)) return;
+                      MemTable->append();
+                      MemTable->setField("MSR_ID", rule.MSR_ID());
+                      MemTable->setField("MSR_Nr_Struktur", rule.MSR_Nr_Struktur());
+                      MemTable->setField("MSR_Ebene", rule.MSR_Ebene());
+                      MemTable->setField("MSR_MST_IX", rule.MSR_MST_IX());
+                      MemTable->setField("MSR_Text", rule.MSR_Text());
+                      MemTable->setField("MSR_IX_Kostenart", rule.MSR_IX_Kostenart());
+                      MemTable->setField("CALC_MaxEbene", MaxEbene);
+                      MemTable->setField("CALC_Code", code);
+                      MemTable->post();
+                  });
+    LfdZeile = walk.Walk(1, 0, 1);
+    MemTable->first();
+    return {};
+}
+
+}  // namespace rex_QEB91
+
+// --- shared parts of the parameter events -----------------------------------------------------
+
+void QebErzeugeKopf(TRpcReport& oReport, TSQX& oSQX, TkbmMemTable* MemProjekt,
+                    TDateTime dStichtag) {
+    const std::string version = oSQX.SyiGetS("DB", "VERSION", "", 0);
+    const std::string betreiber = oSQX.SyiGetS("DB", "BETREIBER", "", 0);
+    const std::string abteilung = oSQX.SyiGetS("DB", "ABTEILUNG", "", 0);
+    oReport.ErzeugeProjektKbm(MemProjekt, dStichtag, betreiber, abteilung, version, 0, 0, "", "",
+                              "");
+}
+
+void Qeb91PokeRow(TXlsCall& oXls, const TW260Filter& oFilter, int iEbene, const std::string& sCode,
+                  const std::string& sText) {
+    oXls.CreateNeueZeile(iEbene + 3);
+    oXls.PokeSByName("CODE", sCode);
+    oXls.PokeIByName("EBENE", iEbene);
+    oXls.PokeIByName("EBENEDOPPEL", iEbene);
+    for (int i = 1; i <= kWorkbookLevels; ++i) {
+        const std::string nr = std::to_string(i);
+        oXls.PokeSByName("TEXT" + nr, i == iEbene ? sText : std::string());
+        const int code = TextToInt(GetToken(sCode, i, '.'), 0);
+        if (code > 0) oXls.PokeIByName("CODE" + nr, code);
+        oXls.PokeSByName("EText" + nr, oFilter.MasterTextProEbene(i, code));
+    }
+}
+
+std::string Qeb91FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX) {
+    if (!MemTable || !SQX) return kNoPointer;
+    TW260Filter filter(SQX);
+    filter.FillMST();
+
+    std::unique_ptr<TXlsCall> xls = TXlsCall::CreateEx(SQX, "QEB91");
+    if (!xls) return kNoPointer;
+    if (xls->XlsDatei().empty() || !xls->ErrorText().empty()) {
+        std::string error = xls->ErrorText();
+        xls->Close();
+        return error.empty() ? "Die Arbeitsmappe QEB91 wurde nicht angelegt." : error;
+    }
+    // The stand cell of the template shows the day the workbook was made.
+    xls->SetStand(Now());
+    for (MemTable->first(); !MemTable->eof(); MemTable->next()) {
+        Qeb91PokeRow(*xls, filter, static_cast<int>(MemTable->field("MSR_Ebene").asInteger()),
+                     MemTable->field("CALC_CODE").asText(), MemTable->field("MSR_TEXT").asText());
+    }
+    MemTable->first();
+    std::string error = xls->Close();
+    const std::string file = xls->XlsDatei();  // the library may have chosen the name itself
+    xls.reset();
+    if (!error.empty()) return error;
+    OpenDocument(file);
+    return {};
+}
+
+void Qeb91ParamInit(TRpcSrv* RpcSrv, TkbmMemTable* MemTab1, TkbmMemTable* /*MemTab2*/,
+                    TkbmMemTable* /*MemTab3*/, TkbmMemTable* MemProjekt, std::string& sError) {
+    sError.clear();
+    TRpcReport* report = RpcSrv ? RpcSrv->ActiveRpcReport() : nullptr;
+    TSQX* sqx = report ? report->SQX() : nullptr;
+    if (!sqx) {
+        sError = kNoPointer;
+        return;
+    }
+    // The workbook template is looked up in the request's report folder and the workbook is
+    // written into the client's temporary folder.
+    if (TUserLogin* login = sqx->UserLogin()) {
+        login->SetDirRepo("$" + RpcSrv->Rm_ReportDir());
+        login->SetDirTemp("$" + RpcSrv->Rm_OutputClientDir());
+    }
+    const TDateTime stichtag = Now();
+    {
+        rex_QEB91::TW260 calc;
+        calc.PrintDate = stichtag;
+        calc.SQX = sqx;
+        calc.MemTable = MemTab1;
+        calc.MaxEbene = 5;
+        sError = calc.Execute();
+    }
+    if (sError.empty() && RpcSrv->Rm_OutputFileType() == "XLSX")
+        sError = Qeb91FillWorkbook(MemTab1, sqx);
+    QebErzeugeKopf(*report, *sqx, MemProjekt, stichtag);
+}
+
+}  // namespace vq

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "DateTime.h"
+#include "TObject.h"
+#include "cprg_Vq_Rpc_Srv.h"
+#include "dab_W260_MSR.h"
+
+namespace vq {
+
+class TSQX;
+class TW260Filter;
+class TXlsCall;
+
+// The rules of the master catalogue (structure 1) in the order the report computations read
+// them (level, parent code, running number), each under the key "level;parent;number" with
+// three digits per part ("*" for a part above 999). A lookup by key finds the first rule of that
+// key. Shared by the catalogue and the project report.
+class TQebRegeln {
+public:
+    using Rule = TVQRecord_TABLE_MSR_MasterRegeln;
+
+    // Reads the rules of structure 1 (the list is emptied first); the query's error text, empty
+    // on success.
+    std::string Load(TSQX& oSQX);
+    void Clear();
+
+    int Count() const { return static_cast<int>(m_Rules.size()); }
+    const Rule* At(int i) const { return m_Rules[static_cast<std::size_t>(i)].get(); }
+    const Rule* Find(int iEbene, int iParent, int iLfd) const;
+
+    static std::string Key(int iEbene, int iParent, int iLfd);
+
+private:
+    std::vector<std::unique_ptr<Rule>> m_Rules;
+    std::unordered_map<std::string, std::size_t> m_Index;  // key -> first rule of that key
+};
+
+// The depth-first walk over the catalogue that the catalogue and the project report share: a
+// rule, then its children, then its next sibling; siblings by running number 1, 2, 3 … up to
+// the first gap. Running numbers above 999 share the key part "*": the first such rule is
+// visited once and its group ends there (otherwise the key would never change again and the
+// walk would never end). Levels above MaxEbene, or above 20, are not walked.
+class TQebWalk {
+public:
+    // Called once per rule found, with the rule and its dotted code (3.12.4).
+    using Visit = std::function<void(const TQebRegeln::Rule& rule, const std::string& sCode)>;
+
+    TQebWalk(const TQebRegeln& regeln, int iMaxEbene, Visit visit);
+    // Walk(level, parent, number) from the first rule of the group; returns the rules visited.
+    int Walk(int iEbene, int iParent, int iLfd);
+
+    // CodeArray[1] .. CodeArray[iEbene] joined by ".".
+    std::string CodeUpTo(int iEbene) const;
+
+private:
+    const TQebRegeln& m_Regeln;
+    int m_iMaxEbene;
+    Visit m_Visit;
+    std::array<std::string, 21> CodeArray;
+    int m_iCount = 0;
+};
+
+namespace rex_QEB91 {
+
+// Descriptor of the catalogue's row table (dataset "DS1" of the templates).
+extern const char* const kDescriptor;
+
+// The hierarchical catalogue: one row per rule in tree order, only the rules whose own code
+// the visibility filter lets through (the walk still goes on into the children of a hidden
+// rule). The caller sets PrintDate, SQX, MemTable and MaxEbene, then calls Execute once.
+class TW260 : public TObject {
+public:
+    TW260();  // CreateEx
+    ~TW260() override;
+    TW260(const TW260&) = delete;
+    TW260& operator=(const TW260&) = delete;
+
+    // Loads the planning tables and the rules, defines the row table and fills it. The rule
+    // query's error text (the row table then has no fields), empty on success.
+    std::string Execute();
+
+    TDateTime PrintDate = 0;
+    TSQX* SQX = nullptr;
+    TkbmMemTable* MemTable = nullptr;
+    int MaxEbene = 5;
+    int LfdZeile = 0;
+
+    const TQebRegeln& SLDaten() const { return m_SLDaten; }
+
+private:
+    TQebRegeln m_SLDaten;
+    std::unique_ptr<TW260Filter> m_oW260Filter;
+};
+
+}  // namespace rex_QEB91
+
+// The body of the catalogue action's parameter event: fills MemTab1 with the catalogue and
+// MemProjekt with the header row on the database of the selected action; for output type
+// "XLSX" also writes the catalogue workbook. sError: the computation's error, empty on success.
+// MemTab2 and MemTab3 are not used.
+void Qeb91ParamInit(TRpcSrv* RpcSrv, TkbmMemTable* MemTab1, TkbmMemTable* MemTab2,
+                    TkbmMemTable* MemTab3, TkbmMemTable* MemProjekt, std::string& sError);
+
+// Writes the rows of the catalogue's row table into the workbook "QEB91" of the login's report
+// folder, saves it in the login's temporary folder and opens it with the desktop. The error
+// text (template or library missing, workbook not written), empty on success.
+std::string Qeb91FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX);
+
+// The workbook variables of one catalogue row: "CODE", "EBENE", "EBENEDOPPEL", and for each
+// level i from 1 to 5 "TEXT"+i (the text in its own level's column), "CODE"+i (part i of the
+// code when above 0) and "EText"+i (the standard text of level i with that number).
+void Qeb91PokeRow(TXlsCall& oXls, const TW260Filter& oFilter, int iEbene, const std::string& sCode,
+                  const std::string& sText);
+
+// Reads the settings DB/VERSION, DB/BETREIBER and DB/ABTEILUNG and writes the header row.
+void QebErzeugeKopf(TRpcReport& oReport, TSQX& oSQX, TkbmMemTable* MemProjekt, TDateTime dStichtag);
+
+}  // namespace vq
