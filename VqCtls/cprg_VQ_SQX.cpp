@@ -10,7 +10,9 @@
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
 #include "dede_VQ_SQX_ADOMDB.h"
+#include "dede_VQ_SQX_ADOMDF.h"
 #include "dede_VQ_SQX_MYSQL.h"
+#include "dede_VQ_SQX_OracleUDAC.h"
 #include "system_info.h"
 
 namespace vq {
@@ -25,6 +27,8 @@ std::unique_ptr<TSQY> createProvider(int code, TAppLog* app) {
     switch (code) {
         case kDbMySql: return std::make_unique<TSQY_MYSQL>(app);
         case kDbAdoMdb: return std::make_unique<TSQY_ADOMDB>(app);
+        case kDbMsSql: return std::make_unique<TSQY_ADOMDF>(app);
+        case kDbOracle: return std::make_unique<TSQY_OracleUDAC>(app);
         default: return nullptr;
     }
 }
@@ -561,16 +565,17 @@ void TSQX::SylLog(const std::string& sAktion, const std::string& sMemo,
     QueryClose();
     std::vector<std::pair<std::string, std::string>> cols;
     cols.emplace_back("SYL_ID", vI(maxy + 1));
-    if (!Trim(sAktion).empty()) cols.emplace_back("SYL_Aktion", vS(sAktion));
-    if (!sTabelle.empty()) cols.emplace_back("SYL_Tabelle", vS(sTabelle));
+    // Texts are cut to their columns: a strict server refuses the whole row otherwise.
+    if (!Trim(sAktion).empty()) cols.emplace_back("SYL_Aktion", vX(sAktion, 20));
+    if (!sTabelle.empty()) cols.emplace_back("SYL_Tabelle", vX(sTabelle, 50));
     if (iId != 0) cols.emplace_back("SYL_Record_ID", vI(iId));
     if (!sMemo.empty()) cols.emplace_back("SYL_Memo", vS(sMemo));
-    cols.emplace_back("SYL_ClientProgramm", vS(programName()));
-    cols.emplace_back("SYL_ClientVersion", vS(programVersion()));
+    cols.emplace_back("SYL_ClientProgramm", vX(programName(), 20));
+    cols.emplace_back("SYL_ClientVersion", vX(programVersion(), 20));
     cols.emplace_back("SYL_Computer", vX(GetComputerNameText(), 50));
     cols.emplace_back("SYL_MacAdresse", vX(GetMacAddress(), 20));
     cols.emplace_back("SYL_Standkorr", vD(Now()));
-    cols.emplace_back("SYL_KrzKorr", vS(userNameForDb()));
+    cols.emplace_back("SYL_KrzKorr", vX(userNameForDb(), 20));
     std::string names, values;
     for (const auto& [n, v] : cols) {
         names += (names.empty() ? "" : ",") + n;

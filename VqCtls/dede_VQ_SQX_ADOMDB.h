@@ -9,8 +9,9 @@
 namespace vq {
 
 // The provider for a database file (type "ADOMDB"): one connection to the file, one query that is
-// the only cursor, and the catalogue table. It speaks the file-database dialect (Jet date
-// literals, "&" concatenation, UCASE); the engine adapter below runs it on SQLite.
+// the only cursor, and the catalogue table of the common base. It speaks the file-database
+// dialect (Jet date literals, "&" concatenation, UCASE); the engine adapter below runs it on
+// SQLite.
 // Every cursor and field operation first checks that the query exists ("Pointer nicht gesetzt.").
 class TSQY_ADOMDB : public TSQY_Common {
 public:
@@ -18,16 +19,6 @@ public:
     ~TSQY_ADOMDB() override;
 
     std::string Truncate(const std::string& Tablename) override;
-
-    void FieldInit(const std::string& sName) override;
-    void FieldFini() override;
-    std::string FieldDef(int Index) override;
-    const sqldrv::Column* Field(const std::string& sName) override;
-    void IndexInit(const std::string& sName) override;
-    void IndexFini() override;
-    int IndexCount() override;
-    std::string IndexText(int Index) override;
-    std::string IndexInfo(int Index) override;
 
     std::string tS_Length(int iLen) override;
     std::string tS() override { return "TEXT"; }
@@ -55,20 +46,6 @@ public:
 protected:
     std::string UnitName() const override { return "dede_VQ_SQX_ADOMDB"; }
     std::unique_ptr<sqldrv::Connection> CreateConnection() override;
-    bool CatalogueOpen() override { return m_ADOT1 != nullptr; }
-    void CatalogueIndexesChanged() override { loadIndexes(); }
-
-private:
-    void loadIndexes();
-
-    struct CatalogueTable {
-        std::string name;
-        std::vector<sqldrv::Column> columns;
-        std::vector<sqldrv::IndexDef> indexes;
-    };
-
-    // The table opened for catalogue reads (FieldInit).
-    std::unique_ptr<CatalogueTable> m_ADOT1;
 };
 
 }  // namespace vq

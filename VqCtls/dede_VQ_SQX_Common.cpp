@@ -139,15 +139,19 @@ std::string TSQY_Common::SQL() {
 std::string TSQY_Common::DatabaseInit() {
     if (m_bConnectionCreated) return {};
     SetErrorText("");
-    m_ownConnection = CreateConnection();
-    m_Connection = m_ownConnection.get();
     m_bConnectionCreated = true;
-    std::string error =
-        m_Connection ? m_Connection->open() : std::string("Fehler beim Aufbau der Verbindung");
+    std::string error = CheckConnectionData();
     if (!error.empty()) return ReportError(error, Fn("DatabaseInit"));
-    m_Query = std::make_unique<sqldrv::ResultSet>();
-    m_bQueryOpen = false;
-    ResetCache();
+    m_ownConnection = m_Factory ? m_Factory() : CreateConnection();
+    m_Connection = m_ownConnection.get();
+    error = m_Connection ? m_Connection->open() : std::string("Fehler beim Aufbau der Verbindung");
+    if (error.empty()) {
+        error = SessionSetUp();
+        // A session without its settings would misread what the dialect writes.
+        if (!error.empty()) m_Connection->close();
+    }
+    if (!error.empty()) return ReportError(error, Fn("DatabaseInit"));
+    NewQuery();
     return ErrorText();
 }
 
@@ -175,10 +179,11 @@ void TSQY_Common::UseConnection(sqldrv::Connection* oConnection) {
 std::string TSQY_Common::ConnectionLink(sqldrv::Connection* oConnection) {
     SetErrorText("");
     UseConnection(oConnection);
-    if (m_Connection && !m_Connection->connected()) {
-        std::string error = m_Connection->open();
-        if (!error.empty()) ReportError(error, Fn("ConnectionLink"));
-    }
+    if (!m_Connection) return {};
+    std::string error;
+    if (!m_Connection->connected()) error = m_Connection->open();
+    if (error.empty()) error = SessionSetUp();
+    if (!error.empty()) ReportError(error, Fn("ConnectionLink"));
     return ErrorText();
 }
 
@@ -204,20 +209,37 @@ std::string TSQY_Common::ReadCatalogue(const std::string& sSQL, sqldrv::ResultSe
     return m_Connection ? m_Connection->query(sSQL, out) : std::string(kNoConnection);
 }
 
-std::string TSQY_Common::QueryOpen(const std::string& p_sSQL) {
-    std::string g = Guard("QueryOpen");
-    if (!g.empty()) return g;
-    SetErrorText("");
+void TSQY_Common::NewQuery() {
+    m_Query = std::make_unique<sqldrv::ResultSet>();
+    m_bQueryOpen = false;
+    m_bLinkedActive = false;
+    ResetCache();
+}
+
+void TSQY_Common::FreeQuery() {
+    m_Query.reset();
+    m_bQueryOpen = false;
+    m_bLinkedActive = false;
+    ResetCache();
+}
+
+std::string TSQY_Common::RunQuery(const std::string& p_sSQL) {
     m_bLinkedActive = false;
     m_sQuerySQL = p_sSQL;
     *m_Query = sqldrv::ResultSet();
     m_bQueryOpen = false;
     std::string error = ReadCatalogue(p_sSQL, *m_Query);
-    if (!error.empty())
-        ReportError(StatementError(error, p_sSQL), Fn("QueryOpen"));
-    else
-        m_bQueryOpen = true;
+    m_bQueryOpen = error.empty();
     ResetCache();
+    return error;
+}
+
+std::string TSQY_Common::QueryOpen(const std::string& p_sSQL) {
+    std::string g = Guard("QueryOpen");
+    if (!g.empty()) return g;
+    SetErrorText("");
+    std::string error = RunQuery(p_sSQL);
+    if (!error.empty()) ReportError(StatementError(error, p_sSQL), Fn("QueryOpen"));
     return ErrorText();
 }
 
@@ -392,6 +414,81 @@ std::string TSQY_Common::FieldName(int Index) {
     return (*m_SLFields)[static_cast<std::size_t>(Index - 1)];
 }
 
+// A missing table leaves the catalogue closed; the failure is reported as the call's error.
+void TSQY_Common::FieldInit(const std::string& sName) {
+    FieldFini();
+    auto table = std::make_unique<CatalogueTable>();
+    table->name = sName;
+    std::string error =
+        m_Connection ? m_Connection->columns(sName, table->columns) : std::string(kNoConnection);
+    if (!error.empty()) {
+        ReportError(error, Fn("FieldInit"));
+        return;
+    }
+    m_SLFields = std::make_unique<std::vector<std::string>>();
+    for (const auto& c : table->columns) m_SLFields->push_back(c.name);
+    m_Catalogue = std::move(table);
+    LoadCatalogueIndexes();
+}
+
+void TSQY_Common::LoadCatalogueIndexes() {
+    if (!m_Catalogue || !m_Connection) return;
+    m_Catalogue->indexes.clear();
+    std::string error = m_Connection->indexes(m_Catalogue->name, m_Catalogue->indexes);
+    if (!error.empty()) ReportError(error, Fn("IndexInit"));
+}
+
+void TSQY_Common::FieldFini() {
+    if (!m_SLFields) return;
+    m_SLFields.reset();
+    m_Catalogue.reset();
+}
+
+std::string TSQY_Common::FieldDef(int Index) {
+    const sqldrv::Column* c = Field(FieldName(Index));
+    if (!c) return {};
+    int dataType = FieldTypeToDataType(c->type);
+    std::string size = dataType == kDtStr ? std::to_string(c->size) : "0";
+    return "~" + c->name + "~" + DataTypeLetter(dataType) + "~" + size + "~";
+}
+
+const sqldrv::Column* TSQY_Common::Field(const std::string& sName) {
+    if (!m_Catalogue || sName.empty()) return nullptr;
+    for (const auto& c : m_Catalogue->columns)
+        if (SameText(c.name, sName)) return &c;
+    return nullptr;
+}
+
+void TSQY_Common::IndexInit(const std::string& sName) {
+    if (!m_Catalogue) FieldInit(sName);
+}
+
+void TSQY_Common::IndexFini() {
+    if (m_Catalogue) FieldFini();
+}
+
+int TSQY_Common::IndexCount() {
+    return m_Catalogue ? static_cast<int>(m_Catalogue->indexes.size()) : 0;
+}
+
+std::string TSQY_Common::IndexInfo(int Index) {
+    if (!m_Catalogue || Index < 1 || Index > IndexCount()) return {};
+    const auto& ix = m_Catalogue->indexes[static_cast<std::size_t>(Index - 1)];
+    std::string kind = ix.primary ? "P" : ix.unique ? "U" : "I";
+    return "~" + kind + "~" + m_Catalogue->name + "~" + ix.name + "~" + ix.columns + "~";
+}
+
+std::string TSQY_Common::IndexText(int Index) {
+    if (!m_Catalogue || Index < 1 || Index > IndexCount()) return {};
+    const auto& ix = m_Catalogue->indexes[static_cast<std::size_t>(Index - 1)];
+    return std::string("CREATE ") + (ix.unique ? "UNIQUE " : "") + "INDEX [" + ix.name + "] ON [" +
+           m_Catalogue->name + "] (" + ix.columns + ")";
+}
+
+std::string TSQY_Common::DropIndexStatement(const std::string& sIndex, const std::string& sTable) {
+    return "DROP INDEX " + sIndex + " ON " + sTable;
+}
+
 std::string TSQY_Common::IndexCreate(const std::string& sIndexDef) {
     if (!CatalogueOpen()) return {};
     const std::string kind = GetTokenLeadSep(sIndexDef, 1);
@@ -410,7 +507,7 @@ std::string TSQY_Common::IndexCreate(const std::string& sIndexDef) {
         if (!found.empty()) {
             if (GetTokenLeadSep(found, 1) == kind) return {};
             const std::string table = GetTokenLeadSep(found, 2);
-            Execute("DROP INDEX " + name + " ON " + table);
+            Execute(DropIndexStatement(name, table));
             error = Execute(create + name + " ON " + table + " (" + GetTokenLeadSep(found, 4) +
                             " ASC)");
         } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,14 +17,22 @@ namespace vq {
 //
 // A back end derives from it and supplies its connection (CreateConnection), its SQL dialect
 // (the literal, type-name and fragment operations of TSQY), the form of its statement errors
-// (StatementError) and its catalogue reads. Failures become application-log lines with the
-// back end's unit and "<class>.<operation>" as function, kept as ErrorText and returned.
+// (StatementError) and, where they differ from the connection's own catalogue (the table, its
+// columns and indexes as the engine reports them), its catalogue reads. Failures become
+// application-log lines with the back end's unit and "<class>.<operation>" as function, kept as
+// ErrorText and returned.
 //
 // Rows changed with Append, the field writes and Delete are kept with their original values, so
 // that a back end that writes cached changes (ApplyCachedUpdates) knows what to write.
 class TSQY_Common : public TSQY {
 public:
+    using ConnectionFactory = std::function<std::unique_ptr<sqldrv::Connection>()>;
+
     ~TSQY_Common() override;
+
+    // Connections from the factory in place of the back end's own (CreateConnection), for
+    // example a recording engine in tests; an empty factory restores the back end's own.
+    void SetConnectionFactory(ConnectionFactory factory) { m_Factory = std::move(factory); }
 
     std::string Version() override { return "1"; }
     sqldrv::Connection* Connection() override { return m_Connection; }
@@ -39,7 +48,8 @@ public:
     std::string SQL() override;
     sqldrv::ResultSet* DataSet() override { return Query(); }
 
-    // Connects once; a second call after a failed connect does nothing.
+    // Connects once and sets up the session (SessionSetUp); a second call after a failed
+    // connect does nothing.
     std::string DatabaseInit() override;
     std::string DatabaseFini() override;
     std::string Execute(const std::string& p_sSQL) override;
@@ -52,6 +62,8 @@ public:
     std::string QueryDeActivate() override;
     std::string EnableControls() override;
     std::string DisableControls() override;
+    // Takes a connection made elsewhere, connects it when it is not yet connected and sets up
+    // the session.
     std::string ConnectionLink(sqldrv::Connection* oConnection) override;
     std::string ConnectionUnLink() override;
     std::string QueryLink(sqldrv::ResultSet*) override { return {}; }
@@ -75,6 +87,17 @@ public:
     std::string TableName(int Index) override;
     int FieldCount() override;
     std::string FieldName(int Index) override;
+    // The catalogue table: columns and indexes of one table as the connection reports them.
+    // A missing table leaves it closed; the failure is reported as the call's error.
+    void FieldInit(const std::string& sName) override;
+    void FieldFini() override;
+    std::string FieldDef(int Index) override;
+    const sqldrv::Column* Field(const std::string& sName) override;
+    void IndexInit(const std::string& sName) override;
+    void IndexFini() override;
+    int IndexCount() override;
+    std::string IndexText(int Index) override;
+    std::string IndexInfo(int Index) override;
     // Makes the open catalogue table carry the index described by an index information text.
     std::string IndexCreate(const std::string& sIndexDef) override;
 
@@ -101,17 +124,24 @@ protected:
 
     // A new, not yet opened connection with the back end's connection data.
     virtual std::unique_ptr<sqldrv::Connection> CreateConnection() = 0;
+    // Why the connection data cannot be used, checked before connecting; empty when they can.
+    virtual std::string CheckConnectionData() { return {}; }
+    // What the session needs right after connecting (a date format, for example); the error
+    // text, empty on success. A failure leaves the provider unconnected.
+    virtual std::string SessionSetUp() { return {}; }
     // The error text of a failed statement.
     virtual std::string StatementError(const std::string& sMessage, const std::string& sSQL);
+    // The statement that drops an index of a table (IndexCreate).
+    virtual std::string DropIndexStatement(const std::string& sIndex, const std::string& sTable);
     // True while a catalogue table is open (IndexCreate works only then).
-    virtual bool CatalogueOpen() = 0;
+    virtual bool CatalogueOpen() { return m_Catalogue != nullptr; }
     // Reads the index list of the open catalogue table again after IndexCreate changed it.
-    virtual void CatalogueIndexesChanged() = 0;
+    virtual void CatalogueIndexesChanged() { LoadCatalogueIndexes(); }
 
     // "<class>.<operation>", the function field of the error lines.
     std::string Fn(const std::string& sOperation) const { return m_sClassName + "." + sOperation; }
     // The guard: "Pointer nicht gesetzt." when there is no query; reported, and returned.
-    std::string Guard(const std::string& sOperation);
+    virtual std::string Guard(const std::string& sOperation);
     // The query as it stands (nullptr before DatabaseInit); no guard.
     sqldrv::ResultSet* Cursor() const;
     bool QueryIsOpen() const;
@@ -119,6 +149,13 @@ protected:
     const std::string& QuerySQL() const { return m_sQuerySQL; }
     // Runs a query into a result set of its own, leaving the cursor alone; the engine's error.
     std::string ReadCatalogue(const std::string& sSQL, sqldrv::ResultSet& out);
+    // A new, empty query object as the cursor, in place of the old one.
+    void NewQuery();
+    // No query object: the guard fails until the next NewQuery.
+    void FreeQuery();
+    // Runs p_sSQL into the query object (which must exist) and opens the cursor on its rows;
+    // the engine's error text, not reported.
+    std::string RunQuery(const std::string& p_sSQL);
 
     // The current row's column as text, sWert for Null or failure. A failure is reported, with
     // " bei Feld:" and the column name when bWithField.
@@ -143,12 +180,20 @@ protected:
     std::unique_ptr<std::vector<std::string>> m_SLFields;
 
 private:
+    struct CatalogueTable {
+        std::string name;
+        std::vector<sqldrv::Column> columns;
+        std::vector<sqldrv::IndexDef> indexes;
+    };
+
+    void LoadCatalogueIndexes();
     std::string CursorStep(const std::string& sOperation, void (sqldrv::ResultSet::*step)());
     std::string Literal(const Variant& v);
     void ResetCache();
     void RememberOriginal();
 
     std::string m_sClassName;
+    ConnectionFactory m_Factory;
     std::unique_ptr<sqldrv::Connection> m_ownConnection;
     sqldrv::Connection* m_Connection = nullptr;
     bool m_bConnectionCreated = false;
@@ -164,6 +209,9 @@ private:
     std::map<int, std::vector<Variant>> m_Originals;
     std::vector<int> m_Deleted;
     int m_iNextOrigin = 0;
+
+    // The table opened for catalogue reads (FieldInit).
+    std::unique_ptr<CatalogueTable> m_Catalogue;
 };
 
 }  // namespace vq

@@ -11,7 +11,12 @@ unsigned ActiveTabColor = 16769734;  // $FFE2C6
 
 std::string DateToSQL(TDateTime DateValue, const std::string& sDbType) {
     switch (DbTypeCode(sDbType)) {
-        case kDbMySql: return "'" + FormatDateIfSet("yyyymmddhhnnss", DateValue) + "'";
+        case kDbMySql: {
+            // A value that counts as no date is NULL: the empty literal '' is no date, and a
+            // server in strict mode refuses the statement.
+            const std::string stamp = FormatDateIfSet("yyyymmddhhnnss", DateValue);
+            return stamp.empty() ? "NULL" : "'" + stamp + "'";
+        }
         case kDbAdoMdb: {
             std::string jet = DateToJetLiteral(DateValue);
             return jet.empty() ? "NULL" : jet;

@@ -1,4 +1,6 @@
--- Planning database, schema version 2.0.2, in the file-database dialect.
+-- Planning database, schema version 2.0.2, in SQL that the file database and a MySQL or
+-- MariaDB server both read (see platform/sql/README.md): texts VARCHAR(n), Booleans BIT,
+-- date-times as text literals 'yyyy-mm-dd hh:nn:ss', no backslash in a text literal.
 --
 -- This is the base the client's schema upgrade starts from: the client refuses a database
 -- below 2.0.2 and adds what later versions need itself (FLT_Filter, MSV_Verweise and
@@ -9,14 +11,14 @@
 -- Settings: one row per group, code and user number (SYI_MA_ID, 0 for everybody).
 CREATE TABLE syi_systemini (
   SYI_ID INTEGER NOT NULL,
-  SYI_ID_Perm TEXT(50),
+  SYI_ID_Perm VARCHAR(50),
   SYI_MA_ID INTEGER,
-  SYI_Group TEXT(50),
-  SYI_Code TEXT(50),
-  SYI_Value TEXT(255),
+  SYI_Group VARCHAR(50),
+  SYI_Code VARCHAR(50),
+  SYI_Value VARCHAR(255),
   SYI_Memo LONGTEXT,
   SYI_Standkorr DATETIME,
-  SYI_KrzKorr TEXT(20),
+  SYI_KrzKorr VARCHAR(20),
   PRIMARY KEY (SYI_ID)
 );
 
@@ -26,9 +28,9 @@ CREATE TABLE MST_MasterTexte (
   MST_Nr_Struktur INTEGER,
   MST_Ebene INTEGER,
   MST_Code INTEGER,
-  MST_Text TEXT(80),
+  MST_Text VARCHAR(80),
   MST_Standkorr DATETIME,
-  MST_KrzKorr TEXT(20),
+  MST_KrzKorr VARCHAR(20),
   PRIMARY KEY (MST_ID)
 );
 
@@ -41,31 +43,31 @@ CREATE TABLE MSR_MasterRegeln (
   MSR_Ebene INTEGER,
   MSR_MST_IX INTEGER,
   MSR_Lfd INTEGER,
-  MSR_Text TEXT(80),
+  MSR_Text VARCHAR(80),
   MSR_MST_IX_Parent INTEGER,
   MSR_IX_Kostenart INTEGER,
   MSR_IX_Kostenart2 INTEGER,
   MSR_MST_ID INTEGER,
-  MSR_Ausnahme_E1 TEXT(50),
-  MSR_Ausnahme_E2 TEXT(50),
-  MSR_Ausnahme_E3 TEXT(50),
-  MSR_Ausnahme_E4 TEXT(50),
+  MSR_Ausnahme_E1 VARCHAR(50),
+  MSR_Ausnahme_E2 VARCHAR(50),
+  MSR_Ausnahme_E3 VARCHAR(50),
+  MSR_Ausnahme_E4 VARCHAR(50),
   MSR_Standkorr DATETIME,
-  MSR_KrzKorr TEXT(20),
+  MSR_KrzKorr VARCHAR(20),
   PRIMARY KEY (MSR_ID)
 );
 
 -- Value lists for choice fields: list LIX_LIV_Kuerzel, entries LIX_LIS_ID in LIX_Lfd order.
 CREATE TABLE LIX_Listen (
   LIX_ID INTEGER NOT NULL,
-  LIX_LIV_Kuerzel TEXT(20),
-  LIX_LIV_Beschriftung TEXT(80),
+  LIX_LIV_Kuerzel VARCHAR(20),
+  LIX_LIV_Beschriftung VARCHAR(80),
   LIX_Lfd INTEGER,
   LIX_LIS_ID INTEGER,
-  LIX_LIS_Kurzbeschreibung TEXT(80),
-  LIX_LIS_Wert TEXT(50),
+  LIX_LIS_Kurzbeschreibung VARCHAR(80),
+  LIX_LIS_Wert VARCHAR(50),
   LIX_Standkorr DATETIME,
-  LIX_KrzKorr TEXT(20),
+  LIX_KrzKorr VARCHAR(20),
   PRIMARY KEY (LIX_ID)
 );
 
@@ -75,17 +77,17 @@ CREATE TABLE PRW_Projektbewertungen (
   PRW_IstAktuell BIT,
   PRW_Datum_Stichtag DATETIME,
   PRW_Standkorr DATETIME,
-  PRW_KrzKorr TEXT(20),
+  PRW_KrzKorr VARCHAR(20),
   PRIMARY KEY (PRW_ID)
 );
 
 -- Organisational units of the staff.
 CREATE TABLE ORG_Organisationseinheiten (
   ORG_ID INTEGER NOT NULL,
-  ORG_Kuerzel TEXT(20),
-  ORG_Text TEXT(80),
+  ORG_Kuerzel VARCHAR(20),
+  ORG_Text VARCHAR(80),
   ORG_Standkorr DATETIME,
-  ORG_KrzKorr TEXT(20),
+  ORG_KrzKorr VARCHAR(20),
   PRIMARY KEY (ORG_ID)
 );
 
@@ -95,12 +97,12 @@ CREATE TABLE ma_mitarbeiter (
   MA_ID INTEGER NOT NULL,
   MA_ORG_ID INTEGER,
   MA_MA_ID INTEGER,
-  MA_SYU_Login TEXT(20),
-  MA_Password TEXT(255),
-  MA_Name TEXT(50),
-  MA_Vorname TEXT(50),
-  MA_Telefon TEXT(50),
-  MA_EMail TEXT(80),
+  MA_SYU_Login VARCHAR(20),
+  MA_Password VARCHAR(255),
+  MA_Name VARCHAR(50),
+  MA_Vorname VARCHAR(50),
+  MA_Telefon VARCHAR(50),
+  MA_EMail VARCHAR(80),
   MA_Aktiv BIT,
   MA_IstGast BIT,
   MA_IstLeitung BIT,
@@ -109,7 +111,7 @@ CREATE TABLE ma_mitarbeiter (
   MA_IstExperte BIT,
   MA_KSTLA_IX INTEGER,
   MA_Standkorr DATETIME,
-  MA_KrzKorr TEXT(20),
+  MA_KrzKorr VARCHAR(20),
   PRIMARY KEY (MA_ID)
 );
 
@@ -119,11 +121,11 @@ CREATE TABLE pb_projektbearbeiter (
   PB_MA_ID INTEGER,
   PB_MC_ID INTEGER,
   PB_Standkorr DATETIME,
-  PB_KrzKorr TEXT(20),
+  PB_KrzKorr VARCHAR(20),
   PRIMARY KEY (PB_ID)
 );
 
 INSERT INTO syi_systemini (SYI_ID, SYI_ID_Perm, SYI_MA_ID, SYI_Group, SYI_Code, SYI_Value,
   SYI_Standkorr, SYI_KrzKorr)
 VALUES (1, '{6F1C2A0E-5B7D-4E21-9C3A-2D8E4B7F1A60}', 0, 'DB', 'VERSION', '2.0.2',
-  #3-14-2024 09.30.00#, 'W260');
+  '2024-03-14 09:30:00', 'W260');

@@ -131,9 +131,9 @@ TEST(PlanningTableClassesTest, PropertiesAreTheColumns) {
     EXPECT_EQ(flt.FLT_KrzKorr(), "wer");
 }
 
-class PlanningTablesDbTest : public ::testing::Test, public testsupport::PlanningDb {};
+class PlanningTablesDbTest : public testsupport::PlanningDb {};
 
-TEST_F(PlanningTablesDbTest, RecordsWriteAndReadBackEveryTable) {
+TEST_P(PlanningTablesDbTest, RecordsWriteAndReadBackEveryTable) {
     TVQRecord_TABLE_MSR_MasterRegeln msr;
     msr.SetMSR_Nr_Struktur(1);
     msr.SetMSR_Ebene(2);
@@ -149,16 +149,13 @@ TEST_F(PlanningTablesDbTest, RecordsWriteAndReadBackEveryTable) {
     auto statements = log.take();
     ASSERT_EQ(statements.size(), 4u);
     EXPECT_EQ(statements[0], "SELECT max(MSR_ID) AS maxy FROM MSR_MasterRegeln");
-    EXPECT_EQ(statements[1].rfind("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_NR_STRUKTUR,MSR_EBENE,"
-                                  "MSR_MST_IX,MSR_LFD,MSR_TEXT,MSR_MST_IX_PARENT,MSR_IX_KOSTENART,"
-                                  "MSR_IX_KOSTENART2,MSR_MST_ID,MSR_STANDKORR,MSR_KRZKORR) VALUES "
-                                  "(1,1,2,12,1,'Ventilator ''A''',3,300,310,55,#",
-                                  0),
-              0u)
-        << statements[1];
-    EXPECT_EQ(statements[1].substr(statements[1].size() - 6), ",'mm')");
+    const std::string head =
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_NR_STRUKTUR,MSR_EBENE,MSR_MST_IX,MSR_LFD,"
+        "MSR_TEXT,MSR_MST_IX_PARENT,MSR_IX_KOSTENART,MSR_IX_KOSTENART2,MSR_MST_ID,MSR_STANDKORR,"
+        "MSR_KRZKORR) VALUES (1,1,2,12,1,'Ventilator ''A''',3,300,310,55,";
+    ASSERT_EQ(statements[1].rfind(head, 0), 0u) << statements[1];
 
-    TVQList_TABLE_MSR_MasterRegeln rules("ADOMDB");
+    TVQList_TABLE_MSR_MasterRegeln rules(engine);
     ASSERT_EQ(rules.CreateList(*sqx, "", "ORDER BY MSR_ID", false), "");
     ASSERT_EQ(rules.RecordCount(), 2);
     auto* first = dynamic_cast<TVQRecord_TABLE_MSR_MasterRegeln*>(rules.RecordByIndex(1));
@@ -171,13 +168,15 @@ TEST_F(PlanningTablesDbTest, RecordsWriteAndReadBackEveryTable) {
     EXPECT_EQ(first->MSR_IX_Kostenart2(), 310);
     EXPECT_EQ(first->MSR_KrzKorr(), "mm");
     EXPECT_GT(first->MSR_Standkorr(), 40000);
+    // The change time went in as the engine's date literal and came back as that moment.
+    EXPECT_EQ(statements[1].substr(head.size()), sqx->vD(first->MSR_Standkorr()) + ",'mm')");
 
     TVQRecord_TABLE_MSV_Verweise msv;
     msv.SetMSV_Deaktiviert(true);
     msv.SetMSV_SEN("3.12.4");
     msv.SetMSV_Memo(std::string(3000, 'x') + "'");
     ASSERT_EQ(msv.InsertIntoTable("MSV_Verweise", *sqx, "mm", nullptr, false), 1);
-    TVQList_TABLE_MSV_Verweise refs("ADOMDB");
+    TVQList_TABLE_MSV_Verweise refs(engine);
     ASSERT_EQ(refs.CreateList(*sqx, "", "", false), "");
     ASSERT_EQ(refs.RecordCount(), 1);
     auto* ref = dynamic_cast<TVQRecord_TABLE_MSV_Verweise*>(refs.RecordByIndex(1));
@@ -203,7 +202,7 @@ TEST_F(PlanningTablesDbTest, RecordsWriteAndReadBackEveryTable) {
     // Each table reads back what was written: the stored row equals a record filled from it.
     for (const auto& t : tables()) {
         SCOPED_TRACE(t.objectName);
-        auto list = t.list->Create("ADOMDB");
+        auto list = t.list->Create(engine);
         log.take();
         ASSERT_EQ(list->CreateList(*sqx, "", "", false), "");
         EXPECT_EQ(log.take().at(0), std::string(t.select) + " \r\n \r\n");
@@ -212,13 +211,13 @@ TEST_F(PlanningTablesDbTest, RecordsWriteAndReadBackEveryTable) {
         EXPECT_FALSE(list->RecordByIndex(1)->IsChangedFromRecord(*sqx));
         sqx->QueryClose();
     }
-    auto psrList = TVQList_TABLE_PSR_ProjektStruktur::Class().Create("ADOMDB");
+    auto psrList = TVQList_TABLE_PSR_ProjektStruktur::Class().Create(engine);
     ASSERT_EQ(psrList->CreateList(*sqx, "", "", false), "");
     EXPECT_EQ(psrList->RecordByIndex(1)->GetVarWertR(3), 1234.56);
     EXPECT_TRUE(boxes.lines.empty());
 }
 
-TEST_F(PlanningTablesDbTest, UpdateOfARuleStampsItAndSkipsTheRoles) {
+TEST_P(PlanningTablesDbTest, UpdateOfARuleStampsItAndSkipsTheRoles) {
     ASSERT_EQ(sqx->Execute("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Lfd,MSR_Text) "
                            "VALUES (17,2,'alt')"),
               "");
@@ -231,13 +230,16 @@ TEST_F(PlanningTablesDbTest, UpdateOfARuleStampsItAndSkipsTheRoles) {
               17);
     auto statements = log.take();
     ASSERT_EQ(statements.size(), 1u);
-    const std::string& sql = statements[0];
-    EXPECT_EQ(sql.rfind("UPDATE MSR_MasterRegeln SET MSR_Text='Heizung',MSR_Standkorr=#", 0), 0u)
-        << sql;
-    EXPECT_NE(sql.find("#,MSR_KrzKorr='mm' WHERE MSR_ID=17"), std::string::npos) << sql;
-    EXPECT_EQ(scalar("SELECT MSR_Lfd FROM MSR_MasterRegeln WHERE MSR_ID=17"), "2");
-    EXPECT_EQ(scalar("SELECT MSR_Text FROM MSR_MasterRegeln WHERE MSR_ID=17"), "Heizung");
+    ASSERT_EQ(sqx->QueryOpen("SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=17"), "");
+    EXPECT_EQ(sqx->gI("MSR_Lfd"), 2);
+    EXPECT_EQ(sqx->gS("MSR_Text"), "Heizung");
+    EXPECT_EQ(statements[0], "UPDATE MSR_MasterRegeln SET MSR_Text='Heizung',MSR_Standkorr=" +
+                                 sqx->vD(sqx->gD("MSR_Standkorr")) +
+                                 ",MSR_KrzKorr='mm' WHERE MSR_ID=17");
+    sqx->QueryClose();
 }
+
+INSTANTIATE_OVER_ENGINES(PlanningTablesDbTest);
 
 }  // namespace
 }  // namespace vq

@@ -9,7 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "db_fixture.h"
+#include "engine_fixture.h"
+#include "mariadb_fixture.h"
 #include "pas_W260_Konvert.h"
 #include "pas_W260_Psr.h"
 #include "process.h"
@@ -35,8 +36,26 @@ struct Rule {
     std::string text;
 };
 
-class DemoDatabase : public ::testing::Test, public testsupport::DbFixture {
+// A new database of each engine for the tool to fill.
+class DemoDatabase : public testsupport::EngineTest {
 protected:
+    // Runs the tool on this test's database: a new file beside the empty one of the fixture,
+    // or the fixture's empty scratch database on the server, named in a connection file.
+    int makeDemo() {
+        if (!onServer()) {
+            const std::string demo = tmp.path() + "demo.db";
+            login->SetDbDatabaseFile(demo);
+            return runTool({demo});
+        }
+        return runTool({"--mysql", tmp.write("verbindung.env", connectionFile())});
+    }
+    // The fixture's login data in the keys of the login file.
+    std::string connectionFile() {
+        return "DBSERVER=" + login->DbServer() + "\nDBPORT=" + std::to_string(login->DbPort()) +
+               "\nDBDATABASE=" + login->DbDatabase() + "\nUSER=" + login->User() +
+               "\nPASSWORD=" + login->Password() + "\n";
+    }
+
     // Every row of a query, its columns as integers or texts through the reader.
     template <typename Read>
     void rows(const std::string& sql, Read read) {
@@ -46,10 +65,8 @@ protected:
     }
 };
 
-TEST_F(DemoDatabase, ToolMakesACurrentDatabaseWithAConsistentCatalogue) {
-    const std::string demo = tmp.path() + "demo.db";
-    ASSERT_EQ(runTool({demo}), 0);
-    login->SetDbDatabaseFile(demo);
+TEST_P(DemoDatabase, ToolMakesACurrentDatabaseWithAConsistentCatalogue) {
+    ASSERT_EQ(makeDemo(), 0);
 
     EXPECT_TRUE(DbCheckVersion(sqx));
     EXPECT_EQ(sqx->SyiGetS("DB", "VERSION", "", 0), kDbVersionCurrent);
@@ -144,7 +161,10 @@ TEST_F(DemoDatabase, ToolMakesACurrentDatabaseWithAConsistentCatalogue) {
     EXPECT_DOUBLE_EQ(psr.BetragSumme(), 1107400.0);
 }
 
-TEST_F(DemoDatabase, ToolRefusesExistingFilesAndWrongCalls) {
+INSTANTIATE_OVER_ENGINES(DemoDatabase);
+
+TEST(DemoDatabaseTool, RefusesExistingFilesAndWrongCalls) {
+    testsupport::TempDir tmp;
     const std::string existing = tmp.write("planung-alt.db", "keine Demo");
     EXPECT_EQ(runTool({existing}), 1);
     EXPECT_EQ(testsupport::readFile(existing), "keine Demo");
@@ -157,6 +177,42 @@ TEST_F(DemoDatabase, ToolRefusesExistingFilesAndWrongCalls) {
     EXPECT_EQ(runTool({""}), 2);
     EXPECT_EQ(runTool({tmp.path() + "a.db", tmp.path() + "b.db"}), 2);
     EXPECT_FALSE(std::filesystem::exists(tmp.path() + "a.db"));
+    EXPECT_EQ(runTool({"--mysql"}), 2);
+    EXPECT_EQ(runTool({"--mysql", ""}), 2);
+    EXPECT_EQ(runTool({"--mysql", tmp.path() + "a.env", "x"}), 2);
+    EXPECT_EQ(runTool({"--mysql", tmp.path() + "fehlt.env"}), 1);
+}
+
+// A database on the server that holds anything is left alone, and so is a connection file
+// without a database or a user; a wrong password ends with the server's refusal.
+class DemoDatabaseOnServer : public ::testing::Test, public testsupport::MariaDbFixture {
+protected:
+    void SetUp() override {
+        if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+        ASSERT_EQ(error, "");
+    }
+    std::string connectionFile(const std::string& password) {
+        return "host=" + server->host + "\nport=" + std::to_string(server->port) +
+               "\ndatabase=" + database->name() + "\nuser=" + server->user +
+               "\npassword=" + password + "\n";
+    }
+    testsupport::TempDir tmp;
+};
+
+TEST_F(DemoDatabaseOnServer, RefusesAFilledDatabaseAndWrongConnections) {
+    exec("CREATE TABLE eigene (A INTEGER); INSERT INTO eigene VALUES (7)");
+    EXPECT_EQ(runTool({"--mysql", tmp.write("a.env", connectionFile(server->password))}), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM information_schema.TABLES WHERE "
+                     "TABLE_SCHEMA=DATABASE()"),
+              "1");
+    EXPECT_EQ(scalar("SELECT A FROM eigene"), "7");
+
+    exec("DROP TABLE eigene");
+    EXPECT_EQ(runTool({"--mysql", tmp.write("b.env", connectionFile("falsch"))}), 1);
+    EXPECT_EQ(runTool({"--mysql", tmp.write("c.env", "host=" + server->host + "\nuser=x\n")}), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM information_schema.TABLES WHERE "
+                     "TABLE_SCHEMA=DATABASE()"),
+              "0");
 }
 
 }  // namespace

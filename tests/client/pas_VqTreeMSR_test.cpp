@@ -11,7 +11,7 @@ namespace vq {
 namespace {
 
 // A small catalogue: rules given as (level, code, parent code, running number, text).
-class TreeTest : public ::testing::Test, public testsupport::PlanningDb {
+class TreeTest : public testsupport::PlanningDb {
 protected:
     int nextId = 1;
     void rule(int level, int ix, int parent, int lfd, const std::string& text) {
@@ -43,7 +43,7 @@ protected:
     std::unique_ptr<TW260Filter> filter;
 };
 
-TEST_F(TreeTest, DisplayOrderGapsAndOrphans) {
+TEST_P(TreeTest, DisplayOrderGapsAndOrphans) {
     rule(1, 3, 0, 1, "Kläranlage");
     rule(1, 5, 0, 2, "Pumpwerk");
     rule(2, 12, 3, 1, "Vorklärung");
@@ -82,13 +82,13 @@ TEST_F(TreeTest, DisplayOrderGapsAndOrphans) {
     EXPECT_EQ(TW260::SortedNodeId(1, 0, 1000), "1000*");
 }
 
-TEST_F(TreeTest, EmptyTableAndNoLevels) {
+TEST_P(TreeTest, EmptyTableAndNoLevels) {
     EXPECT_TRUE(codes(*build()).empty());
     rule(1, 1, 0, 1, "A");
     EXPECT_TRUE(codes(*build(0)).empty());
 }
 
-TEST_F(TreeTest, SiblingsWithSharedDigitsAreNotChildren) {
+TEST_P(TreeTest, SiblingsWithSharedDigitsAreNotChildren) {
     rule(1, 1, 0, 1, "Eins");
     rule(2, 1, 1, 1, "Eins.Eins");
     rule(2, 12, 1, 2, "Eins.Zwölf");
@@ -98,7 +98,7 @@ TEST_F(TreeTest, SiblingsWithSharedDigitsAreNotChildren) {
     EXPECT_EQ(tree->GetNextNodeInfo(n11), tree->GetNodeInfo("1.12"));
 }
 
-TEST_F(TreeTest, TreeStateFileMarksAndExpands) {
+TEST_P(TreeTest, TreeStateFileMarksAndExpands) {
     rule(1, 3, 0, 1, "A");
     rule(2, 12, 3, 1, "B");
     login->SetDirTemp(tmp.path());
@@ -119,7 +119,7 @@ TEST_F(TreeTest, TreeStateFileMarksAndExpands) {
 
 // A sibling group reaching running number 1000: the numbers share the key "*", so the walk
 // must still end (it used to find the same rule for ever).
-TEST_F(TreeTest, RunningNumbersBeyondThreeDigitsEndTheGroup) {
+TEST_P(TreeTest, RunningNumbersBeyondThreeDigitsEndTheGroup) {
     ASSERT_EQ(sqx->Execute("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,"
                            "MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) VALUES "
                            "(1,1,1,1,1,'Wurzel',0)"),
@@ -135,6 +135,8 @@ TEST_F(TreeTest, RunningNumbersBeyondThreeDigitsEndTheGroup) {
     EXPECT_EQ(tree->NodeCount(), 1 + 1000);
     EXPECT_EQ(tree->NodeAt(tree->NodeCount() - 1)->Code(), "1.1000");
 }
+
+INSTANTIATE_OVER_ENGINES(TreeTest);
 
 }  // namespace
 }  // namespace vq

@@ -11,7 +11,7 @@
 namespace vq {
 namespace {
 
-class W260FilterTest : public ::testing::Test, public testsupport::PlanningDb {
+class W260FilterTest : public testsupport::PlanningDb {
 protected:
     // A filter row as the client writes it (levels 4, 5 and 3).
     void filterRow(int id, int code4, int code5, int code3, int wert) {
@@ -56,7 +56,7 @@ TEST(W260FilterKeyTest, CodesArePaddedToFourDigits) {
         EXPECT_EQ(TW260Filter::FilterKey(c.code4, c.code5, c.code3), c.key) << c.key;
 }
 
-TEST_F(W260FilterTest, LoadsTheFiveTablesKeyedById) {
+TEST_P(W260FilterTest, LoadsTheFiveTablesKeyedById) {
     run("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Ebene,MSR_Text) VALUES (20,1,'Bau');"
         "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Ebene,MSR_Text) VALUES (3,2,'Heizung');"
         "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) "
@@ -100,7 +100,7 @@ TEST_F(W260FilterTest, LoadsTheFiveTablesKeyedById) {
     EXPECT_TRUE(boxes.lines.empty());
 }
 
-TEST_F(W260FilterTest, AFailingTableStaysEmptyAndTheOthersLoad) {
+TEST_P(W260FilterTest, AFailingTableStaysEmptyAndTheOthersLoad) {
     run("DROP TABLE MST_MasterTexte;"
         "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Text) VALUES (1,'Bau')");
     TW260Filter filter(sqx);
@@ -112,7 +112,7 @@ TEST_F(W260FilterTest, AFailingTableStaysEmptyAndTheOthersLoad) {
     EXPECT_EQ(filter.MasterTextProEbene(1, 1), "");
 }
 
-TEST_F(W260FilterTest, VisibilityFollowsTheActiveFilterRows) {
+TEST_P(W260FilterTest, VisibilityFollowsTheActiveFilterRows) {
     filterRow(1, 4, 5, 3, 1);      // hides 5 below 4 for level-3 code 3
     filterRow(2, 4, 9, 3, 0);      // switched off: 9 stays visible
     filterRow(3, 0, 0, 3, 1);      // hides level-3 code 3 itself (codes 4 and 5 are 0)
@@ -136,7 +136,7 @@ TEST_F(W260FilterTest, VisibilityFollowsTheActiveFilterRows) {
     EXPECT_EQ(filter.GetFilterId(9, 4, 3, 0, 0), 0);
 }
 
-TEST_F(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
+TEST_P(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
     filterRow(7, 1, 1, 1, 1);
     TW260Filter filter(sqx);
     filter.Execute();
@@ -147,14 +147,11 @@ TEST_F(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
     ASSERT_FALSE(statements.empty());
     EXPECT_EQ(statements[0], "SELECT max(FLT_ID) AS maxy FROM FLT_Filter");
     ASSERT_GE(statements.size(), 2u);
-    EXPECT_EQ(statements[1].rfind("INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,"
-                                  "FLT_ErgebnisEbene,FLT_ErgebnisCode,FLT_FilterEbene,"
-                                  "FLT_FilterCode,FLT_Wert,FLT_StandKorr,FLT_KrzKorr) VALUES "
-                                  "(8,4,12,5,5,3,3,1,#",
-                                  0),
-              0u)
-        << statements[1];
-    EXPECT_EQ(statements[1].substr(statements[1].size() - 6), ",'mm')");
+    const std::string head =
+        "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,FLT_ErgebnisCode,"
+        "FLT_FilterEbene,FLT_FilterCode,FLT_Wert,FLT_StandKorr,FLT_KrzKorr) VALUES "
+        "(8,4,12,5,5,3,3,1,";
+    ASSERT_EQ(statements[1].rfind(head, 0), 0u) << statements[1];
     EXPECT_EQ(count("FLT_ID=8 AND FLT_Ebene=4 AND FLT_Code=12 AND FLT_ErgebnisEbene=5 AND "
                     "FLT_ErgebnisCode=5 AND FLT_FilterEbene=3 AND FLT_FilterCode=3 AND "
                     "FLT_Wert=1 AND FLT_KrzKorr='mm' AND FLT_Standkorr IS NOT NULL"),
@@ -165,6 +162,8 @@ TEST_F(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->FLT_KrzKorr(), "mm");
     EXPECT_GT(added->FLT_Standkorr(), 40000);
+    // The row in memory carries the change time the statement wrote, as the engine's literal.
+    EXPECT_EQ(statements[1].substr(head.size()), sqx->vD(added->FLT_Standkorr()) + ",'mm')");
 
     // Switching on again, or switching on a loaded row that is off, writes nothing.
     filter.SetFilterWert(12, 5, 3, 7);
@@ -180,7 +179,7 @@ TEST_F(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
     EXPECT_TRUE(boxes.lines.empty());
 }
 
-TEST_F(W260FilterTest, SwitchingOffDeletesTheRowsAndLogsIt) {
+TEST_P(W260FilterTest, SwitchingOffDeletesTheRowsAndLogsIt) {
     filterRow(1, 4, 5, 3, 1);
     filterRow(2, 4, 5, 3, 1);  // a second row with the same key
     filterRow(3, 1, 1, 1, 1);
@@ -217,7 +216,7 @@ TEST_F(W260FilterTest, SwitchingOffDeletesTheRowsAndLogsIt) {
     EXPECT_TRUE(boxes.lines.empty());
 }
 
-TEST_F(W260FilterTest, AFailedStatementLeavesMemoryAndLogAlone) {
+TEST_P(W260FilterTest, AFailedStatementLeavesMemoryAndLogAlone) {
     filterRow(1, 4, 5, 3, 1);
     TW260Filter filter(sqx);
     filter.Execute();
@@ -241,7 +240,7 @@ TEST_F(W260FilterTest, AFailedStatementLeavesMemoryAndLogAlone) {
     EXPECT_TRUE(logRows().empty());
 }
 
-TEST_F(W260FilterTest, LongUserNamesAreCutToTheColumn) {
+TEST_P(W260FilterTest, LongUserNamesAreCutToTheColumn) {
     std::string user = "Rechner-";
     for (int i = 0; i < 40; ++i) user += "ü";
     login->SetUserNameForDbFix(user);
@@ -255,18 +254,22 @@ TEST_F(W260FilterTest, LongUserNamesAreCutToTheColumn) {
     EXPECT_EQ(added->FLT_KrzKorr(), StrLeft(user, 20));
 }
 
-TEST_F(W260FilterTest, LoadsTensOfThousandsOfRulesQuickly) {
+TEST_P(W260FilterTest, LoadsTensOfThousandsOfRulesQuickly) {
     constexpr int kRules = 30000;
     ASSERT_EQ(sqx->Execute("CREATE TABLE N (I INTEGER)"), "");
-    // The rows come from one statement: a table of 30000 numbers, joined into the rules.
-    exec("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<" +
-         std::to_string(kRules) + ") INSERT INTO N SELECT x FROM c");
-    exec(
-        "INSERT INTO MSR_MasterRegeln SELECT I,1,5,I % 1000,I % 50,'Regel Nummer ' & I,"
-        "I % 77,300,310,I,#3-7-2015 14.05.09#,'mm' FROM N");
-    exec(
-        "INSERT INTO FLT_Filter SELECT I,4,I % 100,5,I % 1000,3,I,#3-7-2015#,'mm',1 "
-        "FROM N WHERE I <= 5000");
+    // The rows come from one statement: a table of 30000 numbers, made of five digit tables
+    // (a server limits recursive queries), joined into the rules.
+    exec("CREATE TABLE D (d INTEGER)");
+    for (int d = 0; d <= 9; ++d) exec("INSERT INTO D VALUES (" + std::to_string(d) + ")");
+    const std::string number = "a.d + 10*b.d + 100*c.d + 1000*e.d + 10000*f.d";
+    exec("INSERT INTO N SELECT " + number + " + 1 FROM D a, D b, D c, D e, D f WHERE " + number +
+         " < " + std::to_string(kRules));
+    const TDateTime stand = 42070.5869;  // 7 March 2015, 14:05
+    exec("INSERT INTO MSR_MasterRegeln SELECT I,1,5,I % 1000,I % 50," +
+         sqx->fConCat("'Regel Nummer '", "I") + ",I % 77,300,310,I," + sqx->vD(stand) +
+         ",'mm' FROM N");
+    exec("INSERT INTO FLT_Filter SELECT I,4,I % 100,5,I % 1000,3,I," + sqx->vD(stand) +
+         ",'mm',1 FROM N WHERE I <= 5000");
     TW260Filter filter(sqx);
     // Processor time, so that other work on the machine does not count.
     const std::clock_t start = std::clock();
@@ -288,6 +291,8 @@ TEST_F(W260FilterTest, LoadsTensOfThousandsOfRulesQuickly) {
     EXPECT_LT(double(std::clock() - lookups) / CLOCKS_PER_SEC, 0.5);
     EXPECT_EQ(filter.GetMsrById(12345)->MSR_Text(), "Regel Nummer 12345");
 }
+
+INSTANTIATE_OVER_ENGINES(W260FilterTest);
 
 }  // namespace
 }  // namespace vq

@@ -7,7 +7,8 @@
 
 #include "AppLogLine.h"
 #include "TAppLog.h"
-#include "db_fixture.h"
+#include "cmod_string.h"
+#include "engine_fixture.h"
 #include "recorders.h"
 #include "sql_driver.h"
 
@@ -42,10 +43,19 @@ struct Recorders {
     StatementLog log;
 };
 
-// A new database file; loadBase() puts the base schema script into it.
-class SchemaUpgrade : public ::testing::Test, protected Recorders, public testsupport::DbFixture {
+// A new database of each engine; loadBase() puts the base schema script into it.
+class SchemaUpgrade : protected Recorders, public testsupport::EngineTest {
 protected:
     void SetUp() override { sqx->SetAppConnection(&log); }
+
+    // A statement of the upgrade as the file database gets it, in the engine's dialect: MySQL
+    // has the type words VARCHAR(n) and TinyInt and the table end ") ENGINE=MyISAM;".
+    std::string inDialect(std::string sql) const {
+        if (!onServer()) return sql;
+        sql = ReplaceAll(ReplaceAll(sql, " TEXT(", " VARCHAR("), " BIT,", " TinyInt,");
+        if (sql.rfind("CREATE TABLE ", 0) == 0) sql += " ENGINE=MyISAM;";
+        return sql;
+    }
 
     void loadBase() {
         std::string script = testsupport::readFile(std::string(W260_DB_DIR) + "/schema-2.0.2.sql");
@@ -77,7 +87,7 @@ protected:
     }
     bool hasTable(const std::string& t) {
         for (const auto& name : tables())
-            if (name == t) return true;
+            if (name == storedName(t)) return true;
         return false;
     }
     // The columns as "name:kind" joined by ",": I integer, R real, D date-time, B Boolean,
@@ -123,14 +133,16 @@ protected:
 
 const char* const kErrorBox = "W|Es ist ein Fehler aufgetreten:|";
 
-TEST_F(SchemaUpgrade, BaseSchemaHoldsWhatTheSystemReadsAtVersion202) {
+TEST_P(SchemaUpgrade, BaseSchemaHoldsWhatTheSystemReadsAtVersion202) {
     loadBase();
     EXPECT_EQ(storedVersion(), "2.0.2");
     // The tables of later versions are the upgrade's to create.
-    EXPECT_EQ(tables(), (std::vector<std::string>{
-                            "LIX_Listen", "ma_mitarbeiter", "MSR_MasterRegeln", "MST_MasterTexte",
-                            "ORG_Organisationseinheiten", "pb_projektbearbeiter",
-                            "PRW_Projektbewertungen", "syi_systemini"}));
+    std::vector<std::string> expected;
+    for (const char* t : {"LIX_Listen", "ma_mitarbeiter", "MSR_MasterRegeln", "MST_MasterTexte",
+                          "ORG_Organisationseinheiten", "pb_projektbearbeiter",
+                          "PRW_Projektbewertungen", "syi_systemini"})
+        expected.push_back(storedName(t));
+    EXPECT_EQ(tables(), expected);
     EXPECT_EQ(columns("MSR_MasterRegeln"),
               "MSR_ID:I,MSR_Nr_Struktur:I,MSR_Ebene:I,MSR_MST_IX:I,MSR_Lfd:I,MSR_Text:S80,"
               "MSR_MST_IX_Parent:I,MSR_IX_Kostenart:I,MSR_IX_Kostenart2:I,MSR_MST_ID:I,"
@@ -168,34 +180,36 @@ TEST_F(SchemaUpgrade, BaseSchemaHoldsWhatTheSystemReadsAtVersion202) {
     }
 }
 
-TEST_F(SchemaUpgrade, FromTheBaseEveryStepRunsOnceAndARestartRunsNone) {
+TEST_P(SchemaUpgrade, FromTheBaseEveryStepRunsOnceAndARestartRunsNone) {
     loadBase();
     ASSERT_TRUE(DbCheckVersion(sqx));
     EXPECT_EQ(notifier.lines, std::vector<std::string>{});
     EXPECT_EQ(storedVersion(), "2.0.6");
-    EXPECT_EQ(
-        log.schemaChanges(),
-        (std::vector<std::string>{
-            "CREATE TABLE FLT_Filter (FLT_ID INTEGER NOT NULL,FLT_Ebene INTEGER,FLT_Code INTEGER,"
-            "FLT_ErgebnisEbene INTEGER,FLT_ErgebnisCode INTEGER,FLT_FilterEbene INTEGER,"
-            "FLT_FilterCode INTEGER,FLT_Standkorr DATETIME,FLT_KrzKorr TEXT(20),"
-            "PRIMARY KEY (FLT_ID))",
-            "CREATE TABLE MSV_Verweise (MSV_ID INTEGER NOT NULL,MSV_ID_Perm TEXT(50),"
-            "MSV_Deaktiviert BIT,MSV_SEN TEXT(80),MSV_Memo LONGTEXT,MSV_Standkorr DATETIME,"
-            "MSV_KrzKorr TEXT(20),PRIMARY KEY (MSV_ID))",
-            "CREATE TABLE PSR_ProjektStruktur (PSR_ID INTEGER NOT NULL,PSR_SEN TEXT(80),"
-            "PSR_Betrag DOUBLE,PSR_Standkorr DATETIME,PSR_KrzKorr TEXT(20),PRIMARY KEY (PSR_ID))",
-            "ALTER TABLE FLT_Filter ADD FLT_Wert INTEGER",
-            "ALTER TABLE MSR_MasterRegeln DROP COLUMN MSR_Ausnahme_E1",
-            "ALTER TABLE MSR_MasterRegeln DROP COLUMN MSR_Ausnahme_E2",
-            "ALTER TABLE MSR_MasterRegeln DROP COLUMN MSR_Ausnahme_E3",
-            "ALTER TABLE MSR_MasterRegeln DROP COLUMN MSR_Ausnahme_E4",
-            "CREATE TABLE SYL_Logging (SYL_ID INTEGER NOT NULL,SYL_Aktion TEXT(20),"
-            "SYL_ClientProgramm TEXT(20),SYL_ClientVersion TEXT(20),SYL_Standkorr DATETIME,"
-            "SYL_KrzKorr TEXT(20),SYL_Computer TEXT(50),SYL_MacAdresse TEXT(20),"
-            "SYL_Tabelle TEXT(50),SYL_Record_ID INTEGER,SYL_Variable TEXT(50),"
-            "SYL_Wert_Alt TEXT(80),SYL_Wert_Neu TEXT(80),SYL_Memo LONGTEXT,"
-            "PRIMARY KEY (SYL_ID))"}));
+    // The statements as the file database gets them, each compared in the engine's dialect.
+    const std::vector<std::string> statements = {
+        "CREATE TABLE FLT_Filter (FLT_ID INTEGER NOT NULL,FLT_Ebene INTEGER,FLT_Code INTEGER,"
+        "FLT_ErgebnisEbene INTEGER,FLT_ErgebnisCode INTEGER,FLT_FilterEbene INTEGER,"
+        "FLT_FilterCode INTEGER,FLT_Standkorr DATETIME,FLT_KrzKorr TEXT(20),"
+        "PRIMARY KEY (FLT_ID))",
+        "CREATE TABLE MSV_Verweise (MSV_ID INTEGER NOT NULL,MSV_ID_Perm TEXT(50),"
+        "MSV_Deaktiviert BIT,MSV_SEN TEXT(80),MSV_Memo LONGTEXT,MSV_Standkorr DATETIME,"
+        "MSV_KrzKorr TEXT(20),PRIMARY KEY (MSV_ID))",
+        "CREATE TABLE PSR_ProjektStruktur (PSR_ID INTEGER NOT NULL,PSR_SEN TEXT(80),"
+        "PSR_Betrag DOUBLE,PSR_Standkorr DATETIME,PSR_KrzKorr TEXT(20),PRIMARY KEY (PSR_ID))",
+        "ALTER TABLE FLT_Filter ADD FLT_Wert INTEGER",
+        "ALTER TABLE MSR_MasterRegeln DROP COLUMN MSR_Ausnahme_E1",
+        "ALTER TABLE MSR_MasterRegeln DROP COLUMN MSR_Ausnahme_E2",
+        "ALTER TABLE MSR_MasterRegeln DROP COLUMN MSR_Ausnahme_E3",
+        "ALTER TABLE MSR_MasterRegeln DROP COLUMN MSR_Ausnahme_E4",
+        "CREATE TABLE SYL_Logging (SYL_ID INTEGER NOT NULL,SYL_Aktion TEXT(20),"
+        "SYL_ClientProgramm TEXT(20),SYL_ClientVersion TEXT(20),SYL_Standkorr DATETIME,"
+        "SYL_KrzKorr TEXT(20),SYL_Computer TEXT(50),SYL_MacAdresse TEXT(20),"
+        "SYL_Tabelle TEXT(50),SYL_Record_ID INTEGER,SYL_Variable TEXT(50),"
+        "SYL_Wert_Alt TEXT(80),SYL_Wert_Neu TEXT(80),SYL_Memo LONGTEXT,"
+        "PRIMARY KEY (SYL_ID))"};
+    std::vector<std::string> expected;
+    for (const auto& sql : statements) expected.push_back(inDialect(sql));
+    EXPECT_EQ(log.schemaChanges(), expected);
 
     // The tables as the planning-table classes and the log writers read them.
     EXPECT_EQ(columns("FLT_Filter"),
@@ -205,9 +219,12 @@ TEST_F(SchemaUpgrade, FromTheBaseEveryStepRunsOnceAndARestartRunsNone) {
               "MSR_ID:I,MSR_Nr_Struktur:I,MSR_Ebene:I,MSR_MST_IX:I,MSR_Lfd:I,MSR_Text:S80,"
               "MSR_MST_IX_Parent:I,MSR_IX_Kostenart:I,MSR_IX_Kostenart2:I,MSR_MST_ID:I,"
               "MSR_Standkorr:D,MSR_KrzKorr:S20");
-    EXPECT_EQ(columns("MSV_Verweise"),
-              "MSV_ID:I,MSV_ID_Perm:S50,MSV_Deaktiviert:B,MSV_SEN:S80,MSV_Memo:M,"
-              "MSV_Standkorr:D,MSV_KrzKorr:S20");
+    // MySQL's Boolean type word TinyInt makes an integer column of the server (the provider
+    // reads its 0 and 1 as Booleans); the file database has BIT.
+    EXPECT_EQ(columns("MSV_Verweise"), std::string("MSV_ID:I,MSV_ID_Perm:S50,MSV_Deaktiviert:") +
+                                           (onServer() ? "I" : "B") +
+                                           ",MSV_SEN:S80,MSV_Memo:M,MSV_Standkorr:D,"
+                                           "MSV_KrzKorr:S20");
     EXPECT_EQ(columns("PSR_ProjektStruktur"),
               "PSR_ID:I,PSR_SEN:S80,PSR_Betrag:R,PSR_Standkorr:D,PSR_KrzKorr:S20");
     sqx->SylLogWert("NEW", "FLT_Filter", 1, "", "", "1:2:3", "");
@@ -224,7 +241,7 @@ TEST_F(SchemaUpgrade, FromTheBaseEveryStepRunsOnceAndARestartRunsNone) {
 
 // Which stored versions are taken, upgraded or refused. The versions compare as texts,
 // character by character: "2.0.10" sorts below "2.0.2" and is refused, and so is "10.0".
-TEST_F(SchemaUpgrade, StoredVersionDecides) {
+TEST_P(SchemaUpgrade, StoredVersionDecides) {
     struct Case {
         const char* stored;
         bool accepted;
@@ -252,16 +269,16 @@ TEST_F(SchemaUpgrade, StoredVersionDecides) {
     }
 }
 
-TEST_F(SchemaUpgrade, NoSettingToReadIsRefusedWithoutAMessage) {
+TEST_P(SchemaUpgrade, NoSettingToReadIsRefusedWithoutAMessage) {
     // A database file without the settings table.
     EXPECT_FALSE(DbCheckVersion(sqx));
-    // A database file that is not there.
+    // A database that is not there.
     restart();
-    login->SetDbDatabaseFile(tmp.path() + "fehlt.db");
+    useMissingDatabase();
     EXPECT_FALSE(DbCheckVersion(sqx));
     // The settings table without the version row.
     restart();
-    login->SetDbDatabaseFile(file);
+    useOwnDatabase();
     loadBase();
     exec("DELETE FROM syi_systemini");
     EXPECT_FALSE(DbCheckVersion(sqx));
@@ -272,7 +289,7 @@ TEST_F(SchemaUpgrade, NoSettingToReadIsRefusedWithoutAMessage) {
 
 // Before, a step that failed half-way kept what it had done, the next start ran it again from
 // its first statement, failed on that, and the database stayed refused until mended by hand.
-TEST_F(SchemaUpgrade, FailingDropLeavesVersion204Whole) {
+TEST_P(SchemaUpgrade, FailingDropLeavesVersion204Whole) {
     loadBase();
     ASSERT_TRUE(DbUpgradeStep_2_0_3(sqx));
     ASSERT_TRUE(DbUpgradeStep_2_0_4(sqx));
@@ -285,15 +302,19 @@ TEST_F(SchemaUpgrade, FailingDropLeavesVersion204Whole) {
     EXPECT_NE(notifier.lines[0].find("MSR_Ausnahme_E3"), std::string::npos);
     EXPECT_EQ(log.schemaChanges().size(), 3u);  // E1, E2, then the failing E3
     EXPECT_EQ(storedVersion(), "2.0.4");
-    // The two columns dropped before the failure are back; step 2.0.6 did not run.
+    // On the file database the two columns dropped before the failure are back. A server
+    // cannot undo a schema change (it commits each by itself), so there they stay dropped.
+    // Step 2.0.6 did not run.
     EXPECT_NE(columns("MSR_MasterRegeln")
-                  .find("MSR_Ausnahme_E1:S50,MSR_Ausnahme_E2:S50,"
-                        "MSR_Ausnahme_E4:S50"),
-              std::string::npos);
+                  .find(onServer() ? "MSR_MST_ID:I,MSR_Ausnahme_E4:S50"
+                                   : "MSR_MST_ID:I,MSR_Ausnahme_E1:S50,MSR_Ausnahme_E2:S50,"
+                                     "MSR_Ausnahme_E4:S50"),
+              std::string::npos)
+        << columns("MSR_MasterRegeln");
     EXPECT_FALSE(hasTable("SYL_Logging"));
 }
 
-TEST_F(SchemaUpgrade, FailingCreateLeavesVersion202AndTheNextStartSucceeds) {
+TEST_P(SchemaUpgrade, FailingCreateLeavesVersion202AndTheNextStartSucceeds) {
     loadBase();
     // A table left behind by someone else makes the second CREATE of step 2.0.3 fail.
     exec("CREATE TABLE MSV_Verweise (MSV_ID INTEGER NOT NULL, PRIMARY KEY (MSV_ID))");
@@ -304,10 +325,19 @@ TEST_F(SchemaUpgrade, FailingCreateLeavesVersion202AndTheNextStartSucceeds) {
     EXPECT_EQ(notifier.lines[0].rfind(kErrorBox, 0), 0u) << notifier.lines[0];
     EXPECT_EQ(log.schemaChanges().size(), 2u);
     EXPECT_EQ(storedVersion(), "2.0.2");
-    EXPECT_FALSE(hasTable("FLT_Filter"));
+    // The file database undoes the step. On a server FLT_Filter stays, the next start fails on
+    // it at once, and the database is refused until it is mended by hand.
+    EXPECT_EQ(hasTable("FLT_Filter"), onServer());
+    exec("DROP TABLE MSV_Verweise");
+    if (onServer()) {
+        restart();
+        EXPECT_FALSE(DbCheckVersion(sqx));
+        EXPECT_EQ(log.schemaChanges().size(), 1u);
+        EXPECT_EQ(notifier.lines.size(), 1u);
+        exec("DROP TABLE FLT_Filter");
+    }
 
     // Once the stray table is gone, the whole upgrade runs as from a clean base.
-    exec("DROP TABLE MSV_Verweise");
     restart();
     EXPECT_TRUE(DbCheckVersion(sqx));
     EXPECT_EQ(notifier.lines, std::vector<std::string>{});
@@ -315,12 +345,20 @@ TEST_F(SchemaUpgrade, FailingCreateLeavesVersion202AndTheNextStartSucceeds) {
     EXPECT_EQ(storedVersion(), "2.0.6");
 }
 
-TEST_F(SchemaUpgrade, StepWithoutSettingsTableIsUndone) {
-    // The step's statements succeed, but its version cannot be written: nothing stays.
-    EXPECT_FALSE(DbUpgradeStep_2_0_3(sqx));
+TEST_P(SchemaUpgrade, StepWithoutSettingsTableIsUndone) {
+    // The step's statements succeed, but its version cannot be written: on the file database
+    // nothing stays. A server keeps the tables, and the step counts as done, since without a
+    // transaction the outcome of the version write is not checked (the warning shows it).
+    EXPECT_EQ(DbUpgradeStep_2_0_3(sqx), onServer());
     EXPECT_FALSE(notifier.lines.empty());
-    EXPECT_EQ(tables(), std::vector<std::string>{});
+    std::vector<std::string> left;
+    if (onServer())
+        for (const char* t : {"FLT_Filter", "MSV_Verweise", "PSR_ProjektStruktur"})
+            left.push_back(storedName(t));
+    EXPECT_EQ(tables(), left);
 }
+
+INSTANTIATE_OVER_ENGINES(SchemaUpgrade);
 
 }  // namespace
 }  // namespace vq

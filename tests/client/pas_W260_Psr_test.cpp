@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cmod_date.h"
-#include "db_fixture.h"
+#include "engine_fixture.h"
 #include "pas_W260_Konvert.h"
 #include "recorders.h"
 
@@ -72,8 +72,9 @@ TEST(TPsrCode, EqualUpToALevel) {
             << (t.other ? t.other->Code() : "nullptr") << " level " << t.level;
 }
 
-// The project structure table of the current schema, made by the schema upgrade.
-class ProjectStructure : public ::testing::Test, public testsupport::DbFixture {
+// The project structure table of the current schema, made by the schema upgrade, in a new
+// database of each engine.
+class ProjectStructure : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         std::string script = testsupport::readFile(std::string(W260_DB_DIR) + "/schema-2.0.2.sql");
@@ -97,7 +98,7 @@ protected:
     testsupport::RecordingNotifier notifier;
 };
 
-TEST_F(ProjectStructure, EntriesBelowAndExistingAncestors) {
+TEST_P(ProjectStructure, EntriesBelowAndExistingAncestors) {
     ASSERT_TRUE(TryEncodeDateTime(DateParts{2024, 3, 14, 9, 30, 0, 0}, stamp));
     struct Row {
         const char* code;
@@ -152,7 +153,7 @@ TEST_F(ProjectStructure, EntriesBelowAndExistingAncestors) {
     EXPECT_EQ(notifier.lines, std::vector<std::string>{});
 }
 
-TEST_F(ProjectStructure, OutsideTheListAndReloads) {
+TEST_P(ProjectStructure, OutsideTheListAndReloads) {
     TPsr psr(sqx);
     EXPECT_EQ(psr.Execute(), "");
     EXPECT_EQ(psr.Count(), 0);
@@ -189,6 +190,8 @@ TEST_F(ProjectStructure, OutsideTheListAndReloads) {
     EXPECT_EQ(none.Execute(), "");
     EXPECT_EQ(none.Count(), 0);
 }
+
+INSTANTIATE_OVER_ENGINES(ProjectStructure);
 
 }  // namespace
 }  // namespace vq
