@@ -21,7 +21,11 @@ std::string DateToSQL(TDateTime DateValue, const std::string& sDbType) {
             std::string jet = DateToJetLiteral(DateValue);
             return jet.empty() ? "NULL" : jet;
         }
-        case kDbMsSql: return "'" + FormatDateIfSet("dd.mm.yyyy hh:nn:ss", DateValue) + "'";
+        case kDbMsSql: {
+            // SQL Server reads the empty literal as 1 January 1900: no date is NULL instead.
+            const std::string text = FormatDateIfSet("dd.mm.yyyy hh:nn:ss", DateValue);
+            return text.empty() ? "NULL" : "'" + text + "'";
+        }
         case kDbOracle:
             if (DateValue < 0.001) return "NULL";
             return "'" + FormatDateIfSet("yyyy-mm-dd hh:nn:ss", DateValue) + "'";
