@@ -26,7 +26,9 @@ const std::string kReports = std::string(W260_REPORTS_DIR) + "/";
 // the report-server client that writes the exchange file and starts the server.
 struct Client {
     explicit Client(const ServerFolder& server, const std::string& database) {
-        temp = tmp.path();
+        // A blank in the folder of the exchange file and the outputs, as planners' folders have.
+        temp = tmp.path() + "Eigene Berichte/";
+        std::filesystem::create_directories(temp);
         login = new vq::TUserLogin(&owner);
         login->SetRepServer(server.program);
         login->SetDirTemp("$" + temp);
