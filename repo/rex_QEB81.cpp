@@ -163,31 +163,17 @@ std::string Qeb81FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX) {
 
 void Qeb81ParamInit(TRpcSrv* RpcSrv, TkbmMemTable* MemTab1, TkbmMemTable* /*MemTab2*/,
                     TkbmMemTable* /*MemTab3*/, TkbmMemTable* MemProjekt, std::string& sError) {
-    sError.clear();
-    TRpcReport* report = RpcSrv ? RpcSrv->ActiveRpcReport() : nullptr;
-    TSQX* sqx = report ? report->SQX() : nullptr;
-    if (!sqx) {
-        sError = kNoPointer;
-        return;
-    }
-    // The workbook template is looked up in the request's report folder and the workbook is
-    // written into the client's temporary folder.
-    if (TUserLogin* login = sqx->UserLogin()) {
-        login->SetDirRepo("$" + RpcSrv->Rm_ReportDir());
-        login->SetDirTemp("$" + RpcSrv->Rm_OutputClientDir());
-    }
-    const TDateTime stichtag = Now();
-    {
-        rex_QEB81::TW260 calc;
-        calc.PrintDate = stichtag;
-        calc.SQX = sqx;
-        calc.MemTable = MemTab1;
-        calc.MaxEbene = 5;
-        sError = calc.Execute();
-    }
-    if (sError.empty() && RpcSrv->Rm_OutputFileType() == "XLSX")
-        sError = Qeb81FillWorkbook(MemTab1, sqx);
-    QebErzeugeKopf(*report, *sqx, MemProjekt, stichtag);
+    sError = QebRunCatalogueReport(
+        RpcSrv, MemProjekt,
+        [&](TSQX& sqx, TDateTime stichtag) {
+            rex_QEB81::TW260 calc;
+            calc.PrintDate = stichtag;
+            calc.SQX = &sqx;
+            calc.MemTable = MemTab1;
+            calc.MaxEbene = 5;
+            return calc.Execute();
+        },
+        [&](TSQX& sqx) { return Qeb81FillWorkbook(MemTab1, &sqx); });
 }
 
 }  // namespace vq

@@ -182,15 +182,12 @@ std::string Qeb91FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX) {
     return {};
 }
 
-void Qeb91ParamInit(TRpcSrv* RpcSrv, TkbmMemTable* MemTab1, TkbmMemTable* /*MemTab2*/,
-                    TkbmMemTable* /*MemTab3*/, TkbmMemTable* MemProjekt, std::string& sError) {
-    sError.clear();
+std::string QebRunCatalogueReport(TRpcSrv* RpcSrv, TkbmMemTable* MemProjekt,
+                                  const std::function<std::string(TSQX&, TDateTime)>& compute,
+                                  const std::function<std::string(TSQX&)>& fillWorkbook) {
     TRpcReport* report = RpcSrv ? RpcSrv->ActiveRpcReport() : nullptr;
     TSQX* sqx = report ? report->SQX() : nullptr;
-    if (!sqx) {
-        sError = kNoPointer;
-        return;
-    }
+    if (!sqx) return kNoPointer;
     // The workbook template is looked up in the request's report folder and the workbook is
     // written into the client's temporary folder.
     if (TUserLogin* login = sqx->UserLogin()) {
@@ -198,17 +195,25 @@ void Qeb91ParamInit(TRpcSrv* RpcSrv, TkbmMemTable* MemTab1, TkbmMemTable* /*MemT
         login->SetDirTemp("$" + RpcSrv->Rm_OutputClientDir());
     }
     const TDateTime stichtag = Now();
-    {
-        rex_QEB91::TW260 calc;
-        calc.PrintDate = stichtag;
-        calc.SQX = sqx;
-        calc.MemTable = MemTab1;
-        calc.MaxEbene = 5;
-        sError = calc.Execute();
-    }
-    if (sError.empty() && RpcSrv->Rm_OutputFileType() == "XLSX")
-        sError = Qeb91FillWorkbook(MemTab1, sqx);
+    std::string error = compute(*sqx, stichtag);
+    if (error.empty() && RpcSrv->Rm_OutputFileType() == "XLSX") error = fillWorkbook(*sqx);
     QebErzeugeKopf(*report, *sqx, MemProjekt, stichtag);
+    return error;
+}
+
+void Qeb91ParamInit(TRpcSrv* RpcSrv, TkbmMemTable* MemTab1, TkbmMemTable* /*MemTab2*/,
+                    TkbmMemTable* /*MemTab3*/, TkbmMemTable* MemProjekt, std::string& sError) {
+    sError = QebRunCatalogueReport(
+        RpcSrv, MemProjekt,
+        [&](TSQX& sqx, TDateTime stichtag) {
+            rex_QEB91::TW260 calc;
+            calc.PrintDate = stichtag;
+            calc.SQX = &sqx;
+            calc.MemTable = MemTab1;
+            calc.MaxEbene = 5;
+            return calc.Execute();
+        },
+        [&](TSQX& sqx) { return Qeb91FillWorkbook(MemTab1, &sqx); });
 }
 
 }  // namespace vq

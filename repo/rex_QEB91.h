@@ -122,4 +122,12 @@ void Qeb91PokeRow(TXlsCall& oXls, const TW260Filter& oFilter, int iEbene, const 
 // Reads the settings DB/VERSION, DB/BETREIBER and DB/ABTEILUNG and writes the header row.
 void QebErzeugeKopf(TRpcReport& oReport, TSQX& oSQX, TkbmMemTable* MemProjekt, TDateTime dStichtag);
 
+// The frame the catalogue-walk reports share: finds the selected action's database component,
+// points its login's report and temporary folders at the request's, runs the computation (with
+// the report's date), for output type "XLSX" the workbook step, and writes the header row.
+// The error text, empty on success.
+std::string QebRunCatalogueReport(TRpcSrv* RpcSrv, TkbmMemTable* MemProjekt,
+                                  const std::function<std::string(TSQX&, TDateTime)>& compute,
+                                  const std::function<std::string(TSQX&)>& fillWorkbook);
+
 }  // namespace vq
