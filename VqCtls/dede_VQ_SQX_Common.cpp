@@ -768,4 +768,26 @@ std::string TSQY_Common::ApplyCachedUpdates(const std::string& sOperation) {
     return error;
 }
 
+// --- catalogue from the data dictionary -------------------------------------------------------
+
+namespace {
+std::string lineAt(const std::unique_ptr<std::vector<std::string>>& lines, int index) {
+    if (!lines || index < 1 || index > static_cast<int>(lines->size())) return {};
+    return (*lines)[static_cast<std::size_t>(index - 1)];
+}
+}  // namespace
+
+void TSQY_Dictionary::FieldFini() {
+    m_SLFields.reset();
+    m_SLFieldx.reset();
+}
+
+std::string TSQY_Dictionary::FieldDef(int Index) { return lineAt(m_SLFieldx, Index); }
+
+void TSQY_Dictionary::IndexFini() { m_SLIndex.reset(); }
+
+int TSQY_Dictionary::IndexCount() { return m_SLIndex ? static_cast<int>(m_SLIndex->size()) : 0; }
+
+std::string TSQY_Dictionary::IndexInfo(int Index) { return lineAt(m_SLIndex, Index); }
+
 }  // namespace vq

@@ -214,4 +214,28 @@ private:
     std::unique_ptr<CatalogueTable> m_Catalogue;
 };
 
+// The providers that read a table's columns and indexes from the server's data dictionary
+// (MySQL, Oracle) keep them as the ready catalogue text lines: FieldInit and IndexInit fill
+// m_SLFieldx ("~name~letter~size~") and m_SLIndex ("~kind~table~index~columns~"); the rest of
+// the catalogue reads those lines.
+class TSQY_Dictionary : public TSQY_Common {
+public:
+    void FieldFini() override;
+    std::string FieldDef(int Index) override;
+    const sqldrv::Column* Field(const std::string&) override { return nullptr; }
+    void IndexFini() override;
+    int IndexCount() override;
+    std::string IndexText(int) override { return {}; }
+    std::string IndexInfo(int Index) override;
+
+protected:
+    using TSQY_Common::TSQY_Common;
+    bool CatalogueOpen() override { return m_SLIndex != nullptr; }
+    void CatalogueIndexesChanged() override { IndexInit(m_sTable); }
+
+    std::string m_sTable;
+    std::unique_ptr<std::vector<std::string>> m_SLFieldx;
+    std::unique_ptr<std::vector<std::string>> m_SLIndex;
+};
+
 }  // namespace vq

@@ -32,7 +32,7 @@ std::string MySqlColumnSize(const std::string& sType, const std::string& sLength
     return t == "VARCHAR" || t == "CHAR" ? sLength : std::string();
 }
 
-TSQY_MYSQL::TSQY_MYSQL(TAppLog* oApp) : TSQY_Common(oApp, "TSQY_MYSQL") {
+TSQY_MYSQL::TSQY_MYSQL(TAppLog* oApp) : TSQY_Dictionary(oApp, "TSQY_MYSQL") {
     SetDbType("MYSQL");
 }
 
@@ -198,16 +198,6 @@ void TSQY_MYSQL::FieldInit(const std::string& sName) {
     }
 }
 
-void TSQY_MYSQL::FieldFini() {
-    m_SLFields.reset();
-    m_SLFieldx.reset();
-}
-
-std::string TSQY_MYSQL::FieldDef(int Index) {
-    if (!m_SLFieldx || Index < 1 || Index > static_cast<int>(m_SLFieldx->size())) return {};
-    return (*m_SLFieldx)[static_cast<std::size_t>(Index - 1)];
-}
-
 // One line per key column: the primary key under its constraint name, every other key column
 // under its own name (information_schema names no other index here).
 void TSQY_MYSQL::IndexInit(const std::string& sName) {
@@ -252,16 +242,7 @@ void TSQY_MYSQL::IndexInit(const std::string& sName) {
 
 void TSQY_MYSQL::IndexFini() {
     TSQY_Common::IndexFini();
-    m_SLIndex.reset();
-}
-
-int TSQY_MYSQL::IndexCount() {
-    return m_SLIndex ? static_cast<int>(m_SLIndex->size()) : 0;
-}
-
-std::string TSQY_MYSQL::IndexInfo(int Index) {
-    if (!m_SLIndex || Index < 1 || Index > IndexCount()) return {};
-    return (*m_SLIndex)[static_cast<std::size_t>(Index - 1)];
+    TSQY_Dictionary::IndexFini();
 }
 
 // --- fields -----------------------------------------------------------------------------------

@@ -15,7 +15,7 @@ namespace vq {
 // dates unquoted 14-digit stamps; statement errors read message, CR LF, "bei SQL:" and the
 // statement. The catalogue comes from information_schema. Changes written into the query's
 // rows (Append, the s-operations, Delete) stay cached until ApplyUpdates writes them.
-class TSQY_MYSQL : public TSQY_Common {
+class TSQY_MYSQL : public TSQY_Dictionary {
 public:
     explicit TSQY_MYSQL(TAppLog* oApp = nullptr);
     ~TSQY_MYSQL() override;
@@ -45,14 +45,8 @@ public:
 
     void TableInit() override;
     void FieldInit(const std::string& sName) override;
-    void FieldFini() override;
-    std::string FieldDef(int Index) override;
-    const sqldrv::Column* Field(const std::string&) override { return nullptr; }
     void IndexInit(const std::string& sName) override;
     void IndexFini() override;
-    int IndexCount() override;
-    std::string IndexText(int) override { return {}; }
-    std::string IndexInfo(int Index) override;
 
     std::string tS_Length(int iLen) override;
     std::string tS() override { return "VARCHAR"; }
@@ -85,8 +79,6 @@ protected:
     std::string UnitName() const override { return "dede_VQ_SQX_MYSQL"; }
     std::unique_ptr<sqldrv::Connection> CreateConnection() override;
     std::string StatementError(const std::string& sMessage, const std::string& sSQL) override;
-    bool CatalogueOpen() override { return m_SLIndex != nullptr; }
-    void CatalogueIndexesChanged() override { IndexInit(m_sTable); }
 
 private:
     // Where and as whom to connect, from the login data.
@@ -94,9 +86,6 @@ private:
     // "Connection-Pointer nicht gesetzt." when there is no connection; kept as ErrorText.
     std::string CheckConnection(const std::string& sFunction);
 
-    std::string m_sTable;
-    std::unique_ptr<std::vector<std::string>> m_SLFieldx;
-    std::unique_ptr<std::vector<std::string>> m_SLIndex;
 };
 
 // The type letter of a column of information_schema.COLUMNS (DATA_TYPE, CHARACTER_MAXIMUM_LENGTH):

@@ -93,7 +93,7 @@ std::string OraColumnSize(const std::string& sType, const std::string& sLength) 
     return {};
 }
 
-TSQY_OracleUDAC::TSQY_OracleUDAC(TAppLog* oApp) : TSQY_Common(oApp, "TSQY_OracleUDAC") {
+TSQY_OracleUDAC::TSQY_OracleUDAC(TAppLog* oApp) : TSQY_Dictionary(oApp, "TSQY_OracleUDAC") {
     SetDbType("ORACLE");
 }
 
@@ -331,16 +331,6 @@ void TSQY_OracleUDAC::FieldInit(const std::string& sName) {
     }
 }
 
-void TSQY_OracleUDAC::FieldFini() {
-    m_SLFields.reset();
-    m_SLFieldx.reset();
-}
-
-std::string TSQY_OracleUDAC::FieldDef(int Index) {
-    if (!m_SLFieldx || Index < 1 || Index > static_cast<int>(m_SLFieldx->size())) return {};
-    return (*m_SLFieldx)[static_cast<std::size_t>(Index - 1)];
-}
-
 // The primary key (one line, with its first column), then one line per column of every other
 // index, kind U for the first column of a unique one.
 void TSQY_OracleUDAC::IndexInit(const std::string& sName) {
@@ -399,19 +389,6 @@ void TSQY_OracleUDAC::IndexInit(const std::string& sName) {
 
     for (const auto& e : entries)
         m_SLIndex->push_back("~" + e.kind + "~" + sName + "~" + e.key + "~" + e.column + "~");
-}
-
-void TSQY_OracleUDAC::IndexFini() {
-    m_SLIndex.reset();
-}
-
-int TSQY_OracleUDAC::IndexCount() {
-    return m_SLIndex ? static_cast<int>(m_SLIndex->size()) : 0;
-}
-
-std::string TSQY_OracleUDAC::IndexInfo(int Index) {
-    if (!m_SLIndex || Index < 1 || Index > IndexCount()) return {};
-    return (*m_SLIndex)[static_cast<std::size_t>(Index - 1)];
 }
 
 // Index names belong to the schema; the table is not named.

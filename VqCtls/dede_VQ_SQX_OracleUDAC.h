@@ -21,7 +21,7 @@ namespace vq {
 // split (fWhereIn); memos are written by a PL/SQL block in parts a string literal can hold. The
 // catalogue comes from the data dictionary of the login user. Every guarded operation starts
 // with an empty ErrorText. Statement errors read message, " bei SQL:" and the statement.
-class TSQY_OracleUDAC : public TSQY_Common {
+class TSQY_OracleUDAC : public TSQY_Dictionary {
 public:
     explicit TSQY_OracleUDAC(TAppLog* oApp = nullptr);
     ~TSQY_OracleUDAC() override;
@@ -59,14 +59,7 @@ public:
 
     void TableInit() override;
     void FieldInit(const std::string& sName) override;
-    void FieldFini() override;
-    std::string FieldDef(int Index) override;
-    const sqldrv::Column* Field(const std::string&) override { return nullptr; }
     void IndexInit(const std::string& sName) override;
-    void IndexFini() override;
-    int IndexCount() override;
-    std::string IndexText(int) override { return {}; }
-    std::string IndexInfo(int Index) override;
 
     std::string tS_Length(int iLen) override;
     std::string tS() override { return "VARCHAR2"; }
@@ -112,8 +105,6 @@ protected:
     // Clears ErrorText, then the common guard.
     std::string Guard(const std::string& sOperation) override;
     std::string DropIndexStatement(const std::string& sIndex, const std::string& sTable) override;
-    bool CatalogueOpen() override { return m_SLIndex != nullptr; }
-    void CatalogueIndexesChanged() override { IndexInit(m_sTable); }
 
 private:
     sqldrv::OdbcSettings Settings();
@@ -124,9 +115,6 @@ private:
     // A fresh query object opened on p_sSQL; a failure is reported and drops it again.
     std::string OpenFreshQuery(const std::string& p_sSQL);
 
-    std::string m_sTable;
-    std::unique_ptr<std::vector<std::string>> m_SLFieldx;
-    std::unique_ptr<std::vector<std::string>> m_SLIndex;
 };
 
 // The type letter of a column of all_tab_columns (DATA_TYPE, DATA_LENGTH, DATA_SCALE):
