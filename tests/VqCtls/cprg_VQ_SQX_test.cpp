@@ -12,17 +12,14 @@
 #include "recorders.h"
 #include "sqlite_connection.h"
 #include "temp_dir.h"
+#include "test_values.h"
 
 namespace vq {
 namespace {
 
 using testsupport::TempDir;
 
-TDateTime dt(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
-    TDateTime out = 0;
-    TryEncodeDateTime(DateParts{y, m, d, h, n, s, 0}, out);
-    return out;
-}
+using testsupport::dt;
 
 // Column types that both engines read alike: VARCHAR(n) is a text of n characters on each.
 const char* const kSchema[] = {

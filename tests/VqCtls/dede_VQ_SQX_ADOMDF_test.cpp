@@ -15,50 +15,19 @@
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
 #include "fake_connection.h"
+#include "test_values.h"
 
 namespace vq {
 namespace {
 
 using testsupport::FakeConnection;
 using testsupport::FakeEngine;
+using testsupport::ScopedEnv;
+using testsupport::contains;
+using testsupport::dt;
+using testsupport::endsWith;
 using Texts = std::vector<std::string>;
 using FT = TFieldType;
-
-TDateTime dt(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
-    TDateTime out = 0;
-    TryEncodeDateTime(DateParts{y, m, d, h, n, s, 0}, out);
-    return out;
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool contains(const std::string& s, const std::string& part) {
-    return s.find(part) != std::string::npos;
-}
-
-// Sets an environment variable for the life of the object, then restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A port on 127.0.0.1 where nothing listens.
 int closedPort() {

@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "cmod_date.h"
+#include "test_values.h"
 
 namespace vq {
 namespace {
 
-TDateTime dt(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
-    TDateTime out = 0;
-    TryEncodeDateTime(DateParts{y, m, d, h, n, s, 0}, out);
-    return out;
-}
+using testsupport::dt;
 
 TEST(AccessDialect, LiteralsTypeNamesAndFragments) {
     TSQY_ADOMDB p;
