@@ -19,6 +19,18 @@ std::unique_ptr<sqldrv::Connection> TSQY_ADOMDB::CreateConnection() {
     return std::make_unique<sqldrv::SqliteConnection>(DbDatabaseFile());
 }
 
+std::string TSQY_ADOMDB::Post() {
+    std::string error = TSQY_Common::Post();
+    return error.empty() ? ApplyCachedUpdates("Post") : error;
+}
+
+std::string TSQY_ADOMDB::Delete() {
+    std::string error = TSQY_Common::Delete();
+    return error.empty() ? ApplyCachedUpdates("Delete") : error;
+}
+
+std::string TSQY_ADOMDB::ApplyUpdates() { return ApplyCachedUpdates("ApplyUpdates"); }
+
 std::string TSQY_ADOMDB::Truncate(const std::string& Tablename) {
     return Execute("DELETE FROM " + Tablename);
 }

@@ -19,6 +19,11 @@ public:
     ~TSQY_ADOMDB() override;
 
     std::string Truncate(const std::string& Tablename) override;
+    // A posted or deleted row is written to its table at once, as the file database's query
+    // did; ApplyUpdates writes whatever is still pending.
+    std::string Post() override;
+    std::string Delete() override;
+    std::string ApplyUpdates() override;
 
     std::string tS_Length(int iLen) override;
     std::string tS() override { return "TEXT"; }

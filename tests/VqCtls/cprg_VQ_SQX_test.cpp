@@ -136,6 +136,32 @@ TEST_P(DatabaseTest, LiteralKitWritesWhatTheEngineReadsBack) {
     EXPECT_EQ(scalar("SELECT count(*) FROM T WHERE T_Datum IS NULL"), onServer() ? "2" : "1");
 }
 
+// Values written into the query's rows reach the table: the file database writes a posted or
+// deleted row at once, the server provider keeps them cached until ApplyUpdates.
+TEST_P(DatabaseTest, ChangedRowsReachTheTable) {
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(sqx->Execute("INSERT INTO T (T_ID,T_Text) VALUES (" + sqx->vI(i) + ",'r" +
+                               std::to_string(i) + "')"),
+                  "");
+    ASSERT_EQ(sqx->QueryOpen("SELECT T_ID,T_Text FROM T ORDER BY T_ID"), "");
+    ASSERT_EQ(sqx->Edit(), "");
+    ASSERT_EQ(sqx->sS("T_Text", "geändert"), "");
+    ASSERT_EQ(sqx->Post(), "");
+    if (!onServer()) {
+        EXPECT_EQ(scalar("SELECT T_Text FROM T WHERE T_ID=1"), "geändert");
+    }
+    ASSERT_EQ(sqx->QueryOpen("SELECT T_ID,T_Text FROM T ORDER BY T_ID"), "");
+    ASSERT_EQ(sqx->sS("T_Text", "geändert"), "");
+    ASSERT_EQ(sqx->Post(), "");
+    ASSERT_EQ(sqx->Next(), "");
+    ASSERT_EQ(sqx->Delete(), "");
+    ASSERT_EQ(sqx->ApplyUpdates(), "");
+    sqx->QueryClose();
+    EXPECT_EQ(scalar("SELECT T_Text FROM T WHERE T_ID=1"), "geändert");
+    EXPECT_EQ(scalar("SELECT count(*) FROM T"), "2");
+    EXPECT_EQ(scalar("SELECT count(*) FROM T WHERE T_ID=2"), "0");
+}
+
 TEST_P(DatabaseTest, RowLoopAndLocate) {
     for (int i = 1; i <= 2; ++i)
         ASSERT_EQ(sqx->Execute("INSERT INTO T (T_ID,T_Text) VALUES (" + sqx->vI(i) + ",'r" +
