@@ -166,12 +166,7 @@ void Qeb81ParamInit(TRpcSrv* RpcSrv, TkbmMemTable* MemTab1, TkbmMemTable* /*MemT
     sError = QebRunCatalogueReport(
         RpcSrv, MemProjekt,
         [&](TSQX& sqx, TDateTime stichtag) {
-            rex_QEB81::TW260 calc;
-            calc.PrintDate = stichtag;
-            calc.SQX = &sqx;
-            calc.MemTable = MemTab1;
-            calc.MaxEbene = 5;
-            return calc.Execute();
+            return QebCompute<rex_QEB81::TW260>(sqx, stichtag, MemTab1);
         },
         [&](TSQX& sqx) { return Qeb81FillWorkbook(MemTab1, &sqx); });
 }

@@ -130,4 +130,16 @@ std::string QebRunCatalogueReport(TRpcSrv* RpcSrv, TkbmMemTable* MemProjekt,
                                   const std::function<std::string(TSQX&, TDateTime)>& compute,
                                   const std::function<std::string(TSQX&)>& fillWorkbook);
 
+// The computation step of that frame for a catalogue-walk class (rex_QEB91::TW260,
+// rex_QEB81::TW260): all five levels into the row table.
+template <class Calc>
+std::string QebCompute(TSQX& oSQX, TDateTime dStichtag, TkbmMemTable* MemTable) {
+    Calc calc;
+    calc.PrintDate = dStichtag;
+    calc.SQX = &oSQX;
+    calc.MemTable = MemTable;
+    calc.MaxEbene = 5;
+    return calc.Execute();
+}
+
 }  // namespace vq

@@ -155,21 +155,9 @@ TEST(SqlServerConnection, ConnectionDataBecomeAnOdbcConnectionString) {
 }
 
 // A provider connected to the recording engine.
-class SqlServerProvider : public ::testing::Test {
+class SqlServerProvider : public testsupport::FakeProviderTest<TSQY_ADOMDF> {
 protected:
-    void SetUp() override {
-        p.SetConnectionFactory(FakeConnection::factory(engine));
-        ASSERT_EQ(p.DatabaseInit(), "");
-        engine->clearCalls();
-    }
-    Texts executed() {
-        Texts out = engine->texts("execute");
-        engine->clearCalls();
-        return out;
-    }
-
-    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
-    TSQY_ADOMDF p;
+    Texts executed() { return take("execute"); }
 };
 
 TEST_F(SqlServerProvider, SessionReadsDatesDayFirstAndMemosWhole) {

@@ -199,23 +199,11 @@ TEST(OracleConnection, ConnectionDataBecomeAnOdbcConnectionString) {
 }
 
 // A provider connected to the recording engine, with the login user " w260 ".
-class OracleProvider : public ::testing::Test {
+class OracleProvider : public testsupport::FakeProviderTest<TSQY_OracleUDAC> {
 protected:
-    void SetUp() override {
-        p.SetUser(" w260 ");
-        p.SetConnectionFactory(FakeConnection::factory(engine));
-        ASSERT_EQ(p.DatabaseInit(), "");
-        engine->clearCalls();
-    }
+    void Prepare(TSQY_OracleUDAC& provider) override { provider.SetUser(" w260 "); }
     // The scripts that reached the engine since the last look.
-    Texts scripts() {
-        Texts out = engine->texts("script");
-        engine->clearCalls();
-        return out;
-    }
-
-    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
-    TSQY_OracleUDAC p;
+    Texts scripts() { return take("script"); }
 };
 
 TEST_F(OracleProvider, SessionGetsTheDateFormatOnceAfterConnecting) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "sql_driver.h"
 
 namespace testsupport {
@@ -96,6 +98,30 @@ private:
 
     std::shared_ptr<FakeEngine> engine_;
     bool open_ = false;
+};
+
+// A provider connected to a recording engine, for the provider tests: set up in SetUp (after
+// Prepare, which a test overrides to give the provider its login data), with the record of the
+// connect cleared.
+template <class Provider>
+class FakeProviderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Prepare(p);
+        p.SetConnectionFactory(FakeConnection::factory(engine));
+        ASSERT_EQ(p.DatabaseInit(), "");
+        engine->clearCalls();
+    }
+    virtual void Prepare(Provider&) {}
+    // The texts of one kind of call since the last look.
+    std::vector<std::string> take(const std::string& kind) {
+        std::vector<std::string> out = engine->texts(kind);
+        engine->clearCalls();
+        return out;
+    }
+
+    std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>();
+    Provider p;
 };
 
 }  // namespace testsupport
