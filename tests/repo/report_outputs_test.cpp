@@ -96,12 +96,12 @@ protected:
         std::filesystem::create_directories(out);
         // Rule 2.4 gets a text with "fi" and "ft"; the project structure holds entries with inner
         // zero groups ("1.0.0.7", "2.0.21") and two codes that are one ("2" and "2.0").
-        exec("UPDATE MSR_MasterRegeln SET MSR_Text = 'Pumpstation mit Zuluftfilter' "
-             "WHERE MSR_ID = 6;"
-             "DELETE FROM PSR_ProjektStruktur;" +
-             Entry(1, "1.2", 5) + Entry(2, "1.2.3", 2) + Entry(3, "1.0.0.7", 3) +
-             Entry(4, "2", 10) + Entry(5, "2.0", 1) + Entry(6, "2.0.21", 4) +
-             Entry(7, "2.4.7", 20));
+        exec(
+            "UPDATE MSR_MasterRegeln SET MSR_Text = 'Pumpstation mit Zuluftfilter' "
+            "WHERE MSR_ID = 6;"
+            "DELETE FROM PSR_ProjektStruktur;" +
+            Entry(1, "1.2", 5) + Entry(2, "1.2.3", 2) + Entry(3, "1.0.0.7", 3) + Entry(4, "2", 10) +
+            Entry(5, "2.0", 1) + Entry(6, "2.0.21", 4) + Entry(7, "2.4.7", 20));
     }
     static std::string Entry(int id, const std::string& code, int amount) {
         return "INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag) VALUES (" +
@@ -169,12 +169,15 @@ TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
     EXPECT_NE(text.find("6 Positionen der Projektstruktur"), std::string::npos);
 
     const std::string book = Ask("QEB81", "XLSX").Rc_FileName();
-    auto r = repotest::Python("import openpyxl\n"
-                              "ws = openpyxl.load_workbook('" + book + "').active\n"
-                              "for r in range(5, ws.max_row + 1):\n"
-                              "    code, level, amount = ws[f'A{r}'].value, ws[f'B{r}'].value, ws[f'M{r}'].value\n"
-                              "    if code and isinstance(level, (int, float)):\n"
-                              "        print(code, int(level), '%.2f' % amount)\n");
+    auto r = repotest::Python(
+        "import openpyxl\n"
+        "ws = openpyxl.load_workbook('" +
+        book +
+        "').active\n"
+        "for r in range(5, ws.max_row + 1):\n"
+        "    code, level, amount = ws[f'A{r}'].value, ws[f'B{r}'].value, ws[f'M{r}'].value\n"
+        "    if code and isinstance(level, (int, float)):\n"
+        "        print(code, int(level), '%.2f' % amount)\n");
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(Lines(r.stdoutText),
               (std::vector<std::string>{"1 1 10.00", "1.2 2 7.00", "1.2.3 3 2.00", "2 1 35.00",
@@ -213,8 +216,8 @@ TEST_F(ReportOutputs, LevelsKeepTheirFooterAndRepeatTheirHeading) {
     const int pages = std::stoi(m[1]);
     ASSERT_GE(pages, 2);
     for (int p = 2; p <= pages; ++p) {
-        auto r = testsupport::runProgram(
-            "/usr/bin/pdftotext", {"-layout", "-f", std::to_string(p), "-l", std::to_string(p), pdf, "-"});
+        auto r = testsupport::runProgram("/usr/bin/pdftotext", {"-layout", "-f", std::to_string(p),
+                                                                "-l", std::to_string(p), pdf, "-"});
         // The first line after the page header (which ends with the subtitle).
         const std::vector<std::string> lines = Lines(r.stdoutText);
         size_t i = 0;
@@ -223,7 +226,8 @@ TEST_F(ReportOutputs, LevelsKeepTheirFooterAndRepeatTheirHeading) {
         }
         ASSERT_LT(i, lines.size()) << r.stdoutText;
         EXPECT_TRUE(std::regex_search(lines[i], std::regex(R"(^\s*Ebene \d: Anlagen-)")))
-            << "page " << p << ":\n" << r.stdoutText;
+            << "page " << p << ":\n"
+            << r.stdoutText;
     }
 }
 
@@ -235,20 +239,26 @@ TEST_F(ReportOutputs, SpreadsheetExportsAreOneTable) {
     struct Case {
         const char* methode;
         const char* title;
-        std::vector<std::string> once;     // texts that stand in exactly one cell
-        std::vector<std::string> numbers;  // a row's first text cell and a number in that row
+        std::vector<std::string> once;  // texts that stand in exactly one cell
+        // A row's text cell and a number cell ("column:n:value") of that row.
+        std::vector<std::pair<std::string, std::string>> numbers;
     };
     const std::vector<Case> cases = {
-        {"QEB91", "Katalog der Kostenregeln",
-         {"Code", "Bezeichnung", "Kostenart", "Masterstruktur mit Code, Bezeichnung und Kostenart je Regel"},
-         {"1", "30"}},
-        {"QEB94", "Kostenregeln nach Ebenen",
-         {"Ebene 2: Anlagen-Bereich unter Anlagen-Typ", "Ebene 5: Anlagen-Anlagen-Element unter Anlagen-Teilgruppe",
-          "Regeln insgesamt: 57"},
-         {"Pumpstation mit Zuluftfilter", "30"}},
-        {"QEB81", "Projektkosten nach Kostenregeln",
+        {"QEB91",
+         "Katalog der Kostenregeln",
+         {"Code", "Bezeichnung", "Kostenart",
+          "Masterstruktur mit Code, Bezeichnung und Kostenart je Regel"},
+         {{"1", "4:n:30"}}},
+        {"QEB94",
+         "Kostenregeln nach Ebenen",
+         {"Ebene 2: Anlagen-Bereich unter Anlagen-Typ",
+          "Ebene 5: Anlagen-Anlagen-Element unter Anlagen-Teilgruppe", "Regeln insgesamt: 57"},
+         {{"Pumpstation mit Zuluftfilter", ":n:30"}}},
+        {"QEB81",
+         "Projektkosten nach Kostenregeln",
          {"Code", "Betrag", "Gesamtkosten des Projekts", "6 Positionen der Projektstruktur"},
-         {"2", "35"}},
+         // The total stands in the amount column.
+         {{"2", "5:n:35"}, {"Gesamtkosten des Projekts", "5:n:45"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.methode);
@@ -270,11 +280,12 @@ TEST_F(ReportOutputs, SpreadsheetExportsAreOneTable) {
         EXPECT_EQ(footers, 1);
         EXPECT_TRUE(std::regex_search(rows.back(), std::regex(R"(:s:Seite (\d+) von \1$)")))
             << rows.back();
-        const std::vector<int> found = RowsWithCell(rows, c.numbers[0]);
-        ASSERT_FALSE(found.empty()) << c.numbers[0];
-        EXPECT_NE(("|" + rows[static_cast<size_t>(found[0])] + "|").find(":n:" + c.numbers[1] + "|"),
-                  std::string::npos)
-            << rows[static_cast<size_t>(found[0])];
+        for (const auto& [text, number] : c.numbers) {
+            const std::vector<int> found = RowsWithCell(rows, text);
+            ASSERT_FALSE(found.empty()) << text;
+            const std::string& row = rows[static_cast<size_t>(found[0])];
+            EXPECT_NE(("|" + row + "|").find(number + "|"), std::string::npos) << row;
+        }
     }
 }
 
@@ -289,25 +300,25 @@ TEST_F(ReportOutputs, ReadmeSampleRequestRuns) {
     ASSERT_NE(start, std::string::npos);
     const size_t end = readme.find("```", start + 7);
     std::string request = readme.substr(start + 7, end - start - 7);
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"/srv/w260/planung.db", file}, {"/opt/w260/reports/", kReports},
-             {"/srv/w260/ausgabe/", out}}) {
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::string>>{{"/srv/w260/planung.db", file},
+                                                          {"/opt/w260/reports/", kReports},
+                                                          {"/srv/w260/ausgabe/", out}}) {
         const size_t at = request.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         request.replace(at, from.size(), to);
     }
     const std::string exchange = out + "REPO0001.REP";
-    {
-        std::ofstream(exchange, std::ios::binary) << request;
-    }
+    { std::ofstream(exchange, std::ios::binary) << request; }
     ASSERT_EQ(server.Run({exchange}).exitCode, 0);
     EXPECT_EQ(testsupport::readFile(exchange).rfind("VQCRYPT", 0), 0u);
     vq::TParamRpc back;
     ASSERT_TRUE(back.LoadIni(exchange));
     EXPECT_EQ(back.Pr_Response()->Rc_Code(), 0) << back.Pr_Response()->Rc_Text();
     EXPECT_EQ(back.Pr_Response()->Rc_FileName(), out + "Katalog0001.pdf");
-    EXPECT_TRUE(std::regex_search(repotest::PdfText(out + "Katalog0001.pdf"),
-                                  std::regex(R"(Katalog der Kostenregeln · erstellt am \d\d\.\d\d\.\d{4} · Verwaltung)")));
+    EXPECT_TRUE(std::regex_search(
+        repotest::PdfText(out + "Katalog0001.pdf"),
+        std::regex(R"(Katalog der Kostenregeln · erstellt am \d\d\.\d\d\.\d{4} · Verwaltung)")));
 }
 
 }  // namespace

@@ -83,7 +83,12 @@ TEST_F(Qeb81, AmountOfACodeIncludesEverythingBelowIt) {
 // Inner zero groups make an entry's ancestors the same code ("2.0.21": levels 1 and 2 are both
 // "2"), and "2" and "2.0" are one code: each entry still counts once for each code.
 TEST_F(Qeb81, EntryCountsOnceForEachOfItsCodes) {
-    SetProject({{"1.2", 5}, {"1.2.3", 2}, {"1.0.0.7", 3}, {"2", 10}, {"2.0", 1}, {"2.0.21", 4},
+    SetProject({{"1.2", 5},
+                {"1.2.3", 2},
+                {"1.0.0.7", 3},
+                {"2", 10},
+                {"2.0", 1},
+                {"2.0.21", 4},
                 {"2.4.7", 20}});
     ASSERT_EQ(Run(), "");
     const std::vector<std::pair<std::string, double>> sums = {
