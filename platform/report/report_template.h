@@ -55,16 +55,16 @@ struct ReportObject {
 struct ReportBand {
     BandType type = BandType::MasterData;
     std::string name;
-    double height = 5;              // millimetres
-    std::string dataset;            // master data: the dataset whose rows it prints
-    std::string condition;          // group header: the value whose change starts a group
-    std::string group;              // group footer: the name of its group header
-    std::string visible;            // condition; a hidden band takes no space
-    bool stretch = false;           // grows with its stretching objects
-    bool startNewPage = false;      // group header: each group after the first on a new page
-    bool reprintOnNewPage = false;  // group header: repeated at the top of each page the group
-                                    // continues on
-    bool printOnFirstPage = true;   // page header and footer
+    double height = 5;             // millimetres
+    std::string dataset;           // master data: the dataset whose rows it prints
+    std::string condition;         // group header: the value whose change starts a group
+    std::string group;             // group footer: the name of its group header
+    std::string visible;           // condition; a hidden band takes no space
+    bool stretch = false;          // grows with its stretching objects
+    bool startNewPage = false;     // group header: each group after the first on a new page
+    // group header: printed again at the top of each page its group continues on
+    bool reprintOnNewPage = false;
+    bool printOnFirstPage = true;  // page header and footer
     std::vector<ReportObject> objects;
 };
 
