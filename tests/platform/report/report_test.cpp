@@ -249,7 +249,9 @@ TEST(ReportPrepare, GroupsKeepTheirFooterAndRepeatTheirHeading) {
         ASSERT_FALSE(bands.empty());
         // Every page after the first begins with a heading; a heading never ends a page, a
         // footer always follows a row of its group on the same page.
-        if (p > 0) EXPECT_EQ(bands.front()->type, BandType::GroupHeader) << p;
+        if (p > 0) {
+            EXPECT_EQ(bands.front()->type, BandType::GroupHeader) << p;
+        }
         EXPECT_NE(bands.back()->type, BandType::GroupHeader) << p;
         for (size_t i = 0; i < bands.size(); ++i) {
             if (bands[i]->repeated) ++repeated;
