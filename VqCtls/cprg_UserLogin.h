@@ -97,6 +97,9 @@ public:
     void SetUserNameForDbFix(const std::string& s) { m_sUserNameForDbFix = s; }
     const std::string& ProgrammName() const { return m_sProgrammName; }
     void SetProgrammName(const std::string& s) { m_sProgrammName = s; }
+    // The program name the employee login hands over for the database login's caption.
+    const std::string& InternerProgName() const { return m_sInternerProgName; }
+    void SetInternerProgName(const std::string& s) { m_sInternerProgName = s; }
     // Not owned.
     TVqLogger* Logger() const { return m_oLogger; }
     void SetLogger(TVqLogger* logger) { m_oLogger = logger; }
@@ -239,6 +242,7 @@ private:
     TUserNameCalc m_UserNameCalc = ucComputerName;
     std::string m_sUserNameForDbFix;
     std::string m_sProgrammName;
+    std::string m_sInternerProgName;
     TVqLogger* m_oLogger = nullptr;
 
     TColor m_cColorEnabled = 0;

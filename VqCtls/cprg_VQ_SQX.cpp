@@ -57,9 +57,10 @@ TSQX::~TSQX() {
 
 void TSQX::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == m_oUserLogin &&
-        !(ComponentState() & csDestroying))
-        m_oUserLogin = nullptr;
+    if (Operation != opRemove || (ComponentState() & csDestroying)) return;
+    if (AComponent == m_oUserLogin) m_oUserLogin = nullptr;
+    // An application context that goes must not stay linked here or in the provider.
+    if (m_oApp && dynamic_cast<TAppLog*>(AComponent) == m_oApp) SetAppConnection(nullptr);
 }
 
 // --- values of the login component -------------------------------------------------------------
@@ -675,7 +676,11 @@ void TSQX::CloneSQX(TSQX* p_oSQX) {
     m_oUserLogin->SetDbSID(from->DbSID());
 }
 
-void TSQX::SetAppConnection(TAppLog* p_oApp) { m_oApp = p_oApp; }
+void TSQX::SetAppConnection(TAppLog* p_oApp) {
+    m_oApp = p_oApp;
+    // A provider made before keeps its link otherwise; when unlinking it must not keep it.
+    if (m_oSQY && !p_oApp) m_oSQY->SetApp(nullptr);
+}
 
 std::string TSQX::LogFormat(const std::string& sText, const std::string& sUnit,
                             const std::string& sFunction) {

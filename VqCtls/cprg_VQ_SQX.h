@@ -196,6 +196,7 @@ public:
     bool TryConnection();
     void CloneSQX(TSQX* p_oSQX);
     void SetAppConnection(TAppLog* p_oApp);
+    TAppLog* AppConnection() const { return m_oApp; }
 
     std::string LogFormat(const std::string& sText, const std::string& sUnit,
                           const std::string& sFunction);

@@ -12,6 +12,7 @@
 #include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
+#include "cprg_VQ_APP.h"
 #include "cprg_VQ_SQX.h"
 #include "dede_Repo_Rpc.h"
 #include "export_filter.h"
@@ -204,8 +205,18 @@ std::string TRpcSrv::WorkOnIni() {
     std::string result;
     FillUserloginFromIni();
 
-    // The application context (logging switches) is not part of this data module; a component
-    // of that kind would take the login's switches here.
+    // An application context on the same data module takes the request's log switches.
+    if (m_oUserLogin && Owner()) {
+        for (int i = 0; i < Owner()->ComponentCount(); ++i) {
+            if (auto* app = dynamic_cast<TAPP*>(Owner()->Components(i))) {
+                app->SetMitLogDb(m_oUserLogin->LogAufDb());
+                app->SetMitLogDebug(m_oUserLogin->LogAufDebug());
+                app->SetMitLogFile(m_oUserLogin->LogAufFile());
+                app->SetMitLogInfo(m_oUserLogin->LogInfo());
+                break;
+            }
+        }
+    }
 
     const std::string sMethode = UpperCase(Trim(Rm_Methode()));
     const std::string sViewer = UpperCase(Trim(Rm_ViewerModus()));

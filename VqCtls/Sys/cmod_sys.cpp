@@ -1,6 +1,14 @@
 #include "cmod_sys.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cmod_date.h"
+#include "shell_folders.h"
 
 #include "cmod_fil.h"
 #include "cmod_glo.h"
@@ -80,5 +88,89 @@ std::string GetMacAddressOfAdapter(int iLana) {
 std::string GetMacAddress() { return GetMacAddressOfAdapter(0); }
 
 std::string NewGuidText() { return os::newGuid(); }
+
+namespace {
+
+struct SystemLogState {
+    std::string sName;
+    bool bWritten = false;
+};
+
+SystemLogState& systemLog() {
+    static SystemLogState state;
+    return state;
+}
+
+// Creates each missing folder of an absolute path with mode 0700.
+bool MakePrivateFolders(const std::string& sDir) {
+    std::string sPath;
+    for (const std::string& part : SplitToList("/", sDir, 0)) {
+        if (part.empty()) continue;
+        sPath += "/" + part;
+        struct stat st {};
+        if (stat(sPath.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return false;
+            continue;
+        }
+        if (mkdir(sPath.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+std::string DefaultSystemLogFolder() {
+    return os::shellFolderPath(os::ShellFolder::StateHome) + "/w260";
+}
+
+}  // namespace
+
+std::string SystemLogFileName() {
+    const std::string& sName = systemLog().sName;
+    if (sName.empty()) return DefaultSystemLogFolder() + "/vqSysLog.log";
+    return ReplaceAll(sName, "\\", "/");
+}
+
+void SetSystemLogFileName(const std::string& sName, bool bNurWennNeu) {
+    SystemLogState& state = systemLog();
+    if (bNurWennNeu && state.bWritten) return;
+    state.sName = sName;
+    state.bWritten = false;
+}
+
+std::string WriteSystemLog(const std::string& sText, bool bAppend, bool bOhneStempel,
+                           bool bImmer) {
+    if (!bImmer && !IsDeveloperMachine()) return {};
+    SystemLogState& state = systemLog();
+    const std::string sFile = SystemLogFileName();
+    if (state.sName.empty() && !MakePrivateFolders(DefaultSystemLogFolder()))
+        return "Der Ordner der Protokolldatei \"" + DefaultSystemLogFolder() +
+               "\" kann nicht angelegt werden: " + std::strerror(errno);
+
+    std::string sLine = bOhneStempel ? sText : DateToStamp(Now()) + " : " + sText;
+    sLine += "\r\n";
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC |
+                      ((bAppend || state.bWritten) ? O_APPEND : O_TRUNC);
+    const int fd = ::open(sFile.c_str(), flags, 0600);
+    if (fd < 0)
+        return "Die Protokolldatei \"" + sFile + "\" kann nicht geöffnet werden: " +
+               std::strerror(errno);
+    std::size_t done = 0;
+    while (done < sLine.size()) {
+        const ssize_t n = ::write(fd, sLine.data() + done, sLine.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string why = std::strerror(errno);
+            ::close(fd);
+            return "Die Protokolldatei \"" + sFile + "\" kann nicht geschrieben werden: " + why;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    state.bWritten = true;
+    if (::close(fd) != 0)
+        return "Die Protokolldatei \"" + sFile + "\" kann nicht geschrieben werden: " +
+               std::strerror(errno);
+    return {};
+}
+
+std::string SystemLog(const std::string& sText) { return WriteSystemLog(sText, true, false, true); }
 
 }  // namespace vq

@@ -27,4 +27,23 @@ std::string GetMacAddressOfAdapter(int iLana);
 std::string GetMacAddress();
 std::string NewGuidText();
 
+// The system log file: one file per run, one line per entry, each line optionally preceded by
+// the 14-digit time stamp and " : ". Without a name set, the file is "vqSysLog.log" in the
+// user's own state folder (XDG state home + "/w260", created with mode 0700); a file the log
+// creates gets mode 0600.
+//
+// WriteSystemLog writes nothing unless bImmer is set or this is one of the makers' own
+// machines. With bAppend the line is added to the file; without it the first line of the run
+// replaces the file's content and the later ones are added. Returns the error text (empty on
+// success, also when nothing was due).
+std::string WriteSystemLog(const std::string& sText, bool bAppend, bool bOhneStempel,
+                           bool bImmer);
+// WriteSystemLog(sText, true, false, true).
+std::string SystemLog(const std::string& sText);
+// Names the log file. With bNurWennNeu a file already written in this run keeps its name.
+// A new name counts as not yet written.
+void SetSystemLogFileName(const std::string& sName, bool bNurWennNeu);
+// The file the next line goes to.
+std::string SystemLogFileName();
+
 }  // namespace vq

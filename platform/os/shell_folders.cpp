@@ -27,6 +27,11 @@ std::string configHome() {
     return homeDir() + "/.config";
 }
 
+std::string stateHome() {
+    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/') return x;
+    return homeDir() + "/.local/state";
+}
+
 // XDG_DOCUMENTS_DIR from user-dirs.dirs ("$HOME/..." or an absolute path), else the home folder.
 std::string documentsDir() {
     std::ifstream in(configHome() + "/user-dirs.dirs");
@@ -52,6 +57,7 @@ std::string shellFolderPath(ShellFolder folder) {
         case ShellFolder::AppData: return withoutTrailingSlash(configHome());
         case ShellFolder::Personal: return withoutTrailingSlash(documentsDir());
         case ShellFolder::ProgramDir: return withoutTrailingSlash(programDir());
+        case ShellFolder::StateHome: return withoutTrailingSlash(stateHome());
     }
     return {};
 }

@@ -13,6 +13,7 @@ enum class ShellFolder {
     AppData,          // XDG config home ($XDG_CONFIG_HOME, else ~/.config)
     Personal,         // XDG documents folder, else the home folder
     ProgramDir,       // folder of the running program
+    StateHome,        // XDG state home ($XDG_STATE_HOME, else ~/.local/state): per-user logs
 };
 
 std::string shellFolderPath(ShellFolder folder);

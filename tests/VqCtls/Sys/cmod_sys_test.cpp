@@ -5,10 +5,14 @@
 #include <regex>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "clock.h"
 #include "cmod_glo.h"
 #include "recorders.h"
 #include "system_info.h"
 #include "temp_dir.h"
+#include "test_values.h"
 
 namespace vq {
 namespace {
@@ -103,6 +107,54 @@ TEST(Glo, SwitchFlagAndConditionals) {
     EXPECT_EQ(IIfStr(true, "a", "b"), "a");
     EXPECT_EQ(IIfInt(false, 1, 2), 2);
     EXPECT_FALSE(IIfBool(true, false, true));
+}
+
+// The system log file: a line a call, the first line of a run without append replaces the old
+// content, the stamp goes before the text unless left off, and nothing is written off the
+// makers' machines unless asked for always.
+TEST_F(SystemTest, SystemLogWritesLinesAsAsked) {
+    TempDir tmp;
+    os::setClock([] { return os::LocalTime{2024, 5, 17, 9, 30, 15, 0}; });
+    const std::string file = tmp.write("sys.log", "alter Inhalt\r\n");
+    SetSystemLogFileName(file, false);
+    EXPECT_EQ(SystemLogFileName(), file);
+    EXPECT_EQ(WriteSystemLog("eins", false, true, true), "");
+    EXPECT_EQ(WriteSystemLog("zwei", false, false, true), "");
+    EXPECT_EQ(WriteSystemLog("ungefragt", true, false, false), "");  // not a makers' machine
+    EXPECT_EQ(testsupport::readFile(file), "eins\r\n20240517093015 : zwei\r\n");
+
+    // A name set anew starts over; "only when new" keeps a file written in this run.
+    SetSystemLogFileName(file, false);
+    EXPECT_EQ(WriteSystemLog("drei", false, true, true), "");
+    SetSystemLogFileName(tmp.path() + "anders.log", true);
+    EXPECT_EQ(SystemLog("vier"), "");
+    EXPECT_EQ(testsupport::readFile(file), "drei\r\n20240517093015 : vier\r\n");
+
+    os::setComputerNameOverride("PLAN01");
+    setenv("W260_DEVELOPER_MACHINES", "PLAN01", 1);
+    EXPECT_EQ(WriteSystemLog("fuenf", true, true, false), "");
+    EXPECT_EQ(testsupport::readFile(file), "drei\r\n20240517093015 : vier\r\nfuenf\r\n");
+
+    SetSystemLogFileName(tmp.path() + "fehlt/sys.log", false);
+    EXPECT_NE(SystemLog("sechs").find("kann nicht"), std::string::npos);
+    os::setClock({});
+    SetSystemLogFileName("", false);
+}
+
+// Without a name the log goes to the user's own state folder, which only the user may enter.
+TEST_F(SystemTest, SystemLogDefaultsToAPrivateFolderOfTheUser) {
+    TempDir tmp;
+    testsupport::ScopedEnv state("XDG_STATE_HOME", (tmp.path() + "state").c_str());
+    SetSystemLogFileName("", false);
+    const std::string file = tmp.path() + "state/w260/vqSysLog.log";
+    EXPECT_EQ(SystemLogFileName(), file);
+    EXPECT_EQ(WriteSystemLog("eins", false, true, true), "");
+    EXPECT_EQ(testsupport::readFile(file), "eins\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat((tmp.path() + "state/w260").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace
