@@ -97,16 +97,29 @@ TEST_P(AppTest, RequestLogSwitchesDecideWhereInformationAndErrorsGo) {
         const std::string debug = testing::internal::GetCapturedStderr();
         ASSERT_EQ(StrLeft(error, 7), "APPLOG;");
 
-        // Each line after its time stamp; the error comes from the provider and again from the
-        // database component, so it may stand more than once.
-        const std::string infoLine = " : Bericht KEINER angefordert\r";
-        const std::string errorLine = " : " + error + "\r";
+        // The file is a series of entries, each a time stamp and one of the two texts (an error
+        // text may hold line breaks of its own). The error comes from the provider and again
+        // from the database component, so it may stand more than once.
+        const std::string infoEntry = " : Bericht KEINER angefordert\r\n";
+        const std::string errorEntry = " : " + error + "\r\n";
+        const std::string content = testsupport::readFile(logFile);
         std::set<std::string> got;
-        for (const std::string& line : SplitToList("\n", testsupport::readFile(logFile), 0))
-            if (!line.empty()) got.insert(line.substr(14));
+        for (std::size_t pos = 0; pos < content.size();) {
+            pos += 14;
+            if (content.compare(pos, infoEntry.size(), infoEntry) == 0) {
+                got.insert("info");
+                pos += infoEntry.size();
+            } else if (content.compare(pos, errorEntry.size(), errorEntry) == 0) {
+                got.insert("error");
+                pos += errorEntry.size();
+            } else {
+                ADD_FAILURE() << "unexpected log content: " << content.substr(pos - 14);
+                break;
+            }
+        }
         std::set<std::string> expected;
-        if (c.info_to_file) expected.insert(infoLine);
-        if (c.error_to_file) expected.insert(errorLine);
+        if (c.info_to_file) expected.insert("info");
+        if (c.error_to_file) expected.insert("error");
         EXPECT_EQ(got, expected);
 
         EXPECT_EQ(scalar("SELECT count(*) FROM SYL_Logging WHERE SYL_Aktion='APPLOG' AND "
