@@ -69,7 +69,7 @@ protected:
 ServerFolder* W260RepoOutputsTest::server = nullptr;
 
 TEST_F(W260RepoOutputsTest, RunsStartedTogetherEachAnswerWithTheirOwnFile) {
-    ASSERT_TRUE(FileThere(kReports + "QEB91.fr3")) << "report template missing in " << kReports;
+    ASSERT_TRUE(repotest::TemplatesIn(kReports, {"QEB91.fr3"}));
     const std::string out = tmp.path() + "Ausgabe/";
     std::filesystem::create_directories(out);
     constexpr int kRuns = 20;
@@ -111,7 +111,7 @@ TEST_F(W260RepoOutputsTest, RunsStartedTogetherEachAnswerWithTheirOwnFile) {
 // Only names of the form the server writes itself (report name, four digits, extension) are
 // swept; the users' own files in the output folder stay, however old.
 TEST_F(W260RepoOutputsTest, SweepLeavesTheUsersFilesAlone) {
-    ASSERT_TRUE(FileThere(kReports + "QEB91.fr3")) << "report template missing in " << kReports;
+    ASSERT_TRUE(repotest::TemplatesIn(kReports, {"QEB91.fr3"}));
     const std::string out = tmp.path() + "Ausgabe/";
     std::filesystem::create_directories(out);
     const std::vector<std::string> users = {"QEB91 Angebot.pdf", "QEB91_final.pdf",
