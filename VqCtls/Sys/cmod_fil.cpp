@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -270,6 +271,20 @@ std::string NextFreeExchangeFile(const std::string& sDir, const std::string& sPr
     const std::string upperPrefix = UpperCase(sPrefix);
     const std::string upperDotExt = "." + UpperCase(sExt);
     std::vector<bool> taken(10001, false);
+
+    // Runs in the same folder take turns at sweeping and reserving, so that no run sweeps a name
+    // another has just reserved (the lock goes with the descriptor; without one, the exclusive
+    // creation below still keeps the names apart).
+    struct FolderLock {
+        int fd;
+        explicit FolderLock(const std::string& dir)
+            : fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+            if (fd >= 0) ::flock(fd, LOCK_EX);
+        }
+        ~FolderLock() {
+            if (fd >= 0) ::close(fd);
+        }
+    } lock(folder.empty() ? "." : folder);
 
     if (DIR* d = opendir(folder.empty() ? "." : folder.c_str())) {
         std::vector<std::pair<std::string, int>> names;  // name and its number
