@@ -25,12 +25,14 @@
 namespace vq {
 namespace {
 
+// One application for the whole test program, left for the process end to take: destroyed
+// among the other statics it would outlive the input devices the keyboard simulation made.
 QApplication& app() {
     static int argc = 1;
-    static char name[] = "test_repo";
+    static char name[] = "test_w260_login";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 std::string enc(const std::string& s) { return TVqCrypt().EnCryptString3(s); }
