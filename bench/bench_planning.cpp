@@ -3,6 +3,8 @@
 // hold), then measures, each in a child process of its own and beside a plain read of the same
 // tables with the SQLite C interface:
 //   - loading the planning tables (TW260Filter::Execute),
+//   - looking every rule up by its key ten times (TW260Filter::GetMsrById), beside the same keys
+//     looked up in a plain hash map,
 //   - loading them and reading and walking the master-rule tree (TW260::Execute).
 //
 //   bench_planning [<rules in thousands, default 100>] [<runs, default 3>] [<database file>]
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench_catalogue.h"
@@ -110,6 +113,27 @@ int layer(const std::string& file, bool withTree) {
     return 0;
 }
 
+// Ten rounds of lookups of every rule id: in the loaded planning tables, or (baseline) in a hash
+// map from the same ids; only the lookups are timed.
+int lookups(const std::string& file, bool plain) {
+    vq::TSQX* sqx = bench::openDatabase(file);
+    if (!sqx) return 1;
+    vq::TW260Filter filter(sqx);
+    filter.Execute();
+    const int count = filter.XMSR().Count();
+    std::unordered_map<int, int> keys;
+    for (int i = 1; i <= count; ++i) keys.emplace(i, i);
+    long found = 0;
+    const double start = bench::cpuSeconds();
+    for (int round = 0; round < 10; ++round)
+        for (int i = 1; i <= count; ++i)
+            if (plain ? keys.find(i) != keys.end() : filter.GetMsrById(i) != nullptr) ++found;
+    bench::reportSeconds(bench::cpuSeconds() - start);
+    std::printf("%ld of %d lookups found\n", found, 10 * count);
+    sqx->Fini();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +143,8 @@ int main(int argc, char** argv) {
         if (what == "plain-walk") return plainRead(file, true);
         if (what == "load") return layer(file, false);
         if (what == "walk") return layer(file, true);
+        if (what == "lookup") return lookups(file, false);
+        if (what == "map-lookup") return lookups(file, true);
         return 2;
     }
     const int thousands = argc > 1 ? std::atoi(argv[1]) : 100;
@@ -156,6 +182,8 @@ int main(int argc, char** argv) {
         std::printf("    %s", counts.c_str());
     };
     pair("load planning tables", "load", "plain-load", "plain SQLite read, 5 tables");
+    pair("look every rule up by key, 10 rounds", "lookup", "map-lookup",
+         "hash map, same keys");
     pair("load + read and walk master-rule tree", "walk", "plain-walk",
          "plain SQLite read, 5 tables + tree");
     if (!keep) std::remove(file.c_str());

@@ -1,6 +1,7 @@
 #include "cprg_Vq_Rpc_Srv.h"
 
 #include <exception>
+#include <new>
 
 #include "cmod_Ini.h"
 #include "cmod_MemData.h"
@@ -61,6 +62,9 @@ std::string TRpcSrv::LadeIniDatei(const std::string& sIniFileName) {
     // Every save of the document stays enciphered, whatever the file held.
     m_oParamRpc->SetPr_Crypted(true);
     if (ok) return {};
+    // A key file that cannot be used is the reason, and the one the administrator must see.
+    std::string keyError = CipherKeyError();
+    if (!keyError.empty()) return keyError;
     return "Fehler beim Zugriff auf Ini-Datei " + Quoted(sIniFileName) + ".";
 }
 
@@ -80,6 +84,16 @@ std::string TRpcSrv::SaveIniDatei(const std::string& sIniFileName) {
     bool ok = false;
     try {
         ok = m_oParamRpc->SaveIni(sIniFileName);
+        if (!ok && !CipherKeyError().empty()) {
+            // Without a usable key nothing can be enciphered. The answer then goes out plain, and
+            // only its response section: that carries no password, and the client reads plain
+            // exchange files as well.
+            TParamRpcResponse& rc = *m_oParamRpc->Pr_Response();
+            const bool bCrypted = rc.Rc_Crypted();
+            rc.SetRc_Crypted(false);
+            ok = rc.SaveIni(sIniFileName);
+            rc.SetRc_Crypted(bCrypted);
+        }
     } catch (...) {
         ok = false;
     }
@@ -144,10 +158,8 @@ std::string TRpcSrv::WorkOnIniAlle(const std::string& sText, int Modus) {
         if (_Init()) {
             try {
                 result = WorkOnIni();
-            } catch (const std::exception&) {
-                result = kFehlerReportserver;
             } catch (...) {
-                result = kFehlerReportserver;
+                result = UnexpectedFailureText();
             }
         }
     }
@@ -169,6 +181,36 @@ std::string TRpcSrv::WorkOnIniAlle(const std::string& sText, int Modus) {
     SetRc_Time(Now());
     if (Modus == 1) SaveIniDatei(sText);
     return result;
+}
+
+std::string TRpcSrv::UnexpectedFailureText() {
+    std::string sWhy;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        sWhy = "Der Arbeitsspeicher reicht nicht aus.";
+    } catch (const std::exception& e) {
+        sWhy = e.what();
+    } catch (...) {
+    }
+    return sWhy.empty() ? std::string(kFehlerReportserver)
+                        : std::string(kFehlerReportserver) + " " + sWhy;
+}
+
+std::string TRpcSrv::AnswerFailure(const std::string& sIniFileName, const std::string& sText) {
+    try {
+        std::string sFile = FindFileIgnoringCase(sIniFileName);
+        if (sFile.empty()) sFile = sIniFileName;
+        TRpcSrv srv(nullptr);
+        (void)srv.LadeIniDatei(sFile);
+        srv.SetRc_Code(1);
+        srv.SetRc_Text(sText);
+        srv.SetRc_FileName("");
+        srv.SetRc_Time(Now());
+        return srv.SaveIniDatei(sFile);
+    } catch (...) {
+        return "Fehler beim Zugriff auf Ini-Datei " + Quoted(sIniFileName) + ".";
+    }
 }
 
 std::string TRpcSrv::WorkOnIni() {
@@ -206,7 +248,7 @@ std::string TRpcSrv::WorkOnIni() {
     // Answer by transfer type.
     if (Rm_TransferTyp() != "INIFILE") {
         std::string sDirTemp = m_oUserLogin ? m_oUserLogin->DirTemp() : std::string();
-        WriteFollowUpRequest(NextFreeExchangeFile(sDirTemp, "REPOSOAP", "REP", 60, ""));
+        WriteFollowUpRequest(NextFreeExchangeFile(sDirTemp, "REPOSOAP", "REP", 60, "", 0600));
     } else if (!m_sIniFileName.empty()) {
         if (!Trim(result).empty()) {
             SetRc_Code(1);
@@ -282,7 +324,7 @@ std::string TRpcSrv::ProcessAction(TRpcReport* oReport, const std::string& sMeth
         oExport = oReport->FR_Export_XML();
     else if (sTyp == "RTF")
         oExport = oReport->FR_Export_RTF();
-    else if (sTyp == "HTM")
+    else if (sTyp == "HTM" || sTyp == "HTML")
         oExport = oReport->FR_Export_HTM();
 
     if (Rm_Methode() == "BATCH") {
