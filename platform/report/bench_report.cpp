@@ -23,6 +23,7 @@
 
 #include "bench_support.h"
 #include "gui_environment.h"
+#include "heap_setup.h"
 
 #include "mem_table.h"
 #include "pdf_export.h"
@@ -160,6 +161,8 @@ int bareWriter(int rows, const std::string& out) {
 }
 
 int engine(int rows, const std::string& out) {
+    // As the report server sets it up.
+    report::KeepFreedMemoryForReuse();
     std::string tmpl = out + ".fr3";
     if (FILE* f = std::fopen(tmpl.c_str(), "w")) {
         std::fputs(kTemplate, f);
