@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/bench_repo.XXXXXX";
     if (!mkdtemp(tmpl)) return 2;
     const std::string dir = std::string(tmpl) + "/";
+    // Qt asks for a runtime folder of the user's own.
+    fs::create_directories(dir + "runtime");
+    fs::permissions(dir + "runtime", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (dir + "runtime").c_str(), 1);
     const std::string server = dir + "W260Repo";
     linkOrCopy(W260REPO_PROGRAM, server);
     linkOrCopy(QEL103_LIBRARY, dir + "Qel103.so");
