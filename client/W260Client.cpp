@@ -7,9 +7,10 @@
 // Message boxes appear where a person can see them; on the offscreen and minimal platforms they
 // are lines on standard error. With W260_CLIENT_QUIT_AFTER_START=1 the program prints one line
 // describing the main window after its first paint and ends as "&Beenden" ends it (for start-up
-// measurements and tests).
+// measurements and tests); W260_CLIENT_GRAB=<file.png> keeps a picture of the window then.
 #include <QApplication>
 #include <QEvent>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdlib>
@@ -48,6 +49,8 @@ public:
                           << pc->tabText(pc->currentIndex()).toStdString() << " | Formular "
                           << (form ? form->objectName().toStdString() : std::string("-"))
                           << std::endl;
+                const char* grab = std::getenv("W260_CLIENT_GRAB");
+                if (grab && *grab) w->grab().save(QString::fromLocal8Bit(grab));
                 w->Button1Click();
             });
         }
