@@ -193,6 +193,16 @@ std::string LogMove(const std::string& sTabelle, int iRecord, const std::string&
     return LogStructureAction("MOV", sTabelle, iRecord, sWertAlt, sWertNeu);
 }
 
+std::string OpenActionLog(TSQX* oSQX) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->QueryOpen("SELECT * FROM SYL_Logging ORDER BY SYL_Standkorr DESC");
+}
+
+std::string OpenMasterTexte(TSQX* oSQX) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->QueryOpen("SELECT * FROM MST_MasterTexte ORDER BY MST_Ebene,MST_Code");
+}
+
 std::string DatenbankBezeichnung(TSQX* oSQX) {
     if (!oSQX) return {};
     const std::string sFile = oSQX->DbDatabaseFile();

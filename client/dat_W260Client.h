@@ -92,6 +92,11 @@ std::string LogChange(const std::string& sTabelle, int iRecord, const std::strin
 std::string LogMove(const std::string& sTabelle, int iRecord, const std::string& sWertAlt,
                     const std::string& sWertNeu);
 
+// The queries of the log and print forms, opened on oSQX (rows walked by the caller, who closes
+// the query); the error text, empty on success.
+std::string OpenActionLog(TSQX* oSQX);      // SYL_Logging, newest first
+std::string OpenMasterTexte(TSQX* oSQX);    // MST_MasterTexte by level and code
+
 // The database named in the refusal and unreachability boxes: the database file, for a server
 // database its name and server.
 std::string DatenbankBezeichnung(TSQX* oSQX);
