@@ -8,6 +8,7 @@
 //   - loading them and reading and walking the master-rule tree (TW260::Execute).
 //
 //   bench_planning [<rules in thousands, default 100>] [<runs, default 3>] [<database file>]
+//   bench_planning <database file>
 // (a database file named is made when missing and kept)
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -147,11 +148,14 @@ int main(int argc, char** argv) {
         if (what == "map-lookup") return lookups(file, true);
         return 2;
     }
-    const int thousands = argc > 1 ? std::atoi(argv[1]) : 100;
+    // "bench_planning <database file>" alone makes the catalogue there (and keeps it), as other
+    // benchmarks use it.
+    const bool fileOnly = argc == 2 && std::strspn(argv[1], "0123456789") != std::strlen(argv[1]);
+    const int thousands = argc > 1 && !fileOnly ? std::atoi(argv[1]) : 100;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     const char* tmp = std::getenv("TMPDIR");
-    const bool keep = argc > 3;
-    const std::string file = keep ? std::string(argv[3])
+    const bool keep = argc > 3 || fileOnly;
+    const std::string file = keep ? std::string(argv[fileOnly ? 1 : 3])
                                   : std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_planning_" +
                                         std::to_string(getpid()) + ".db";
     auto start = std::chrono::steady_clock::now();
