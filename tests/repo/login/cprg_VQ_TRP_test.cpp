@@ -169,6 +169,11 @@ TEST_P(LoginTest, GivenValuesSkipTheDialogAndLoadTheEmployee) {
     EXPECT_FALSE(prp->IstIrgendwo(20));
     EXPECT_FALSE(prp->IstIrgendwo(30));
 
+    exec("UPDATE ma_mitarbeiter SET MA_IstSysAdmin=1 WHERE MA_ID=1");
+    EXPECT_EQ(prp->DoLoginAnmeldung("MUELLER", "geheim"), "");
+    EXPECT_TRUE(prp->IstIrgendwo(30));
+    EXPECT_FALSE(prp->IstIrgendwo(20));
+
     EXPECT_EQ(prp->DoLoginAnmeldung("SCHMIDT", "geheim2"), "");
     EXPECT_TRUE(prp->IstIrgendwo(20));
     EXPECT_FALSE(prp->IstDesignerErlaubt());
