@@ -152,6 +152,7 @@ void TCxTabVq::SetCxGrid(QTableView* grid) {
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setWordWrap(false);
     grid->horizontalHeader()->setSectionsMovable(true);
     // Fixed row heights: the grid never measures rows it does not show.
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
