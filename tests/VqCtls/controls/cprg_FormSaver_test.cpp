@@ -102,7 +102,9 @@ TEST(TFormSaver, StoredValuesApplyAsTheyStand) {
         {
             auto form = s.open();
             EXPECT_EQ(form->isMaximized(), c.maximized) << c.width << c.state;
-            if (!c.maximized) EXPECT_EQ(form->geometry(), c.geometry) << c.width << c.state;
+            if (!c.maximized) {
+                EXPECT_EQ(form->geometry(), c.geometry) << c.width << c.state;
+            }
             EXPECT_EQ(s.notes.lines, std::vector<std::string>{});
         }
         // A Width of 0 is overwritten at the end; the others were unchanged.

@@ -84,9 +84,8 @@ const TVQRecordClass& TVQRecord_Grd::Class() {
 
 // A database file with four rows, a memory table with the grid's fields, a grid and a binder
 // on them; exports and layouts go to the login's temporary folder.
-struct GridFixture : testsupport::DbFixture {
+struct GridFixture : testsupport::QtAppFirst, testsupport::DbFixture {
     GridFixture() {
-        testsupport::qtApp();
         exec("CREATE TABLE GRD_Grid (GRD_ID INTEGER NOT NULL PRIMARY KEY, GRD_Lfd INTEGER, "
              "GRD_Text TEXT(50), GRD_Zahl DOUBLE, GRD_Datum DATETIME, GRD_Ja BIT, "
              "GRD_Standkorr DATETIME, GRD_KrzKorr TEXT(20));"

@@ -9,8 +9,14 @@ inline QApplication& qtApp() {
     static int argc = 1;
     static char name[] = "test_vq_ctls";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: at exit, Qt's own static devices (those QTest makes) may already be gone.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
+
+// A first base class for fixtures whose members are widgets.
+struct QtAppFirst {
+    QtAppFirst() { qtApp(); }
+};
 
 }  // namespace testsupport
