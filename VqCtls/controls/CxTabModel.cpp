@@ -31,6 +31,11 @@ double numberKey(const Variant& v) {
 TCxTabModel::TCxTabModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TCxTabModel::SetMemData(report::MemTable* table) {
+    // Inside DisableControls the closing EnableControls resets the grid.
+    if (m_iDisabled > 0) {
+        m_pTable = table;
+        return;
+    }
     beginResetModel();
     m_pTable = table;
     if (!validColumn(m_iSortColumn)) m_iSortColumn = -1;
@@ -191,9 +196,7 @@ QVariant TCxTabModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags TCxTabModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     // Read only: the forms change rows through the database and fill the table again.
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (isBoolean(FieldType(index.column()))) f |= Qt::ItemIsUserCheckable;
-    return f;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
 void TCxTabModel::sort(int column, Qt::SortOrder order) {

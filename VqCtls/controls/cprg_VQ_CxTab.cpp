@@ -159,6 +159,7 @@ void TCxTabVq::SetCxGrid(QTableView* grid) {
     grid->verticalHeader()->hide();
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     disconnect(grid, nullptr, this, nullptr);
+    disconnect(grid->selectionModel(), nullptr, this, nullptr);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { CxGridPopup(p); });
     // The table's cursor follows the grid's current row, as a bound data set does.

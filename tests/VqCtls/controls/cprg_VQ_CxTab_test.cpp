@@ -106,6 +106,8 @@ struct GridFixture : testsupport::QtAppFirst, testsupport::DbFixture {
         grid.setObjectName("cxGrid1");
         grid.resize(600, 300);
         binder = makeBinder(grid);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            binder->DataSource(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
     TCxTabVq* makeBinder(QTableView& g) {
@@ -139,6 +141,7 @@ struct GridFixture : testsupport::QtAppFirst, testsupport::DbFixture {
     report::MemTable* mem = nullptr;
     QTableView grid;
     TCxTabVq* binder = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
     testsupport::RecordingNotifier notes;
     testsupport::RecordingOpener opener;
 };
@@ -272,6 +275,7 @@ TEST(CxTabVq, FillChecksAnswerTheirMessages) {
 TEST(CxTabVq, SqlModeShowsTheQueryRows) {
     GridFixture f;
     TCxTabModel source;
+    QAbstractItemModelTester tester(&source, QAbstractItemModelTester::FailureReportingMode::Fatal);
     f.binder->SetDataModus(dmSQL);
     f.binder->SetDataSource(&source);
     f.fill(nullptr, 3);
@@ -297,6 +301,8 @@ TEST(CxTabVq, ExportsReadBackTypedWithIndependentReaders) {
     const std::string otherExt = f.tmp.write("QELTAB_0003.html", "x");
     testsupport::ageFile(old1, 60);
     testsupport::ageFile(otherExt, 60);
+    // Dated ahead, so that however slow the test runs the sweep never counts it as old.
+    testsupport::ageFile(recent, -3600);
 
     std::map<int, std::string> files;
     for (int tag : {4, 8, 5, 7}) {
@@ -382,6 +388,7 @@ for r in p.rows: print('|'.join(r))
               "1\tÄpfel <&> Birnen\t1234,5\t07.03.2015 14:05:09\tJa\r\n");
 
     // The next export of an extension takes the next free number.
+    testsupport::ageFile(files[4], -3600);
     f.menuItem(4)->trigger();
     EXPECT_EQ(f.opener.opened.back(), f.tmp.path() + "QELTAB_0003.xls");
 }
