@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -649,6 +650,8 @@ std::string TCxTabVq::ExportTable(const std::string& sExt) {
     }
     const std::string err = ExportGridTable(*DataSource(), cols, file, sExt);
     if (!err.empty()) {
+        // The reserved name is given back when nothing was written into it.
+        if (numbered && QFileInfo(QString::fromStdString(file)).size() == 0) FileDelete(file);
         ShowWarningText(err, kFehlerTitel);
         return {};
     }
