@@ -1,7 +1,9 @@
 // Benchmark of the planning-table layer (not a test): generates a catalogue of about 100,000
 // rules in a new database file (codes and running numbers within the three digits the tree keys
-// hold), then loads it into the in-memory planning tables and walks the master-rule tree, and
-// prints the time of each step.
+// hold), then loads it into the in-memory planning tables, looks every rule up by its key and
+// walks the master-rule tree, and prints the time of each step; loading and looking up beside a
+// baseline measured in the same run (the same rows read with one plain query; the same keys
+// looked up in a hash map).
 //
 //   bench_planning [<database file>]   (default: a new file in $TMPDIR)
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "TComponent.h"
 #include "cprg_UserLogin.h"
@@ -94,10 +97,34 @@ int main(int argc, char** argv) {
     std::printf("generated %d rules in %.2f s\n", id, secondsSince(start));
 
     start = Clock::now();
+    sqldrv::ResultSet plain;
+    if (std::string error = db->query("SELECT * FROM MSR_MasterRegeln", plain); !error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const double plainRead = secondsSince(start);
+
+    start = Clock::now();
     vq::TW260Filter filter(sqx);
     filter.Execute();
-    std::printf("loaded the planning tables (%d rules) in %.3f s\n", filter.XMSR().Count(),
-                secondsSince(start));
+    std::printf("loaded the planning tables (%d rules) in %.3f s (baseline, one plain query: "
+                "%.3f s)\n",
+                filter.XMSR().Count(), secondsSince(start), plainRead);
+
+    std::unordered_map<int, int> keys;
+    for (int i = 1; i <= id; ++i) keys.emplace(i, i);
+    start = Clock::now();
+    long found = 0;
+    for (int round = 0; round < 10; ++round)
+        for (int i = 1; i <= id; ++i)
+            if (keys.find(i) != keys.end()) ++found;
+    const double mapLookups = secondsSince(start);
+    start = Clock::now();
+    for (int round = 0; round < 10; ++round)
+        for (int i = 1; i <= id; ++i)
+            if (filter.GetMsrById(i)) ++found;
+    std::printf("looked up %d rules by key in %.3f s (baseline, a hash map: %.3f s; %ld found)\n",
+                10 * id, secondsSince(start), mapLookups, found);
 
     start = Clock::now();
     vq::TW260 tree;

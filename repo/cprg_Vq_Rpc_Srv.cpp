@@ -1,6 +1,7 @@
 #include "cprg_Vq_Rpc_Srv.h"
 
 #include <exception>
+#include <new>
 
 #include "cmod_Ini.h"
 #include "cmod_MemData.h"
@@ -144,10 +145,8 @@ std::string TRpcSrv::WorkOnIniAlle(const std::string& sText, int Modus) {
         if (_Init()) {
             try {
                 result = WorkOnIni();
-            } catch (const std::exception&) {
-                result = kFehlerReportserver;
             } catch (...) {
-                result = kFehlerReportserver;
+                result = UnexpectedFailureText();
             }
         }
     }
@@ -169,6 +168,36 @@ std::string TRpcSrv::WorkOnIniAlle(const std::string& sText, int Modus) {
     SetRc_Time(Now());
     if (Modus == 1) SaveIniDatei(sText);
     return result;
+}
+
+std::string TRpcSrv::UnexpectedFailureText() {
+    std::string sWhy;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        sWhy = "Der Arbeitsspeicher reicht nicht aus.";
+    } catch (const std::exception& e) {
+        sWhy = e.what();
+    } catch (...) {
+    }
+    return sWhy.empty() ? std::string(kFehlerReportserver)
+                        : std::string(kFehlerReportserver) + " " + sWhy;
+}
+
+std::string TRpcSrv::AnswerFailure(const std::string& sIniFileName, const std::string& sText) {
+    try {
+        std::string sFile = FindFileIgnoringCase(sIniFileName);
+        if (sFile.empty()) sFile = sIniFileName;
+        TRpcSrv srv(nullptr);
+        (void)srv.LadeIniDatei(sFile);
+        srv.SetRc_Code(1);
+        srv.SetRc_Text(sText);
+        srv.SetRc_FileName("");
+        srv.SetRc_Time(Now());
+        return srv.SaveIniDatei(sFile);
+    } catch (...) {
+        return "Fehler beim Zugriff auf Ini-Datei " + Quoted(sIniFileName) + ".";
+    }
 }
 
 std::string TRpcSrv::WorkOnIni() {
@@ -282,7 +311,7 @@ std::string TRpcSrv::ProcessAction(TRpcReport* oReport, const std::string& sMeth
         oExport = oReport->FR_Export_XML();
     else if (sTyp == "RTF")
         oExport = oReport->FR_Export_RTF();
-    else if (sTyp == "HTM")
+    else if (sTyp == "HTM" || sTyp == "HTML")
         oExport = oReport->FR_Export_HTM();
 
     if (Rm_Methode() == "BATCH") {

@@ -76,6 +76,14 @@ public:
     // Processes the loaded document; the error text, empty on success.
     std::string WorkOnIni();
 
+    // For a failure that ended the serving before it could answer: writes the failure response
+    // with this text into the exchange file (a file that cannot be read gets a new one). The
+    // error text of the save, empty on success.
+    static std::string AnswerFailure(const std::string& sIniFileName, const std::string& sText);
+    // Inside a handler of an exception that nothing foresaw: the server's text for it, with the
+    // reason.
+    static std::string UnexpectedFailureText();
+
     // Forwarding properties of the document's values.
     std::string Pr_ClientComputer() const { return (*m_oParamRpc).Pr_ClientComputer(); }
     void SetPr_ClientComputer(const std::string& v) { (*m_oParamRpc).SetPr_ClientComputer(v); }

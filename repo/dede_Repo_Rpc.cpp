@@ -13,6 +13,25 @@
 
 namespace vq {
 
+namespace {
+
+// The output types the engine writes a file of; any other would be written as PDF bytes under
+// a foreign extension, and an empty one would make the sweep take every file of the base name.
+// Workbooks (XLSX) are written by the computations and take another road.
+bool IsExportType(const std::string& sTyp) {
+    for (const char* t : {"PDF", "XLS", "XML", "RTF", "HTM", "HTML"})
+        if (sTyp == t) return true;
+    return false;
+}
+
+std::string ExportTypeError(const std::string& sTyp) {
+    if (sTyp.empty()) return "Für den Bericht ist kein Ausgabetyp angegeben.";
+    return "Der Ausgabetyp \"" + sTyp +
+           "\" wird nicht unterstützt; möglich sind PDF, XLS, XML, RTF, HTM und XLSX.";
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // TRpcParam
 
@@ -101,6 +120,8 @@ std::string TRpcParamCall::ExecuteReport(const std::string& /*p_sSQL*/) {
         return rep.prepareReport();
     };
     auto exportFile = [&]() -> std::string {
+        // Refused before any name is chosen, so that nothing is swept for it.
+        if (!IsExportType(sTyp)) return ExportTypeError(sTyp);
         std::string sFile = GetOutputFileName();
         if (sFile.empty())
             return "Im Ausgabeverzeichnis \"" +
@@ -143,7 +164,8 @@ std::string TRpcParamCall::ExecuteReport(const std::string& /*p_sSQL*/) {
     if (sMode == "SHOW") {
         if (!(err = prepare()).empty()) return err;
         if (sTyp == "PDF") return rep.showPreview();
-        if (sTyp == "XLS" || sTyp == "XML" || sTyp == "RTF" || sTyp == "HTM") return exportFile();
+        if (sTyp == "XLS" || sTyp == "XML" || sTyp == "RTF" || sTyp == "HTM" || sTyp == "HTML")
+            return exportFile();
         return {};
     }
 

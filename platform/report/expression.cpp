@@ -1,5 +1,6 @@
 #include "expression.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -81,6 +82,8 @@ struct Expression::Node {
     AggregateKind agg = AggregateKind::Sum;
     std::vector<std::unique_ptr<Node>> args;
     std::unique_ptr<Expression> inner;
+    // Levels from this node down to its deepest leaf.
+    int height = 1;
 };
 
 namespace {
@@ -94,10 +97,19 @@ NodePtr makeNode(Op op) {
     return n;
 }
 
-// Recursive descent over the expression text; the first error stops it.
-class Parser {
+std::string tooDeepText() {
+    return "zu tief verschachtelt (mehr als " + std::to_string(Expression::kMaxDepth) + " Ebenen)";
+}
+
+}  // namespace
+
+// Recursive descent over the expression text; the first error stops it. Its recursion and the
+// tree it builds are held to Expression::kMaxDepth levels.
+class ExpressionParser {
 public:
-    Parser(const std::string& text, const TableResolver& resolve) : s_(text), resolve_(resolve) {}
+    // Without a resolver (syntaxOnly) names are not looked up; only the form is read.
+    ExpressionParser(const std::string& text, const TableResolver& resolve, bool syntaxOnly = false)
+        : s_(text), resolve_(resolve), syntaxOnly_(syntaxOnly) {}
 
     NodePtr parseAll() {
         NodePtr n = parseOr();
@@ -109,12 +121,40 @@ public:
         return n;
     }
     const std::string& error() const { return error_; }
+    bool tooDeep() const { return tooDeep_; }
     bool usesTotalPages = false;
 
 private:
     NodePtr fail(const std::string& msg) {
         if (error_.empty()) error_ = msg;
         return nullptr;
+    }
+    // One level deeper for as long as it lives; false (and the error) beyond the limit.
+    class Level {
+    public:
+        explicit Level(ExpressionParser& p) : p_(p) { ++p_.depth_; }
+        ~Level() { --p_.depth_; }
+        bool ok() {
+            if (p_.depth_ <= Expression::kMaxDepth) return true;
+            p_.deep();
+            return false;
+        }
+
+    private:
+        ExpressionParser& p_;
+    };
+    NodePtr deep() {
+        if (error_.empty()) tooDeep_ = true;
+        return fail(tooDeepText());
+    }
+    // The node with its arguments hung below it; null when that makes the tree too deep.
+    NodePtr withHeight(NodePtr n) {
+        int below = 0;
+        for (const auto& a : n->args) below = std::max(below, a->height);
+        if (n->inner && n->inner->root_) below = std::max(below, n->inner->root_->height);
+        n->height = below + 1;
+        if (n->height > Expression::kMaxDepth) return deep();
+        return n;
     }
     void skipBlanks() {
         while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= ' ') ++pos_;
@@ -143,10 +183,12 @@ private:
         auto n = makeNode(op);
         n->args.push_back(std::move(a));
         n->args.push_back(std::move(b));
-        return n;
+        return withHeight(std::move(n));
     }
 
     NodePtr parseOr() {
+        Level level(*this);
+        if (!level.ok()) return nullptr;
         NodePtr n = parseAnd();
         while (n && eatWord("OR")) n = binary(Op::Or, std::move(n), parseAnd());
         return n;
@@ -158,11 +200,13 @@ private:
     }
     NodePtr parseNot() {
         if (eatWord("NOT")) {
+            Level level(*this);
+            if (!level.ok()) return nullptr;
             NodePtr a = parseNot();
             if (!a) return nullptr;
             auto n = makeNode(Op::Not);
             n->args.push_back(std::move(a));
-            return n;
+            return withHeight(std::move(n));
         }
         return parseCompare();
     }
@@ -218,13 +262,19 @@ private:
     }
     NodePtr parseUnary() {
         if (eat("-")) {
+            Level level(*this);
+            if (!level.ok()) return nullptr;
             NodePtr a = parseUnary();
             if (!a) return nullptr;
             auto n = makeNode(Op::Neg);
             n->args.push_back(std::move(a));
-            return n;
+            return withHeight(std::move(n));
         }
-        if (eat("+")) return parseUnary();
+        if (eat("+")) {
+            Level level(*this);
+            if (!level.ok()) return nullptr;
+            return parseUnary();
+        }
         return parsePrimary();
     }
 
@@ -263,6 +313,7 @@ private:
         } else {
             return fail("Feldname nach \"" + dataset + ".\" erwartet");
         }
+        if (syntaxOnly_) return makeNode(Op::Field);
         MemTable* table = resolve_ ? resolve_(dataset) : nullptr;
         if (!table) return fail("unbekannte Datenquelle \"" + dataset + "\"");
         int col = table->findField(field);
@@ -297,17 +348,19 @@ private:
             if (eat(")")) return n;
             pos_ = save;
         }
+        // The argument is an expression of its own, evaluated per row by the layout.
         size_t start = pos_;
-        Parser inner(s_, resolve_);
-        inner.pos_ = pos_;
-        NodePtr arg = inner.parseOr();
-        if (!arg) return fail(inner.error_);
-        pos_ = inner.pos_;
-        usesTotalPages = usesTotalPages || inner.usesTotalPages;
+        const bool outerUsesTotalPages = usesTotalPages;
+        usesTotalPages = false;
+        NodePtr arg = parseOr();
+        if (!arg) return nullptr;
         auto expr = std::make_unique<Expression>();
-        std::string err = expr->compile(s_.substr(start, pos_ - start), resolve_);
-        if (!err.empty()) return fail(err);
+        expr->text_ = s_.substr(start, pos_ - start);
+        expr->usesTotalPages_ = usesTotalPages;
+        expr->root_ = std::move(arg);
+        usesTotalPages = outerUsesTotalPages || usesTotalPages;
         n->inner = std::move(expr);
+        if (!(n = withHeight(std::move(n)))) return nullptr;
         // A band name as second argument, as other report engines write it, is accepted.
         if (eat(",")) {
             skipBlanks();
@@ -397,7 +450,7 @@ private:
                 }
                 if (static_cast<int>(n->args.size()) != f.args)
                     return fail("falsche Anzahl Argumente für \"" + name + "\"");
-                return n;
+                return withHeight(std::move(n));
             }
             return fail("unbekannte Funktion \"" + name + "\"");
         }
@@ -426,9 +479,14 @@ private:
 
     const std::string& s_;
     const TableResolver& resolve_;
+    const bool syntaxOnly_;
     size_t pos_ = 0;
+    int depth_ = 0;
+    bool tooDeep_ = false;
     std::string error_;
 };
+
+namespace {
 
 bool isIntegral(Kind k) {
     return k == Kind::Integer || k == Kind::Null || k == Kind::Empty;
@@ -583,24 +641,48 @@ Expression::~Expression() = default;
 Expression::Expression(Expression&&) noexcept = default;
 Expression& Expression::operator=(Expression&&) noexcept = default;
 
+namespace {
+
+// The expression as an error text names it; a very long one by its beginning.
+std::string shownExpression(const std::string& text) {
+    constexpr std::size_t kShown = 100;
+    if (text.size() <= 2 * kShown) return text;
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "…";
+}
+
+}  // namespace
+
 std::string Expression::compile(const std::string& text, const TableResolver& resolve) {
     text_ = text;
-    Parser p(text_, resolve);
+    ExpressionParser p(text_, resolve);
     root_ = p.parseAll();
     usesTotalPages_ = p.usesTotalPages;
     if (!root_) {
         std::string why = p.error().empty() ? "leerer Ausdruck" : p.error();
-        return "Fehler im Ausdruck \"" + text + "\": " + why;
+        return "Fehler im Ausdruck \"" + shownExpression(text) + "\": " + why;
     }
     return {};
+}
+
+std::string Expression::checkNesting(const std::string& text) {
+    ExpressionParser p(text, TableResolver(), true);
+    (void)p.parseAll();
+    if (!p.tooDeep()) return {};
+    return "Der Ausdruck \"" + shownExpression(text) + "\" ist " + tooDeepText();
 }
 
 Variant Expression::evaluate(const EvalContext& ctx) const {
     return root_ ? evalNode(*root_, ctx) : Variant();
 }
 
-std::string TextExpression::compile(const std::string& text, const TableResolver& resolve) {
-    parts_.clear();
+namespace {
+
+// Walks a text with expressions in square brackets: each literal piece and each expression in
+// order; stops at the first error of a callback, or when a "]" is missing.
+template <class Literal, class Expr>
+std::string splitText(const std::string& text, Literal onLiteral, Expr onExpression) {
     std::string literal;
     size_t i = 0;
     while (i < text.size()) {
@@ -627,20 +709,40 @@ std::string TextExpression::compile(const std::string& text, const TableResolver
                 break;
             }
         }
-        if (j >= text.size()) return "Fehler im Text \"" + text + "\": \"]\" fehlt";
+        if (j >= text.size()) return "Fehler im Text \"" + shownExpression(text) + "\": \"]\" fehlt";
         if (!literal.empty()) {
-            parts_.push_back({false, literal, {}});
+            onLiteral(literal);
             literal.clear();
         }
-        Part p;
-        p.isExpr = true;
-        std::string err = p.expr.compile(text.substr(i + 1, j - i - 1), resolve);
+        std::string err = onExpression(text.substr(i + 1, j - i - 1));
         if (!err.empty()) return err;
-        parts_.push_back(std::move(p));
         i = j + 1;
     }
-    if (!literal.empty()) parts_.push_back({false, literal, {}});
+    if (!literal.empty()) onLiteral(literal);
     return {};
+}
+
+}  // namespace
+
+std::string TextExpression::compile(const std::string& text, const TableResolver& resolve) {
+    parts_.clear();
+    return splitText(
+        text, [this](const std::string& literal) { parts_.push_back({false, literal, {}}); },
+        [&](const std::string& expression) {
+            Part p;
+            p.isExpr = true;
+            std::string err = p.expr.compile(expression, resolve);
+            if (err.empty()) parts_.push_back(std::move(p));
+            return err;
+        });
+}
+
+std::string TextExpression::checkNesting(const std::string& text) {
+    std::string err = splitText(
+        text, [](const std::string&) {},
+        [](const std::string& expression) { return Expression::checkNesting(expression); });
+    // A missing bracket is left to compile.
+    return err.rfind("Fehler im Text", 0) == 0 ? std::string() : err;
 }
 
 std::string TextExpression::render(const EvalContext& ctx, const std::string& format) const {

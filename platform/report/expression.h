@@ -46,8 +46,15 @@ public:
     Expression(Expression&&) noexcept;
     Expression& operator=(Expression&&) noexcept;
 
+    // How deep operators, brackets and function calls may be nested; the evaluation goes down as
+    // deep, so a deeper expression is refused instead of running out of stack.
+    static constexpr int kMaxDepth = 200;
+
     // Empty text on success, else why the expression cannot be used.
     std::string compile(const std::string& text, const TableResolver& resolve);
+    // Checks only the nesting, without resolving any name: the error text when the expression is
+    // nested deeper than kMaxDepth, else empty (other faults are left to compile).
+    static std::string checkNesting(const std::string& text);
     bool valid() const { return root_ != nullptr; }
     const std::string& text() const { return text_; }
     vq::Variant evaluate(const EvalContext& ctx) const;
@@ -56,6 +63,7 @@ public:
     struct Node;
 
 private:
+    friend class ExpressionParser;
     std::unique_ptr<Node> root_;
     std::string text_;
     bool usesTotalPages_ = false;
@@ -66,6 +74,8 @@ private:
 class TextExpression {
 public:
     std::string compile(const std::string& text, const TableResolver& resolve);
+    // Expression::checkNesting for each expression of the text.
+    static std::string checkNesting(const std::string& text);
     // The text with each expression's value put in; numbers and dates formatted by `format`.
     std::string render(const EvalContext& ctx, const std::string& format) const;
     // True when the text is exactly one expression, whose value a table cell can take typed.

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <dlfcn.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -12,23 +15,93 @@ namespace report {
 
 namespace {
 
-bool envSet(const char* name) {
+std::string envText(const char* name) {
     const char* v = std::getenv(name);
-    return v && *v;
+    return v ? v : "";
 }
 
-// A window can be shown: a display is named, or Qt is told to use a platform that needs none.
-// Qt ends the process when its platform cannot start, so xcb and wayland count only with their
-// display.
-bool displayThere() {
-    const char* p = std::getenv("QT_QPA_PLATFORM");
-    std::string platform = p ? p : "";
-    platform = platform.substr(0, platform.find(':'));
-    if (platform.rfind("xcb", 0) == 0) return envSet("DISPLAY");
-    if (platform.rfind("wayland", 0) == 0) return envSet("WAYLAND_DISPLAY");
-    for (const char* headless : {"offscreen", "minimal", "vnc", "linuxfb", "eglfs"})
-        if (platform == headless) return true;
-    return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+// Whether the display server answers a connection, asked through the client library that Qt's
+// platform itself connects with; without that library Qt could not connect either.
+bool xDisplayAnswers(const std::string& display) {
+    if (display.empty()) return false;
+    void* lib = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    auto connect = reinterpret_cast<Connect>(dlsym(lib, "xcb_connect"));
+    auto hasError = reinterpret_cast<HasError>(dlsym(lib, "xcb_connection_has_error"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(lib, "xcb_disconnect"));
+    bool answers = false;
+    if (connect && hasError && disconnect) {
+        void* c = connect(display.c_str(), nullptr);
+        answers = c && hasError(c) == 0;
+        if (c) disconnect(c);
+    }
+    dlclose(lib);
+    return answers;
+}
+
+bool waylandDisplayAnswers(const std::string& display) {
+    if (display.empty()) return false;
+    void* lib = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    using Connect = void* (*)(const char*);
+    using Disconnect = void (*)(void*);
+    auto connect = reinterpret_cast<Connect>(dlsym(lib, "wl_display_connect"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(lib, "wl_display_disconnect"));
+    bool answers = false;
+    if (connect && disconnect) {
+        if (void* c = connect(display.c_str())) {
+            answers = true;
+            disconnect(c);
+        }
+    }
+    dlclose(lib);
+    return answers;
+}
+
+struct DisplayDecision {
+    bool windows = false;
+    // The platform the engine names when it starts Qt; empty: Qt's own choice.
+    const char* platform = "";
+};
+
+DisplayDecision decide() {
+    DisplayDecision d;
+    std::string named = envText("QT_QPA_PLATFORM");
+    if (named.empty()) {
+        // Qt's own choice takes the X display, in a Wayland session the Wayland one first.
+        if (xDisplayAnswers(envText("DISPLAY"))) {
+            d.windows = true;
+        } else if (waylandDisplayAnswers(envText("WAYLAND_DISPLAY"))) {
+            d.windows = true;
+            d.platform = "wayland";
+        }
+        return d;
+    }
+    // A list of platforms is tried in its order; each may carry options after a colon.
+    std::size_t from = 0;
+    while (from <= named.size() && !d.windows) {
+        std::size_t end = named.find(';', from);
+        if (end == std::string::npos) end = named.size();
+        std::string platform = named.substr(from, end - from);
+        platform = platform.substr(0, platform.find(':'));
+        from = end + 1;
+        if (platform == "xcb")
+            d.windows = xDisplayAnswers(envText("DISPLAY"));
+        else if (platform.rfind("wayland", 0) == 0)
+            d.windows = waylandDisplayAnswers(envText("WAYLAND_DISPLAY"));
+        else if (platform == "vnc" || platform == "linuxfb" || platform == "eglfs")
+            d.windows = true;
+        // offscreen, minimal and platforms Qt does not know show nobody anything.
+    }
+    return d;
+}
+
+const DisplayDecision& decision() {
+    static const DisplayDecision d = decide();
+    return d;
 }
 
 // Set when the engine itself had to start Qt without a display.
@@ -52,6 +125,10 @@ void registerFonts() {
 
 }  // namespace
 
+bool DecideDisplay() {
+    return decision().windows;
+}
+
 std::string EnsurePaintingApplication() {
     if (!QCoreApplication::instance()) {
         // The application lives until the process ends; its arguments must outlive it.
@@ -59,8 +136,15 @@ std::string EnsurePaintingApplication() {
         static char name[] = "w260report";
         static char platformOpt[] = "-platform";
         static char offscreen[] = "offscreen";
+        static char platform[16] = "";
         static char* argv[] = {name, platformOpt, offscreen, nullptr};
-        if (displayThere()) {
+        const DisplayDecision& d = decision();
+        if (d.windows) {
+            if (*d.platform) {
+                std::snprintf(platform, sizeof platform, "%s", d.platform);
+                argv[2] = platform;
+                argc = 3;
+            }
             new QApplication(argc, argv);
         } else {
             argc = 3;
@@ -77,7 +161,7 @@ std::string EnsurePaintingApplication() {
 
 std::string EnsureWindowApplication(const std::string& what) {
     std::string noDisplay = what + " kann nicht angezeigt werden: Es ist keine Anzeige vorhanden.";
-    if (!QCoreApplication::instance() && !displayThere()) return noDisplay;
+    if (!QCoreApplication::instance() && !DecideDisplay()) return noDisplay;
     std::string err = EnsurePaintingApplication();
     if (!err.empty()) return err;
     if (g_headless || !qobject_cast<QApplication*>(QCoreApplication::instance())) return noDisplay;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <set>
 
+#include "expression.h"
+
 namespace report {
 
 namespace {
@@ -54,6 +56,13 @@ public:
     }
     void text(const char* name, std::string& out) {
         if (has(name)) out = str(a_.value(QLatin1String(name)));
+    }
+    // An attribute holding an expression; one nested too deep to evaluate is refused here, where
+    // the line is known.
+    void expression(const char* name, std::string& out) {
+        text(name, out);
+        if (std::string err = Expression::checkNesting(out); !err.empty())
+            fail(std::string("\"") + name + "\": " + err);
     }
     void number(const char* name, double& out) {
         if (!has(name)) return;
@@ -113,7 +122,7 @@ void readObject(QXmlStreamReader& r, ReportObject& o, std::string& error) {
     a.number("height", o.height);
     a.number("lineWidth", o.lineWidth);
     a.text("color", o.color);
-    a.text("visible", o.visible);
+    a.expression("visible", o.visible);
     if (o.kind == ReportObject::Kind::Text) {
         readFont(a, o.font);
         if (a.has("align")) {
@@ -161,14 +170,17 @@ void readObject(QXmlStreamReader& r, ReportObject& o, std::string& error) {
         a.flag("stretch", o.stretch);
         a.text("fill", o.fill);
         a.text("format", o.format);
-        a.text("boldIf", o.boldIf);
-        a.text("indent", o.indent);
+        a.expression("boldIf", o.boldIf);
+        a.expression("indent", o.indent);
     }
     a.checkUnknown();
     if (o.width < 0 || (o.kind == ReportObject::Kind::Text && o.height < 0))
         a.fail("Negative Größe");
     if (o.kind == ReportObject::Kind::Text) {
+        const auto line = r.lineNumber();
         o.text = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).toStdString();
+        if (std::string err = TextExpression::checkNesting(o.text); !err.empty() && error.empty())
+            error = err + " in Zeile " + std::to_string(line) + ".";
     } else {
         r.skipCurrentElement();
     }
@@ -188,9 +200,9 @@ void readBand(QXmlStreamReader& r, ReportBand& b, std::string& error) {
     a.text("name", b.name);
     a.number("height", b.height);
     a.text("dataset", b.dataset);
-    a.text("condition", b.condition);
+    a.expression("condition", b.condition);
     a.text("group", b.group);
-    a.text("visible", b.visible);
+    a.expression("visible", b.visible);
     a.flag("stretch", b.stretch);
     a.flag("startNewPage", b.startNewPage);
     a.flag("printOnFirstPage", b.printOnFirstPage);

@@ -234,6 +234,9 @@ std::string XlsxWorkbook::Impl::open(const std::string& file) {
         return "Die Datei \"" + file + "\" ist keine Arbeitsmappe (.xlsx/.xlsm).";
     const std::string broken = "Die Arbeitsmappe \"" + file + "\" ist beschädigt: ";
     if (std::string err = pkg.open(bytes); !err.empty()) return broken + err;
+    // Without it no spreadsheet program opens the saved workbook.
+    if (pkg.find("[Content_Types].xml").empty())
+        return broken + "Der Teil \"[Content_Types].xml\" (die Inhaltstypen) fehlt.";
 
     std::string text;
     pugi::xml_document doc;
@@ -284,12 +287,18 @@ std::string XlsxWorkbook::Impl::open(const std::string& file) {
         SheetInfo info;
         info.name = s.attribute("name").value();
         std::string rid = relationshipIdOf(s);
-        for (const Relationship& r : rels) {
-            if (r.id != rid) continue;
-            info.part = pkg.find(r.part);
-            if (endsWith(r.type, "/worksheet") && !info.part.empty())
-                info.ws = std::make_unique<Worksheet>(static_cast<int>(sheets.size()), info.name);
-        }
+        const Relationship* rel = nullptr;
+        for (const Relationship& r : rels)
+            if (r.id == rid) rel = &r;
+        // A sheet whose part is gone would be saved as a workbook no program opens.
+        if (!rel)
+            return broken + "Zum Blatt \"" + info.name + "\" fehlt der Verweis auf seinen Teil.";
+        info.part = pkg.find(rel->part);
+        if (info.part.empty())
+            return broken + "Der Teil \"" + rel->part + "\" des Blatts \"" + info.name +
+                   "\" fehlt.";
+        if (endsWith(rel->type, "/worksheet"))
+            info.ws = std::make_unique<Worksheet>(static_cast<int>(sheets.size()), info.name);
         sheets.push_back(std::move(info));
     }
     if (sheets.empty()) return broken + "Die Arbeitsmappe hat keine Blätter.";

@@ -178,7 +178,8 @@ std::string Worksheet::load(std::string_view xml) {
     pugi::xml_node root = doc_.document_element();
     if (!isNamed(root, "worksheet")) return "Das Blatt ist kein Tabellenblatt.";
     sheetData_ = child(root, "sheetData");
-    if (!sheetData_) sheetData_ = insertInOrder(root, "sheetData");
+    // Every sheet holds its cells there; a sheet without it is no sheet a program opens.
+    if (!sheetData_) return "Der Abschnitt \"sheetData\" mit den Zellen fehlt.";
 
     std::int64_t rowNo = 0;
     for (pugi::xml_node rn = sheetData_.first_child(); rn; rn = rn.next_sibling()) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <iostream>
 
 #include "cmod_string.h"
 #include "planning_fixture.h"
@@ -254,7 +252,8 @@ TEST_P(W260FilterTest, LongUserNamesAreCutToTheColumn) {
     EXPECT_EQ(added->FLT_KrzKorr(), StrLeft(user, 20));
 }
 
-TEST_P(W260FilterTest, LoadsTensOfThousandsOfRulesQuickly) {
+// How fast loading and looking up go is measured by bench_planning.
+TEST_P(W260FilterTest, LoadsTensOfThousandsOfRules) {
     constexpr int kRules = 30000;
     ASSERT_EQ(sqx->Execute("CREATE TABLE N (I INTEGER)"), "");
     // The rows come from one statement: a table of 30000 numbers, made of five digit tables
@@ -271,24 +270,16 @@ TEST_P(W260FilterTest, LoadsTensOfThousandsOfRulesQuickly) {
     exec("INSERT INTO FLT_Filter SELECT I,4,I % 100,5,I % 1000,3,I," + sqx->vD(stand) +
          ",'mm',1 FROM N WHERE I <= 5000");
     TW260Filter filter(sqx);
-    // Processor time, so that other work on the machine does not count.
-    const std::clock_t start = std::clock();
     filter.Execute();
-    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
     EXPECT_EQ(filter.XMSR().Count(), kRules);
     EXPECT_EQ(filter.XFLT().Count(), 5000);
-    EXPECT_LT(seconds, 1.0);
-    std::cout << "loading " << kRules << " rules took " << seconds << " s\n";
 
-    // Lookups are hashed: many of them take no noticeable time.
-    const std::clock_t lookups = std::clock();
     int found = 0;
     for (int i = 1; i <= kRules; ++i) {
         if (filter.GetMsrById(i)) ++found;
         if (!filter.IsVisibleE5_E3(i, i % 100, i % 1000)) ++found;
     }
     EXPECT_EQ(found, kRules + 5000);
-    EXPECT_LT(double(std::clock() - lookups) / CLOCKS_PER_SEC, 0.5);
     EXPECT_EQ(filter.GetMsrById(12345)->MSR_Text(), "Regel Nummer 12345");
 }
 

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(W260RepoMariaDbTest, CataloguePdfFromTheServerDatabase) {
-    if (!FileThere(kReports + "QEB91.fr3")) GTEST_SKIP() << "report template not in " << kReports;
+    ASSERT_TRUE(repotest::TemplatesIn(kReports, {"QEB91.fr3"}));
     // A text only this database has, with an umlaut and a quote.
     exec(
         "UPDATE MSR_MasterRegeln SET MSR_Text='Rechenanlage Süd ''A''' WHERE "

@@ -4,7 +4,9 @@
 // read back with pdftotext and openpyxl; the responses from the exchange files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "cmod_TypCodes.h"
@@ -66,14 +68,14 @@ protected:
         delete server;
         server = nullptr;
     }
-    static bool TemplatesThere() {
-        return FileThere(kReports + "QEB91.fr3") && FileThere(kReports + "QEB94.fr3") &&
-               FileThere(kReports + "QEB81.fr3");
+    static ::testing::AssertionResult TemplatesThere() {
+        return repotest::TemplatesIn(kReports, {"QEB91.fr3", "QEB94.fr3", "QEB81.fr3"});
     }
 
     // Writes a request document straight into an exchange file (as the client would).
     std::string WriteRequest(const std::string& sMethode, const std::string& sTyp,
-                             const std::string& sMode, const std::string& sDatabase) {
+                             const std::string& sMode, const std::string& sDatabase,
+                             const std::string& sReportDir = kReports) {
         vq::TParamRpc doc;
         doc.SetPr_Crypted(true);
         doc.Pr_Request()->SetRq_DbType("ADOMDB");
@@ -81,7 +83,7 @@ protected:
         auto& rm = *doc.Pr_Methode();
         rm.SetRm_Methode(sMethode);
         rm.SetRm_ReportName(sMethode);
-        rm.SetRm_ReportDir(kReports);
+        rm.SetRm_ReportDir(sReportDir);
         rm.SetRm_OutputClientDir(tmp.path());
         rm.SetRm_OutputFileType(sTyp);
         rm.SetRm_ViewerModus(sMode);
@@ -105,7 +107,7 @@ protected:
 ServerFolder* W260RepoTest::server = nullptr;
 
 TEST_F(W260RepoTest, CataloguePdfThroughTheClient) {
-    if (!TemplatesThere()) GTEST_SKIP() << "report templates not in " << kReports;
+    ASSERT_TRUE(TemplatesThere());
     Client client(*server, repotest::DemoDatabase());
     ASSERT_EQ(client.Ask("QEB91", vq::atPDF), "");
 
@@ -124,7 +126,7 @@ TEST_F(W260RepoTest, CataloguePdfThroughTheClient) {
 }
 
 TEST_F(W260RepoTest, RulesByLevelAndProjectReportAsPdf) {
-    if (!TemplatesThere()) GTEST_SKIP() << "report templates not in " << kReports;
+    ASSERT_TRUE(TemplatesThere());
     Client client(*server, repotest::DemoDatabase());
     ASSERT_EQ(client.Ask("QEB94", vq::atPDF), "");
     std::string text = repotest::PdfText(client.Response().Rc_FileName());
@@ -140,7 +142,7 @@ TEST_F(W260RepoTest, RulesByLevelAndProjectReportAsPdf) {
 }
 
 TEST_F(W260RepoTest, ExportFormatsThroughTheClient) {
-    if (!TemplatesThere()) GTEST_SKIP() << "report templates not in " << kReports;
+    ASSERT_TRUE(TemplatesThere());
     Client client(*server, repotest::DemoDatabase());
     struct Case {
         vq::TAusgabeTyp typ;
@@ -172,8 +174,7 @@ TEST_F(W260RepoTest, ExportFormatsThroughTheClient) {
 }
 
 TEST_F(W260RepoTest, WorkbooksThroughTheLibrary) {
-    if (!FileThere(kReports + "QEB91.xlsx") || !FileThere(kReports + "QEB81.xlsx"))
-        GTEST_SKIP() << "workbook templates not in " << kReports;
+    ASSERT_TRUE(repotest::TemplatesIn(kReports, {"QEB91.xlsx", "QEB81.xlsx"}));
     Client client(*server, repotest::DemoDatabase());
     ASSERT_EQ(client.Ask("QEB91", vq::atXLSX), "");
     std::string book = client.Response().Rc_FileName();
@@ -209,7 +210,7 @@ TEST_F(W260RepoTest, WorkbooksThroughTheLibrary) {
 }
 
 TEST_F(W260RepoTest, WorkbookWithoutLibraryIsAFailure) {
-    if (!FileThere(kReports + "QEB91.xlsx")) GTEST_SKIP() << "workbook template missing";
+    ASSERT_TRUE(repotest::TemplatesIn(kReports, {"QEB91.xlsx"}));
     ServerFolder bare(false);
     Client client(bare, repotest::DemoDatabase());
     EXPECT_EQ(client.Ask("QEB91", vq::atXLSX), "Plugin \"QEL103.DLL\" nicht installiert.");
@@ -251,13 +252,19 @@ TEST_F(W260RepoTest, FailureResponsesOfBadRequests) {
          "Die Vorschau kann nicht angezeigt werden: Es ist keine Anzeige vorhanden."},
         {"QEB91", "PDF", "DESIGNER", repotest::DemoDatabase(),
          "Der Berichtsdesigner kann nicht angezeigt werden"},
+        // Types the server writes no file of; nothing is written or swept for them.
+        {"QEB91", "", "OUTPUT", repotest::DemoDatabase(),
+         "Für den Bericht ist kein Ausgabetyp angegeben."},
+        {"QEB91", "DOC", "VIEWER", repotest::DemoDatabase(),
+         "Der Ausgabetyp \"DOC\" wird nicht unterstützt; möglich sind PDF, XLS, XML, RTF, HTM "
+         "und XLSX."},
         // The database that cannot be reached is named in the answer.
         {"QEB91", "PDF", "OUTPUT", tmp.path() + "kein/Ordner/demo.mdb",
          "TSQY_ADOMDB.DatabaseInit;Could not find file '" + tmp.path() + "kein/Ordner/demo.mdb'"},
     };
+    ASSERT_TRUE(TemplatesThere());
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.methode) + " " + c.typ + " " + c.mode + " " + c.database);
-        if (!TemplatesThere() && c.expected.rfind("Report mit", 0) != 0) continue;
         std::string file = WriteRequest(c.methode, c.typ, c.mode, c.database);
         EXPECT_EQ(server->Run({file}).exitCode, 0);
         auto r = ReadResponse(file);
@@ -270,6 +277,191 @@ TEST_F(W260RepoTest, FailureResponsesOfBadRequests) {
 
     // Without an argument nothing is served and nothing written.
     EXPECT_EQ(server->Run({}).exitCode, 0);
+}
+
+// An output type the server writes no file of is refused before any output name is chosen: the
+// sweep of old outputs, which takes every file of the base name for an empty type, never runs.
+TEST_F(W260RepoTest, AnEmptyOutputTypeLeavesTheFolderAlone) {
+    ASSERT_TRUE(TemplatesThere());
+    // Templates and outputs in one folder, everything in it older than any lifetime.
+    std::string dir = tmp.path() + "Vorlagen und Ausgaben/";
+    std::filesystem::create_directories(dir);
+    repotest::CopyFile(kReports + "QEB91.fr3", dir + "QEB91.fr3");
+    tmp.write("Vorlagen und Ausgaben/QEB91 Angebot.pdf", "%PDF-1.4 eines Benutzers");
+    for (const auto& f : repotest::FilesIn(dir))
+        std::filesystem::last_write_time(
+            dir + f, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+
+    std::string file = WriteRequest("QEB91", " ", "OUTPUT", repotest::DemoDatabase(), dir);
+    EXPECT_EQ(server->Run({file}).exitCode, 0);
+    auto r = ReadResponse(file);
+    EXPECT_EQ(r.Rc_Code(), 1);
+    EXPECT_EQ(r.Rc_Text(), "Für den Bericht ist kein Ausgabetyp angegeben.");
+    EXPECT_EQ(repotest::FilesIn(dir), (std::vector<std::string>{"QEB91 Angebot.pdf", "QEB91.fr3"}));
+}
+
+// Where no person can see a window (a display that does not answer, the offscreen platform),
+// every request ends with its answer: exports are written without their dialogs, the preview
+// and the designer are answered with a text. The time limit turns a run that waits for a
+// window into a failure.
+TEST_F(W260RepoTest, WithoutAUsableDisplayEveryRequestEnds) {
+    ASSERT_TRUE(TemplatesThere());
+    using Env = std::vector<std::pair<std::string, std::string>>;
+    const Env nowhere = {{"DISPLAY", ":4711"}};
+    const Env nowhereXcb = {{"DISPLAY", ":4711"}, {"QT_QPA_PLATFORM", "xcb"}};
+    const Env offscreen = {{"QT_QPA_PLATFORM", "offscreen"}};
+    const std::string preview =
+        "Die Vorschau kann nicht angezeigt werden: Es ist keine Anzeige vorhanden.";
+    const std::string designer =
+        "Der Berichtsdesigner kann nicht angezeigt werden: Es ist keine Anzeige vorhanden.";
+    struct Case {
+        Env env;
+        const char* typ;
+        const char* mode;
+        std::string answer;      // Rc_Text; empty: a file of this extension is written
+        const char* extension;
+    };
+    const std::vector<Case> cases = {
+        {nowhere, "PDF", "OUTPUT", "", ".pdf"},
+        {nowhere, "PDF", "SHOW", preview, nullptr},
+        {nowhereXcb, "RTF", "OUTPUT", "", ".rtf"},
+        {nowhereXcb, "PDF", "DESIGNER", designer, nullptr},
+        {offscreen, "XLS", "OUTPUT", "", ".xls"},
+        {offscreen, "RTF", "SHOW", "", ".rtf"},
+        {offscreen, "HTM", "OUTPUT", "", ".html"},
+        {offscreen, "HTML", "OUTPUT", "", ".html"},
+        {offscreen, "XML", "EXPORT", "", ".xml"},
+        {offscreen, "PDF", "SHOW", preview, nullptr},
+        {offscreen, "PDF", "DESIGNER", designer, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.env.back().first + "=" + c.env.back().second + " " + c.typ + " " + c.mode);
+        std::string file = WriteRequest("QEB91", c.typ, c.mode, repotest::DemoDatabase());
+        auto run = server->RunLimited(file, c.env);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        auto r = ReadResponse(file);
+        EXPECT_EQ(r.Rc_Text(), c.answer);
+        EXPECT_EQ(r.Rc_Code(), c.answer.empty() ? 0 : 1);
+        if (!c.extension) continue;
+        const std::string out = r.Rc_FileName();
+        ASSERT_TRUE(FileThere(out)) << out;
+        EXPECT_EQ(std::filesystem::path(out).extension().string(), c.extension);
+        std::ifstream in(out, std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        EXPECT_EQ(head == "%PDF", std::string(c.typ) == "PDF") << out;
+    }
+}
+
+// An exception that nothing foresaw ends the serving early (here running out of memory while
+// the server's login file names an endless file); the request still gets its answer.
+TEST_F(W260RepoTest, AnUnforeseenFailureIsStillAnswered) {
+    ASSERT_TRUE(TemplatesThere());
+    ServerFolder srv;
+    srv.tmp.write("W260Repo.uli", "[USERLOGIN]\r\nMASTERULI=$/dev/zero\r\nDIRTEMP=$" +
+                                      srv.serverTemp + "\r\n");
+    std::string file = WriteRequest("QEB91", "PDF", "OUTPUT", repotest::DemoDatabase());
+    auto run = testsupport::runProgram("/usr/bin/prlimit",
+                                       {"--as=700000000", "--", srv.program, file});
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    auto r = ReadResponse(file);
+    EXPECT_NE(r.Rc_Code(), 9999);  // the client's preset
+    if (r.Rc_Code() != 0) {
+        EXPECT_NE(r.Rc_Text(), "");
+    }
+    EXPECT_GT(r.Rc_Time(), 0);
+}
+
+// A template whose expression is nested thousands of levels deep is refused with the file and
+// the line, instead of the server running out of stack.
+TEST_F(W260RepoTest, ExpressionsNestedTooDeepAreRefusedWithFileAndLine) {
+    std::string dir = tmp.path() + "Vorlagen/";
+    std::filesystem::create_directories(dir);
+    auto deep = [](const std::string& open, const std::string& inner, const std::string& close) {
+        std::string s;
+        for (int i = 0; i < 20000; ++i) s += open;
+        s += inner;
+        for (int i = 0; i < 20000; ++i) s += close;
+        return s;
+    };
+    struct Case {
+        std::string content;
+        const char* line;
+    } cases[] = {
+        {"<band type=\"MasterData\" height=\"5\" dataset=\"DS1\">\n"
+         "<text left=\"0\" top=\"0\" width=\"30\" height=\"5\">[" +
+             deep("(", "1", ")") + "]</text>\n</band>",
+         "in Zeile 4."},
+        {"<band type=\"MasterData\" height=\"5\" dataset=\"DS1\" visible=\"" +
+             deep("not ", "True", "") + "\">\n</band>",
+         "in Zeile 3."},
+        {"<band type=\"MasterData\" height=\"5\" dataset=\"DS1\">\n"
+         "<text left=\"0\" top=\"0\" width=\"30\" height=\"5\" indent=\"" +
+             deep("-", "1", "") + "\">x</text>\n</band>",
+         "in Zeile 4."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 80));
+        tmp.write("Vorlagen/QEB91.fr3",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report name=\"QEB91\">\n" +
+                      c.content + "\n</report>\n");
+        std::string file = WriteRequest("QEB91", "PDF", "OUTPUT", repotest::DemoDatabase(), dir);
+        auto run = server->Run({file});
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        auto r = ReadResponse(file);
+        EXPECT_EQ(r.Rc_Code(), 1);
+        EXPECT_TRUE(InOrder(r.Rc_Text(), {"Die Berichtsvorlage \"" + dir + "QEB91.fr3\"",
+                                          "zu tief verschachtelt (mehr als 200 Ebenen)", c.line}))
+            << r.Rc_Text().substr(0, 400);
+        EXPECT_LT(r.Rc_Text().size(), 600u);
+        EXPECT_EQ(r.Rc_FileName(), "");
+    }
+}
+
+// A workbook template that lacks a part the filler needs is answered as damaged, naming the
+// part, instead of with a workbook that no spreadsheet program opens.
+TEST_F(W260RepoTest, DamagedWorkbookTemplatesNameTheMissingPart) {
+    ASSERT_TRUE(repotest::TemplatesIn(kReports, {"QEB91.xlsx", "QEB91.ini"}));
+    struct Case {
+        const char* damage;  // what the script leaves out
+        const char* part;
+    } cases[] = {
+        {"sheet", "Der Teil \"xl/worksheets/sheet1.xml\" des Blatts"},
+        {"types", "Der Teil \"[Content_Types].xml\""},
+        {"data", "Der Abschnitt \"sheetData\" mit den Zellen fehlt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        std::string dir = tmp.path() + c.damage + "/";
+        std::filesystem::create_directories(dir);
+        repotest::CopyFile(kReports + "QEB91.ini", dir + "QEB91.ini");
+        auto py = repotest::Python(
+            "import re, zipfile\n"
+            "damage = '" + std::string(c.damage) + "'\n"
+            "src = zipfile.ZipFile('" + kReports + "QEB91.xlsx')\n"
+            "out = zipfile.ZipFile('" + dir + "QEB91.xlsx', 'w', zipfile.ZIP_DEFLATED)\n"
+            "for i in src.infolist():\n"
+            "    data = src.read(i.filename)\n"
+            "    if damage == 'sheet' and i.filename == 'xl/worksheets/sheet1.xml': continue\n"
+            "    if damage == 'types' and i.filename == '[Content_Types].xml': continue\n"
+            "    if damage == 'data' and i.filename == 'xl/worksheets/sheet1.xml':\n"
+            "        data = re.sub(rb'<sheetData.*?</sheetData>|<sheetData[^>]*/>', b'', data,\n"
+            "                      flags=re.S)\n"
+            "        assert b'sheetData' not in data\n"
+            "    out.writestr(i, data)\n"
+            "out.close()\n");
+        ASSERT_EQ(py.exitCode, 0) << py.stderrText;
+        ServerFolder srv(true, dir);
+        std::string file = WriteRequest("QEB91", "XLSX", "OUTPUT", repotest::DemoDatabase(), dir);
+        auto run = srv.Run({file});
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        auto r = ReadResponse(file);
+        EXPECT_EQ(r.Rc_Code(), 1);
+        EXPECT_TRUE(InOrder(r.Rc_Text(), {"Die Arbeitsmappe", "QEB91.xlsx\" ist beschädigt: ",
+                                          c.part}))
+            << r.Rc_Text();
+        EXPECT_EQ(r.Rc_FileName(), "");
+    }
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ protected:
 
 TEST_F(XlsCallTest, MissingLibraryIsReportedNotIgnored) {
     Setup(false, std::string(W260_REPORTS_DIR) + "/");
-    if (!FileThere(std::string(W260_REPORTS_DIR) + "/QEB91.xlsx")) GTEST_SKIP();
+    ASSERT_TRUE(repotest::TemplatesIn(std::string(W260_REPORTS_DIR) + "/", {"QEB91.xlsx"}));
     auto xls = vq::TXlsCall::CreateEx(sqx, "QEB91");
     EXPECT_EQ(xls->ErrorText(), "Plugin \"QEL103.DLL\" nicht installiert.");
     ASSERT_EQ(notifier.lines.size(), 1u);
@@ -143,7 +143,7 @@ TEST_F(XlsCallTest, MissingTemplateIsReported) {
 
 TEST_F(XlsCallTest, WorkbookIsFilledSavedAndRemembered) {
     const std::string reports = std::string(W260_REPORTS_DIR) + "/";
-    if (!FileThere(reports + "QEB91.xlsx") || !FileThere(reports + "QEB91.ini")) GTEST_SKIP();
+    ASSERT_TRUE(repotest::TemplatesIn(reports, {"QEB91.xlsx", "QEB91.ini"}));
     Setup(true, reports);
     vq::TXlsCall::ForgetLastWrittenWorkbook();
     auto xls = vq::TXlsCall::CreateEx(sqx, "QEB91");

@@ -56,6 +56,18 @@ inline std::vector<std::string> FilesIn(const std::string& dir) {
     return names;
 }
 
+// True when every named template is in the folder; otherwise the failure names the missing ones,
+// so that a wrong templates folder fails the tests instead of letting them pass unseen.
+inline ::testing::AssertionResult TemplatesIn(const std::string& dir,
+                                              const std::vector<std::string>& names) {
+    std::string missing;
+    for (const auto& n : names)
+        if (!FileThere(dir + n)) missing += (missing.empty() ? "" : ", ") + n;
+    if (missing.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "report templates missing in " << dir << ": "
+                                         << missing;
+}
+
 // The text of a PDF file as pdftotext reads it (layout order).
 inline std::string PdfText(const std::string& pdf) {
     auto r = testsupport::runProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"});
@@ -107,19 +119,29 @@ inline void LinkProgram(const std::string& from, const std::string& to) {
 }
 
 // A folder holding a copy of W260Repo with Qel103 beside it and its own login file, so that the
-// program reads this login file and loads this library "from its own folder".
+// program reads this login file and loads this library "from its own folder". Its report folder
+// is the source tree's unless another is given.
 struct ServerFolder {
-    explicit ServerFolder(bool withLibrary = true) {
+    explicit ServerFolder(bool withLibrary = true, std::string reportsDir = {}) {
+        if (reportsDir.empty()) reportsDir = std::string(W260_REPORTS_DIR) + "/";
         program = tmp.path() + "W260Repo";
         LinkProgram(W260REPO_PROGRAM, program);
         if (withLibrary) LinkProgram(QEL103_LIBRARY, tmp.path() + "Qel103.so");
         serverTemp = tmp.path() + "srvtemp/";
         std::filesystem::create_directories(serverTemp);
-        tmp.write("W260Repo.uli", "[USERLOGIN]\r\nDIRTEMP=$" + serverTemp + "\r\nDIRREPO=$" +
-                                      std::string(W260_REPORTS_DIR) + "/\r\n");
+        tmp.write("W260Repo.uli",
+                  "[USERLOGIN]\r\nDIRTEMP=$" + serverTemp + "\r\nDIRREPO=$" + reportsDir + "\r\n");
     }
     testsupport::ProgramResult Run(const std::vector<std::string>& args) const {
         return testsupport::runProgram(program, args);
+    }
+    // Runs the program under a time limit with these environment variables added, so that a run
+    // that never ends fails the test (exit code 124) instead of holding it.
+    testsupport::ProgramResult RunLimited(
+        const std::string& exchangeFile,
+        const std::vector<std::pair<std::string, std::string>>& env) const {
+        return testsupport::runProgram("/usr/bin/timeout", {"-k", "10", "120", program, exchangeFile},
+                                       env);
     }
 
     testsupport::TempDir tmp;

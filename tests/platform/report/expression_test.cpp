@@ -131,6 +131,46 @@ TEST_F(ExpressionTest, ReportsCompileErrorsInGerman) {
     }
 }
 
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Nesting a few thousand levels deep is refused with a text instead of running out of stack, in
+// every form that nests; within the limit the same forms work.
+TEST_F(ExpressionTest, DeepNestingIsRefused) {
+    struct Case {
+        std::string (*make)(int levels);
+        const char* value;  // at a depth within the limit
+    } cases[] = {
+        {[](int n) { return repeat("(", n) + "1" + repeat(")", n); }, "1"},
+        {[](int n) { return repeat("-", n) + "1"; }, "1"},
+        {[](int n) { return repeat("- ", n) + "1"; }, "1"},
+        {[](int n) { return repeat("not ", n) + "True"; }, "True"},
+        {[](int n) { return repeat("Trim(", n) + "'a'" + repeat(")", n); }, "a"},
+        {[](int n) { return repeat("SUM(", n) + R"(DS1."MSR_Ebene")" + repeat(")", n); }, "0"},
+        {[](int n) { return "1" + repeat(" + 1", n); }, "101"},
+    };
+    for (const auto& c : cases) {
+        const std::string deep = c.make(5000);
+        Expression e;
+        std::string err = e.compile(deep, resolve);
+        EXPECT_NE(err.find("zu tief verschachtelt (mehr als 200 Ebenen)"), std::string::npos)
+            << deep.substr(0, 40) << " -> " << err.substr(0, 300);
+        EXPECT_LT(err.size(), 400u);
+        EXPECT_FALSE(e.valid());
+        EXPECT_NE(Expression::checkNesting(deep), "");
+        EXPECT_NE(TextExpression::checkNesting("Wert [" + deep + "]"), "");
+
+        const std::string fine = c.make(100);
+        EXPECT_EQ(Expression::checkNesting(fine), "");
+        EXPECT_EQ(eval(fine), c.value) << fine.substr(0, 40);
+    }
+    // Names are not looked up by the check alone.
+    EXPECT_EQ(Expression::checkNesting(R"(DS9."Fehlt" + Foo)"), "");
+}
+
 TEST_F(ExpressionTest, TextWithExpressions) {
     TextExpression t;
     ASSERT_EQ(t.compile(R"(Seite [Page] von [TotalPages]: [[x] [DS1."CALC_Wert"])", resolve), "");

@@ -12,6 +12,22 @@ namespace {
 
 using reporttest::ReportFixture;
 
+// The windows are driven on the offscreen platform, which the engine itself never shows windows
+// on: this program makes its own widget application, as a program with windows does, before any
+// test starts the engine.
+class WidgetApplication : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (QCoreApplication::instance()) return;
+        static int argc = 1;
+        static char name[] = "report_windows";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+};
+[[maybe_unused]] const auto* const kWidgetApplication =
+    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+
 // Runs `check` on the modal window of type W once it is up, then closes it.
 template <class W, class F>
 void whenShown(F check) {
