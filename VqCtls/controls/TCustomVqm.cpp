@@ -35,7 +35,16 @@ TCustomVqm::TCustomVqm(QWidget* parent) : QWidget(parent) {
     VqmFormComponents::Register(this, parent);
 }
 
-TCustomVqm::~TCustomVqm() = default;
+TCustomVqm::~TCustomVqm() {
+    // The editors outlive this part of the object while Qt frees the children: nothing they
+    // report from now on may reach the handlers.
+    for (QWidget* w : {m_Edit, m_Edit2, m_Edit3}) {
+        if (!w) continue;
+        w->removeEventFilter(this);
+        w->disconnect(this);
+        w->blockSignals(true);
+    }
+}
 
 bool TCustomVqm::event(QEvent* e) {
     // A control created without a parent joins the form it is placed on.

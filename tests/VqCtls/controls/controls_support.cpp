@@ -8,8 +8,10 @@ QApplication& app() {
     static int argc = 1;
     static char name[] = "test_vq_ctls";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: freeing it among the exit handlers would run after the input devices
+    // of the test events are gone.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 std::unique_ptr<QWidget> newForm() {

@@ -122,6 +122,27 @@ TEST(FieldControlCaption, ArrangementFollowsPositionAndSizes) {
     EXPECT_EQ(g->CaptionLabel()->text(), "");
 }
 
+TEST(FieldControlCaption, InitialSizesAndHeightAtTheFinishingStep) {
+    auto form = vqtest::newForm();
+    auto* f = new Tvqm_EDT_(form.get());
+    EXPECT_EQ(f->Label_Height(), 13);
+    EXPECT_FALSE(f->Label_AutoSize());
+    EXPECT_EQ(f->Label_Width(), 100);
+    EXPECT_EQ((new Tvqm_EDD_(form.get()))->VqmFieldWidth2(), 80);
+    for (auto [height, minimum] : {std::pair{0, 21}, {30, 30}, {-1, 25}}) {
+        auto* g = new Tvqm_EDT_(form.get());
+        g->setMinimumHeight(25);
+        g->SetHeightVqm(height);
+        g->Loaded();
+        EXPECT_EQ(g->minimumHeight(), minimum) << height;
+    }
+    // The integer field is 21 high whatever the form says.
+    auto* i = new Tvqm_EDI_(form.get());
+    i->SetHeightVqm(30);
+    i->Loaded();
+    EXPECT_EQ(i->minimumHeight(), 21);
+}
+
 TEST(FieldControlCaption, SelectionButtonRaisesItsEventUnlessCancelled) {
     auto form = vqtest::newForm();
     struct Probe : Tvqm_EDT_ {
