@@ -1,5 +1,6 @@
 #include "rex_QEB81.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -64,29 +65,33 @@ std::string TW260::SummiereProjekt() {
         SQX->QueryClose();
     }
 
-    // Sums per sort code, in the order the codes first occur.
+    // Sums per dotted code, in the order the codes first occur. An entry counts once for each
+    // distinct code among its own and its ancestors': with an inner zero group ("3.0.21") the
+    // ancestors of levels 1 and 2 are the same code "3", and project codes that differ only in
+    // writing ("3" and "3.0") are one code.
     std::vector<std::string> order;
     std::unordered_map<std::string, double> sums;
-    auto add = [&](const std::string& sortCode, double amount) {
-        auto [it, inserted] = sums.emplace(sortCode, 0.0);
-        if (inserted) order.push_back(sortCode);
-        it->second += amount;
-    };
+    std::vector<std::string> codes;
     for (int i = 0; i < m_oPsr->Count(); ++i) {
         const TPsrCode* entry = m_oPsr->GetPsrCodeByIndex(i);
         const std::string& sortCode = entry->SortCode();
-        add(sortCode, entry->Betrag());
-        for (int k = 1; k < entry->Ebene() && k < kGroups; ++k) {
-            std::string ancestor = sortCode.substr(0, static_cast<std::size_t>(k * kGroupWidth));
-            ancestor.resize(static_cast<std::size_t>(kGroups * kGroupWidth), '0');
-            add(ancestor, entry->Betrag());
+        codes.clear();
+        auto collect = [&codes](const std::string& sort) {
+            std::string code = SortCodeToDotCode(sort);
+            if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end())
+                codes.push_back(std::move(code));
+        };
+        collect(sortCode);
+        for (int k = 1; k < entry->Ebene() && k < kGroups; ++k)
+            collect(sortCode.substr(0, static_cast<std::size_t>(k * kGroupWidth)));
+        for (const std::string& code : codes) {
+            auto [it, inserted] = sums.emplace(code, 0.0);
+            if (inserted) order.push_back(code);
+            it->second += entry->Betrag();
         }
     }
     m_XLPsr->Clear();
-    for (const std::string& sortCode : order) {
-        const std::string code = SortCodeToDotCode(sortCode);
-        if (!code.empty()) m_XLPsr->AddKeyAndDouble(code, sums[sortCode]);
-    }
+    for (const std::string& code : order) m_XLPsr->AddKeyAndDouble(code, sums[code]);
     return {};
 }
 

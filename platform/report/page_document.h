@@ -32,6 +32,7 @@ struct PageBand {
     BandType type = BandType::MasterData;
     double top = 0, height = 0;
     std::vector<PageItem> items;
+    bool repeated = false;  // a group header printed again at the top of a following page
 };
 
 struct Page {

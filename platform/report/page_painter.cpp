@@ -37,6 +37,9 @@ QFont PagePainter::makeFont(const FontStyle& style) {
     f.setUnderline(style.underline);
     // The same glyph widths on screen, printer and PDF.
     f.setHintingPreference(QFont::PreferNoHinting);
+    // Latin text without ligatures, so that a PDF's text is copied and searched letter for
+    // letter ("Zuluftfilter", not a "fi" glyph); scripts that need shaping keep it.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -77,7 +77,11 @@ private:
     double render(const CBand& b, std::vector<PageItem>& items);
     // Puts a band into the page body; false when it is hidden.
     bool printBand(const CBand* b, int aggFrom, int aggTo);
+    // The height a band will take; 0 when it is hidden.
+    double measure(const CBand* b, int aggFrom, int aggTo);
+    // Starts a new page; the headers of the open groups that ask for it are printed again.
     void newPage();
+    void reprintGroupHeaders();
     void finishPages();
     int rowCount() const { return master_ ? master_->recordCount() : 0; }
 
@@ -99,6 +103,11 @@ private:
     double y_ = 0, limit_ = 0;
     bool pageEmpty_ = true;
     std::vector<PageInfo> pages_;
+    // The number of group levels, outermost first, whose header is printed and whose footer is
+    // not yet; the first row of each group and the row after its last.
+    size_t openGroups_ = 0;
+    std::vector<int> groupStart_;
+    std::vector<int> groupEnd_;
 };
 
 std::string Layout::compileBand(const ReportBand& b, CBand& cb) {
@@ -326,6 +335,42 @@ void Layout::newPage() {
     }
     limit_ =
         t_.page.height - t_.page.bottom - (onThisPage(pageFooter_) ? pageFooter_->src->height : 0);
+    reprintGroupHeaders();
+}
+
+void Layout::reprintGroupHeaders() {
+    if (openGroups_ == 0) return;
+    const int savedRow = master_->recNo();
+    const int savedFrom = aggFrom_, savedTo = aggTo_;
+    for (size_t g = 0; g < openGroups_; ++g) {
+        const CBand* h = groups_[g].header;
+        if (!h->src->reprintOnNewPage) continue;
+        // As at the group's start: its first row, the aggregates over the whole group.
+        master_->moveTo(groupStart_[g]);
+        aggFrom_ = groupStart_[g];
+        aggTo_ = groupEnd_[g];
+        if (!visible(*h)) continue;
+        std::vector<PageItem> items;
+        double height = render(*h, items);
+        for (auto& it : items) it.y += y_;
+        PageBand band{h->src->type, y_, height, std::move(items)};
+        band.repeated = true;
+        doc_.pages.back().bands.push_back(std::move(band));
+        y_ += height;
+    }
+    master_->moveTo(savedRow);
+    aggFrom_ = savedFrom;
+    aggTo_ = savedTo;
+}
+
+double Layout::measure(const CBand* b, int aggFrom, int aggTo) {
+    if (!b) return 0;
+    aggFrom_ = aggFrom;
+    aggTo_ = aggTo;
+    if (!visible(*b)) return 0;
+    if (!b->src->stretch) return b->src->height;
+    std::vector<PageItem> items;
+    return render(*b, items);
 }
 
 bool Layout::printBand(const CBand* b, int aggFrom, int aggTo) {
@@ -417,22 +462,47 @@ void Layout::run(int totalPages) {
         while (r < n && change[static_cast<size_t>(r)] > level) ++r;
         return r;
     };
-    std::vector<int> groupStart(levels, 0);
+    groupStart_.assign(levels, 0);
+    groupEnd_.assign(levels, 0);
+    openGroups_ = 0;
     bool firstGroup = true;
     for (int r = 0; r < n; ++r) {
-        size_t level = change[static_cast<size_t>(r)];
-        if (level < levels) {
-            if (r > 0) {
-                master_->moveTo(r - 1);
-                for (size_t g = levels; g-- > level;)
-                    printBand(groups_[g].footer, groupStart[g], r);
+        const size_t level = change[static_cast<size_t>(r)];
+        if (level < levels && r > 0) {
+            master_->moveTo(r - 1);
+            for (size_t g = levels; g-- > level;) {
+                openGroups_ = g + 1;
+                printBand(groups_[g].footer, groupStart_[g], r);
             }
+            openGroups_ = level;
+        }
+        // A group's header stays with its first row and its footer with its last: when the
+        // headers that start here, the row and the footers that follow it do not fit on the
+        // rest of the page, they all begin the next one.
+        if (levels && !pageEmpty_) {
+            master_->moveTo(r);
+            double need = 0;
+            for (size_t g = level; g < levels; ++g)
+                need += measure(groups_[g].header, r, groupEnd(r, g));
+            const double row = measure(masterBand_, 0, n);
+            need += row;
+            const size_t ending = r + 1 < n ? change[static_cast<size_t>(r + 1)] : 0;
+            if (row > 0)
+                for (size_t g = levels; g-- > ending;)
+                    need += measure(groups_[g].footer, g >= level ? r : groupStart_[g], r + 1);
+            const bool breaksAnyway =
+                level < levels && !firstGroup && groups_[level].header->src->startNewPage;
+            if (!breaksAnyway && y_ + need > limit_ + 1e-6) newPage();
+        }
+        if (level < levels) {
             master_->moveTo(r);
             for (size_t g = level; g < levels; ++g) {
-                groupStart[g] = r;
+                groupStart_[g] = r;
+                groupEnd_[g] = groupEnd(r, g);
                 CBand* h = groups_[g].header;
                 if (h->src->startNewPage && !firstGroup && !pageEmpty_) newPage();
-                printBand(h, r, groupEnd(r, g));
+                printBand(h, r, groupEnd_[g]);
+                openGroups_ = g + 1;
             }
             firstGroup = false;
             line_ = 0;
@@ -451,8 +521,12 @@ void Layout::run(int totalPages) {
     }
     if (n > 0 && levels) {
         master_->moveTo(n - 1);
-        for (size_t g = levels; g-- > 0;) printBand(groups_[g].footer, groupStart[g], n);
+        for (size_t g = levels; g-- > 0;) {
+            openGroups_ = g + 1;
+            printBand(groups_[g].footer, groupStart_[g], n);
+        }
     }
+    openGroups_ = 0;
     printBand(summary_, 0, n);
     finishPages();
     for (MemTable* m : tables_) m->first();

@@ -205,6 +205,7 @@ void readBand(QXmlStreamReader& r, ReportBand& b, std::string& error) {
     a.expression("visible", b.visible);
     a.flag("stretch", b.stretch);
     a.flag("startNewPage", b.startNewPage);
+    a.flag("reprintOnNewPage", b.reprintOnNewPage);
     a.flag("printOnFirstPage", b.printOnFirstPage);
     a.checkUnknown();
     if (b.height < 0) a.bad("height");
@@ -313,6 +314,7 @@ std::string ReportTemplate::toText() const {
         if (!b.visible.empty()) w.writeAttribute("visible", qs(b.visible));
         if (b.stretch) w.writeAttribute("stretch", "true");
         if (b.startNewPage) w.writeAttribute("startNewPage", "true");
+        if (b.reprintOnNewPage) w.writeAttribute("reprintOnNewPage", "true");
         if (!b.printOnFirstPage) w.writeAttribute("printOnFirstPage", "false");
         for (const auto& o : b.objects) {
             bool text = o.kind == ReportObject::Kind::Text;

@@ -62,6 +62,8 @@ struct ReportBand {
     std::string visible;           // condition; a hidden band takes no space
     bool stretch = false;          // grows with its stretching objects
     bool startNewPage = false;     // group header: each group after the first on a new page
+    // group header: printed again at the top of each page its group continues on
+    bool reprintOnNewPage = false;
     bool printOnFirstPage = true;  // page header and footer
     std::vector<ReportObject> objects;
 };

@@ -7,20 +7,49 @@
 namespace report {
 
 namespace {
+
 long long key(double column) {
     return std::llround(column * 10);
 }
+
+bool isText(const PageItem& it) {
+    return it.kind == ReportObject::Kind::Text;
+}
+
+// The bands that make the table: every band in page order, the page header only where it is
+// printed first and the page footer only where it is printed last, no group header that a
+// page repeats.
+std::vector<const PageBand*> tableBands(const PageDocument& doc) {
+    const PageBand* lastFooter = nullptr;
+    for (const auto& page : doc.pages)
+        for (const auto& band : page.bands)
+            if (band.type == BandType::PageFooter) lastFooter = &band;
+    std::vector<const PageBand*> bands;
+    bool headerSeen = false;
+    for (const auto& page : doc.pages)
+        for (const auto& band : page.bands) {
+            if (band.repeated) continue;
+            if (band.type == BandType::PageHeader) {
+                if (headerSeen) continue;
+                headerSeen = true;
+            }
+            if (band.type == BandType::PageFooter && &band != lastFooter) continue;
+            bands.push_back(&band);
+        }
+    return bands;
+}
+
 }  // namespace
 
 TableGrid TableGrid::build(const PageDocument& doc) {
+    const std::vector<const PageBand*> bands = tableBands(doc);
     std::map<long long, double> widths;  // column key -> widest object
-    for (const auto& page : doc.pages)
-        for (const auto& band : page.bands)
-            for (const auto& it : band.items)
-                if (it.kind == ReportObject::Kind::Text) {
-                    double& w = widths[key(it.column)];
-                    w = std::max(w, it.w);
-                }
+    for (const PageBand* band : bands)
+        for (const auto& it : band->items)
+            if (isText(it) && !it.text.empty()) {
+                double& w = widths[key(it.column)];
+                w = std::max(w, it.w);
+            }
     std::map<long long, int> index;
     TableGrid grid;
     std::vector<long long> keys;
@@ -32,31 +61,50 @@ TableGrid TableGrid::build(const PageDocument& doc) {
         double w = i + 1 < keys.size() ? (keys[i + 1] - keys[i]) / 10.0 : widths[keys[i]];
         grid.columnWidths.push_back(std::max(w, 2.0));
     }
-    for (const auto& page : doc.pages) {
-        for (const auto& band : page.bands) {
-            GridRow row;
-            row.height = band.height;
-            bool hasText = false;
-            for (const auto& it : band.items) {
-                if (it.kind != ReportObject::Kind::Text) continue;
-                hasText = true;
-                if (it.text.empty()) continue;
-                int col = index[key(it.column)];
-                auto same = std::find_if(row.cells.begin(), row.cells.end(),
-                                         [&](const GridCell& c) { return c.column == col; });
-                if (same != row.cells.end()) {
-                    same->text += " " + it.text;
-                    same->value = vq::Variant();
-                    continue;
-                }
-                const FontStyle& f = doc.fonts[static_cast<size_t>(it.font)];
-                row.cells.push_back({col, it.text, it.value, it.format, f.bold, f.italic});
-            }
-            if (!hasText) continue;
-            std::sort(row.cells.begin(), row.cells.end(),
-                      [](const GridCell& a, const GridCell& b) { return a.column < b.column; });
-            grid.rows.push_back(std::move(row));
+
+    std::vector<const PageItem*> texts;
+    for (const PageBand* band : bands) {
+        texts.clear();
+        bool hasText = false;
+        for (const auto& it : band->items) {
+            if (!isText(it)) continue;
+            hasText = true;
+            if (!it.text.empty()) texts.push_back(&it);
         }
+        if (!hasText) continue;
+        if (texts.empty()) {  // a band of empty texts keeps its place as an empty row
+            grid.rows.push_back(GridRow{band->height, {}});
+            continue;
+        }
+        // The texts that stand side by side make one row: a text starts a new row when it
+        // begins below the first text of the row before.
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const PageItem* a, const PageItem* b) { return a->y < b->y; });
+        const size_t firstRow = grid.rows.size();
+        double rowTop = 0, rowBottom = 0;
+        for (const PageItem* it : texts) {
+            if (grid.rows.size() == firstRow || it->y >= rowBottom - 1e-6) {
+                grid.rows.emplace_back();
+                rowTop = it->y;
+                rowBottom = it->y + std::max(it->h, 0.1);
+            }
+            GridRow& row = grid.rows.back();
+            row.height = std::max(row.height, it->y + it->h - rowTop);
+            const int col = index[key(it->column)];
+            auto same = std::find_if(row.cells.begin(), row.cells.end(),
+                                     [&](const GridCell& c) { return c.column == col; });
+            if (same != row.cells.end()) {  // objects on top of each other share their cell
+                same->text += " " + it->text;
+                same->value = vq::Variant();
+                continue;
+            }
+            const FontStyle& f = doc.fonts[static_cast<size_t>(it->font)];
+            row.cells.push_back({col, it->text, it->value, it->format, f.bold, f.italic});
+        }
+        if (grid.rows.size() == firstRow + 1) grid.rows.back().height = band->height;
+        for (size_t r = firstRow; r < grid.rows.size(); ++r)
+            std::sort(grid.rows[r].cells.begin(), grid.rows[r].cells.end(),
+                      [](const GridCell& a, const GridCell& b) { return a.column < b.column; });
     }
     return grid;
 }

@@ -80,6 +80,23 @@ TEST_F(Qeb81, AmountOfACodeIncludesEverythingBelowIt) {
     EXPECT_EQ(ProjectCodes(), (std::vector<std::string>{"1", "1.2", "1.2.3"}));
 }
 
+// Inner zero groups make an entry's ancestors the same code ("2.0.21": levels 1 and 2 are both
+// "2"), and "2" and "2.0" are one code: each entry still counts once for each code.
+TEST_F(Qeb81, EntryCountsOnceForEachOfItsCodes) {
+    SetProject({{"1.2", 5},
+                {"1.2.3", 2},
+                {"1.0.0.7", 3},
+                {"2", 10},
+                {"2.0", 1},
+                {"2.0.21", 4},
+                {"2.4.7", 20}});
+    ASSERT_EQ(Run(), "");
+    const std::vector<std::pair<std::string, double>> sums = {
+        {"1", 10}, {"1.2", 7}, {"1.2.3", 2}, {"2", 35}, {"2.4", 20}, {"2.4.7", 20}};
+    for (const auto& [code, sum] : sums) EXPECT_EQ(Amount(code), std::make_pair(true, sum)) << code;
+    EXPECT_EQ(ProjectCodes(), (std::vector<std::string>{"1", "1.2", "1.2.3", "2", "2.4", "2.4.7"}));
+}
+
 // The demo project: the catalogue with the filter as in the catalogue report, each code of the
 // project structure (or parent of one) with the sum of everything below it.
 TEST_F(Qeb81, DemoProjectSumsPerRule) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "report_fixture.h"
+#include "table_grid.h"
 
 namespace {
 
@@ -174,6 +175,109 @@ TEST(ReportPrepare, PageCountInTheBody) {
     const auto& doc = f.report.preparedPages();
     EXPECT_EQ(doc.pages[0].bands[0].items[0].text,
               std::to_string(doc.pages.size()) + " Seiten, 300 Zeilen");
+}
+
+// Short pages (66 mm of body) and groups of 11, 30 and 5 rows. The first group's last row fits on
+// page 1, its footer does not: both go to page 2. A group that continues on a new page starts it
+// with its heading again; the spreadsheet table has each heading, the page header and the page
+// footer once, and a title above a subtitle in two rows.
+TEST(ReportPrepare, GroupsKeepTheirFooterAndRepeatTheirHeading) {
+    report::MemTable rows;
+    rows.addField("Gruppe", vq::TFieldType::ftInteger);
+    rows.addField("Text", vq::TFieldType::ftString, 20);
+    rows.open();
+    int n = 0;
+    for (int group : {1, 2, 3})
+        for (int i = 0; i < (group == 1 ? 11 : group == 2 ? 30 : 5); ++i) {
+            rows.append();
+            rows.setField("Gruppe", group);
+            rows.setField("Text", "Zeile " + std::to_string(++n));
+            rows.post();
+        }
+    report::ReportDataset ds;
+    ds.setUserName("DS1");
+    ds.setDataSet(&rows);
+    report::Report rep;
+    rep.addDataset(&ds);
+    ASSERT_EQ(rep.reportTemplate().loadFromText(R"(<report name="Kurz">
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <band type="PageHeader" height="8">
+    <text left="0" top="0" width="50" height="4">Titel</text>
+    <text left="50" top="0" width="30" height="4">Stand</text>
+    <text left="0" top="4" width="50" height="4">Untertitel</text>
+  </band>
+  <band type="GroupHeader" name="G" height="7" condition='DS1."Gruppe"' reprintOnNewPage="true">
+    <text left="0" top="0" width="80" height="7">Gruppe [DS1."Gruppe"]</text>
+  </band>
+  <band type="MasterData" height="5" dataset="DS1">
+    <text left="0" top="0" width="80" height="5">[DS1."Text"]</text>
+  </band>
+  <band type="GroupFooter" group="G" height="6">
+    <text left="0" top="0" width="80" height="6">[COUNT()] Zeilen</text>
+  </band>
+  <band type="PageFooter" height="6">
+    <text left="0" top="0" width="80" height="6">Seite [Page]</text>
+  </band>
+</report>)"),
+              "");
+    ASSERT_EQ(rep.prepareReport(), "");
+    const auto& doc = rep.preparedPages();
+    ASSERT_GE(doc.pages.size(), 3u);
+
+    auto text = [](const report::PageBand& b) { return b.items.at(0).text; };
+    auto body = [](const report::Page& p) {
+        std::vector<const report::PageBand*> bands;
+        for (const auto& b : p.bands)
+            if (b.type != BandType::PageHeader && b.type != BandType::PageFooter)
+                bands.push_back(&b);
+        return bands;
+    };
+    const auto first = body(doc.pages[0]);
+    const auto second = body(doc.pages[1]);
+    EXPECT_EQ(text(*first.back()), "Zeile 10");
+    ASSERT_GE(second.size(), 4u);
+    EXPECT_EQ(text(*second[0]), "Gruppe 1");
+    EXPECT_TRUE(second[0]->repeated);
+    EXPECT_EQ(text(*second[1]), "Zeile 11");
+    EXPECT_EQ(text(*second[2]), "11 Zeilen");
+    EXPECT_EQ(text(*second[3]), "Gruppe 2");
+    EXPECT_FALSE(second[3]->repeated);
+
+    int repeated = 0;
+    for (size_t p = 0; p < doc.pages.size(); ++p) {
+        const auto bands = body(doc.pages[p]);
+        ASSERT_FALSE(bands.empty());
+        // Every page after the first begins with a heading; a heading never ends a page, a
+        // footer always follows a row of its group on the same page.
+        if (p > 0) {
+            EXPECT_EQ(bands.front()->type, BandType::GroupHeader) << p;
+        }
+        EXPECT_NE(bands.back()->type, BandType::GroupHeader) << p;
+        for (size_t i = 0; i < bands.size(); ++i) {
+            if (bands[i]->repeated) ++repeated;
+            if (bands[i]->type == BandType::GroupFooter) {
+                ASSERT_GT(i, 0u) << p;
+                EXPECT_EQ(bands[i - 1]->type, BandType::MasterData) << p;
+            }
+        }
+    }
+    EXPECT_GE(repeated, 2);
+
+    const report::TableGrid grid = report::TableGrid::build(doc);
+    std::vector<std::string> lines;
+    for (const auto& row : grid.rows) {
+        std::string line;
+        for (const auto& c : row.cells) line += std::to_string(c.column) + ":" + c.text + " ";
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 2 + 3 + n + 3 + 1u);
+    EXPECT_EQ(lines[0], "0:Titel 1:Stand ");
+    EXPECT_EQ(lines[1], "0:Untertitel ");
+    EXPECT_EQ(lines[2], "0:Gruppe 1 ");
+    EXPECT_EQ(lines[3], "0:Zeile 1 ");
+    EXPECT_EQ(lines[14], "0:11 Zeilen ");
+    EXPECT_EQ(lines[15], "0:Gruppe 2 ");
+    EXPECT_EQ(lines.back(), "0:Seite " + std::to_string(doc.pages.size()) + " ");
 }
 
 // Datasets are found by name among the live ones, preferring the report's own data module.

@@ -1,0 +1,324 @@
+// The three reports as a user gets them: W260Repo run on requests against a copy of the demo
+// database with edge cases (project codes with inner zero groups and codes that differ only in
+// writing, a rule text with letter pairs that fonts like to join). The files are read back by
+// independent readers: pdftotext, openpyxl, xlrd and Python's XML parser. With W260_REX_PDF_DIR
+// set, the PDFs are also copied there to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pas_ParamRpc.h"
+#include "rex_fixture.h"
+
+namespace {
+
+using repotest::FileThere;
+
+const std::string kReports = std::string(W260_REPORTS_DIR) + "/";
+
+// Prints the first sheet of an XLS (xlrd) or XML spreadsheet (ElementTree) in one form: a line
+// per row, cells as "column:type:value" joined by "|", types s (text), n (number), d (date).
+const char* const kDumpTable = R"PY(
+import sys, xlrd, xml.etree.ElementTree as ET
+path = sys.argv[1]
+def num(v):
+    return str(int(v)) if float(v).is_integer() else repr(float(v))
+rows = []
+if path.endswith('.xls'):
+    book = xlrd.open_workbook(path)
+    sh = book.sheet_by_index(0)
+    for r in range(sh.nrows):
+        cells = []
+        for c in range(sh.ncols):
+            cell = sh.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_TEXT:
+                cells.append('%d:s:%s' % (c, cell.value))
+            elif cell.ctype == xlrd.XL_CELL_NUMBER:
+                cells.append('%d:n:%s' % (c, num(cell.value)))
+            elif cell.ctype == xlrd.XL_CELL_DATE:
+                cells.append('%d:d:%04d-%02d-%02d' % ((c,) + xlrd.xldate_as_tuple(cell.value, book.datemode)[:3]))
+        rows.append(cells)
+else:
+    ss = '{urn:schemas-microsoft-com:office:spreadsheet}'
+    table = ET.parse(path).getroot().find(ss + 'Worksheet').find(ss + 'Table')
+    for row in table.findall(ss + 'Row'):
+        cells, c = [], 0
+        for cell in row.findall(ss + 'Cell'):
+            if cell.get(ss + 'Index'):
+                c = int(cell.get(ss + 'Index')) - 1
+            data = cell.find(ss + 'Data')
+            t = data.get(ss + 'Type')
+            if t == 'Number':
+                cells.append('%d:n:%s' % (c, num(data.text)))
+            elif t == 'DateTime':
+                cells.append('%d:d:%s' % (c, data.text[:10]))
+            else:
+                cells.append('%d:s:%s' % (c, data.text or ''))
+            c += 1
+        rows.append(cells)
+for cells in rows:
+    print('|'.join(cells))
+)PY";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The rows of a table that hold a text cell with exactly this text.
+std::vector<int> RowsWithCell(const std::vector<std::string>& rows, const std::string& text) {
+    std::vector<int> found;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::istringstream in(rows[r]);
+        for (std::string cell; std::getline(in, cell, '|');) {
+            const size_t colon = cell.find(':');
+            if (cell.compare(colon + 1, std::string::npos, "s:" + text) == 0) {
+                found.push_back(static_cast<int>(r));
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+class ReportOutputs : public rextest::RexDb {
+protected:
+    ReportOutputs() {
+        out = tmp.path() + "Ausgabe/";
+        std::filesystem::create_directories(out);
+        // Rule 2.4 gets a text with "fi" and "ft"; the project structure holds entries with inner
+        // zero groups ("1.0.0.7", "2.0.21") and two codes that are one ("2" and "2.0").
+        exec(
+            "UPDATE MSR_MasterRegeln SET MSR_Text = 'Pumpstation mit Zuluftfilter' "
+            "WHERE MSR_ID = 6;"
+            "DELETE FROM PSR_ProjektStruktur;" +
+            Entry(1, "1.2", 5) + Entry(2, "1.2.3", 2) + Entry(3, "1.0.0.7", 3) + Entry(4, "2", 10) +
+            Entry(5, "2.0", 1) + Entry(6, "2.0.21", 4) + Entry(7, "2.4.7", 20));
+    }
+    static std::string Entry(int id, const std::string& code, int amount) {
+        return "INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag) VALUES (" +
+               std::to_string(id) + ", '" + code + "', " + std::to_string(amount) + ");";
+    }
+
+    // Runs W260Repo on a request for the report; the response.
+    vq::TParamRpcResponse Ask(const std::string& methode, const std::string& typ,
+                              const std::string& user = "") {
+        vq::TParamRpc doc;
+        doc.SetPr_Crypted(true);
+        doc.SetPr_UserName(user);
+        doc.Pr_Request()->SetRq_DbType("ADOMDB");
+        doc.Pr_Request()->SetRq_DatabaseFile(file);
+        auto& rm = *doc.Pr_Methode();
+        rm.SetRm_Methode(methode);
+        rm.SetRm_ReportName(methode);
+        rm.SetRm_ReportDir(kReports);
+        rm.SetRm_OutputClientDir(out);
+        rm.SetRm_OutputFileType(typ);
+        rm.SetRm_ViewerModus("OUTPUT");
+        rm.SetRm_TransferTyp("INIFILE");
+        const std::string request = tmp.path() + "REPO0001.REP";
+        EXPECT_TRUE(doc.SaveIni(request));
+        EXPECT_EQ(server.Run({request}).exitCode, 0);
+        vq::TParamRpc back;
+        EXPECT_TRUE(back.LoadIni(request));
+        const vq::TParamRpcResponse rc = *back.Pr_Response();
+        EXPECT_EQ(rc.Rc_Code(), 0) << methode << " " << typ << ": " << rc.Rc_Text();
+        EXPECT_TRUE(FileThere(rc.Rc_FileName())) << rc.Rc_FileName();
+        return rc;
+    }
+
+    std::string PdfOf(const std::string& methode, const std::string& user = "") {
+        const std::string pdf = Ask(methode, "PDF", user).Rc_FileName();
+        if (const char* keep = std::getenv("W260_REX_PDF_DIR"))
+            repotest::CopyFile(pdf, std::string(keep) + "/" + methode + ".pdf");
+        return pdf;
+    }
+
+    repotest::ServerFolder server;
+    std::string out;
+};
+
+// Each entry counts once for each code among its own and its ancestors': by hand, rule 1 gets
+// 5 + 2 + 3, rule 2 gets 10 + 1 + 4 + 20 (not 4 twice for "2.0.21", not 3 three times for
+// "1.0.0.7"), the project 45.
+const std::vector<std::pair<std::string, std::string>> kProjectSums = {
+    {"1", "10,00 €"}, {"1.2", "7,00 €"},  {"1.2.3", "2,00 €"},
+    {"2", "35,00 €"}, {"2.4", "20,00 €"}, {"2.4.7", "20,00 €"}};
+
+TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
+    if (!FileThere(kReports + "QEB81.fr3") || !FileThere(kReports + "QEB81.xlsx"))
+        GTEST_SKIP() << "templates not in " << kReports;
+    const std::string text = repotest::PdfText(PdfOf("QEB81"));
+    std::vector<std::pair<std::string, std::string>> printed;
+    for (const std::string& line : Lines(text)) {
+        std::smatch m;
+        if (std::regex_match(line, m, std::regex(R"(\s*(\d+(?:\.\d+)*)\s.*\s(\S+ €)\s*)")))
+            printed.emplace_back(m[1], m[2]);
+    }
+    EXPECT_EQ(printed, kProjectSums) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(Gesamtkosten des Projekts\s+45,00 €)")))
+        << text;
+    EXPECT_NE(text.find("6 Positionen der Projektstruktur"), std::string::npos);
+
+    const std::string book = Ask("QEB81", "XLSX").Rc_FileName();
+    auto r = repotest::Python(
+        "import openpyxl\n"
+        "ws = openpyxl.load_workbook('" +
+        book +
+        "').active\n"
+        "for r in range(5, ws.max_row + 1):\n"
+        "    code, level, amount = ws[f'A{r}'].value, ws[f'B{r}'].value, ws[f'M{r}'].value\n"
+        "    if code and isinstance(level, (int, float)):\n"
+        "        print(code, int(level), '%.2f' % amount)\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(Lines(r.stdoutText),
+              (std::vector<std::string>{"1 1 10.00", "1.2 2 7.00", "1.2.3 3 2.00", "2 1 35.00",
+                                        "2.4 2 20.00", "2.4.7 3 20.00"}));
+}
+
+// The PDF of every report: letters, not ligature glyphs, so that "filter" is found; a footer
+// without a user name ends with the date, with one it names the user.
+TEST_F(ReportOutputs, PdfTextReadsLetterForLetter) {
+    if (!FileThere(kReports + "QEB94.fr3")) GTEST_SKIP() << "templates not in " << kReports;
+    for (const std::string methode : {"QEB91", "QEB94", "QEB81"}) {
+        SCOPED_TRACE(methode);
+        const std::string text = repotest::PdfText(PdfOf(methode));
+        EXPECT_NE(text.find("Pumpstation mit Zuluftfilter"), std::string::npos) << text;
+        for (int lig = 0xFB00; lig <= 0xFB06; ++lig) {
+            const char bytes[] = {'\xEF', '\xAC', static_cast<char>(0x80 + (lig - 0xFB00)), 0};
+            EXPECT_EQ(text.find(bytes), std::string::npos) << std::hex << lig;
+        }
+        EXPECT_TRUE(std::regex_search(text, std::regex(R"(erstellt am \d\d\.\d\d\.\d{4} +Seite)")))
+            << text;
+        EXPECT_EQ(text.find("·  "), std::string::npos) << text;
+    }
+    EXPECT_NE(repotest::PdfText(PdfOf("QEB94")).find("Durchflussmessung"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(repotest::PdfText(PdfOf("QEB91", "Verwaltung")),
+                                  std::regex(R"(erstellt am \d\d\.\d\d\.\d{4} · Verwaltung )")));
+}
+
+// Rules by level run over several pages: a page never begins with a group's footer, and a level
+// that goes on on a new page starts it with its heading again.
+TEST_F(ReportOutputs, LevelsKeepTheirFooterAndRepeatTheirHeading) {
+    if (!FileThere(kReports + "QEB94.fr3")) GTEST_SKIP() << "templates not in " << kReports;
+    const std::string pdf = PdfOf("QEB94");
+    auto info = testsupport::runProgram("/usr/bin/pdfinfo", {pdf});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(info.stdoutText, m, std::regex(R"(Pages:\s+(\d+))")));
+    const int pages = std::stoi(m[1]);
+    ASSERT_GE(pages, 2);
+    for (int p = 2; p <= pages; ++p) {
+        auto r = testsupport::runProgram("/usr/bin/pdftotext", {"-layout", "-f", std::to_string(p),
+                                                                "-l", std::to_string(p), pdf, "-"});
+        // The first line after the page header (which ends with the subtitle).
+        const std::vector<std::string> lines = Lines(r.stdoutText);
+        size_t i = 0;
+        while (i < lines.size() && lines[i].find("beiden Kostenarten") == std::string::npos) ++i;
+        while (++i < lines.size() && lines[i].find_first_not_of(' ') == std::string::npos) {
+        }
+        ASSERT_LT(i, lines.size()) << r.stdoutText;
+        EXPECT_TRUE(std::regex_search(lines[i], std::regex(R"(^\s*Ebene \d: Anlagen-)")))
+            << "page " << p << ":\n"
+            << r.stdoutText;
+    }
+}
+
+// XLS and XML of every report are one table: each text object its own cell, the page header
+// (with the column captions) at the top and the page footer at the bottom once, each level
+// heading once, numbers as numbers; both formats hold the same table.
+TEST_F(ReportOutputs, SpreadsheetExportsAreOneTable) {
+    if (!FileThere(kReports + "QEB94.fr3")) GTEST_SKIP() << "templates not in " << kReports;
+    struct Case {
+        const char* methode;
+        const char* title;
+        std::vector<std::string> once;  // texts that stand in exactly one cell
+        // A row's text cell and a number cell ("column:n:value") of that row.
+        std::vector<std::pair<std::string, std::string>> numbers;
+    };
+    const std::vector<Case> cases = {
+        {"QEB91",
+         "Katalog der Kostenregeln",
+         {"Code", "Bezeichnung", "Kostenart",
+          "Masterstruktur mit Code, Bezeichnung und Kostenart je Regel"},
+         {{"1", "4:n:30"}}},
+        {"QEB94",
+         "Kostenregeln nach Ebenen",
+         {"Ebene 2: Anlagen-Bereich unter Anlagen-Typ",
+          "Ebene 5: Anlagen-Anlagen-Element unter Anlagen-Teilgruppe", "Regeln insgesamt: 57"},
+         {{"Pumpstation mit Zuluftfilter", ":n:30"}}},
+        {"QEB81",
+         "Projektkosten nach Kostenregeln",
+         {"Code", "Betrag", "Gesamtkosten des Projekts", "6 Positionen der Projektstruktur"},
+         // The total stands in the amount column.
+         {{"2", "5:n:35"}, {"Gesamtkosten des Projekts", "5:n:45"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.methode);
+        std::vector<std::string> tables;
+        for (const std::string typ : {"XLS", "XML"}) {
+            const std::string file = Ask(c.methode, typ).Rc_FileName();
+            auto r = testsupport::runProgram("/usr/bin/python3", {"-c", kDumpTable, file});
+            ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+            tables.push_back(r.stdoutText);
+        }
+        EXPECT_EQ(tables[0], tables[1]);
+        const std::vector<std::string> rows = Lines(tables[0]);
+        ASSERT_GT(rows.size(), 10u);
+        EXPECT_EQ(RowsWithCell(rows, "Abwasserverband Musterstadt"), std::vector<int>{0});
+        EXPECT_EQ(RowsWithCell(rows, c.title).size(), 1u) << tables[0];
+        for (const auto& text : c.once) EXPECT_EQ(RowsWithCell(rows, text).size(), 1u) << text;
+        int footers = 0;
+        for (const auto& row : rows) footers += row.find(":s:Seite ") != std::string::npos;
+        EXPECT_EQ(footers, 1);
+        EXPECT_TRUE(std::regex_search(rows.back(), std::regex(R"(:s:Seite (\d+) von \1$)")))
+            << rows.back();
+        for (const auto& [text, number] : c.numbers) {
+            const std::vector<int> found = RowsWithCell(rows, text);
+            ASSERT_FALSE(found.empty()) << text;
+            const std::string& row = rows[static_cast<size_t>(found[0])];
+            EXPECT_NE(("|" + row + "|").find(number + "|"), std::string::npos) << row;
+        }
+    }
+}
+
+// The sample request of the README, with its folders put here, runs as it stands: the output
+// lands in the request's folder under the pattern's name, the answer is enciphered into the
+// request file.
+TEST_F(ReportOutputs, ReadmeSampleRequestRuns) {
+    const std::string readme = testsupport::readFile(kReports + "../README.md");
+    const size_t section = readme.find("## Running a report by hand");
+    ASSERT_NE(section, std::string::npos);
+    const size_t start = readme.find("```ini\n", section);
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = readme.find("```", start + 7);
+    std::string request = readme.substr(start + 7, end - start - 7);
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::string>>{{"/srv/w260/planung.db", file},
+                                                          {"/opt/w260/reports/", kReports},
+                                                          {"/srv/w260/ausgabe/", out}}) {
+        const size_t at = request.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        request.replace(at, from.size(), to);
+    }
+    const std::string exchange = out + "REPO0001.REP";
+    { std::ofstream(exchange, std::ios::binary) << request; }
+    ASSERT_EQ(server.Run({exchange}).exitCode, 0);
+    EXPECT_EQ(testsupport::readFile(exchange).rfind("VQCRYPT", 0), 0u);
+    vq::TParamRpc back;
+    ASSERT_TRUE(back.LoadIni(exchange));
+    EXPECT_EQ(back.Pr_Response()->Rc_Code(), 0) << back.Pr_Response()->Rc_Text();
+    EXPECT_EQ(back.Pr_Response()->Rc_FileName(), out + "Katalog0001.pdf");
+    EXPECT_TRUE(std::regex_search(
+        repotest::PdfText(out + "Katalog0001.pdf"),
+        std::regex(R"(Katalog der Kostenregeln · erstellt am \d\d\.\d\d\.\d{4} · Verwaltung)")));
+}
+
+}  // namespace
