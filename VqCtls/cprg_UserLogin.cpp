@@ -49,6 +49,9 @@ class TUserLogin::Reader {
 public:
     explicit Reader(const std::string& file) : m_Ini(file, cymBlowfish, 1) {}
 
+    // Why the file could not be read (it was there); empty otherwise.
+    std::string LoadError() const { return m_Ini.LoadFailed() ? m_Ini.LastError() : std::string(); }
+
     enum Kind { Text, Path, Secret };
 
     std::string Value(const char* key, Kind kind = Text) {
@@ -252,6 +255,9 @@ void TUserLogin::LiesIni() {
     m_sMasterUli1.clear();
     for (int step = 1; step <= 4; ++step) {
         Reader r(file);
+        // A file of the chain that is there but cannot be read (a device, a file that is too
+        // large, an unusable key file) reads as empty, and the reason is told.
+        if (std::string error = r.LoadError(); !error.empty()) LogError(error);
         if (step == 1) ReadUliLocalValues(r);
         std::string master = Trim(r.Value("MASTERULI", Reader::Path));
         if (master.empty()) {

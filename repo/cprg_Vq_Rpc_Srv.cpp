@@ -62,6 +62,9 @@ std::string TRpcSrv::LadeIniDatei(const std::string& sIniFileName) {
     // Every save of the document stays enciphered, whatever the file held.
     m_oParamRpc->SetPr_Crypted(true);
     if (ok) return {};
+    // A key file that cannot be used is the reason, and the one the administrator must see.
+    std::string keyError = CipherKeyError();
+    if (!keyError.empty()) return keyError;
     return "Fehler beim Zugriff auf Ini-Datei " + Quoted(sIniFileName) + ".";
 }
 
@@ -81,6 +84,16 @@ std::string TRpcSrv::SaveIniDatei(const std::string& sIniFileName) {
     bool ok = false;
     try {
         ok = m_oParamRpc->SaveIni(sIniFileName);
+        if (!ok && !CipherKeyError().empty()) {
+            // Without a usable key nothing can be enciphered. The answer then goes out plain, and
+            // only its response section: that carries no password, and the client reads plain
+            // exchange files as well.
+            TParamRpcResponse& rc = *m_oParamRpc->Pr_Response();
+            const bool bCrypted = rc.Rc_Crypted();
+            rc.SetRc_Crypted(false);
+            ok = rc.SaveIni(sIniFileName);
+            rc.SetRc_Crypted(bCrypted);
+        }
     } catch (...) {
         ok = false;
     }
@@ -235,7 +248,7 @@ std::string TRpcSrv::WorkOnIni() {
     // Answer by transfer type.
     if (Rm_TransferTyp() != "INIFILE") {
         std::string sDirTemp = m_oUserLogin ? m_oUserLogin->DirTemp() : std::string();
-        WriteFollowUpRequest(NextFreeExchangeFile(sDirTemp, "REPOSOAP", "REP", 60, ""));
+        WriteFollowUpRequest(NextFreeExchangeFile(sDirTemp, "REPOSOAP", "REP", 60, "", 0600));
     } else if (!m_sIniFileName.empty()) {
         if (!Trim(result).empty()) {
             SetRc_Code(1);

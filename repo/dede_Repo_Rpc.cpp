@@ -86,7 +86,7 @@ std::string TRpcParamCall::GetOutputFileName() {
     std::string sExt = LowerCase(Trim(srv->Rm_OutputFileType()));
     if (sExt == "htm") sExt = "html";
     int iLifetime = srv->Rm_OutputFileLifetime();
-    if (iLifetime == 0) iLifetime = 60;
+    if (iLifetime <= 0) iLifetime = 60;  // below 0 counts as 0, the default
 
     std::string sFile;
     if (StrLeft(UpperCase(Trim(srv->Rm_Methode())), 6) == "ZUNMES") {

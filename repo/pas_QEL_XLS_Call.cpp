@@ -42,7 +42,11 @@ std::unique_ptr<TXlsCall> TXlsCall::CreateEx(TSQX* oSQX, const std::string& sRep
     x->m_sXlsDatei = muster.FullPathFile();
     if (!sFormular.empty()) {
         TXlsFileMuster formular(sDirRepo, sDirTemp, sFormular);
-        if (formular.Execute()) x->m_sXlsDatei = formular.FullPathFile();
+        if (formular.Execute()) {
+            // The name reserved for the report's own workbook is not used then.
+            if (FileLengthOf(x->m_sXlsDatei) == 0) FileDelete(x->m_sXlsDatei);
+            x->m_sXlsDatei = formular.FullPathFile();
+        }
     }
 
     x->m_oDllCall = std::make_unique<TCallQelDll>(oSQX);
@@ -77,9 +81,12 @@ std::string TXlsCall::Close() {
         m_oDllCall->XlsDestroy();
         m_oDllCall.reset();
     }
-    if (m_sErrorText.empty() && !FileExists(m_sXlsDatei))
+    // An empty file is only the reserved name: the workbook was not written.
+    if (m_sErrorText.empty() && (!FileExists(m_sXlsDatei) || FileLengthOf(m_sXlsDatei) == 0))
         m_sErrorText = "Die Arbeitsmappe \"" + m_sXlsDatei + "\" wurde nicht geschrieben.";
     if (m_sErrorText.empty()) LastWorkbook() = m_sXlsDatei;
+    else if (!m_sXlsDatei.empty() && FileLengthOf(m_sXlsDatei) == 0 && FileExists(m_sXlsDatei))
+        FileDelete(m_sXlsDatei);  // the reserved name of a workbook that was not written
     return m_sErrorText;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "TIniFile.h"
+#include "cmod_Crypt.h"
 #include "cmod_Ini.h"
 #include "cmod_string.h"
 
@@ -16,13 +17,29 @@ const char* const kLoginFiles[] = {"Qel_Desk.uli", "Qel_Team.uli", "Qel_Calc.uli
 // A path as the installer gives it, in the form this system opens it ("\" read as "/").
 std::string localPath(const std::string& path) { return ReplaceAll(path, "\\", "/"); }
 
+// At most this many programs in vqwin.ini: a larger count is a damaged file, not a registry.
+constexpr int kMaxRegisteredPrograms = 1000;
+
 // Opens an enciphered INI file, applies the change and writes it; the error text, if any.
+// A file this tool cannot read truly (not readable, enciphered with another installation's
+// key, damaged, or holding version-1 data) is left as it is: rewriting it would keep only the
+// new value.
 template <typename Change>
 std::string patchCryptFile(const std::string& file, Change change) {
+    std::string keyError = CipherKeyError();
+    if (!keyError.empty()) return keyError;
     TCryIniFile ini(localPath(file), cymBlowfish, 1);
     if (ini.LoadFailed()) {
         ini.SetDoNotUpdateFile(true);
-        return "Die Datei \"" + file + "\" kann nicht gelesen werden.";
+        return ini.LastError().empty()
+                   ? "Die Datei \"" + file + "\" kann nicht gelesen werden."
+                   : ini.LastError();
+    }
+    if (!ini.CheckValueMatched()) {
+        ini.SetDoNotUpdateFile(true);
+        return "Die Datei \"" + file +
+               "\" wurde mit einem anderen Schlüssel verschlüsselt, ist beschädigt oder stammt "
+               "aus Version 1; sie bleibt unverändert.";
     }
     change(ini);
     std::string error = ini.UpdateFile();
@@ -76,11 +93,19 @@ std::string TdatVqInst::RegIni() {
     const std::string path = arg(2);
     TIniFile ini(AddBackslash(localPath(GetWinDirectory())) + "vqwin.ini");
     int n = ini.ReadInteger("PROG", "ANZAHL", 0);
+    if (n < 0 || n > kMaxRegisteredPrograms)
+        return "vqwin.ini: ANZAHL=" + std::to_string(n) + " im Abschnitt PROG ist ungültig (0 bis " +
+               std::to_string(kMaxRegisteredPrograms) + ").";
     int slot = 0;
     for (int i = 1; i <= n && slot == 0; ++i)
         if (UpperCase(Trim(ini.ReadString("PROG", "PROG" + std::to_string(i), ""))) == name)
             slot = i;
-    if (slot == 0) slot = ++n;
+    if (slot == 0) {
+        if (n >= kMaxRegisteredPrograms)
+            return "vqwin.ini: mehr als " + std::to_string(kMaxRegisteredPrograms) +
+                   " Programme können nicht eingetragen werden.";
+        slot = ++n;
+    }
     ini.WriteInteger("PROG", "ANZAHL", n);
     if (!ini.LastError().empty()) return ini.LastError();
     ini.WriteString("PROG", "PROG" + std::to_string(slot), name);

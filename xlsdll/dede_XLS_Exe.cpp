@@ -45,6 +45,12 @@ bool SameFile(const std::string& a, const std::string& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// An empty regular file: a numbered name reserved for an output that is not written yet.
+bool ReservedName(const std::string& sFile) {
+    struct stat st {};
+    return stat(sFile.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
 // The template finder of the library: like the report server's, but without the ".xlsm" step.
 class TXlsFileMuster {
 public:
@@ -102,8 +108,11 @@ TXlsPatch::~TXlsPatch() {
 }
 
 std::string TXlsPatch::Init() {
-    // A template that is also named as the output stays: deleting it would lose it.
-    if (FileExists(m_sXlsDatei) && !SameFile(m_sXlsDatei, m_sXlsMuster)) FileDelete(m_sXlsDatei);
+    // A template that is also named as the output stays: deleting it would lose it. An empty
+    // file is the name reserved for this output and stays until the workbook replaces it.
+    if (FileExists(m_sXlsDatei) && !SameFile(m_sXlsDatei, m_sXlsMuster) &&
+        !ReservedName(m_sXlsDatei))
+        FileDelete(m_sXlsDatei);
 
     std::string sIni =
         m_sXlsMuster.empty() ? std::string() : FindFileIgnoringCase(ChangeExt(m_sXlsMuster, "ini"));
@@ -112,6 +121,9 @@ std::string TXlsPatch::Init() {
     if (!m_sXlsFormular.empty()) {
         TXlsFileMuster muster(FilePathOf(sIni), FilePathOf(m_sXlsDatei), m_sXlsFormular);
         if (muster.Execute()) {
+            // The name reserved for the output goes to the form's own numbered file.
+            if (ReservedName(m_sXlsDatei) && m_sXlsDatei != muster.FullPathFile())
+                FileDelete(m_sXlsDatei);
             m_sXlsMuster = muster.FullPathMuster();
             m_sXlsDatei = muster.FullPathFile();
         } else {

@@ -116,4 +116,40 @@ bool ParseInt32(const std::string& text, int& out) {
     return true;
 }
 
+bool ParseRealGerman(const std::string& text, double& out) {
+    std::size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return false;
+    std::size_t e = text.find_last_not_of(" \t");
+    const std::string t = text.substr(b, e - b + 1);
+    std::string dot;  // the same number with "." as decimal point and no separators
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) dot += t[i++];
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    // Integer part: plain digits, or groups of three behind "." after one to three digits.
+    std::size_t groupLen = 0;
+    bool grouped = false;
+    while (i < t.size() && (isDigit(t[i]) || t[i] == '.')) {
+        if (t[i] == '.') {
+            if (groupLen == 0 || groupLen > 3 || (grouped && groupLen != 3)) return false;
+            grouped = true;
+            groupLen = 0;
+        } else {
+            dot += t[i];
+            ++groupLen;
+        }
+        ++i;
+    }
+    if (grouped && groupLen != 3) return false;
+    if (i < t.size() && t[i] == ',') {
+        dot += '.';
+        ++i;
+        while (i < t.size() && isDigit(t[i])) dot += t[i++];
+    }
+    // The exponent and anything else are left to the plain parser, which refuses any further
+    // "." or ",".
+    const std::string rest = t.substr(i);
+    if (rest.find_first_of(".,") != std::string::npos) return false;
+    return ParseRealDot(dot + rest, out);
+}
+
 }  // namespace vq

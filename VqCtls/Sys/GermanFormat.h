@@ -26,6 +26,12 @@ std::string FormatFloatGeneral(double value, char decimalSeparator);
 // exponent; blanks around it allowed. False for anything else (no "inf", "nan" or hex).
 bool ParseRealDot(const std::string& text, double& out);
 
+// Parses a real in the German format: optional sign, digits with "," as decimal point and,
+// optionally, "." between groups of three digits ("1.234,5"), an optional exponent ("1,5E-10");
+// blanks around it allowed. False for anything else, "3.5" among them (a "." that does not
+// separate thousands).
+bool ParseRealGerman(const std::string& text, double& out);
+
 // Parses a 32-bit integer: leading blanks skipped, optional sign, decimal digits; anything
 // after the digits (trailing blanks too) and values out of range make it fail.
 bool ParseInt32(const std::string& text, int& out);

@@ -35,13 +35,10 @@ void TCustomIniFile::WriteBool(const std::string& Section, const std::string& Id
 
 double TCustomIniFile::ReadFloat(const std::string& Section, const std::string& Ident,
                                  double Default) {
-    std::string s = ReadString(Section, Ident, "");
-    // The German format: "," is the decimal point, "." groups thousands.
-    std::string plain;
-    for (char c : s)
-        if (c != '.') plain += c == ',' ? '.' : c;
+    // The German format: "," is the decimal point, "." groups thousands; anything else (such
+    // as "3.5") is no number and gives the default.
     double v = 0;
-    return ParseRealDot(plain, v) ? v : Default;
+    return ParseRealGerman(ReadString(Section, Ident, ""), v) ? v : Default;
 }
 
 void TCustomIniFile::WriteFloat(const std::string& Section, const std::string& Ident,

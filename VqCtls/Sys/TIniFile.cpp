@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "Cp1252.h"
+#include "cmod_fil.h"
 #include "cmod_string.h"
 
 namespace vq {
@@ -16,9 +17,8 @@ using Lines = std::vector<std::string>;
 // The file as lines; a missing or unreadable file has none.
 Lines loadLines(const std::string& fileName) {
     Lines lines;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return lines;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (!ReadConfigFile(fileName, bytes).empty()) return lines;
     std::string text = cp1252::decodeFileText(bytes);
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -119,8 +119,11 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
     return value;
 }
 
-void TIniFile::WriteString(const std::string& Section, const std::string& Ident,
+void TIniFile::WriteString(const std::string& ASection, const std::string& AIdent,
                            const std::string& Value) {
+    // A line break in a section or key name would add lines of the caller's choosing.
+    const std::string Section = FirstLine(ASection);
+    const std::string Ident = FirstLine(AIdent);
     Lines lines = loadLines(m_FileName);
     std::string entry = Ident + "=" + oneLine(Value);
     SectionRange r = findSection(lines, Section);

@@ -19,6 +19,7 @@
 #include <random>
 
 #include "Cp1252.h"
+#include "cmod_fil.h"
 #include "cmod_string.h"
 #include "notifier.h"
 
@@ -56,6 +57,55 @@ std::string base64Decode(const std::string& text) {
     return out;
 }
 
+// The key texts in force and, when the key file named by W260_KEY_FILE cannot be used, why.
+struct CipherKeys {
+    std::string key1, key2, error;
+};
+
+bool isKeyText(const std::string& key) {
+    if (key.size() != 80) return false;
+    for (char c : key)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
+}
+
+// Read at every use, so that a changed setting counts at once. A key file that is named but
+// missing or malformed is an error, never a reason to fall back to the built-in keys.
+CipherKeys currentKeys() {
+    const char* path = std::getenv("W260_KEY_FILE");
+    if (!path || !*path) return {kDefaultKey1, kDefaultKey2, {}};
+    const std::string prefix = "Schlüsseldatei aus W260_KEY_FILE: ";
+    std::string bytes;
+    std::string error = ReadConfigFile(path, bytes);
+    if (!error.empty()) return {{}, {}, prefix + error};
+    CipherKeys keys;
+    bool seen1 = false, seen2 = false;
+    std::size_t pos = 0;
+    while (pos <= bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = bytes.size();
+        std::string t = Trim(bytes.substr(pos, end - pos));
+        pos = end + 1;
+        std::size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        std::string name = UpperCase(Trim(t.substr(0, eq)));
+        if (name == "KEY1" && !seen1) {
+            keys.key1 = Trim(t.substr(eq + 1));
+            seen1 = true;
+        } else if (name == "KEY2" && !seen2) {
+            keys.key2 = Trim(t.substr(eq + 1));
+            seen2 = true;
+        }
+    }
+    if (!isKeyText(keys.key1) || !isKeyText(keys.key2))
+        return {{}, {},
+                prefix + "Die Datei \"" + std::string(path) +
+                    "\" enthält nicht die zwei Schlüssel KEY1 und KEY2 aus je 80 Ziffern und "
+                    "Kleinbuchstaben."};
+    return keys;
+}
+
+// The Blowfish key of key text 1 or 2; empty when the key file cannot be used.
 std::string keyBytes(int keyNr) {
     std::string key = CipherKeyText(keyNr);
     if (key.size() > kKeyBytes) key.resize(kKeyBytes);
@@ -94,18 +144,33 @@ std::string blowfishCfb8(const std::string& data, const std::string& key, const 
 // The 8-digit initialisation text: milliseconds, seconds, minutes and the first hour digit.
 std::string initialisationText() { return StrLeft(FormatDateTime("zzzssnnhh", Now()), 8); }
 
-std::string encipher(const std::string& value, int keyNr) {
+// Empty when the key is not usable (see currentKeys); the callers that must tell that apart
+// ask CipherKeyError first.
+std::string encipher8(const std::string& plain8, int keyNr) {
+    std::string key = keyBytes(keyNr);
+    if (key.empty()) return {};
     std::string iv = initialisationText();
-    std::string cipher = blowfishCfb8(cp1252::fromUtf8(value), keyBytes(keyNr), iv, true);
+    std::string cipher = blowfishCfb8(plain8, key, iv, true);
     return base64Encode(iv + base64Encode(cipher));
 }
 
-std::string decipher(const std::string& value, int keyNr) {
+std::string encipher(const std::string& value, int keyNr) {
+    return encipher8(cp1252::fromUtf8(value), keyNr);
+}
+
+// The deciphered 8-bit text.
+std::string decipher8(const std::string& value, int keyNr) {
+    std::string key = keyBytes(keyNr);
+    if (key.empty()) return {};
     std::string outer = base64Decode(value);
     if (outer.size() < 8) return {};
     std::string iv = outer.substr(0, 8);
     std::string cipher = base64Decode(outer.substr(8));
-    return cp1252::toUtf8(blowfishCfb8(cipher, keyBytes(keyNr), iv, false));
+    return blowfishCfb8(cipher, key, iv, false);
+}
+
+std::string decipher(const std::string& value, int keyNr) {
+    return cp1252::toUtf8(decipher8(value, keyNr));
 }
 
 std::string randomDigits(std::size_t count) {
@@ -131,11 +196,9 @@ std::string unpadded(const std::string& text) {
     return StrRight(text, TextToInt(StrLeft(text, 2), 0));
 }
 
-bool readAll(const std::string& fileName, std::string& bytes) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+bool readAll(const std::string& fileName, std::string& bytes, std::string& error) {
+    error = ReadConfigFile(fileName, bytes);
+    return error.empty();
 }
 
 bool hasMarker(const std::string& bytes) {
@@ -164,29 +227,14 @@ bool writeWhole(const std::string& fileName, const std::string& bytes) {
     return ok;
 }
 
-std::string readKeyFileEntry(int keyNr) {
-    const char* path = std::getenv("W260_KEY_FILE");
-    if (!path || !*path) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    const std::string name = "KEY" + std::to_string(keyNr);
-    while (std::getline(in, line)) {
-        std::string t = Trim(line);
-        std::size_t eq = t.find('=');
-        if (eq == std::string::npos || UpperCase(Trim(t.substr(0, eq))) != name) continue;
-        return Trim(t.substr(eq + 1));
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string CipherKeyText(int iKeyNr) {
-    std::string fromFile = readKeyFileEntry(iKeyNr == 2 ? 2 : 1);
-    // Blowfish needs at least 4 key bytes; anything shorter is no usable key.
-    if (fromFile.size() >= 4) return fromFile;
-    return iKeyNr == 2 ? kDefaultKey2 : kDefaultKey1;
+    CipherKeys keys = currentKeys();
+    return iKeyNr == 2 ? keys.key2 : keys.key1;
 }
+
+std::string CipherKeyError() { return currentKeys().error; }
 
 std::uint32_t CRC32(std::uint32_t iStart, const void* Data, int iSize) {
     static const auto table = [] {
@@ -266,33 +314,56 @@ std::string TVqCrypt_Basis::MD5(const std::string& Value) {
 
 int TVqCrypt_Basis::GetFileType(const std::string& FileName) {
     std::string bytes;
-    if (!readAll(FileName, bytes)) return -1;
+    if (!readAll(FileName, bytes, m_sLastError)) return -1;
     if (bytes.size() < kHeaderSize || !hasMarker(bytes)) return 0;
     return static_cast<unsigned char>(bytes[8]);
 }
 
 bool TVqCrypt_Basis::GetFileText(const std::string& FileName, std::string& Text) {
     Text.clear();
+    m_bCheckValueMatched = true;
     std::string bytes;
-    if (!readAll(FileName, bytes)) return false;
+    if (!readAll(FileName, bytes, m_sLastError)) return false;
     if (!hasMarker(bytes)) {
         Text = cp1252::decodeFileText(bytes);
         return true;
     }
+    m_bCheckValueMatched = false;
     if (bytes.size() < kHeaderSize) return false;
     const int code = static_cast<unsigned char>(bytes[8]);
     if (code > 3) return false;
     std::string body;
     if (bytes.size() > kHeaderSize + kCheckSize)
         body = bytes.substr(kHeaderSize, bytes.size() - kHeaderSize - kCheckSize);
+    // The 8-bit text as it was before enciphering, for the check value.
+    std::string plain8;
     switch (code) {
         case 1:
-            for (auto& c : body) c = static_cast<char>(~static_cast<unsigned char>(c));
-            Text = cp1252::toUtf8(body);
+            plain8 = std::move(body);
+            for (auto& c : plain8) c = static_cast<char>(~static_cast<unsigned char>(c));
+            Text = cp1252::toUtf8(plain8);
             break;
-        case 2: Text = DeCryptFileVersion1(FileName, body); break;
-        case 3: Text = DeCryptString(cp1252::toUtf8(body)); break;
-        default: Text = cp1252::toUtf8(body); break;
+        case 2: Text = DeCryptFileVersion1(FileName, body); return true;
+        case 3:
+            m_sLastError = CipherKeyError();
+            if (!m_sLastError.empty()) return false;
+            plain8 = decipher8(body, 1);
+            Text = cp1252::toUtf8(plain8);
+            break;
+        default:
+            plain8 = std::move(body);
+            Text = cp1252::toUtf8(plain8);
+            break;
+    }
+    if (bytes.size() >= kHeaderSize + kCheckSize) {
+        const auto* check =
+            reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size() - kCheckSize);
+        const std::uint32_t stored = static_cast<std::uint32_t>(check[0]) |
+                                     static_cast<std::uint32_t>(check[1]) << 8 |
+                                     static_cast<std::uint32_t>(check[2]) << 16 |
+                                     static_cast<std::uint32_t>(check[3]) << 24;
+        m_bCheckValueMatched =
+            stored == CRC32(0, plain8.data(), static_cast<int>(plain8.size()));
     }
     return true;
 }
@@ -300,7 +371,7 @@ bool TVqCrypt_Basis::GetFileText(const std::string& FileName, std::string& Text)
 bool TVqCrypt_Basis::GetFileTextBin(const std::string& FileName, std::string& Text) {
     Text.clear();
     std::string bytes;
-    if (!readAll(FileName, bytes)) return false;
+    if (!readAll(FileName, bytes, m_sLastError)) return false;
     Text = cp1252::toUtf8(bytes);
     return true;
 }
@@ -313,8 +384,13 @@ bool TVqCrypt_Basis::GetFileText64(const std::string& FileName, std::string& Tex
 
 bool TVqCrypt_Basis::WriteFile(const std::string& fileName, const std::string& text,
                                TCryptMethode CryptMethode) {
+    m_sLastError.clear();
     if (fileName.empty()) return false;
     if (CryptMethode == cymNo) return writeWhole(fileName, text);
+    if (CryptMethode != cymNot) {
+        m_sLastError = CipherKeyError();
+        if (!m_sLastError.empty()) return false;
+    }
     const std::string plain8 = cp1252::fromUtf8(text);
     std::string data = "VQCRYPT";
     data += '\0';
@@ -322,10 +398,11 @@ bool TVqCrypt_Basis::WriteFile(const std::string& fileName, const std::string& t
     data += '\0';
     switch (CryptMethode) {
         case cymNot:
+            data.reserve(data.size() + plain8.size() + kCheckSize);
             for (char c : plain8) data += static_cast<char>(~static_cast<unsigned char>(c));
             break;
         case cymBlowfish: data += cp1252::fromUtf8(EnCryptFileText(fileName, text)); break;
-        default: data += cp1252::fromUtf8(EnCryptString(text)); break;
+        default: data += encipher8(plain8, 1); break;
     }
     std::uint32_t crc = CRC32(0, plain8.data(), static_cast<int>(plain8.size()));
     for (int i = 0; i < 4; ++i) data += static_cast<char>((crc >> (8 * i)) & 0xFF);

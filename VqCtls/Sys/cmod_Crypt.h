@@ -8,8 +8,10 @@
 // Texts are UTF-8 outside and Windows-1252 inside the cipher and the crypt files.
 //
 // The two key texts come from the key file named by environment variable W260_KEY_FILE
-// (lines "KEY1=..." and "KEY2=..."), else from the built-in defaults. Nothing here throws:
-// readers and writers report failure by their result.
+// (lines "KEY1=..." and "KEY2=...", 80 digits and lower-case letters each), else from the
+// built-in defaults. A key file that is named but cannot be used is an error (CipherKeyError),
+// never a fallback: nothing is then enciphered or deciphered. Nothing here throws: readers and
+// writers report failure by their result.
 namespace vq {
 
 enum TCryptMethode { cymNo = 0, cymNot = 1, cymBlowfish = 2, cymvqblow = 3 };
@@ -52,7 +54,20 @@ public:
     bool WriteFile(const std::string& fileName, const std::string& text,
                    TCryptMethode CryptMethode);
 
+    // Why the last read or write failed (a file that cannot be read, an unusable key file);
+    // may be empty for a crypt file with a bad header.
+    const std::string& LastError() const { return m_sLastError; }
+    // After GetFileText: false for a crypt file whose deciphered text does not match its check
+    // value (enciphered with another key, or damaged), for version-1 data and for a crypt file
+    // too short to hold one; true for plain files. The readers ignore it, as before; a tool that
+    // rewrites a file uses it to leave a file it cannot read truly alone.
+    bool CheckValueMatched() const { return m_bCheckValueMatched; }
+
     bool m_bHalt = false;
+
+protected:
+    std::string m_sLastError;
+    bool m_bCheckValueMatched = true;
 };
 
 class TVqCrypt : public TVqCrypt_Basis {};
@@ -65,7 +80,11 @@ std::string DeCryptText(const std::string& Text);
 // inversion; iStart for no data.
 std::uint32_t CRC32(std::uint32_t iStart, const void* Data, int iSize);
 
-// The key texts in force (80 characters each; the first 56 are the Blowfish key).
+// The key texts in force (80 characters each; the first 56 are the Blowfish key); empty when
+// the key file named by W260_KEY_FILE cannot be used.
 std::string CipherKeyText(int iKeyNr);
+// Empty, or why the key file named by W260_KEY_FILE cannot be used (missing, not a regular
+// file, not two keys of 80 digits and lower-case letters).
+std::string CipherKeyError();
 
 }  // namespace vq

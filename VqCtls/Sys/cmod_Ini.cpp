@@ -65,6 +65,8 @@ TCryIniFile::~TCryIniFile() {
 void TCryIniFile::LoadFile(const std::string& FileName) {
     m_ListModified = false;
     m_bLoadFailed = false;
+    m_bCheckValueMatched = true;
+    m_LastError.clear();
     if (FileName.empty()) return;
     std::string text;
     if (m_FileName.find('#') != std::string::npos || FileExistsEx(FileName, false)) {
@@ -72,7 +74,11 @@ void TCryIniFile::LoadFile(const std::string& FileName) {
         if (!crypt.GetFileText(FileName, text)) {
             text.clear();
             m_bLoadFailed = true;
+            m_LastError = crypt.LastError().empty()
+                              ? "Die Datei \"" + FileName + "\" kann nicht gelesen werden."
+                              : crypt.LastError();
         }
+        m_bCheckValueMatched = crypt.CheckValueMatched() && !crypt.m_bHalt;
     }
     SetText(text);
     m_ListModified = false;
@@ -111,8 +117,12 @@ std::string TCryIniFile::ReadString(const std::string& Section, const std::strin
     return Default;
 }
 
-void TCryIniFile::WriteString(const std::string& Section, const std::string& Ident,
-                              const std::string& Value) {
+void TCryIniFile::WriteString(const std::string& ASection, const std::string& AIdent,
+                              const std::string& AValue) {
+    // Each part ends at its first line break, so that no part adds keys or sections.
+    const std::string Section = FirstLine(ASection);
+    const std::string Ident = FirstLine(AIdent);
+    const std::string Value = FirstLine(AValue);
     const std::string name = Section + "#" + Ident;
     auto it = std::find_if(m_List.begin(), m_List.end(), [&](const std::string& e) {
         return utf8::equalsNoCase(entryName(e), name);
@@ -186,7 +196,8 @@ void TCryIniFile::ReadSections(TStringList& Strings) {
     }
 }
 
-void TCryIniFile::RenameSection(const std::string& OldName, const std::string& NewName) {
+void TCryIniFile::RenameSection(const std::string& OldName, const std::string& ANewName) {
+    const std::string NewName = FirstLine(ANewName);
     const std::string prefix = OldName + "#";
     const int skip = StrLength(prefix);
     for (auto& e : m_List) {
@@ -258,8 +269,10 @@ std::string TCryIniFile::DoWriteFile(const std::string& AFileName) {
     if (AFileName.empty()) return {};
     ForceFileDirectory(AFileName);
     TVqCrypt crypt;
-    if (!crypt.WriteFile(AFileName, BuildFileText(), m_CryptMethode))
+    if (!crypt.WriteFile(AFileName, BuildFileText(), m_CryptMethode)) {
+        if (!crypt.LastError().empty()) return crypt.LastError();
         return "Die Datei \"" + AFileName + "\" konnte nicht geschrieben werden.";
+    }
     return {};
 }
 

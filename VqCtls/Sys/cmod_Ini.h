@@ -53,10 +53,15 @@ public:
     void SetCryptMethode(TCryptMethode m) { m_CryptMethode = m; }
     int KeyNr() const { return m_KeyNr; }
     void SetKeyNr(int keyNr);  // a different key number reloads the file
+    // Why the last load or write failed; empty after success.
     const std::string& LastError() const { return m_LastError; }
     // The file was there but could not be read (or is a crypt file with a bad header): the
     // object is empty, and writing it back would replace the file's content.
     bool LoadFailed() const { return m_bLoadFailed; }
+    // False when the loaded crypt file's text does not match its check value (enciphered with
+    // another installation's key, or damaged) or holds version-1 data: the object then does not
+    // hold what the file holds. Readers go on as before; a tool that rewrites the file must not.
+    bool CheckValueMatched() const { return m_bCheckValueMatched; }
 
 private:
     struct NoRead {};
@@ -71,6 +76,7 @@ private:
     int m_KeyNr = 1;
     std::string m_LastError;
     bool m_bLoadFailed = false;
+    bool m_bCheckValueMatched = true;
 };
 
 bool FileExistsEx(const std::string& FileName, bool bAllowWildcards);

@@ -1,8 +1,10 @@
 #include "cmod_fil.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -137,6 +139,47 @@ bool FileExists(const std::string& sFile) {
     return !sFile.empty() && stat(sFile.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+std::string ReadConfigFile(const std::string& sFile, std::string& bytes) {
+    bytes.clear();
+    const std::string quoted = "\"" + sFile + "\"";
+    // Non-blocking, so that a named pipe cannot hold the reader before the type is known.
+    int fd = sFile.empty() ? -1 : ::open(sFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return "Die Datei " + quoted + " kann nicht gelesen werden.";
+    struct stat st{};
+    std::string error;
+    if (::fstat(fd, &st) != 0) {
+        error = "Die Datei " + quoted + " kann nicht gelesen werden.";
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "Die Datei " + quoted + " ist keine gewöhnliche Datei.";
+    } else if (st.st_size > kMaxConfigFileBytes) {
+        error = "Die Datei " + quoted + " ist größer als " +
+                std::to_string(kMaxConfigFileBytes / (1024 * 1024)) + " MB.";
+    } else {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (error.empty()) {
+            if (done == bytes.size()) {
+                // The file may have grown since it was measured; read on up to the limit.
+                if (bytes.size() >= static_cast<std::size_t>(kMaxConfigFileBytes) + 1) break;
+                bytes.resize(std::min<std::size_t>(bytes.size() + 65536,
+                                                   static_cast<std::size_t>(kMaxConfigFileBytes) + 1));
+            }
+            ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = "Die Datei " + quoted + " kann nicht gelesen werden.";
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        bytes.resize(done);
+        if (error.empty() && done > static_cast<std::size_t>(kMaxConfigFileBytes))
+            error = "Die Datei " + quoted + " ist größer als " +
+                    std::to_string(kMaxConfigFileBytes / (1024 * 1024)) + " MB.";
+    }
+    ::close(fd);
+    if (!error.empty()) bytes.clear();
+    return error;
+}
+
 bool PrepareNewFile(const std::string& sFile) {
     if (sFile.empty()) return false;
     if (FileExists(sFile)) return FileDelete(sFile);
@@ -205,45 +248,77 @@ std::string IntToFixedDigits(long long iValue, int iWidth) {
     return s.substr(s.size() - static_cast<std::size_t>(iWidth));
 }
 
+namespace {
+
+// A name the numbering writes itself: prefix, exactly four digits, "." and the extension
+// (letter case aside). Anything else in the folder belongs to somebody else.
+bool isNumberedName(const std::string& upperName, const std::string& upperPrefix,
+                    const std::string& upperDotExt) {
+    if (upperName.size() != upperPrefix.size() + 4 + upperDotExt.size()) return false;
+    if (upperName.compare(0, upperPrefix.size(), upperPrefix) != 0) return false;
+    for (std::size_t i = upperPrefix.size(); i < upperPrefix.size() + 4; ++i)
+        if (upperName[i] < '0' || upperName[i] > '9') return false;
+    return upperName.compare(upperPrefix.size() + 4, upperDotExt.size(), upperDotExt) == 0;
+}
+
+}  // namespace
+
 std::string NextFreeExchangeFile(const std::string& sDir, const std::string& sPrefix,
                                  const std::string& sExt, int iLifetimeSec,
-                                 const std::string& sCompanionExt) {
-    const std::string limit = DateToStamp(DateAdd("s", -iLifetimeSec, Now()));
+                                 const std::string& sCompanionExt, int iMode) {
+    const std::string limit = DateToStamp(DateAdd("s", -std::max(iLifetimeSec, 0), Now()));
     const std::string folder = AddBackslash(sDir);
     const std::string upperPrefix = UpperCase(sPrefix);
-    const std::string upperExt = UpperCase(sExt);
+    const std::string upperDotExt = "." + UpperCase(sExt);
     std::vector<bool> taken(10001, false);
 
+    // Runs in the same folder take turns at sweeping and reserving, so that no run sweeps a name
+    // another has just reserved (the lock goes with the descriptor; without one, the exclusive
+    // creation below still keeps the names apart).
+    struct FolderLock {
+        int fd;
+        explicit FolderLock(const std::string& dir)
+            : fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+            if (fd >= 0) ::flock(fd, LOCK_EX);
+        }
+        ~FolderLock() {
+            if (fd >= 0) ::close(fd);
+        }
+    } lock(folder.empty() ? "." : folder);
+
     if (DIR* d = opendir(folder.empty() ? "." : folder.c_str())) {
-        std::vector<std::string> names;
+        std::vector<std::pair<std::string, int>> names;  // name and its number
         while (dirent* e = readdir(d)) {
             std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
             std::string upper = UpperCase(name);
-            if (upper.size() < upperPrefix.size() + upperExt.size()) continue;
-            if (upper.compare(0, upperPrefix.size(), upperPrefix) != 0) continue;
-            if (upper.compare(upper.size() - upperExt.size(), upperExt.size(), upperExt) != 0)
-                continue;
-            names.push_back(name);
+            if (isNumberedName(upper, upperPrefix, upperDotExt))
+                names.emplace_back(name, StrToIntSafe(upper.substr(upperPrefix.size(), 4)));
         }
         closedir(d);
-        for (const auto& name : names) {
+        for (const auto& [name, n] : names) {
             std::string path = folder + name;
             if (isDirectory(path)) continue;
             if (DateToStamp(FileDateTime(path)) < limit) {
                 FileDelete(path);
                 if (!sCompanionExt.empty()) FileDelete(ChangeExt(path, sCompanionExt));
             } else {
-                int n = StrToIntSafe(StrMid(name, StrLength(sPrefix) + 1, 4));
-                if (n >= 0 && n <= 10000) taken[static_cast<std::size_t>(n)] = true;
+                taken[static_cast<std::size_t>(n)] = true;
             }
         }
     }
 
+    // The name is reserved by creating the file exclusively, so that runs started at the same
+    // moment never share a number; the empty file stays for the caller to overwrite.
     for (int n = 1; n <= 10000; ++n) {
         if (taken[static_cast<std::size_t>(n)]) continue;
-        std::string candidate = sDir + sPrefix + IntToFixedDigits(n, 4) + "." + sExt;
-        if (PrepareNewFile(candidate)) return candidate;
+        std::string candidate = folder + sPrefix + IntToFixedDigits(n, 4) + "." + sExt;
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                        static_cast<mode_t>(iMode));
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) return {};
     }
     return {};
 }

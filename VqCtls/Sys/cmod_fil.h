@@ -36,6 +36,13 @@ std::string PathMacroFolder(int iFolderId);
 std::string ExpandPathMacros(const std::string& sPath);
 
 bool FileExists(const std::string& sFile);
+
+// Configuration, login, key and exchange files are read only when they are regular files of at
+// most this size (generous, since exchange files may carry large values).
+inline constexpr long long kMaxConfigFileBytes = 256LL * 1024 * 1024;
+// Reads a whole configuration file into bytes; an empty text, or why it cannot be read (not
+// there, not a regular file such as a device or a folder, larger than kMaxConfigFileBytes).
+std::string ReadConfigFile(const std::string& sFile, std::string& bytes);
 bool PrepareNewFile(const std::string& sFile);
 bool FileDelete(const std::string& sFile);
 // Last-write date-time of the file; 0 when it does not exist.
@@ -44,9 +51,14 @@ TDateTime FileDateTime(const std::string& sFile);
 std::string FileDateText(const std::string& sFile);
 // The "FileVersion" of a program file's version resource; empty for a file without one.
 std::string FileVersionText(const std::string& sFile);
+// The next free name sDir + sPrefix + four digits + "." + sExt, reserved by creating it empty
+// (exclusively, with iMode narrowed by the umask; 0600 for files that carry request data):
+// the caller writes over it. Files of that numbered form (and their companions with
+// sCompanionExt) older than iLifetimeSec seconds are swept first; a lifetime below 0 counts as
+// 0. Other files in the folder are left alone. Empty when no name could be reserved.
 std::string NextFreeExchangeFile(const std::string& sDir, const std::string& sPrefix,
                                  const std::string& sExt, int iLifetimeSec,
-                                 const std::string& sCompanionExt);
+                                 const std::string& sCompanionExt, int iMode = 0666);
 std::string IntToFixedDigits(long long iValue, int iWidth);
 
 }  // namespace vq

@@ -8,6 +8,11 @@
 namespace vq {
 
 std::string Trim(const std::string& s) { return utf8::trim(s); }
+
+std::string FirstLine(const std::string& sText) {
+    const std::size_t pos = sText.find_first_of("\r\n");
+    return pos == std::string::npos ? sText : sText.substr(0, pos);
+}
 std::string UpperCase(const std::string& s) { return utf8::toUpper(s); }
 std::string LowerCase(const std::string& s) { return utf8::toLower(s); }
 bool SameText(const std::string& a, const std::string& b) { return utf8::equalsNoCase(a, b); }

@@ -55,5 +55,8 @@ std::string LowerCase(const std::string& s);
 bool SameText(const std::string& a, const std::string& b);
 // Replaces every occurrence of sFrom (not empty) by sTo.
 std::string ReplaceAll(const std::string& s, const std::string& sFrom, const std::string& sTo);
+// The text up to its first line break (CR or LF). What goes into one line of an INI file ends
+// there: the rest would become lines of its own and could add keys or whole sections.
+std::string FirstLine(const std::string& sText);
 
 }  // namespace vq

@@ -211,16 +211,17 @@ std::string TRpcClient::exchangeFileTransfer() {
     const TUserLogin& login = *m_oUserLogin;
     const std::string file = NextFreeExchangeFile(AddBackslash(login.DirTemp()), "REPO", "REP",
                                                   doc.Pr_Methode()->Rm_OutputFileLifetime(),
-                                                  "REX");
+                                                  "REX", 0600);
     Rm_IniFilename = file;
     Rm_IniContent = doc.AsIni();
     if (file.empty()) return {};
     {
         std::unique_ptr<TCryIniFile> ini(TCryIniFile::CreateNoRead(file));
         ini->SetText(Rm_IniContent);
-        if (!ini->UpdateFile().empty()) {
+        std::string writeError = ini->UpdateFile();
+        if (!writeError.empty()) {
             ini->SetDoNotUpdateFile(true);
-            return {};
+            return writeError;
         }
     }
     std::string program = Trim(login.RepServer2());

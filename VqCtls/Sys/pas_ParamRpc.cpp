@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,13 +34,6 @@ std::string UpperAZ(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
-}
-
-// A value ends at its first line break. Written unchanged, the rest would become lines of its
-// own and could add keys or whole sections (a password, a database server) to the request.
-std::string FirstLine(const std::string& sValue) {
-    const std::size_t pos = sValue.find_first_of("\r\n");
-    return pos == std::string::npos ? sValue : sValue.substr(0, pos);
 }
 
 std::string JoinLines(const TStringList& SL) {
@@ -71,7 +65,7 @@ private:
     bool m_bSkipEmpty;
 };
 
-// A complete document text cut into entries "SECTION;NAME" -> value, in the order of the lines.
+// A complete document text cut into entries "SECTION;NAME" -> value.
 // Each section class parses the whole text by itself and asks for its own keys; the first
 // entry of a key wins.
 class DocumentEntries {
@@ -90,16 +84,15 @@ public:
                 sName = Trim(sLine.substr(0, eq));
                 sValue = Trim(sLine.substr(eq + 1));
             }
-            m_Entries.emplace_back(UpperAZ(sSection + ";" + sName), std::move(sValue));
+            // The first entry of a name wins: later ones are not taken in.
+            m_Entries.emplace(UpperAZ(sSection + ";" + sName), std::move(sValue));
         }
     }
 
     std::string Str(const char* sSection, const char* sKey,
                     const std::string& sMissing = {}) const {
-        const std::string sWanted = UpperAZ(Trim(sSection)) + ";" + UpperAZ(Trim(sKey));
-        for (const auto& entry : m_Entries)
-            if (entry.first == sWanted) return DeserializeStr(entry.second);
-        return sMissing;
+        const auto it = m_Entries.find(UpperAZ(Trim(sSection)) + ";" + UpperAZ(Trim(sKey)));
+        return it == m_Entries.end() ? sMissing : DeserializeStr(it->second);
     }
     int Int(const char* sSection, const char* sKey) const {
         return DeserializeInt(Str(sSection, sKey));
@@ -130,7 +123,7 @@ private:
         return lines;
     }
 
-    std::vector<std::pair<std::string, std::string>> m_Entries;
+    std::unordered_map<std::string, std::string> m_Entries;
 };
 
 // Reads a document file: a byte-order mark chooses the encoding, otherwise Windows-1252 (or
@@ -138,12 +131,8 @@ private:
 // False when the file is missing, cannot be read or cannot be deciphered.
 bool ReadDocumentFile(const std::string& FileName, std::string& sText) {
     try {
-        if (!FileExists(FileName)) return false;
-        std::ifstream in(FileName, std::ios::binary);
-        if (!in) return false;
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        if (in.bad()) return false;
+        std::string bytes;
+        if (!ReadConfigFile(FileName, bytes).empty()) return false;
         std::string sRead = cp1252::decodeFileText(bytes);
         if (UpperAZ(Trim(StrLeft(sRead, 7))) == "VQCRYPT") {
             TVqCrypt oCrypt;
@@ -156,38 +145,24 @@ bool ReadDocumentFile(const std::string& FileName, std::string& sText) {
     }
 }
 
-// The plain exchange file: 8-bit text in Windows-1252 without byte-order mark, created with
-// mode 0600 because the request carries the database password.
+// The plain exchange file: 8-bit text in Windows-1252 without byte-order mark, mode 0600
+// because the request carries the database password. Written beside the file and renamed over
+// it, so that the exchange file is never missing or half written while a reader may look.
 bool WritePlainFile(const std::string& FileName, const std::string& sText) {
     try {
-        if (!PrepareNewFile(FileName)) return false;
-        const std::string bytes = cp1252::fromUtf8(sText);
-        const int fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) return false;
-        bool bOk = true;
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                bOk = false;
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        if (::close(fd) != 0) bOk = false;
-        if (!bOk) ::unlink(FileName.c_str());
-        return bOk;
+        return TVqCrypt().WriteFile(FileName, cp1252::fromUtf8(sText), cymNo);
     } catch (...) {
         return false;
     }
 }
 
 // The enciphered exchange file, written by the enciphered INI class in its own layout
-// (sections and keys sorted, empty values dropped, crypt file of method code 3).
+// (sections and keys sorted, empty values dropped, crypt file of method code 3), likewise
+// beside the file and renamed over it.
 bool WriteCryFile(const std::string& FileName, const std::string& sText) {
     try {
-        if (!PrepareNewFile(FileName)) return false;
+        // The exchange file's folder is the caller's: it is not created here.
+        if (FileName.empty() || !DirectoryExistsEx(FilePathOf(FileName))) return false;
         std::unique_ptr<TCryIniFile> oIni(TCryIniFile::CreateNoRead(FileName));
         if (!oIni) return false;
         oIni->SetText(sText);

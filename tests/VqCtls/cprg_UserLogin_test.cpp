@@ -112,6 +112,17 @@ TEST_F(UserLoginTest, DollarChainReadsTheCentralFileOverTheProgramFile) {
     EXPECT_EQ(login->MasterUli(), central);
 }
 
+// A chain naming a device is read as an empty file with the reason told, never read without
+// end.
+TEST_F(UserLoginTest, ChainNamingADeviceIsToldAndReadsAsEmpty) {
+    uli("W260Client.uli", "USER=own\r\nMASTERULI=$/dev/zero\r\n");
+    login->LiesIni();
+    EXPECT_EQ(login->User(), "own");
+    ASSERT_EQ(notes.lines.size(), 1u);
+    EXPECT_NE(notes.lines[0].find("\"/dev/zero\" ist keine gewöhnliche Datei."), std::string::npos)
+        << notes.lines[0];
+}
+
 TEST_F(UserLoginTest, HashChainSkipsTheProgramFileButForItsOwnValues) {
     std::string central = uli("central.uli",
                               "DBTYPE=ADOMDB\r\nLOGPARAMETER=LOGAUFDB\r\nDIRTEMP=$/c/tmp\r\n"

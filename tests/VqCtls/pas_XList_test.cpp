@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -164,12 +163,10 @@ TEST(XList, IndexAgreesWithALinearSearch) {
     }
 }
 
-// Used as a map from ids to rows: appending and looking up must not grow with the list. The
-// bound is far above what the list needs even on a busy machine, and far below what a list that
-// searches or rebuilds its index on every change would take.
-TEST(XList, ManyRowsStayFast) {
+// Used as a map from ids to rows: the index stays right through appends, lookups between them
+// and deletes from the middle (its speed is measured by bench_foundation).
+TEST(XList, ManyRowsKeepTheirIndexThroughChanges) {
     const int n = 200000;
-    const auto start = std::chrono::steady_clock::now();
     TXList l;
     for (int id = 1; id <= n; ++id) {
         l.AddIdAndInteger(id, id * 2);
@@ -181,9 +178,6 @@ TEST(XList, ManyRowsStayFast) {
         ASSERT_EQ(l.GetIndexById(n / 2 + 1 + i), n / 2);
         ASSERT_EQ(l.GetIndexById(n), n - 1 - i);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 30.0);
 }
 
 // --- ownership of the objects -----------------------------------------------------------------

@@ -77,8 +77,8 @@ TEST(QelDll, LibraryNamesAndTemplateFinder) {
     testsupport::ageFile(old, 10);
     ASSERT_TRUE(m.Execute());
     EXPECT_EQ(m.FullPathFile(), tmp.path() + "out/MAPPE_0002.xlsm");
-    EXPECT_TRUE(FileThere(young));
-    EXPECT_FALSE(FileThere(old));
+    EXPECT_EQ(testsupport::readFile(young), "y");
+    EXPECT_EQ(testsupport::readFile(old), "");  // swept, and the name reserved anew (empty)
 
     vq::TXlsFileMuster none(tmp.path(), tmp.path(), "FEHLT");
     EXPECT_FALSE(none.Execute());

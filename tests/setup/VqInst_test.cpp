@@ -6,8 +6,10 @@
 #include "cmod_Crypt.h"
 #include "cmod_Ini.h"
 #include "cprg_UserLogin.h"
+#include "cmod_fil.h"
 #include "run_program.h"
 #include "temp_dir.h"
+#include "test_values.h"
 
 namespace vq {
 namespace {
@@ -116,6 +118,79 @@ TEST(VqInst, CentralUliTwiceGivesTheSameFilesAndTheChainReads) {
     // Without a trailing "/" the folder's last name becomes a prefix, as the tool always did.
     ASSERT_EQ(vqinst({"CENTRALULI", central, tmp.path() + "produkte"}).exitCode, 0);
     EXPECT_EQ(TVqCrypt().GetFileType(tmp.path() + "produkteQel_Desk.uli"), 3);
+}
+
+// A file the tool cannot truly read is left as it is, with a message and exit code 1: writing it
+// back would keep only the new value (the password and database settings would be lost).
+TEST(VqInst, FilesItCannotTrulyReadStayAsTheyAre) {
+    TempDir tmp;
+    const std::string otherKeys =
+        tmp.write("fremd.keys", "KEY1=" + std::string(80, 'q') + "\nKEY2=" + std::string(80, 'r') + "\n");
+    const std::string foreign = tmp.path() + "fremd.uli";
+    {
+        testsupport::ScopedEnv env("W260_KEY_FILE", otherKeys.c_str());
+        TCryIniFile ini(foreign, cymBlowfish, 1);
+        ini.WriteString("USERLOGIN", "PASSWORD", "geheim");
+        ini.WriteString("USERLOGIN", "DBSERVER", "db01");
+    }
+    struct Case {
+        std::string file, message;
+    } cases[] = {
+        {foreign, "anderen Schlüssel"},
+        {tmp.write("v1.uli", std::string("VQCRYPT\0\2\0abcdefghCRC!", 22)), "Version 1"},
+        {"/dev/zero", "keine gewöhnliche Datei"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string before = c.file == "/dev/zero" ? "" : testsupport::readFile(c.file);
+        auto r = vqinst({"CRYPATCH", c.file, "USERLOGIN", "DBTYPE", "ADOMDB"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
+        if (c.file != "/dev/zero") EXPECT_EQ(testsupport::readFile(c.file), before);
+    }
+}
+
+TEST(VqInst, KeyFileNamedButUnusableIsAnError) {
+    TempDir tmp;
+    const std::string uli = tmp.path() + "W260Client.uli";
+    for (const std::string& keys :
+         {tmp.path() + "fehlt.keys", tmp.write("kurz.keys", "KEY1=abc\nKEY2=def\n")}) {
+        SCOPED_TRACE(keys);
+        auto r = runProgram(VQINST_PATH, {"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "geheim"},
+                            {{"W260_KEY_FILE", keys}});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.stderrText.find("W260_KEY_FILE"), std::string::npos) << r.stderrText;
+        EXPECT_FALSE(FileExists(uli));
+    }
+}
+
+// A line break inside an argument ends it, so that no argument adds keys or sections.
+TEST(VqInst, LineBreaksInArgumentsCannotAddKeys) {
+    TempDir tmp;
+    const std::string uli = tmp.path() + "W260Client.uli";
+    ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN", "DBTYPE", "ADOMDB\nPASSWORD=fremd"}).exitCode, 0);
+    ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN\r\n[ADMIN]", "USER", "anna\rDBSERVER=x"}).exitCode,
+              0);
+    EXPECT_EQ(plainText(uli), "[USERLOGIN]\r\nDBTYPE=ADOMDB\r\nUSER=anna\r\n");
+}
+
+TEST(VqInst, RegIniRefusesAnImpossibleProgramCount) {
+    TempDir tmp;
+    struct Case {
+        std::string count, message;
+    } cases[] = {
+        {"2147483647", "ANZAHL=2147483647"},
+        {"-3", "ANZAHL=-3"},
+        {"1000", "mehr als 1000"},  // full: a new name does not fit
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        const std::string ini = tmp.write("vqwin.ini", "[PROG]\r\nANZAHL=" + c.count + "\r\n");
+        auto r = vqinst({"REGINI", "W260Repo", "/opt/w260/W260Repo"}, tmp.path());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
+        EXPECT_EQ(testsupport::readFile(ini), "[PROG]\r\nANZAHL=" + c.count + "\r\n");
+    }
 }
 
 }  // namespace

@@ -87,6 +87,12 @@ TEST(TIniFileTest, ValueWithLineBreakCannotAddEntries) {
     ini.WriteString("S", "name", "x\r\n[Admin]\r\nrole=1");
     EXPECT_EQ(ini.ReadString("Admin", "role", "none"), "none");
     EXPECT_EQ(ini.ReadString("S", "name", ""), "x  [Admin]  role=1");
+    // In a section or key name the break ends the name.
+    ini.WriteString("T\r\n[Admin]", "k", "1");
+    ini.WriteString("T", "j\nrole=2", "2");
+    EXPECT_EQ(ini.ReadString("Admin", "role", "none"), "none");
+    EXPECT_EQ(ini.ReadString("T", "k", ""), "1");
+    EXPECT_EQ(ini.ReadString("T", "j", ""), "2");
 }
 
 }  // namespace

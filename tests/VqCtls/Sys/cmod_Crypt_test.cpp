@@ -9,7 +9,9 @@
 
 #include "clock.h"
 #include "recorders.h"
+#include "cmod_fil.h"
 #include "temp_dir.h"
+#include "test_values.h"
 
 namespace vq {
 namespace {
@@ -17,7 +19,13 @@ namespace {
 using testsupport::TempDir;
 
 const std::string kTestKey1 =
-    "0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijKLMNOPQRSTUVWXYZ0123456789";
+    "0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz01234567";
+const std::string kTestKey2 =
+    "zyxwvutsrqponmlkjihgfedcba9876543210zyxwvutsrqponmlkjihgfedcba987654321001234567";
+
+std::string keyFileText(const std::string& key1, const std::string& key2) {
+    return "KEY1=" + key1 + "\nKEY2=" + key2 + "\n";
+}
 
 // Runs Debian's Python with pycryptodome and returns what it prints.
 std::string python(const std::string& script) {
@@ -38,7 +46,7 @@ protected:
     TempDir tmp;
     void SetUp() override {
         os::setClock([] { return os::LocalTime{2015, 3, 7, 14, 5, 9, 123}; });
-        setenv("W260_KEY_FILE", tmp.write("keys", "KEY1=" + kTestKey1 + "\n").c_str(), 1);
+        setenv("W260_KEY_FILE", tmp.write("keys", keyFileText(kTestKey1, kTestKey2)).c_str(), 1);
     }
     void TearDown() override {
         os::setClock({});
@@ -116,10 +124,12 @@ TEST_F(CryptTest, CryptFileBytes) {
     std::string text;
     ASSERT_TRUE(crypt.GetFileText(f, text));
     EXPECT_EQ(text, "abc");
-    // The check value is not verified by readers.
+    EXPECT_TRUE(crypt.CheckValueMatched());
+    // Readers do not refuse a file whose check value does not match; they only tell.
     tmp.write("not.uli", bytes.substr(0, 13) + "XXXX");
     ASSERT_TRUE(crypt.GetFileText(f, text));
     EXPECT_EQ(text, "abc");
+    EXPECT_FALSE(crypt.CheckValueMatched());
 
     struct stat st{};
     ASSERT_EQ(stat(f.c_str(), &st), 0);
@@ -185,14 +195,81 @@ TEST_F(CryptTest, VersionOneDataHalts) {
                                "\".\r\nDatei bitte vor der weiteren Verarbeitung konvertieren."});
 }
 
+TEST_F(CryptTest, CheckValueTellsAnotherKeyFromTheRightOne) {
+    TVqCrypt crypt;
+    const std::string text = "[USERLOGIN]\r\nPASSWORD=geheim\r\n";
+    const std::string f = tmp.path() + "login.uli";
+    ASSERT_TRUE(crypt.WriteFile(f, text, cymBlowfish));
+    std::string back;
+    ASSERT_TRUE(crypt.GetFileText(f, back));
+    EXPECT_EQ(back, text);
+    EXPECT_TRUE(crypt.CheckValueMatched());
+
+    // Read with the other installation's keys: some text, but not the file's.
+    setenv("W260_KEY_FILE", tmp.write("other", keyFileText(kTestKey2, kTestKey1)).c_str(), 1);
+    ASSERT_TRUE(crypt.GetFileText(f, back));
+    EXPECT_NE(back, text);
+    EXPECT_FALSE(crypt.CheckValueMatched());
+
+    // Version-1 data and plain files.
+    testsupport::RecordingNotifier notes;
+    crypt.GetFileText(tmp.write("v1", std::string("VQCRYPT\0\2\0abcdCRC!", 18)), back);
+    EXPECT_FALSE(crypt.CheckValueMatched());
+    ASSERT_TRUE(crypt.GetFileText(tmp.write("plain", "a=1"), back));
+    EXPECT_TRUE(crypt.CheckValueMatched());
+}
+
 TEST(CipherKeys, BuiltInDefaultsWithoutKeyFile) {
-    unsetenv("W260_KEY_FILE");
+    testsupport::ScopedEnv env("W260_KEY_FILE", nullptr);
     EXPECT_EQ(CipherKeyText(1).size(), 80u);
     EXPECT_EQ(CipherKeyText(2).size(), 80u);
     EXPECT_NE(CipherKeyText(1), CipherKeyText(2));
-    setenv("W260_KEY_FILE", "/nonexistent/keys", 1);
-    EXPECT_EQ(CipherKeyText(1).size(), 80u);
-    unsetenv("W260_KEY_FILE");
+    EXPECT_EQ(CipherKeyError(), "");
+}
+
+// A key file that is named but cannot be used is an error: nothing is enciphered or deciphered
+// with the built-in keys instead.
+TEST(CipherKeys, NamedKeyFileThatCannotBeUsedIsAnError) {
+    TempDir tmp;
+    const std::string key(80, 'a');
+    std::string enciphered;
+    {
+        testsupport::ScopedEnv env("W260_KEY_FILE", nullptr);
+        enciphered = tmp.path() + "login.uli";
+        ASSERT_TRUE(TVqCrypt().WriteFile(enciphered, "[S]\r\nK=V\r\n", cymBlowfish));
+    }
+    struct Case {
+        std::string file, error;
+    } cases[] = {
+        {tmp.path() + "fehlt", "kann nicht gelesen werden"},
+        {"/dev/zero", "keine gewöhnliche Datei"},
+        {tmp.write("nur1", "KEY1=" + key + "\n"), "enthält nicht die zwei Schlüssel"},
+        {tmp.write("kurz", keyFileText(key, key.substr(1))), "enthält nicht die zwei Schlüssel"},
+        {tmp.write("gross", keyFileText(key, "A" + key.substr(1))),
+         "enthält nicht die zwei Schlüssel"},
+        {tmp.write("zeichen", keyFileText(key, "-" + key.substr(1))),
+         "enthält nicht die zwei Schlüssel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        testsupport::ScopedEnv env("W260_KEY_FILE", c.file.c_str());
+        const std::string error = CipherKeyError();
+        EXPECT_NE(error.find("W260_KEY_FILE"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(CipherKeyText(1), "");
+        TVqCrypt crypt;
+        EXPECT_FALSE(crypt.WriteFile(tmp.path() + "neu.uli", "a=1", cymBlowfish));
+        EXPECT_EQ(crypt.LastError(), error);
+        EXPECT_FALSE(FileExists(tmp.path() + "neu.uli"));
+        std::string text;
+        EXPECT_FALSE(crypt.GetFileText(enciphered, text));
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(EnCryptText("a"), "");
+    }
+    // A good key file with both keys is used.
+    testsupport::ScopedEnv env("W260_KEY_FILE", tmp.write("gut", keyFileText(key, key)).c_str());
+    EXPECT_EQ(CipherKeyError(), "");
+    EXPECT_EQ(CipherKeyText(2), key);
 }
 
 }  // namespace

@@ -136,6 +136,59 @@ TEST(CryIniFile, CreateNoReadIsFilledAndSavedEnciphered) {
     EXPECT_EQ(plainTextOf(f), "[ParamRpc]\r\nPr_UserName=anna\r\n");
 }
 
+// Reals in the German format only: "." groups thousands, "," is the decimal point; a value in
+// another form is no number and gives the default.
+TEST(CryIniFile, ReadFloatReadsTheGermanFormatStrictly) {
+    TCryIniFile ini("", cymNo, 1);
+    struct Case {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"2,5", 2.5},       {"1.234,5", 1234.5},   {"-1.234.567", -1234567}, {"1234,5", 1234.5},
+        {" 7 ", 7},         {"1,5E-10", 1.5e-10},  {"1E38", 1e38},           {",5", 0.5},
+        {"3.5", -1},        {"1.23,4", -1},        {"1.2345", -1},           {"1..234", -1},
+        {".234", -1},       {"1,2,3", -1},         {"1,2.3", -1},            {"abc", -1},
+        {"", -1},           {"1.234.5", -1},       {"nan", -1},
+    };
+    for (const auto& c : cases) {
+        ini.WriteString("Z", "R", c.text);
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("Z", "R", -1), c.expected) << "\"" << c.text << "\"";
+    }
+    // What WriteFloat writes reads back.
+    for (double v : {0.0, 2.5, -1234567.125, 1e38, 1.5e-10, 123456789012345.0}) {
+        ini.WriteFloat("Z", "W", v);
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("Z", "W", -1), v) << ini.ReadString("Z", "W", "");
+    }
+}
+
+// A line break in a section, key or value ends it: nothing after it becomes a key or section.
+TEST(CryIniFile, LineBreaksCannotAddKeysOrSections) {
+    TempDir tmp;
+    const std::string f = tmp.path() + "a.uli";
+    {
+        TCryIniFile ini(f, cymBlowfish, 1);
+        ini.WriteString("USERLOGIN", "DBTYPE", "ADOMDB\r\nPASSWORD=fremd");
+        ini.WriteString("USERLOGIN\n[ADMIN]", "USER", "anna\rDBSERVER=boese");
+        ini.WriteString("USERLOGIN", "DBPORT\nDBSERVER=boese", "3306");
+    }
+    EXPECT_EQ(plainTextOf(f), "[USERLOGIN]\r\nDBPORT=3306\r\nDBTYPE=ADOMDB\r\nUSER=anna\r\n");
+}
+
+// Login and configuration files are read only when they are regular files of a sane size.
+TEST(CryIniFile, DevicesAndFoldersAreNotRead) {
+    TempDir tmp;
+    const std::string fifo = tmp.path() + "rohr.uli";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& f : {std::string("/dev/zero"), fifo}) {
+        TCryIniFile ini(f, cymBlowfish, 1);
+        ini.SetDoNotUpdateFile(true);
+        EXPECT_TRUE(ini.LoadFailed()) << f;
+        EXPECT_TRUE(ini.List().empty());
+        EXPECT_NE(ini.LastError().find("keine gewöhnliche Datei"), std::string::npos)
+            << ini.LastError();
+    }
+}
+
 TEST(CryIniFile, FailedWriteBackIsReportedNotThrown) {
     TempDir tmp;
     // A folder that cannot exist: its parent is a file (this fails for root as well).

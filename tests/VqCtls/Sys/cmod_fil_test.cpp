@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "cmod_string.h"
 #include "system_info.h"
@@ -118,9 +121,29 @@ protected:
     }
 };
 
-TEST_F(ExchangeFiles, EmptyFolderGivesNumberOneAndLeavesNoFile) {
-    EXPECT_EQ(next(), tmp.path() + "REPO0001.REP");
-    EXPECT_FALSE(FileExists(tmp.path() + "REPO0001.REP"));
+TEST_F(ExchangeFiles, EmptyFolderGivesNumberOneReservedAsAnEmptyFile) {
+    EXPECT_EQ(NextFreeExchangeFile(tmp.path(), "REPO", "REP", 60, "REX", 0600),
+              tmp.path() + "REPO0001.REP");
+    struct stat st{};
+    ASSERT_EQ(stat((tmp.path() + "REPO0001.REP").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // The reserved name is taken for the next caller.
+    EXPECT_EQ(next(), tmp.path() + "REPO0002.REP");
+}
+
+TEST_F(ExchangeFiles, CallersAtTheSameMomentGetDistinctNames) {
+    constexpr int kCallers = 24;
+    std::vector<std::string> names(kCallers);
+    {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kCallers; ++i)
+            threads.emplace_back([&, i] { names[i] = next(); });
+        for (auto& t : threads) t.join();
+    }
+    std::set<std::string> distinct(names.begin(), names.end());
+    EXPECT_EQ(distinct.size(), names.size());
+    EXPECT_EQ(distinct.count(""), 0u);
 }
 
 TEST_F(ExchangeFiles, YoungFilesKeepTheirNumbers) {
@@ -143,6 +166,28 @@ TEST_F(ExchangeFiles, OldFilesAndTheirCompanionsAreSwept) {
     EXPECT_TRUE(FileExists(tmp.path() + "OTHER0003.REP"));
 }
 
+TEST_F(ExchangeFiles, OnlyNamesOfTheNumberedFormAreSwept) {
+    const char* kept[] = {"REPO Angebot.REP", "REPO_final.REP", "REPO12345.REP", "REPO00a1.REP",
+                          "REPO001.REP", "REPO0001.REP.bak", "REPO0001.REPX", "REPO0007"};
+    for (const char* name : kept) {
+        tmp.write(name, "Nutzerdatei");
+        testsupport::ageFile(tmp.path() + name, 3600);
+    }
+    tmp.write("repo0004.rep", "alt");
+    tmp.write("repo0004.REX", "alt");
+    testsupport::ageFile(tmp.path() + "repo0004.rep", 3600);
+    EXPECT_EQ(next(60), tmp.path() + "REPO0001.REP");
+    for (const char* name : kept) EXPECT_TRUE(FileExists(tmp.path() + name)) << name;
+    EXPECT_FALSE(FileExists(tmp.path() + "repo0004.rep"));
+    EXPECT_FALSE(FileExists(tmp.path() + "repo0004.REX"));
+}
+
+TEST_F(ExchangeFiles, NegativeLifetimeCountsAsZero) {
+    tmp.write("REPO0001.REP", "eben geschrieben");
+    EXPECT_EQ(next(-3600), tmp.path() + "REPO0002.REP");
+    EXPECT_TRUE(FileExists(tmp.path() + "REPO0001.REP"));
+}
+
 TEST_F(ExchangeFiles, LifetimeZeroSweepsEverythingOlderThanThisSecond) {
     tmp.write("REPO0001.REP", "1");
     tmp.write("REPO0002.REP", "2");
@@ -154,6 +199,32 @@ TEST_F(ExchangeFiles, LifetimeZeroSweepsEverythingOlderThanThisSecond) {
 
 TEST_F(ExchangeFiles, UnwritableFolderGivesEmptyName) {
     EXPECT_EQ(NextFreeExchangeFile(tmp.path() + "fehlt/", "REPO", "REP", 0, ""), "");
+}
+
+TEST(ConfigFiles, OnlyRegularFilesOfASaneSizeAreRead) {
+    TempDir tmp;
+    std::string bytes;
+    EXPECT_EQ(ReadConfigFile(tmp.write("a.ini", "[S]\r\nK=V\r\n"), bytes), "");
+    EXPECT_EQ(bytes, "[S]\r\nK=V\r\n");
+
+    const std::string big = tmp.path() + "gross.ini";
+    std::filesystem::resize_file(tmp.write("gross.ini", ""), kMaxConfigFileBytes + 1);
+    const std::string fifo = tmp.path() + "rohr";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string file, error;
+    } cases[] = {
+        {"/dev/zero", "Die Datei \"/dev/zero\" ist keine gewöhnliche Datei."},
+        {fifo, "Die Datei \"" + fifo + "\" ist keine gewöhnliche Datei."},
+        {tmp.path(), "Die Datei \"" + tmp.path() + "\" ist keine gewöhnliche Datei."},
+        {big, "Die Datei \"" + big + "\" ist größer als 256 MB."},
+        {tmp.path() + "fehlt.ini", "Die Datei \"" + tmp.path() + "fehlt.ini\" kann nicht gelesen werden."},
+    };
+    for (const auto& c : cases) {
+        bytes = "vorher";
+        EXPECT_EQ(ReadConfigFile(c.file, bytes), c.error);
+        EXPECT_EQ(bytes, "");
+    }
 }
 
 }  // namespace

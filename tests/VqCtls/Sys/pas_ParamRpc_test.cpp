@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <optional>
 
 #include "cmod_Crypt.h"
@@ -604,6 +606,40 @@ TEST_F(ParamRpcTest, SaveFailsWhenTheTargetCannotBePrepared) {
     EXPECT_FALSE(d.Pr_Response()->SaveIni(sNoFolder));
     EXPECT_FALSE(d.Pr_Response()->SaveCryIni(sNoFolder));
     EXPECT_FALSE(FileExists(sNoFolder));
+}
+
+// The server answers into the file the client waits on: while the answer is enciphered and
+// written, the exchange file must stay there (the old request, then the whole answer).
+TEST_F(ParamRpcTest, SavingOverTheExchangeFileNeverLeavesItMissing) {
+    const std::string sFile = dir.path() + "REPO0001.REP";
+    TParamRpc d;
+    Fill(d);
+    d.Pr_Filter()->SetRf_Filter(std::string(4 * 1024 * 1024, 'f'));
+    for (bool bCrypted : {true, false}) {
+        SCOPED_TRACE(bCrypted);
+        d.SetPr_Crypted(bCrypted);
+        ASSERT_TRUE(d.SaveIni(sFile));
+        std::atomic<bool> bDone{false};
+        std::atomic<int> iMissing{0}, iLooks{0};
+        std::thread watcher([&] {
+            struct stat st {};
+            while (!bDone) {
+                if (stat(sFile.c_str(), &st) != 0) ++iMissing;
+                ++iLooks;
+            }
+        });
+        d.Pr_Response()->SetRc_Text(bCrypted ? "verschlüsselt" : "klar");
+        const bool bSaved = d.SaveIni(sFile);
+        bDone = true;
+        watcher.join();
+        ASSERT_TRUE(bSaved);
+        EXPECT_GT(iLooks.load(), 0);
+        EXPECT_EQ(iMissing.load(), 0);
+        EXPECT_EQ(FileMode(sFile), 0600);
+        TParamRpc back;
+        ASSERT_TRUE(back.LoadIni(sFile));
+        EXPECT_EQ(back.Pr_Response()->Rc_Text(), bCrypted ? "verschlüsselt" : "klar");
+    }
 }
 
 TEST_F(ParamRpcTest, ResponseSectionSavesAndLoadsAlone) {
