@@ -221,6 +221,7 @@ std::string TRpcClient::exchangeFileTransfer() {
         std::string writeError = ini->UpdateFile();
         if (!writeError.empty()) {
             ini->SetDoNotUpdateFile(true);
+            FileDelete(file);  // the reserved name, still empty
             return writeError;
         }
     }

@@ -65,67 +65,6 @@ private:
     bool m_bSkipEmpty;
 };
 
-// A complete document text cut into entries "SECTION;NAME" -> value.
-// Each section class parses the whole text by itself and asks for its own keys; the first
-// entry of a key wins.
-class DocumentEntries {
-public:
-    explicit DocumentEntries(const std::string& sText) {
-        std::string sSection;
-        for (const std::string& sRaw : SplitLines(sText)) {
-            const std::string sLine = Trim(sRaw);
-            if (!sLine.empty() && sLine.front() == '[' && sLine.back() == ']') {
-                sSection = sLine.size() > 2 ? sLine.substr(1, sLine.size() - 2) : std::string();
-                continue;
-            }
-            std::string sName, sValue;
-            const std::size_t eq = sLine.find('=');
-            if (eq != std::string::npos) {
-                sName = Trim(sLine.substr(0, eq));
-                sValue = Trim(sLine.substr(eq + 1));
-            }
-            // The first entry of a name wins: later ones are not taken in.
-            m_Entries.emplace(UpperAZ(sSection + ";" + sName), std::move(sValue));
-        }
-    }
-
-    std::string Str(const char* sSection, const char* sKey,
-                    const std::string& sMissing = {}) const {
-        const auto it = m_Entries.find(UpperAZ(Trim(sSection)) + ";" + UpperAZ(Trim(sKey)));
-        return it == m_Entries.end() ? sMissing : DeserializeStr(it->second);
-    }
-    int Int(const char* sSection, const char* sKey) const {
-        return DeserializeInt(Str(sSection, sKey));
-    }
-    bool Bool(const char* sSection, const char* sKey) const {
-        return DeserializeBool(Str(sSection, sKey));
-    }
-    TDateTime Date(const char* sSection, const char* sKey) const {
-        return DeserializeDate(Str(sSection, sKey));
-    }
-
-private:
-    // Lines end at CR, LF or CR LF.
-    static std::vector<std::string> SplitLines(const std::string& sText) {
-        std::vector<std::string> lines;
-        std::string sLine;
-        for (std::size_t i = 0; i < sText.size(); ++i) {
-            const char c = sText[i];
-            if (c != '\r' && c != '\n') {
-                sLine += c;
-                continue;
-            }
-            lines.push_back(std::move(sLine));
-            sLine.clear();
-            if (c == '\r' && i + 1 < sText.size() && sText[i + 1] == '\n') ++i;
-        }
-        if (!sLine.empty()) lines.push_back(std::move(sLine));
-        return lines;
-    }
-
-    std::unordered_map<std::string, std::string> m_Entries;
-};
-
 // Reads a document file: a byte-order mark chooses the encoding, otherwise Windows-1252 (or
 // UTF-8 when the bytes are valid UTF-8); a file beginning with the crypt marker is deciphered.
 // False when the file is missing, cannot be read or cannot be deciphered.
@@ -196,6 +135,73 @@ const std::string& OwnProgramVersion() {
 
 }  // namespace
 
+namespace detail {
+
+// A complete document text cut into entries "SECTION;NAME" -> value; the first entry of a key
+// wins. A section reading a text by itself cuts it here; a whole document is cut once and
+// every section asks the same entries for its own keys.
+class DocumentEntries {
+public:
+    explicit DocumentEntries(const std::string& sText) {
+        std::string sSection;
+        for (const std::string& sRaw : SplitLines(sText)) {
+            const std::string sLine = Trim(sRaw);
+            if (!sLine.empty() && sLine.front() == '[' && sLine.back() == ']') {
+                sSection = sLine.size() > 2 ? sLine.substr(1, sLine.size() - 2) : std::string();
+                continue;
+            }
+            std::string sName, sValue;
+            const std::size_t eq = sLine.find('=');
+            if (eq != std::string::npos) {
+                sName = Trim(sLine.substr(0, eq));
+                sValue = Trim(sLine.substr(eq + 1));
+            }
+            // The first entry of a name wins: later ones are not taken in.
+            m_Entries.emplace(UpperAZ(sSection + ";" + sName), std::move(sValue));
+        }
+    }
+
+    std::string Str(const char* sSection, const char* sKey,
+                    const std::string& sMissing = {}) const {
+        const auto it = m_Entries.find(UpperAZ(Trim(sSection)) + ";" + UpperAZ(Trim(sKey)));
+        return it == m_Entries.end() ? sMissing : DeserializeStr(it->second);
+    }
+    int Int(const char* sSection, const char* sKey) const {
+        return DeserializeInt(Str(sSection, sKey));
+    }
+    bool Bool(const char* sSection, const char* sKey) const {
+        return DeserializeBool(Str(sSection, sKey));
+    }
+    TDateTime Date(const char* sSection, const char* sKey) const {
+        return DeserializeDate(Str(sSection, sKey));
+    }
+
+private:
+    // Lines end at CR, LF or CR LF.
+    static std::vector<std::string> SplitLines(const std::string& sText) {
+        std::vector<std::string> lines;
+        std::string sLine;
+        for (std::size_t i = 0; i < sText.size(); ++i) {
+            const char c = sText[i];
+            if (c != '\r' && c != '\n') {
+                sLine += c;
+                continue;
+            }
+            lines.push_back(std::move(sLine));
+            sLine.clear();
+            if (c == '\r' && i + 1 < sText.size() && sText[i + 1] == '\n') ++i;
+        }
+        if (!sLine.empty()) lines.push_back(std::move(sLine));
+        return lines;
+    }
+
+    std::unordered_map<std::string, std::string> m_Entries;
+};
+
+}  // namespace detail
+
+using detail::DocumentEntries;
+
 // ---------------------------------------------------------------- TParamRpcRequest
 
 TParamRpcRequest::TParamRpcRequest() : m_sGUID(NewGuidText()) {}
@@ -241,8 +247,9 @@ std::string TParamRpcRequest::AsIni() const {
     return JoinLines(SL);
 }
 
-void TParamRpcRequest::SetAsIni(const std::string& sText) {
-    const DocumentEntries e(sText);
+void TParamRpcRequest::SetAsIni(const std::string& sText) { SetFrom(DocumentEntries(sText)); }
+
+void TParamRpcRequest::SetFrom(const DocumentEntries& e) {
     m_sDatabase = e.Str(kSecRequest, "Rq_Database");
     m_sDatabaseFile = e.Str(kSecRequest, "Rq_DatabaseFile");
     m_sDataDir = e.Str(kSecRequest, "Rq_DataDir");
@@ -295,8 +302,9 @@ std::string TParamRpcResponse::AsIni() const {
     return JoinLines(SL);
 }
 
-void TParamRpcResponse::SetAsIni(const std::string& sText) {
-    const DocumentEntries e(sText);
+void TParamRpcResponse::SetAsIni(const std::string& sText) { SetFrom(DocumentEntries(sText)); }
+
+void TParamRpcResponse::SetFrom(const DocumentEntries& e) {
     m_iRc_Code = e.Int(kSecResponse, "Rc_Code");
     m_dFileDate = e.Date(kSecResponse, "Rc_FileDate");
     m_iFileLength = e.Int(kSecResponse, "Rc_FileLength");
@@ -373,8 +381,9 @@ std::string TParamRpcMethode::AsIni() const {
     return JoinLines(SL);
 }
 
-void TParamRpcMethode::SetAsIni(const std::string& sText) {
-    const DocumentEntries e(sText);
+void TParamRpcMethode::SetAsIni(const std::string& sText) { SetFrom(DocumentEntries(sText)); }
+
+void TParamRpcMethode::SetFrom(const DocumentEntries& e) {
     m_sLogFile = e.Str(kSecMethode, "Rm_LogFile");
     m_bLogging = e.Bool(kSecMethode, "Rm_Logging");
     m_sMethode = e.Str(kSecMethode, "Rm_Methode");
@@ -420,8 +429,9 @@ std::string TParamRpcFilter::AsIni() const {
     return JoinLines(SL);
 }
 
-void TParamRpcFilter::SetAsIni(const std::string& sText) {
-    const DocumentEntries e(sText);
+void TParamRpcFilter::SetAsIni(const std::string& sText) { SetFrom(DocumentEntries(sText)); }
+
+void TParamRpcFilter::SetFrom(const DocumentEntries& e) {
     m_dDatumAnf = e.Date(kSecFilter, "Rf_DatumAnf");
     m_dDatumEnd = e.Date(kSecFilter, "Rf_DatumEnd");
     m_dDatumStich = e.Date(kSecFilter, "Rf_DatumStich");
@@ -457,8 +467,9 @@ std::string TParamRpcAutoImport::AsIni() const {
     return JoinLines(SL);
 }
 
-void TParamRpcAutoImport::SetAsIni(const std::string& sText) {
-    const DocumentEntries e(sText);
+void TParamRpcAutoImport::SetAsIni(const std::string& sText) { SetFrom(DocumentEntries(sText)); }
+
+void TParamRpcAutoImport::SetFrom(const DocumentEntries& e) {
     m_sImportDir = e.Str(kSecAutoImport, "Ri_ImportDir");
     m_sImportDirDone = e.Str(kSecAutoImport, "Ri_ImportDirDone");
     m_sImportDirError = e.Str(kSecAutoImport, "Ri_ImportDirError");
@@ -537,8 +548,9 @@ std::string TParamRpc::AsIni() const {
     return JoinLines(SL);
 }
 
-void TParamRpc::SetAsIni(const std::string& sText) {
-    const DocumentEntries e(sText);
+void TParamRpc::SetAsIni(const std::string& sText) { SetFrom(DocumentEntries(sText)); }
+
+void TParamRpc::SetFrom(const DocumentEntries& e) {
     m_sClientComputer = e.Str(kSecParamRpc, "Pr_ClientComputer");
     m_sClientProgram = e.Str(kSecParamRpc, "Pr_ClientProgram");
     m_sClientVersion = e.Str(kSecParamRpc, "Pr_ClientVersion");
@@ -566,12 +578,14 @@ bool TParamRpc::LoadInhalt(const std::string& sInhalt) {
     _FreeAll();
     _CreateAll();
     _Reset();
-    SetAsIni(sInhalt);
-    m_oRequest->SetAsIni(sInhalt);
-    m_oResponse->SetAsIni(sInhalt);
-    m_oMethode->SetAsIni(sInhalt);
-    m_oFilter->SetAsIni(sInhalt);
-    m_oAutoImport->SetAsIni(sInhalt);
+    // The text is cut into entries once for the document and all its sections.
+    const DocumentEntries e(sInhalt);
+    SetFrom(e);
+    m_oRequest->SetFrom(e);
+    m_oResponse->SetFrom(e);
+    m_oMethode->SetFrom(e);
+    m_oFilter->SetFrom(e);
+    m_oAutoImport->SetFrom(e);
     return true;
 }
 

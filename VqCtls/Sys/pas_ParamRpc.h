@@ -15,6 +15,11 @@
 // dates read as 0. File operations report failure by their result; nothing here throws.
 namespace vq {
 
+namespace detail {
+class DocumentEntries;  // a document text cut into its entries
+}
+class TParamRpc;
+
 // [ParamRpcRequest]: which database the server shall work on and how the request is marked.
 class TParamRpcRequest {
 public:
@@ -64,6 +69,9 @@ public:
     void SetRq_Time(TDateTime v) { m_dTime = v; }
 
 private:
+    friend class TParamRpc;
+    void SetFrom(const detail::DocumentEntries& e);
+
     std::string m_sDatabase;
     std::string m_sDatabaseFile;
     std::string m_sDataDir;
@@ -126,6 +134,9 @@ public:
     void SetRc_Url(const std::string& v) { m_sRc_Url = v; }
 
 private:
+    friend class TParamRpc;
+    void SetFrom(const detail::DocumentEntries& e);
+
     bool m_bCrypted = false;  // in memory only, never part of the text
     int m_iRc_Code = 0;
     TDateTime m_dFileDate = 0;
@@ -184,6 +195,9 @@ public:
     void SetRm_LogParameter(const std::string& v) { m_sLogParameter = v; }
 
 private:
+    friend class TParamRpc;
+    void SetFrom(const detail::DocumentEntries& e);
+
     std::string m_sLogFile;
     bool m_bLogging = false;
     std::string m_sMethode;
@@ -224,6 +238,9 @@ public:
     void SetRf_FilterTyp(const std::string& v) { m_sFilterTyp = v; }
 
 private:
+    friend class TParamRpc;
+    void SetFrom(const detail::DocumentEntries& e);
+
     TDateTime m_dDatumAnf = 0;
     TDateTime m_dDatumEnd = 0;
     TDateTime m_dDatumStich = 0;
@@ -253,6 +270,9 @@ public:
     void SetRi_ImportMethode(const std::string& v) { m_sImportMethode = v; }
 
 private:
+    friend class TParamRpc;
+    void SetFrom(const detail::DocumentEntries& e);
+
     std::string m_sImportDir;
     std::string m_sImportDirDone;
     std::string m_sImportDirError;
@@ -338,6 +358,8 @@ public:
     TParamRpcFilter* Pr_Filter() const { return m_oFilter.get(); }
 
 private:
+    void SetFrom(const detail::DocumentEntries& e);
+
     std::string m_sClientComputer;
     std::string m_sClientProgram;
     std::string m_sClientVersion;

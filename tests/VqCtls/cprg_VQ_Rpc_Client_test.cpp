@@ -10,6 +10,7 @@
 #include "recorders.h"
 #include "system_info.h"
 #include "temp_dir.h"
+#include "test_values.h"
 
 namespace vq {
 namespace {
@@ -91,6 +92,16 @@ TEST_F(RpcClientTest, OutcomesOfTheServer) {
     // A temporary folder that does not exist: no exchange file, no success.
     login->SetDirTemp(tmp.path() + "fehlt/");
     EXPECT_EQ(ask(), "Reportserver konnte nicht angesprochen werden.");
+}
+
+// A key file that is named but cannot be used: no request is written, and the answer says why.
+TEST_F(RpcClientTest, UnusableKeyFileIsTheAnswer) {
+    testsupport::ScopedEnv keys("W260_KEY_FILE", (tmp.path() + "fehlt.keys").c_str());
+    const std::string answer = ask();
+    EXPECT_EQ(answer.rfind("Reportserver konnte nicht angesprochen werden.$$", 0), 0u) << answer;
+    EXPECT_NE(answer.find("W260_KEY_FILE"), std::string::npos) << answer;
+    EXPECT_FALSE(FileExists(rpc->Rm_IniFilename + ".log"));  // the server was not started
+    EXPECT_FALSE(FileExists(rpc->Rm_IniFilename));           // nor its name left reserved
 }
 
 TEST_F(RpcClientTest, MissingSettingsAndCancel) {
