@@ -343,11 +343,6 @@ void TCustomVqm::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
 }
 
-void TCustomVqm::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (OnResize) OnResize(this);
-}
-
 void TCustomVqm::WatchClicks(QWidget* editor) {
     if (editor) editor->installEventFilter(this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -126,6 +127,9 @@ public:
     void SetReadOnly(bool v) { m_bReadOnly = v; }
     bool VqmAusgabeFeld() const { return m_bVqmAusgabeFeld; }
     void SetVqmAusgabeFeld(bool v) { m_bVqmAusgabeFeld = v; }
+    // A picture stored with the control for the form's code; not drawn by the kit.
+    const QPixmap& Glyph() const { return m_oGlyph; }
+    void SetGlyph(const QPixmap& p) { m_oGlyph = p; }
     bool VqmIsUpdateable() const { return m_bVqmIsUpdateable; }
     void SetVqmIsUpdateable(bool v) { m_bVqmIsUpdateable = v; }
     TVQM_* VQM() const;
@@ -149,6 +153,7 @@ public:
     QLabel* EinheitLabel() const { return m_Einheit; }
     QToolButton* AuswahlButton() const { return m_Auswahl; }
 
+    // OnResize is kept for the forms' code; the kit raises it nowhere.
     TNotifyEvent OnClick, OnChange, OnClickUhr, OnChangeUhr, OnResize;
     TButtonClickEvent OnAuswahlClick, OnLabelButtonClick;
 
@@ -169,10 +174,10 @@ protected:
     void WatchClicks(QWidget* editor);
     bool eventFilter(QObject* o, QEvent* e) override;
     void changeEvent(QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     bool event(QEvent* e) override;
 
     bool m_bVqmEditable = true;
+    QPixmap m_oGlyph;
     QString m_sVqmParam;
     QLabel* m_Label = nullptr;
     QLabel* m_Einheit = nullptr;
