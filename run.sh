@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project, makes the demo database and the login files, and starts the planners'
-# client. Until the client program is part of the build, it makes the catalogue report of the
-# demo database as a PDF instead (through the report server, without a display) and says so.
+# client on the demo database. Where there is no display (neither DISPLAY nor WAYLAND_DISPLAY),
+# it says so and makes the catalogue report of the demo database as a PDF instead (through the
+# report server, which needs no display).
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -32,12 +33,9 @@ for program in W260Client W260Repo; do
   echo "run.sh: login file $uli"
 done
 
-client="$bin/W260Client"
-[[ -x "$client" ]] || client="$build_dir/client/W260Client"
-if [[ -x "$client" ]]; then
-  exec "$client"
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  exec "$bin/W260Client"
 fi
 
-echo "run.sh: the client program W260Client is not part of this build yet."
-echo "run.sh: making the catalogue report of the demo database with the report server instead:"
+echo "run.sh: no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so instead of the client the catalogue report of the demo database is made as a PDF:"
 W260_BUILD_DIR="$build_dir" bash scripts/catalogue-pdf.sh "$demo/catalogue"

@@ -1,0 +1,225 @@
+#include "dat_W260Client.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QWidget>
+#include <utility>
+
+#include "cmod_SYL.h"
+#include "cmod_sys.h"
+#include "cmod_TypCodes.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_Rpc_Client.h"
+#include "cprg_VQ_SQX.h"
+#include "pas_VqTreeMSR.h"
+#include "pas_W260_Filter.h"
+#include "pas_W260_Konvert.h"
+#include "system_info.h"
+
+namespace vq {
+
+TDatW260Client* DatW260Client = nullptr;
+
+namespace {
+
+TServerResponseView g_ServerResponseView;
+
+const char* const kOptionen = "FRMQELOPTIONEN";
+
+template <typename T>
+T* Make(TComponent* owner, const char* sName) {
+    T* c = new T(owner);
+    c->SetName(sName);
+    return c;
+}
+
+// The message of an "APPLOG;" line (its eighth field up to the closing ";"); other texts as
+// they are.
+std::string MessageOf(const std::string& sLine) {
+    if (sLine.rfind("APPLOG;", 0) != 0) return sLine;
+    std::size_t pos = 0;
+    for (int field = 0; field < 8; ++field) {
+        pos = sLine.find(';', pos);
+        if (pos == std::string::npos) return sLine;
+        ++pos;
+    }
+    std::string text = sLine.substr(pos);
+    if (!text.empty() && text.back() == ';') text.pop_back();
+    return text;
+}
+
+void ShowResponse(TRpcClient* oRpcClient, bool bFehler) {
+    if (g_ServerResponseView) g_ServerResponseView(oRpcClient, bFehler);
+}
+
+std::string Report(const std::string& sReport, TAusgabeTyp at, const std::string& sFilter,
+                   const std::string& sDatumAnf, const std::string& sDatumEnd,
+                   const std::string& sDatumStich) {
+    if (!DatW260Client) return "Das Datenmodul fehlt.";
+    TRpcClient* rpc = DatW260Client->RpcClient1;
+    std::string sError = rpc->ZeigeBericht(sReport, rmViewer, at, sFilter, sDatumAnf, sDatumEnd,
+                                           sDatumStich, false, true, sReport, false, ttIniFile,
+                                           "");
+    ShowResponse(rpc, !sError.empty());
+    return sError;
+}
+
+void SetHighlight(QWidget* tree, TColor c) {
+    if (!tree) return;
+    // TColor is $00BBGGRR.
+    const QColor color(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    QPalette pal = tree->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::Highlight, color);
+    tree->setPalette(pal);
+}
+
+}  // namespace
+
+TDatW260Client::TDatW260Client(TComponent* AOwner, const std::string& sUliFile)
+    : TComponent(AOwner) {
+    UserLogin1 = Make<TUserLogin>(this, "UserLogin1");
+    UserLogin1->SetDbAuth(false);
+    UserLogin1->SetDbAuthKombi(false);
+    UserLogin1->SetAnmeldungErforderlich(false);
+    if (!sUliFile.empty()) UserLogin1->SetUliFileName(sUliFile);
+    SQX1 = Make<TSQX>(this, "SQX1");
+    SQX1->SetUserLogin(UserLogin1);
+    RpcClient1 = Make<TRpcClient>(this, "RpcClient1");
+    RpcClient1->SetUserLogin(UserLogin1);
+    RpcClient1->SetReportModus(rmViewer);
+    RpcClient1->SetReportTyp(rtFR3);
+    RpcClient1->SetReportTypAusgabe(atPDF);
+    RpcClient1->Rm_OutputFileLifetime = 0;
+    RpcClient1->SetTransferTyp(ttIniFile);
+    RpcClient1->Soap_Interface = "IZunfReport";
+    RpcClient1->Soap_Port = 1024;
+    RpcClient1->Soap_Server = os::computerName();
+    // The module's resource is loaded: the login component reads the login file.
+    LoadedAll();
+    DatW260Client = this;
+    DataModuleCreate();
+}
+
+TDatW260Client::~TDatW260Client() {
+    DataModuleDestroy();
+    DestroyComponents();
+    if (DatW260Client == this) DatW260Client = nullptr;
+}
+
+void TDatW260Client::DataModuleCreate() {
+    m_oMasterTree.reset();
+    m_cAktiv = UserLogin1->GetInpValueI(kOptionen, "MENUFARBE", kStandardMenuFarbe);
+    m_cAktivStruktur = UserLogin1->GetInpValueI(kOptionen, "MENUFARBESTRUKTUR", kStandardMenuFarbe);
+    m_cInAktiv = m_cAktiv;
+
+    // The first database access opens the connection. A database that cannot be reached is not
+    // "unsuitable": it is named as unreachable, with the reason.
+    const std::string sVerbindung = SQX1->Init();
+    if (!sVerbindung.empty()) {
+        ShowWarningText(TextDatenbankNichtErreichbar(DatenbankBezeichnung(SQX1),
+                                                     MessageOf(sVerbindung)),
+                        "Warnung");
+        m_bAbbruch = true;
+        return;
+    }
+    if (!DbCheckVersion(SQX1)) {
+        ShowWarningText(TextDatenbankUngeeignet(SQX1->DbDatabaseFile()), "Warnung");
+        m_bAbbruch = true;
+        return;
+    }
+    m_oW260Filter = std::make_unique<TW260Filter>(SQX1);
+    m_oW260Filter->Execute();
+}
+
+void TDatW260Client::DataModuleDestroy() {
+    m_oMasterTree.reset();
+    m_oW260Filter.reset();
+}
+
+void SetServerResponseView(TServerResponseView view) { g_ServerResponseView = std::move(view); }
+
+std::string ReportAsPdf(const std::string& sReport, const std::string& sFilter,
+                        const std::string& sDatumAnf, const std::string& sDatumEnd,
+                        const std::string& sDatumStich) {
+    return Report(sReport, atPDF, sFilter, sDatumAnf, sDatumEnd, sDatumStich);
+}
+
+std::string ReportAsXlsx(const std::string& sReport, const std::string& sFilter,
+                         const std::string& sDatumAnf, const std::string& sDatumEnd,
+                         const std::string& sDatumStich) {
+    return Report(sReport, atXLSX, sFilter, sDatumAnf, sDatumEnd, sDatumStich);
+}
+
+std::string ReportPopup(const std::string& sReport, int x, int y, const std::string& sFilter,
+                        const std::string& sDatumAnf, const std::string& sDatumEnd,
+                        const std::string& sDatumStich) {
+    if (!DatW260Client) return "Das Datenmodul fehlt.";
+    return DatW260Client->RpcClient1->ZeigePopup(sReport, x, y, sFilter, sDatumAnf, sDatumEnd,
+                                                 sDatumStich, false, true, sReport, true,
+                                                 ttIniFile, "");
+}
+
+void SetTreeColors(QWidget* tree) {
+    if (DatW260Client) SetHighlight(tree, DatW260Client->m_cAktiv);
+}
+
+void SetTreeColorsStruktur(QWidget* tree) {
+    if (DatW260Client) SetHighlight(tree, DatW260Client->m_cAktivStruktur);
+}
+
+std::string LogStructureAction(const std::string& sAktion, const std::string& sTabelle,
+                               int iRecord, const std::string& sWertAlt,
+                               const std::string& sWertNeu) {
+    if (!DatW260Client) return "Das Datenmodul fehlt.";
+    return SylLogAction(DatW260Client->SQX1, sAktion, sTabelle, iRecord, sWertAlt, sWertNeu);
+}
+
+std::string LogNew(const std::string& sTabelle, int iRecord, const std::string& sWert) {
+    return LogStructureAction("NEW", sTabelle, iRecord, "", sWert);
+}
+
+std::string LogDelete(const std::string& sTabelle, int iRecord, const std::string& sWert) {
+    return LogStructureAction("DEL", sTabelle, iRecord, sWert, "");
+}
+
+std::string LogChange(const std::string& sTabelle, int iRecord, const std::string& sWertAlt,
+                      const std::string& sWertNeu) {
+    return LogStructureAction("CHA", sTabelle, iRecord, sWertAlt, sWertNeu);
+}
+
+std::string LogMove(const std::string& sTabelle, int iRecord, const std::string& sWertAlt,
+                    const std::string& sWertNeu) {
+    return LogStructureAction("MOV", sTabelle, iRecord, sWertAlt, sWertNeu);
+}
+
+std::string OpenActionLog(TSQX* oSQX) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->QueryOpen("SELECT * FROM SYL_Logging ORDER BY SYL_Standkorr DESC");
+}
+
+std::string OpenMasterTexte(TSQX* oSQX) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->QueryOpen("SELECT * FROM MST_MasterTexte ORDER BY MST_Ebene,MST_Code");
+}
+
+std::string DatenbankBezeichnung(TSQX* oSQX) {
+    if (!oSQX) return {};
+    const std::string sFile = oSQX->DbDatabaseFile();
+    if (!sFile.empty()) return sFile;
+    const std::string sServer = oSQX->DbServer();
+    return oSQX->DbDatabase() + (sServer.empty() ? "" : " auf " + sServer);
+}
+
+std::string TextDatenbankUngeeignet(const std::string& sDatenbankDatei) {
+    return "Die Datenbank \"" + sDatenbankDatei +
+           "\" ist nicht für die Verarbeitung mit der aktuellen Programmversion geeignet.\r\n"
+           "Bitte fragen Sie Ihren System-Administrator.";
+}
+
+std::string TextDatenbankNichtErreichbar(const std::string& sDatenbank, const std::string& sGrund) {
+    return "Die Datenbank \"" + sDatenbank + "\" kann nicht erreicht werden:\r\n" + sGrund +
+           "\r\nBitte fragen Sie Ihren System-Administrator.";
+}
+
+}  // namespace vq

@@ -1,0 +1,142 @@
+#include "frm_Optionen.h"
+
+#include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "cprg_UserLogin.h"
+#include "dat_W260Client.h"
+#include "shell_opener.h"
+#include "ui_frm_Optionen.h"
+
+namespace vq {
+
+namespace {
+
+const char* const kOptionen = "FRMQELOPTIONEN";
+const char* const kQel = "QEL";
+
+// TColor is $00BBGGRR.
+QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+TColor FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+void Paint(QWidget* sample, TColor c) {
+    QPalette pal = sample->palette();
+    pal.setColor(QPalette::Base, ToQColor(c));
+    sample->setPalette(pal);
+    sample->setProperty("Farbe", c);
+}
+
+TUserLogin* Login() { return DatW260Client ? DatW260Client->UserLogin1 : nullptr; }
+
+std::string KopKey(int n) { return "KOPLEVEL" + std::to_string(n); }
+
+// Contact and suggestions: the installation's web page and mail addresses.
+const char* const kLinkKontakt = "https://w260.example.org/";
+const char* const kLinkAnregungen = "mailto:anregungen@w260.example.org";
+const char* const kLinkSupport = "mailto:support@w260.example.org";
+
+QString Anchor(const char* target, const QString& text) {
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromUtf8(target), text);
+}
+
+}  // namespace
+
+TColor KopLevelStandard(int n) {
+    static const TColor kStandard[] = {16760704, 16769734, 14803425, 15658734, 16316664};
+    return n >= 1 && n <= 5 ? kStandard[n - 1] : 0;
+}
+
+TfrmOptionen::TfrmOptionen(QWidget* parent) : TfrbW260(parent), m_ui(new Ui::frmOptionen) {
+    m_ui->setupUi(this);
+    ColorDialog1 = [this](TColor& c) {
+        QColor chosen = QColorDialog::getColor(ToQColor(c), this);
+        if (!chosen.isValid()) return false;
+        c = FromQColor(chosen);
+        return true;
+    };
+    connect(m_ui->btnFarbe, &QPushButton::clicked, this, [this] { btnFarbeClick(); });
+    connect(m_ui->btnStandard, &QPushButton::clicked, this, [this] { btnStandardClick(); });
+    QPushButton* kop[] = {m_ui->btnFarbeKop1, m_ui->btnFarbeKop2, m_ui->btnFarbeKop3,
+                          m_ui->btnFarbeKop4, m_ui->btnFarbeKop5};
+    for (int n = 1; n <= 5; ++n)
+        connect(kop[n - 1], &QPushButton::clicked, this, [this, n] { btnFarbeKopClick(n); });
+    m_ui->LinkLabel1->setText(Anchor(kLinkKontakt, QString::fromUtf8(kLinkKontakt)));
+    m_ui->LinkLabel2->setText(Anchor(kLinkAnregungen, "anregungen@w260.example.org"));
+    m_ui->LinkLabel3->setText(Anchor(kLinkSupport, "Support"));
+    for (QLabel* label : {m_ui->LinkLabel1, m_ui->LinkLabel2, m_ui->LinkLabel3}) {
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                       Qt::LinksAccessibleByKeyboard);
+        connect(label, &QLabel::linkActivated, this,
+                [this](const QString& link) { LinkLabelClick(link); });
+    }
+}
+
+TfrmOptionen::~TfrmOptionen() = default;
+
+TColor* TfrmOptionen::kopLevel(int n) {
+    TColor* levels[] = {&clKopLevel1, &clKopLevel2, &clKopLevel3, &clKopLevel4, &clKopLevel5};
+    return n >= 1 && n <= 5 ? levels[n - 1] : nullptr;
+}
+
+TColor TfrmOptionen::SampleColor(const QWidget* sample) {
+    return sample ? sample->property("Farbe").toInt() : 0;
+}
+
+void TfrmOptionen::FormInit() {
+    if (m_bSchonMal) return;
+    m_bSchonMal = true;
+    TfrbW260::FormInit();
+    QLineEdit* samples[] = {m_ui->cxFarbeKop1, m_ui->cxFarbeKop2, m_ui->cxFarbeKop3,
+                            m_ui->cxFarbeKop4, m_ui->cxFarbeKop5};
+    for (int n = 1; n <= 5; ++n) {
+        TUserLogin* login = Login();
+        *kopLevel(n) = login ? login->GetInpValueI(kQel, KopKey(n), KopLevelStandard(n))
+                             : KopLevelStandard(n);
+        Paint(samples[n - 1], *kopLevel(n));
+    }
+    const TColor aktiv = DatW260Client ? DatW260Client->m_cAktiv : kStandardMenuFarbe;
+    Paint(m_ui->cxTextEdit1, aktiv);
+    Paint(m_ui->cxTextEdit2, aktiv);
+}
+
+void TfrmOptionen::FormFini() {
+    TfrbW260::FormFini();
+    m_bSchonMal = false;
+}
+
+void TfrmOptionen::btnFarbeClick() {
+    TColor c = DatW260Client ? DatW260Client->m_cAktiv : kStandardMenuFarbe;
+    if (!ColorDialog1 || !ColorDialog1(c)) return;
+    Paint(m_ui->cxTextEdit1, c);
+    Paint(m_ui->cxTextEdit2, c);
+    if (DatW260Client) DatW260Client->m_cAktiv = c;
+    if (TUserLogin* login = Login()) {
+        login->PutInpValueI(kOptionen, "MENUFARBE", c);
+        login->PutInpValueI(kOptionen, "MENUFARBESTRUKTUR", c);
+    }
+}
+
+void TfrmOptionen::btnStandardClick() {
+    Paint(m_ui->cxTextEdit1, kStandardMenuFarbe);
+    Paint(m_ui->cxTextEdit2, kStandardMenuFarbe);
+}
+
+void TfrmOptionen::btnFarbeKopClick(int n) {
+    TColor* level = kopLevel(n);
+    if (!level) return;
+    TColor c = *level;
+    if (!ColorDialog1 || !ColorDialog1(c)) return;
+    QLineEdit* samples[] = {m_ui->cxFarbeKop1, m_ui->cxFarbeKop2, m_ui->cxFarbeKop3,
+                            m_ui->cxFarbeKop4, m_ui->cxFarbeKop5};
+    Paint(samples[n - 1], c);
+    *level = c;
+    if (TUserLogin* login = Login()) login->PutInpValueI(kQel, KopKey(n), c);
+}
+
+void TfrmOptionen::LinkLabelClick(const QString& link) {
+    os::shellOpener().open(link.toStdString());
+}
+
+}  // namespace vq

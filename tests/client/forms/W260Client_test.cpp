@@ -1,0 +1,101 @@
+// The program W260Client as a child process under the offscreen platform: a copy beside its own
+// login file, started with the hook that ends it after the main window's first paint.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "client_fixture.h"
+#include "run_program.h"
+
+namespace {
+
+using clienttest::ClientFolder;
+
+// Starts the program beside the folder's login file; ends after its first paint.
+testsupport::ProgramResult Start(const ClientFolder& f) {
+    const std::string program = f.tmp.path() + "W260Client";
+    if (!std::filesystem::exists(program)) {
+        std::error_code ec;
+        std::filesystem::create_hard_link(W260CLIENT_PROGRAM, program, ec);
+        if (ec) std::filesystem::copy_file(W260CLIENT_PROGRAM, program);
+    }
+    return testsupport::runProgram(
+        "/usr/bin/timeout", {"-k", "10", "120", program},
+        {{"QT_QPA_PLATFORM", "offscreen"}, {"W260_CLIENT_QUIT_AFTER_START", "1"}});
+}
+
+const std::string kFirstPage =
+    "W260Client: W260-Service-Tool, v.1.0.0.0 | Seite 0 Masterstruktur W260 | Formular -\n";
+
+TEST(W260ClientProgram, StartsOnTheDemoDatabaseAndKeepsTheActivePage) {
+    ClientFolder f;
+    f.MakeDemo();
+    f.WriteLogin();
+    auto run = Start(f);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText, kFirstPage);
+    EXPECT_EQ(f.Inp("W260Client", "frmW260Client", "Page1"), "0");
+
+    // The page stored last is opened again, with the options form on it.
+    f.tmp.write("temp/W260Client.inp", "[frmW260Client]\r\nPage1=2\r\n");
+    run = Start(f);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText, "W260Client: W260-Service-Tool, v.1.0.0.0 | Seite 2 Hilfe && "
+                              "Einstellungen | Formular frmOptionen\n");
+    EXPECT_EQ(f.Inp("W260Client", "frmW260Client", "Page1"), "2");
+
+    // A negative stored page counts as the first.
+    f.tmp.write("temp/W260Client.inp", "[frmW260Client]\r\nPage1=-3\r\n");
+    run = Start(f);
+    EXPECT_EQ(run.stdoutText, kFirstPage);
+}
+
+TEST(W260ClientProgram, UpgradesAnEmptyBaseDatabaseOnStart) {
+    ClientFolder f;
+    f.MakeBase();
+    ASSERT_EQ(f.Version(), "2.0.2");
+    f.WriteLogin();
+    auto run = Start(f);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText, kFirstPage);
+    EXPECT_EQ(f.Version(), "2.0.6");
+}
+
+// Refused databases end the program with the warning and without a main window.
+TEST(W260ClientProgram, RefusesDatabasesItCannotUse) {
+    struct Case {
+        const char* name;
+        const char* version;  // nullptr: no database file at all
+        std::string warning;  // after the database's name
+    };
+    const std::vector<Case> cases = {
+        {"1.9", "1.9",
+         "\" ist nicht für die Verarbeitung mit der aktuellen Programmversion geeignet. | "
+         "Bitte fragen Sie Ihren System-Administrator."},
+        {"no version", "", "\" ist nicht für die Verarbeitung"},
+        {"missing file", nullptr, "\" kann nicht erreicht werden: | Could not find file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientFolder f;
+        if (c.version) {
+            f.MakeDemo();
+            f.SetVersion(c.version);
+        }
+        f.WriteLogin();
+        auto run = Start(f);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.stdoutText, "");
+        EXPECT_NE(run.stderrText.find("Warnung: Warnung Die Datenbank \"" + f.db + c.warning),
+                  std::string::npos)
+            << run.stderrText;
+        EXPECT_NE(run.stderrText.find("Bitte fragen Sie Ihren System-Administrator."),
+                  std::string::npos);
+        if (c.version) {
+            EXPECT_EQ(f.Version(), c.version);
+        }
+    }
+}
+
+}  // namespace

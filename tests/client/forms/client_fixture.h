@@ -1,0 +1,94 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TComponent.h"
+#include "TIniFile.h"
+#include "cmod_Ini.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_SQX.h"
+#include "db_scripts.h"
+#include "run_program.h"
+#include "sqlite_connection.h"
+#include "temp_dir.h"
+
+namespace clienttest {
+
+// The widget application of the test process.
+inline void EnsureApplication() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "test_client_forms";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+// A database file and the client's folders in a fresh temporary folder.
+struct ClientFolder {
+    testsupport::TempDir tmp;
+    std::string db = tmp.path() + "planung.db";
+    std::string temp = tmp.path() + "temp/";
+    std::string uli = tmp.path() + "W260Client.uli";
+
+    ClientFolder() { std::filesystem::create_directories(temp); }
+
+    // The demo database (schema 2.0.6 with the demo catalogue).
+    void MakeDemo() const {
+        auto r = testsupport::runProgram(W260_MAKE_DEMO_DB, {db});
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    }
+    // A database with the base schema of version 2.0.2 and nothing in it.
+    void MakeBase() const {
+        ASSERT_EQ(sqldrv::SqliteConnection::createDatabaseFile(db), "");
+        Run([](vq::TSQX& sqx) {
+            ASSERT_EQ(sqx.Init(), "");
+            ASSERT_EQ(sqx.Connection()->executeScript(w260db::kSchemaScript), "");
+        });
+    }
+    // Runs f on a database component connected to the database file.
+    template <class F>
+    void Run(F f) const {
+        vq::TComponent owner(nullptr);
+        auto* login = new vq::TUserLogin(&owner);
+        login->SetDbType("ADOMDB");
+        login->SetDbDatabaseFile(db);
+        auto* sqx = new vq::TSQX(&owner);
+        sqx->SetUserLogin(login);
+        f(*sqx);
+        sqx->Fini();
+    }
+    std::string Version() const {
+        std::string v;
+        Run([&](vq::TSQX& sqx) { v = sqx.SyiGetS("DB", "VERSION", "", 0); });
+        return v;
+    }
+    void SetVersion(const std::string& v) const {
+        Run([&](vq::TSQX& sqx) {
+            ASSERT_EQ(sqx.Execute("UPDATE syi_systemini SET SYI_Value='" + v +
+                                  "' WHERE SYI_Group='DB' AND SYI_Code='VERSION'"),
+                      "");
+        });
+    }
+    // The client's login file, enciphered as the set-up tool writes it.
+    void WriteLogin(const std::string& file, const std::string& database) const {
+        vq::TCryIniFile ini(file, vq::cymBlowfish, 1);
+        ini.WriteString("USERLOGIN", "DBTYPE", "ADOMDB");
+        ini.WriteString("USERLOGIN", "DBDATABASEFILE", database);
+        ini.WriteString("USERLOGIN", "DIRTEMP", temp);
+        ini.WriteString("USERLOGIN", "DIRREPO", std::string(W260_REPORTS_DIR) + "/");
+    }
+    void WriteLogin() const { WriteLogin(uli, db); }
+    // A value of the per-user input file of the program named program.
+    std::string Inp(const std::string& program, const std::string& section,
+                    const std::string& key) const {
+        vq::TIniFile ini(temp + program + ".inp");
+        return ini.ReadString(section, key, "<fehlt>");
+    }
+};
+
+}  // namespace clienttest

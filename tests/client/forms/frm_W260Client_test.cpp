@@ -1,0 +1,245 @@
+// The data module, the main window with its form host and the options form in the test process,
+// on database files of their own; message boxes and desktop opens are recorded.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+#include "client_fixture.h"
+#include "cmod_fil.h"
+#include "cprg_VQ_Rpc_Client.h"
+#include "dat_W260Client.h"
+#include "frm_Optionen.h"
+#include "frm_W260Client.h"
+#include "pas_W260Forms.h"
+#include "pas_W260_Filter.h"
+#include "recorders.h"
+#include "system_info.h"
+#include "ui_frm_Optionen.h"
+
+namespace {
+
+using clienttest::ClientFolder;
+
+const std::string kProgram = vq::FileNameWithExt(os::programPath());
+
+class ClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { clienttest::EnsureApplication(); }
+    void SetUp() override {
+        f.MakeDemo();
+        f.WriteLogin();
+    }
+    // The data module on the folder's login file.
+    vq::TDatW260Client* Dat() {
+        if (!dat) dat = new vq::TDatW260Client(&owner, f.uli);
+        return dat;
+    }
+    std::string Inp(const std::string& section, const std::string& key) const {
+        return f.Inp(kProgram, section, key);
+    }
+    void WriteInp(const std::string& content) const {
+        f.tmp.write("temp/" + kProgram + ".inp", content);
+    }
+
+    ClientFolder f;
+    testsupport::RecordingNotifier boxes;
+    testsupport::RecordingOpener opener;
+    vq::TComponent owner{nullptr};
+    vq::TDatW260Client* dat = nullptr;
+};
+
+TEST_F(ClientTest, DataModuleLoadsThePlanningTablesAndTheUsersColours) {
+    ASSERT_FALSE(Dat()->Abbruch());
+    EXPECT_EQ(vq::DatW260Client, dat);
+    ASSERT_TRUE(dat->m_oW260Filter);
+    EXPECT_GT(dat->m_oW260Filter->XMSR().Count(), 0);
+    EXPECT_GT(dat->m_oW260Filter->XMST().Count(), 0);
+    EXPECT_FALSE(dat->m_oMasterTree);
+    // Without an input file both highlight colours are the standard colour.
+    EXPECT_EQ(dat->m_cAktiv, 5884802);
+    EXPECT_EQ(dat->m_cAktivStruktur, 5884802);
+    EXPECT_EQ(dat->m_cInAktiv, 5884802);
+    EXPECT_EQ(dat->RpcClient1->UserLogin(), dat->UserLogin1);
+    EXPECT_EQ(dat->SQX1->UserLogin(), dat->UserLogin1);
+    EXPECT_TRUE(boxes.lines.empty());
+
+    owner.DestroyComponents();
+    EXPECT_EQ(vq::DatW260Client, nullptr);
+    WriteInp("[FRMQELOPTIONEN]\r\nMENUFARBE=255\r\nMENUFARBESTRUKTUR=65280\r\n");
+    dat = nullptr;
+    Dat();
+    EXPECT_EQ(dat->m_cAktiv, 255);
+    EXPECT_EQ(dat->m_cAktivStruktur, 65280);
+    EXPECT_EQ(dat->m_cInAktiv, 255);
+}
+
+TEST_F(ClientTest, StructureActionsAreLogged) {
+    ASSERT_FALSE(Dat()->Abbruch());
+    struct Case {
+        std::string (*log)();
+        const char* aktion;
+        const char* alt;
+        const char* neu;
+    };
+    const std::vector<Case> cases = {
+        {[] { return vq::LogNew("MSR_MasterRegeln", 7, "Neue Regel"); }, "NEW", "", "Neue Regel"},
+        {[] { return vq::LogDelete("MST_MasterTexte", 8, "Alter Text"); }, "DEL", "Alter Text",
+         ""},
+        {[] { return vq::LogDelete("PSR_ProjektStruktur", 0, ""); }, "DEL", "", ""},
+        {[] { return vq::LogChange("MST_MasterTexte", 9, "vorher", "nachher"); }, "CHA", "vorher",
+         "nachher"},
+        {[] { return vq::LogMove("MSR_MasterRegeln", 3, "2", "3"); }, "MOV", "2", "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.aktion);
+        ASSERT_EQ(c.log(), "");
+        vq::TSQX* sqx = dat->SQX1;
+        ASSERT_EQ(sqx->QueryOpen("SELECT * FROM SYL_Logging ORDER BY SYL_ID DESC"), "");
+        EXPECT_EQ(sqx->gS("SYL_Aktion"), c.aktion);
+        EXPECT_EQ(sqx->gS("SYL_Wert_Alt"), c.alt);
+        EXPECT_EQ(sqx->gS("SYL_Wert_Neu"), c.neu);
+        sqx->QueryClose();
+    }
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+// A report request whose server cannot be started: the error text comes back and the response
+// view is asked to show it as an error.
+TEST_F(ClientTest, ReportRequestsShowTheServersResponse) {
+    ASSERT_FALSE(Dat()->Abbruch());
+    dat->UserLogin1->SetRepServer(f.tmp.path() + "gibt-es-nicht/W260Repo");
+    std::vector<bool> shown;
+    vq::SetServerResponseView([&](vq::TRpcClient* rpc, bool bFehler) {
+        EXPECT_EQ(rpc, dat->RpcClient1);
+        shown.push_back(bFehler);
+    });
+    const std::string error = vq::ReportAsPdf("QEB91");
+    vq::SetServerResponseView(nullptr);
+    EXPECT_NE(error, "");
+    ASSERT_EQ(shown, std::vector<bool>{true});
+    // The request names the report only, shown in the viewer as PDF.
+    const std::string& doc = dat->RpcClient1->Rm_IniContent;
+    for (const char* line : {"Rm_ReportName=QEB91", "Rm_Methode=QEB91", "Rm_ViewerModus=VIEWER",
+                             "Rm_OutputFileType=PDF", "Rm_ReportTyp=FR3"})
+        EXPECT_NE(doc.find(line), std::string::npos) << line << "\n" << doc;
+}
+
+class MainWindowTest : public ClientTest {
+protected:
+    void Open() {
+        ASSERT_FALSE(Dat()->Abbruch());
+        window = std::make_unique<vq::TfrmW260Client>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QTabWidget* Pages() const { return window->PageControl(); }
+    void ClickTab(int index) {
+        QTabBar* bar = Pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    // The options forms anywhere in the window.
+    QList<vq::TfrmOptionen*> OptionForms() const {
+        return window->findChildren<vq::TfrmOptionen*>();
+    }
+    std::unique_ptr<vq::TfrmW260Client> window;
+};
+
+TEST_F(MainWindowTest, OnlyTheActivePageHasItsFormAndThePagesAreRemembered) {
+    Open();
+    EXPECT_TRUE(window->windowTitle().startsWith("W260-Service-Tool, v."));
+    // No input file: the first page.
+    EXPECT_EQ(Pages()->currentIndex(), 0);
+    EXPECT_TRUE(Pages()->isTabVisible(1));
+    EXPECT_FALSE(Pages()->isTabVisible(3));
+    EXPECT_FALSE(Pages()->isTabVisible(4));
+    EXPECT_EQ(window->m_oForms->ActiveForm1(), nullptr);
+    EXPECT_TRUE(OptionForms().isEmpty());
+
+    ClickTab(2);
+    EXPECT_EQ(Pages()->currentIndex(), 2);
+    ASSERT_EQ(OptionForms().size(), 1);
+    vq::TfrmOptionen* form = OptionForms().front();
+    EXPECT_EQ(window->m_oForms->ActiveForm1(), form);
+    EXPECT_EQ(form->ParentVqForm, window->m_oForms.get());
+    EXPECT_EQ(form->parentWidget()->objectName(), "Panel3");
+    EXPECT_FALSE(form->isWindow());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Inp("frmW260Client", "LetztePage1"), "0");
+
+    ClickTab(1);
+    EXPECT_TRUE(OptionForms().isEmpty());
+    EXPECT_EQ(window->m_oForms->ActiveForm1(), nullptr);
+    EXPECT_EQ(Inp("frmW260Client", "LetztePage3"), "0");
+
+    ClickTab(2);
+    ASSERT_EQ(OptionForms().size(), 1);
+    // Closing with the window's own button finishes and frees the hosted form, too.
+    window->close();
+    EXPECT_TRUE(OptionForms().isEmpty());
+    EXPECT_EQ(Inp("frmW260Client", "Page1"), "2");
+
+    // The next start opens the page left last, with its form.
+    window = std::make_unique<vq::TfrmW260Client>();
+    window->show();
+    EXPECT_EQ(Pages()->currentIndex(), 2);
+    EXPECT_EQ(OptionForms().size(), 1);
+    QTest::mouseClick(window->Button1(), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(OptionForms().isEmpty());
+}
+
+TEST_F(MainWindowTest, OptionsFormKeepsTheChosenColours) {
+    WriteInp("[QEL]\r\nKOPLEVEL3=123\r\n");
+    Open();
+    ClickTab(2);
+    ASSERT_EQ(OptionForms().size(), 1);
+    vq::TfrmOptionen* form = OptionForms().front();
+    Ui::frmOptionen* ui = form->ui();
+    EXPECT_EQ(vq::TfrmOptionen::SampleColor(ui->cxTextEdit1), 5884802);
+    EXPECT_EQ(vq::TfrmOptionen::SampleColor(ui->cxFarbeKop1), 16760704);
+    EXPECT_EQ(vq::TfrmOptionen::SampleColor(ui->cxFarbeKop3), 123);
+    EXPECT_EQ(vq::TfrmOptionen::SampleColor(ui->cxFarbeKop5), 16316664);
+
+    // A cancelled dialog changes nothing.
+    form->ColorDialog1 = [](vq::TColor&) { return false; };
+    QTest::mouseClick(ui->btnFarbe, Qt::LeftButton);
+    QTest::mouseClick(ui->btnFarbeKop2, Qt::LeftButton);
+    EXPECT_EQ(dat->m_cAktiv, 5884802);
+    EXPECT_EQ(Inp("FRMQELOPTIONEN", "MENUFARBE"), "<fehlt>");
+    EXPECT_EQ(Inp("QEL", "KOPLEVEL2"), "<fehlt>");
+
+    std::vector<vq::TColor> started;
+    form->ColorDialog1 = [&](vq::TColor& c) {
+        started.push_back(c);
+        c = 0x112233;
+        return true;
+    };
+    QTest::mouseClick(ui->btnFarbe, Qt::LeftButton);
+    EXPECT_EQ(dat->m_cAktiv, 0x112233);
+    EXPECT_EQ(dat->m_cAktivStruktur, 5884802);  // from the next start on
+    EXPECT_EQ(vq::TfrmOptionen::SampleColor(ui->cxTextEdit2), 0x112233);
+    EXPECT_EQ(Inp("FRMQELOPTIONEN", "MENUFARBE"), std::to_string(0x112233));
+    EXPECT_EQ(Inp("FRMQELOPTIONEN", "MENUFARBESTRUKTUR"), std::to_string(0x112233));
+
+    QTest::mouseClick(ui->btnFarbeKop3, Qt::LeftButton);
+    EXPECT_EQ(vq::TfrmOptionen::SampleColor(ui->cxFarbeKop3), 0x112233);
+    EXPECT_EQ(Inp("QEL", "KOPLEVEL3"), std::to_string(0x112233));
+    EXPECT_EQ(started, (std::vector<vq::TColor>{5884802, 123}));
+
+    // "Standardfarbe" shows the standard colour and stores nothing.
+    QTest::mouseClick(ui->btnStandard, Qt::LeftButton);
+    EXPECT_EQ(vq::TfrmOptionen::SampleColor(ui->cxTextEdit1), 5884802);
+    EXPECT_EQ(dat->m_cAktiv, 0x112233);
+    EXPECT_EQ(Inp("FRMQELOPTIONEN", "MENUFARBE"), std::to_string(0x112233));
+
+    // The contact links go to the desktop's opener.
+    emit ui->LinkLabel2->linkActivated("mailto:anregungen@w260.example.org");
+    EXPECT_EQ(opener.opened, std::vector<std::string>{"mailto:anregungen@w260.example.org"});
+}
+
+}  // namespace
