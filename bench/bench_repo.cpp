@@ -69,8 +69,9 @@ std::string pdfText(const std::string& pdf) {
     std::string text = bench::outputOf({"/usr/bin/pdftotext", "-layout", pdf, "-"});
     text = std::regex_replace(text, std::regex(R"(\d\d\.\d\d\.\d\d\d\d( \d\d:\d\d(:\d\d)?)?)"),
                               "<Datum>");
-    return std::regex_replace(text, std::regex(R"(erstellt am <Datum> · \S*)"),
-                              "erstellt am <Datum> · <Benutzer>");
+    text = std::regex_replace(text, std::regex(R"(erstellt am <Datum>( · \S*)?)"),
+                              "erstellt am <Datum>");
+    return bench::comparableText(text);
 }
 
 int pdfPages(const std::string& pdf) {
@@ -143,7 +144,8 @@ int main(int argc, char** argv) {
         }
         bench::printRow(what, f, baseName, b);
         std::printf("    %d pages\n", pdfPages(pdf));
-        bench::checkReference(name + ".txt", pdfText(pdf));
+        bench::checkReference(name + "_" + std::to_string(db == demo ? 0 : rules) + ".txt",
+                              pdfText(pdf));
     };
     request("QEB91 PDF, demo database, end to end", demo, "Demo",
             {BENCH_PDF_PAGE, dir + "page.pdf"}, "bare Qt program, one-page PDF");

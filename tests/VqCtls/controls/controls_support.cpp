@@ -1,18 +1,11 @@
 #include "controls_support.h"
 
 #include "VqmFormComponents.h"
+#include "qt_app.h"
 
 namespace vqtest {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_vq_ctls";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: freeing it among the exit handlers would run after the input devices
-    // of the test events are gone.
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
+QApplication& app() { return testsupport::qtApp(); }
 
 std::unique_ptr<QWidget> newForm() {
     app();
