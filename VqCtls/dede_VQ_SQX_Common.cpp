@@ -301,6 +301,7 @@ std::string TSQY_Common::Prev() {
 }
 
 std::string TSQY_Common::Append() {
+    RowOrigins();
     std::string error = CursorStep("Append", &sqldrv::ResultSet::append);
     if (error.empty()) m_RowOrigin.push_back(-1);
     return error;
@@ -314,6 +315,7 @@ std::string TSQY_Common::Delete() {
     const int pos = rs->recNo();
     if (pos < 0) return ReportError(kNoRow, Fn("Delete"));
     RememberOriginal();
+    RowOrigins();
     if (pos < static_cast<int>(m_RowOrigin.size())) {
         if (m_RowOrigin[pos] >= 0) m_Deleted.push_back(m_RowOrigin[pos]);
         m_RowOrigin.erase(m_RowOrigin.begin() + pos);
@@ -635,17 +637,29 @@ void TSQY_Common::ResetCache() {
     m_Originals.clear();
     m_Deleted.clear();
     m_RowOrigin.clear();
-    const sqldrv::ResultSet* rs = Cursor();
-    const int n = rs && QueryIsOpen() ? rs->recordCount() : 0;
-    for (int i = 0; i < n; ++i) m_RowOrigin.push_back(i);
-    m_iNextOrigin = n;
+    m_bRowOrigins = false;
+    m_iNextOrigin = 0;
+}
+
+// The origins are set up at the first change only: until then every row is the one read at its
+// position, and a query that is only read never needs its record count.
+std::vector<int>& TSQY_Common::RowOrigins() {
+    if (!m_bRowOrigins) {
+        m_bRowOrigins = true;
+        const sqldrv::ResultSet* rs = Cursor();
+        const int n = rs && QueryIsOpen() ? rs->recordCount() : 0;
+        m_RowOrigin.clear();
+        for (int i = 0; i < n; ++i) m_RowOrigin.push_back(i);
+        m_iNextOrigin = n;
+    }
+    return m_RowOrigin;
 }
 
 // Keeps the values the current row was read with, before its first change.
 void TSQY_Common::RememberOriginal() {
     sqldrv::ResultSet* rs = Cursor();
     const int pos = rs ? rs->recNo() : -1;
-    if (pos < 0 || pos >= static_cast<int>(m_RowOrigin.size())) return;
+    if (pos < 0 || pos >= static_cast<int>(RowOrigins().size())) return;
     const int origin = m_RowOrigin[pos];
     if (origin < 0 || m_Originals.count(origin)) return;
     std::vector<Variant> values;

@@ -191,6 +191,7 @@ private:
     std::string Literal(const Variant& v);
     void ResetCache();
     void RememberOriginal();
+    std::vector<int>& RowOrigins();
 
     std::string m_sClassName;
     ConnectionFactory m_Factory;
@@ -206,6 +207,7 @@ private:
     // The cache of changes: for each row of the query the number of the row it was read as
     // (-1 for an appended row), the original values of changed rows, and the deleted rows.
     std::vector<int> m_RowOrigin;
+    bool m_bRowOrigins = false;  // m_RowOrigin set up (see RowOrigins)
     std::map<int, std::vector<Variant>> m_Originals;
     std::vector<int> m_Deleted;
     int m_iNextOrigin = 0;

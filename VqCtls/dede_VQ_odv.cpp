@@ -401,48 +401,49 @@ TVQRowReader::TVQRowReader(TSQX& sqx, const TVQTableClass& cls)
       m_Result(sqx.Query()),
       m_Positions(static_cast<std::size_t>(cls.ClassGetVarCount()) + 1, -2) {}
 
-Variant TVQRowReader::direct(int Nr) {
-    if (!m_Result || Nr < 1 || Nr > m_Class.ClassGetVarCount()) return {};
+const Variant* TVQRowReader::direct(int Nr) {
+    if (!m_Result || Nr < 1 || Nr > m_Class.ClassGetVarCount()) return nullptr;
     int& pos = m_Positions[static_cast<std::size_t>(Nr)];
     if (pos == -2) pos = m_Result->findColumn(m_Class.DbNameByNr(Nr));
-    if (pos < 0) return {};
-    return m_Result->value(pos);
+    if (pos < 0) return nullptr;
+    return m_Result->cell(pos);
 }
 
 // Null reads as the component's default (0, "", false); a value of another type, a missing
 // column or no current row go through the component, which converts or reports as it does.
 int TVQRowReader::ReadI(int Nr) {
-    Variant v = direct(Nr);
-    if (v.kind() == Variant::Kind::Integer) return static_cast<int>(v.asInteger());
-    if (v.isNull()) return 0;
+    const Variant* v = direct(Nr);
+    if (v && v->kind() == Variant::Kind::Integer) return static_cast<int>(v->asInteger());
+    if (v && v->isNull()) return 0;
     return m_SQX.gI(m_Class.DbNameByNr(Nr));
 }
 
 std::string TVQRowReader::ReadS(int Nr) {
-    Variant v = direct(Nr);
-    if (v.kind() == Variant::Kind::Text) return v.asText();
-    if (v.isNull()) return {};
+    const Variant* v = direct(Nr);
+    if (v && v->kind() == Variant::Kind::Text) return v->asText();
+    if (v && v->isNull()) return {};
     return m_SQX.gS(m_Class.DbNameByNr(Nr));
 }
 
 double TVQRowReader::ReadR(int Nr) {
-    Variant v = direct(Nr);
-    if (v.kind() == Variant::Kind::Real || v.kind() == Variant::Kind::Integer) return v.asReal();
-    if (v.isNull()) return 0;
+    const Variant* v = direct(Nr);
+    if (v && (v->kind() == Variant::Kind::Real || v->kind() == Variant::Kind::Integer))
+        return v->asReal();
+    if (v && v->isNull()) return 0;
     return m_SQX.gR(m_Class.DbNameByNr(Nr));
 }
 
 TDateTime TVQRowReader::ReadD(int Nr) {
-    Variant v = direct(Nr);
-    if (v.kind() == Variant::Kind::DateTime) return v.asDateTime();
-    if (v.isNull()) return 0;
+    const Variant* v = direct(Nr);
+    if (v && v->kind() == Variant::Kind::DateTime) return v->asDateTime();
+    if (v && v->isNull()) return 0;
     return m_SQX.gD(m_Class.DbNameByNr(Nr));
 }
 
 bool TVQRowReader::ReadB(int Nr) {
-    Variant v = direct(Nr);
-    if (v.kind() == Variant::Kind::Boolean) return v.asBoolean();
-    if (v.isNull()) return false;
+    const Variant* v = direct(Nr);
+    if (v && v->kind() == Variant::Kind::Boolean) return v->asBoolean();
+    if (v && v->isNull()) return false;
     return m_SQX.gB(m_Class.DbNameByNr(Nr));
 }
 

@@ -288,8 +288,8 @@ public:
     bool ReadB(int Nr);
 
 private:
-    // The value of column Nr in the current row; Empty when it cannot be read directly.
-    Variant direct(int Nr);
+    // The value of column Nr in the current row; nullptr when it cannot be read directly.
+    const Variant* direct(int Nr);
 
     TSQX& m_SQX;
     const TVQTableClass& m_Class;

@@ -1,141 +1,195 @@
 // Benchmark of the planning-table layer (not a test): generates a catalogue of about 100,000
 // rules in a new database file (codes and running numbers within the three digits the tree keys
-// hold), then loads it into the in-memory planning tables, looks every rule up by its key and
-// walks the master-rule tree, and prints the time of each step; loading and looking up beside a
-// baseline measured in the same run (the same rows read with one plain query; the same keys
-// looked up in a hash map).
+// hold), then measures, each in a child process of its own and beside a plain read of the same
+// tables with the SQLite C interface:
+//   - loading the planning tables (TW260Filter::Execute),
+//   - looking every rule up by its key ten times (TW260Filter::GetMsrById), beside the same keys
+//     looked up in a plain hash map,
+//   - loading them and reading and walking the master-rule tree (TW260::Execute).
 //
-//   bench_planning [<database file>]   (default: a new file in $TMPDIR)
+//   bench_planning [<rules in thousands, default 100>] [<runs, default 3>] [<database file>]
+//   bench_planning <database file>
+// (a database file named is made when missing and kept)
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
-#include "TComponent.h"
-#include "cprg_UserLogin.h"
+#include "bench_catalogue.h"
+#include "bench_support.h"
 #include "cprg_VQ_SQX.h"
-#include "db_scripts.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Filter.h"
-#include "pas_W260_Konvert.h"
-#include "sqlite_connection.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The planning tables as TW260Filter reads them, and the rule query of the tree.
+const char* const kTableQueries[] = {
+    "SELECT * FROM FLT_Filter ORDER BY FLT_ID",
+    "SELECT * FROM MSR_MasterRegeln ORDER BY MSR_ID",
+    "SELECT * FROM MST_MasterTexte ORDER BY MST_ID",
+    "SELECT * FROM MSV_Verweise ORDER BY MSV_ID",
+    "SELECT * FROM PSR_ProjektStruktur ORDER BY PSR_ID",
+};
+const char* const kTreeQuery =
+    "SELECT * FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 "
+    "ORDER BY MSR_Ebene,MSR_MST_IX_Parent,MSR_Lfd";
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// The plain read: every row of the queries stepped through with the SQLite C interface, every
+// value copied out (numbers as they are, texts into memory of their own), as a program without
+// any layer in between would read them.
+struct Cell {
+    int type;
+    long long i;
+    double r;
+    char* s;
+};
+
+int plainRead(const std::string& file, bool withTree) {
+    const double start = bench::cpuSeconds();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
+    std::vector<const char*> queries(std::begin(kTableQueries), std::end(kTableQueries));
+    if (withTree) queries.push_back(kTreeQuery);
+    std::vector<std::deque<Cell>> tables;
+    long long rows = 0;
+    for (const char* sql : queries) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return 1;
+        auto& cells = tables.emplace_back();
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < n; ++c) {
+                Cell cell{sqlite3_column_type(st, c), 0, 0, nullptr};
+                if (cell.type == SQLITE_INTEGER) {
+                    cell.i = sqlite3_column_int64(st, c);
+                } else if (cell.type == SQLITE_FLOAT) {
+                    cell.r = sqlite3_column_double(st, c);
+                } else if (cell.type == SQLITE_TEXT) {
+                    const int len = sqlite3_column_bytes(st, c);
+                    cell.s = static_cast<char*>(std::malloc(static_cast<size_t>(len) + 1));
+                    std::memcpy(cell.s, sqlite3_column_text(st, c), static_cast<size_t>(len) + 1);
+                }
+                cells.push_back(cell);
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    bench::reportSeconds(bench::cpuSeconds() - start);
+    std::printf("%lld rows\n", rows);
+    return 0;
 }
 
-// Children per parent on each level: 9 plant types, 10 areas each, 11 parts each, one part group
-// each, 100 plant elements each: 99,000 elements, 101,079 rules. Codes of levels 1 to 4 are
-// unique within their level and stay below 1000, so every parent's key is its own.
-constexpr int kFan[] = {0, 9, 10, 11, 1, 100};
+int layer(const std::string& file, bool withTree) {
+    const double start = bench::cpuSeconds();
+    vq::TSQX* sqx = bench::openDatabase(file);
+    if (!sqx) return 1;
+    vq::TW260Filter filter(sqx);
+    filter.Execute();
+    int visited = 0, nodes = 0;
+    if (withTree) {
+        vq::TW260 tree;
+        tree.SQX = sqx;
+        tree.m_oW260Filter = &filter;
+        tree.MaxEbene = 5;
+        tree.StrukturNr = 1;
+        if (!tree.Execute().empty()) return 1;
+        visited = tree.LfdZeile;
+        nodes = tree.NodeCount();
+        bench::reportSeconds(bench::cpuSeconds() - start);
+    } else {
+        bench::reportSeconds(bench::cpuSeconds() - start);
+    }
+    std::printf("%d rules loaded, %d visited, %d nodes\n", filter.XMSR().Count(), visited, nodes);
+    sqx->Fini();
+    return 0;
+}
+
+// Ten rounds of lookups of every rule id: in the loaded planning tables, or (baseline) in a hash
+// map from the same ids; only the lookups are timed.
+int lookups(const std::string& file, bool plain) {
+    vq::TSQX* sqx = bench::openDatabase(file);
+    if (!sqx) return 1;
+    vq::TW260Filter filter(sqx);
+    filter.Execute();
+    const int count = filter.XMSR().Count();
+    std::unordered_map<int, int> keys;
+    for (int i = 1; i <= count; ++i) keys.emplace(i, i);
+    long found = 0;
+    const double start = bench::cpuSeconds();
+    for (int round = 0; round < 10; ++round)
+        for (int i = 1; i <= count; ++i)
+            if (plain ? keys.find(i) != keys.end() : filter.GetMsrById(i) != nullptr) ++found;
+    bench::reportSeconds(bench::cpuSeconds() - start);
+    std::printf("%ld of %d lookups found\n", found, 10 * count);
+    sqx->Fini();
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        const std::string what = argv[2], file = argv[3];
+        if (what == "plain-load") return plainRead(file, false);
+        if (what == "plain-walk") return plainRead(file, true);
+        if (what == "load") return layer(file, false);
+        if (what == "walk") return layer(file, true);
+        if (what == "lookup") return lookups(file, false);
+        if (what == "map-lookup") return lookups(file, true);
+        return 2;
+    }
+    // "bench_planning <database file>" alone makes the catalogue there (and keeps it), as other
+    // benchmarks use it.
+    const bool fileOnly = argc == 2 && std::strspn(argv[1], "0123456789") != std::strlen(argv[1]);
+    const int thousands = argc > 1 && !fileOnly ? std::atoi(argv[1]) : 100;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     const char* tmp = std::getenv("TMPDIR");
-    std::string file = argc > 1 ? argv[1]
-                                : std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_planning_" +
-                                      std::to_string(getpid()) + ".db";
-    std::remove(file.c_str());
-    if (std::string error = sqldrv::SqliteConnection::createDatabaseFile(file); !error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    vq::TComponent owner(nullptr);
-    auto* login = new vq::TUserLogin(&owner);
-    login->SetDbType("ADOMDB");
-    login->SetDbDatabaseFile(file);
-    auto* sqx = new vq::TSQX(&owner);
-    sqx->SetUserLogin(login);
-    if (!sqx->Init().empty() || !sqx->Connection()->executeScript(w260db::kSchemaScript).empty() ||
-        !vq::DbCheckVersion(sqx)) {
-        std::fprintf(stderr, "Schema konnte nicht angelegt werden: %s\n", sqx->ErrorText().c_str());
-        return 1;
-    }
+    const bool keep = argc > 3 || fileOnly;
+    const std::string file = keep ? std::string(argv[fileOnly ? 1 : 3])
+                                  : std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_planning_" +
+                                        std::to_string(getpid()) + ".db";
+    auto start = std::chrono::steady_clock::now();
+    struct stat st {};
+    const int rules = keep && stat(file.c_str(), &st) == 0 ? thousands * 1000
+                                                             : bench::generateCatalogue(file, thousands);
+    if (rules < 0) return 1;
+    std::printf("generated %d rules in %.2f s; medians of %d runs, each in a child process\n",
+                rules, bench::secondsSince(start), runs);
+    const std::string self = "/proc/self/exe";
+    char exe[4096];
+    const ssize_t n = readlink(self.c_str(), exe, sizeof exe - 1);
+    if (n <= 0) return 1;
+    const std::string program(exe, static_cast<size_t>(n));
 
-    // Generate the catalogue in one transaction.
-    auto start = Clock::now();
-    sqldrv::Connection* db = sqx->Connection();
-    db->beginTransaction();
-    int id = 0;
-    std::string batch;
-    auto add = [&](int level, int ix, int parent, int lfd) {
-        ++id;
-        batch += "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
-                 "MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,"
-                 "MSR_MST_ID) VALUES (" +
-                 std::to_string(id) + ",1," + std::to_string(level) + "," + std::to_string(ix) +
-                 "," + std::to_string(lfd) + ",'Regel " + std::to_string(id) + "'," +
-                 std::to_string(parent) + ",0,0,0);";
-        if (batch.size() > 1 << 20) {
-            db->executeScript(batch);
-            batch.clear();
+    bench::printHeader();
+    int rc = 0;
+    auto pair = [&](const char* what, const char* mine, const char* base, const char* baseName) {
+        bench::Figure b = bench::runMedian({program, "--child", base, file}, runs);
+        bench::Figure f = bench::runMedian({program, "--child", mine, file}, runs);
+        if (f.exitCode != 0 || b.exitCode != 0) {
+            std::fprintf(stderr, "bench_planning: a child failed\n");
+            rc = 1;
+            return;
         }
+        bench::printRow(what, f, baseName, b);
+        std::string counts = f.output.substr(f.output.find('\n') + 1);
+        std::printf("    %s", counts.c_str());
     };
-    std::vector<int> parents{0};
-    for (int level = 1; level <= 5; ++level) {
-        std::vector<int> next;
-        int code = 0;
-        for (int parent : parents) {
-            for (int k = 1; k <= kFan[level]; ++k) {
-                const int ix = level < 5 ? ++code : k;
-                add(level, ix, parent, k);
-                if (level < 5) next.push_back(ix);
-            }
-        }
-        parents = std::move(next);
-    }
-    db->executeScript(batch);
-    db->commit();
-    std::printf("generated %d rules in %.2f s\n", id, secondsSince(start));
-
-    start = Clock::now();
-    sqldrv::ResultSet plain;
-    if (std::string error = db->query("SELECT * FROM MSR_MasterRegeln", plain); !error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-    const double plainRead = secondsSince(start);
-
-    start = Clock::now();
-    vq::TW260Filter filter(sqx);
-    filter.Execute();
-    std::printf("loaded the planning tables (%d rules) in %.3f s (baseline, one plain query: "
-                "%.3f s)\n",
-                filter.XMSR().Count(), secondsSince(start), plainRead);
-
-    std::unordered_map<int, int> keys;
-    for (int i = 1; i <= id; ++i) keys.emplace(i, i);
-    start = Clock::now();
-    long found = 0;
-    for (int round = 0; round < 10; ++round)
-        for (int i = 1; i <= id; ++i)
-            if (keys.find(i) != keys.end()) ++found;
-    const double mapLookups = secondsSince(start);
-    start = Clock::now();
-    for (int round = 0; round < 10; ++round)
-        for (int i = 1; i <= id; ++i)
-            if (filter.GetMsrById(i)) ++found;
-    std::printf("looked up %d rules by key in %.3f s (baseline, a hash map: %.3f s; %ld found)\n",
-                10 * id, secondsSince(start), mapLookups, found);
-
-    start = Clock::now();
-    vq::TW260 tree;
-    tree.SQX = sqx;
-    tree.m_oW260Filter = &filter;
-    tree.MaxEbene = 5;
-    tree.StrukturNr = 1;
-    std::string error = tree.Execute();
-    std::printf("read and walked the master-rule tree (%d rules visited, %d nodes) in %.3f s%s\n",
-                tree.LfdZeile, tree.NodeCount(), secondsSince(start), error.empty() ? "" : " FEHLER");
-    sqx->Fini();
-    if (argc <= 1) std::remove(file.c_str());
-    return error.empty() ? 0 : 1;
+    pair("load planning tables", "load", "plain-load", "plain SQLite read, 5 tables");
+    pair("look every rule up by key, 10 rounds", "lookup", "map-lookup",
+         "hash map, same keys");
+    pair("load + read and walk master-rule tree", "walk", "plain-walk",
+         "plain SQLite read, 5 tables + tree");
+    if (!keep) std::remove(file.c_str());
+    return rc;
 }

@@ -14,6 +14,35 @@ namespace vq {
 namespace {
 constexpr int kMaxLevel = 20;
 constexpr int kMaxKeyNumber = 999;  // the largest number a key holds with three digits
+
+// A number as a key part holds it: itself when its text fits three characters (-99 to 999),
+// else one value for all that become "*".
+int keyPart(int n) {
+    return n >= -99 && n <= kMaxKeyNumber ? n : kMaxKeyNumber + 1;
+}
+
+// The sorted node id as numbers: the level in full, the other two as key parts.
+std::int64_t RuleKey(int iEbene, int iVg, int iLfd) {
+    return (static_cast<std::int64_t>(iEbene) << 24) ^
+           (static_cast<std::int64_t>(keyPart(iVg) + 128) << 12) ^ (keyPart(iLfd) + 128);
+}
+
+// A key part read back from its text: three characters of IntToZeroText or "*".
+bool parsePart(const std::string& s, std::size_t& end, int& out) {
+    if (end >= 1 && s[end - 1] == '*') {
+        out = kMaxKeyNumber + 1;
+        end -= 1;
+        return true;
+    }
+    if (end < 3) return false;
+    const std::string part = s.substr(end - 3, 3);
+    const int v = TextToInt(part, -1000);
+    if (v == -1000 || IntToZeroText(v, 3, false, "*") != part) return false;
+    out = v;
+    end -= 3;
+    return true;
+}
+
 }  // namespace
 
 TW260::TW260() : XLSuchTreffer(TXList::CreateEx()) {}
@@ -39,9 +68,20 @@ std::vector<std::string> TW260::codeParts(const std::string& sCode) {
     return parts;
 }
 
-const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKey(const std::string& sKey) const {
-    auto it = m_RuleIndex.find(sKey);
+const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleAt(int iEbene, int iVg, int iLfd) const {
+    auto it = m_RuleIndex.find(RuleKey(iEbene, iVg, iLfd));
     return it == m_RuleIndex.end() ? nullptr : m_Rules[it->second].get();
+}
+
+const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKey(const std::string& sKey) const {
+    // Read from the right: running number, parent code, then the level's decimal text.
+    std::size_t end = sKey.size();
+    int lfd = 0, vg = 0;
+    if (!parsePart(sKey, end, lfd) || !parsePart(sKey, end, vg)) return nullptr;
+    const std::string level = sKey.substr(0, end);
+    const int ebene = TextToInt(level, 0);
+    if (std::to_string(ebene) != level) return nullptr;
+    return RuleAt(ebene, vg, lfd);
 }
 
 std::string TW260::TreeStateFile() const {
@@ -59,9 +99,10 @@ std::string TW260::Execute() {
     while (!SQX->Eof()) {
         auto rule = std::make_unique<TVQRecord_TABLE_MSR_MasterRegeln>();
         rule->FillFromRow(reader);
-        const std::string key =
-            SortedNodeId(rule->MSR_Ebene(), rule->MSR_MST_IX_Parent(), rule->MSR_Lfd());
-        m_RuleIndex.emplace(key, m_Rules.size());  // the first rule of a key stays
+        // The first rule of a key stays.
+        m_RuleIndex.emplace(
+            RuleKey(rule->MSR_Ebene(), rule->MSR_MST_IX_Parent(), rule->MSR_Lfd()),
+            m_Rules.size());
         m_Rules.push_back(std::move(rule));
         SQX->Next();
     }
@@ -102,27 +143,36 @@ std::string TW260::Execute() {
 void TW260::BuildNodes(int iEbene, int iVg) {
     if (iEbene > MaxEbene || iEbene > kMaxLevel) return;
     for (int iLfd = 1; iLfd <= kMaxKeyNumber + 1; ++iLfd) {
-        const TVQRecord_TABLE_MSR_MasterRegeln* rule = RuleByKey(SortedNodeId(iEbene, iVg, iLfd));
+        const TVQRecord_TABLE_MSR_MasterRegeln* rule = RuleAt(iEbene, iVg, iLfd);
         if (!rule) return;
         ++LfdZeile;
         const int level = rule->MSR_Ebene();
-        std::string code;
+        const int ix = rule->MSR_MST_IX();
+        // The dotted code is the parent's code and this rule's number; the filter gets the
+        // numbers of the first five parts (0 for a missing part), as it would read them from
+        // the code.
+        const std::string* code = &m_Dotted[0];
+        int parts[6] = {};
         if (level >= 1 && level <= kMaxLevel) {
-            CodeArray[static_cast<std::size_t>(level)] = std::to_string(rule->MSR_MST_IX());
-            for (int k = 1; k <= level; ++k)
-                code += (k > 1 ? "." : "") + CodeArray[static_cast<std::size_t>(k)];
+            const auto l = static_cast<std::size_t>(level);
+            CodeArray[l] = std::to_string(ix);
+            m_Codes[l] = ix;
+            m_Dotted[l] = level == 1 ? CodeArray[1] : m_Dotted[l - 1] + "." + CodeArray[l];
+            code = &m_Dotted[l];
+            for (int k = 1; k <= 5 && k <= level; ++k) parts[k] = m_Codes[static_cast<std::size_t>(k)];
         }
-        if (m_oW260Filter && m_oW260Filter->IsVisibleE5(code, rule->MSR_MST_IX())) {
+        if (ix != 0) parts[5] = ix;
+        if (m_oW260Filter && m_oW260Filter->IsVisibleE5_E3(parts[3], parts[4], parts[5])) {
             auto node = std::make_unique<TNodeInfo>();
-            node->m_sCode = code;
+            node->m_sCode = *code;
             node->m_oMSR = rule;
             node->m_oW260 = this;
-            node->Marked = code == MarkedNode;
-            node->Expanded = m_Expanded.count(code) > 0;
-            m_NodeIndex.emplace(code, m_Nodes.size());  // a lookup finds the first
+            node->Marked = *code == MarkedNode;
+            node->Expanded = !m_Expanded.empty() && m_Expanded.count(*code) > 0;
+            m_NodeIndex.emplace(*code, m_Nodes.size());  // a lookup finds the first
             m_Nodes.push_back(std::move(node));
         }
-        BuildNodes(iEbene + 1, rule->MSR_MST_IX());
+        BuildNodes(iEbene + 1, ix);
     }
 }
 
@@ -168,8 +218,7 @@ TNodeInfo* TW260::GetNextNodeInfo(const TNodeInfo* p_oNodeInfo) const {
 
 bool TNodeInfo::HasChildren() const {
     if (!m_oW260 || !m_oMSR) return false;
-    return m_oW260->RuleByKey(
-               TW260::SortedNodeId(m_oMSR->MSR_Ebene() + 1, m_oMSR->MSR_MST_IX(), 1)) != nullptr;
+    return m_oW260->RuleAt(m_oMSR->MSR_Ebene() + 1, m_oMSR->MSR_MST_IX(), 1) != nullptr;
 }
 
 const TNodeInfo* TNodeInfo::ancestor(int iEbene) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -98,12 +99,20 @@ public:
 
 private:
     void BuildNodes(int iEbene, int iVg);
+    // The rule stored under SortedNodeId(iEbene, iVg, iLfd), found without the text key.
+    const TVQRecord_TABLE_MSR_MasterRegeln* RuleAt(int iEbene, int iVg, int iLfd) const;
+    friend class TNodeInfo;
 
     bool m_bProjektStruktur = false;
+    // The walk's codes per level: the decimal text (CodeArray), the number, and the dotted code
+    // of the rule last visited on that level.
     std::array<std::string, 21> CodeArray;
-    // SLDaten: the rules in load order, and the position of the first rule of each key.
+    std::array<int, 21> m_Codes{};
+    std::array<std::string, 21> m_Dotted;
+    // SLDaten: the rules in load order, and the position of the first rule of each key. A key
+    // is held as its three numbers (RuleKey), which are equal exactly when the texts are.
     std::vector<std::unique_ptr<TVQRecord_TABLE_MSR_MasterRegeln>> m_Rules;
-    std::unordered_map<std::string, std::size_t> m_RuleIndex;
+    std::unordered_map<std::int64_t, std::size_t> m_RuleIndex;
     // SLZubehoer: the visible nodes in display order, and the position of each code.
     std::vector<std::unique_ptr<TNodeInfo>> m_Nodes;
     std::unordered_map<std::string, std::size_t> m_NodeIndex;

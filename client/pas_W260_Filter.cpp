@@ -19,7 +19,21 @@ std::string filterLogText(int i3, int i4, int i5) {
     return std::to_string(i3) + ":" + std::to_string(i4) + ":" + std::to_string(i5);
 }
 
+// A code as a filter key part holds it: itself when its text fits four characters (-999 to
+// 9999), else one value for all that become "*". Equal numbers make equal key texts.
+std::int64_t keyPart(int n) {
+    return n >= -999 && n <= 9999 ? n + 1000 : 11000;
+}
+
+std::int64_t FilterParts(int code4, int code5, int code3) {
+    return (keyPart(code4) << 28) | (keyPart(code5) << 14) | keyPart(code3);
+}
+
 }  // namespace
+
+void TW260Filter::rememberFilterKey(int code4, int code5, int code3) {
+    m_FilterParts.insert(FilterParts(code4, code5, code3));
+}
 
 TW260Filter::TW260Filter(TSQX* oSQX)
     : m_oSQX(oSQX),
@@ -72,8 +86,10 @@ void TW260Filter::Execute() {
 
 void TW260Filter::FillFLT() {
     m_SL_FLT->Clear();
+    m_FilterParts.clear();
     fill<TVQRecord_TABLE_FLT_Filter>(
         *m_XFLT, "FLT_Filter", "FLT_ID", [this](const TVQRecord_TABLE_FLT_Filter& r) {
+            rememberFilterKey(r.FLT_Code(), r.FLT_ErgebnisCode(), r.FLT_FilterCode());
             m_SL_FLT->AddKeyAndString(
                 FilterKey(r.FLT_Code(), r.FLT_ErgebnisCode(), r.FLT_FilterCode()), "");
         });
@@ -113,6 +129,7 @@ TVQRecord_TABLE_FLT_Filter* TW260Filter::filterAt(int iIndex) const {
 }
 
 int TW260Filter::GetFilterId(int i5, int i4, int i3, int, int) const {
+    if (!m_FilterParts.count(FilterParts(i4, i5, i3))) return 0;
     const int index = m_SL_FLT->IndexOf(FilterKey(i4, i5, i3));
     if (index < 0) return 0;
     const TVQRecord_TABLE_FLT_Filter* record = filterAt(index);
@@ -197,6 +214,7 @@ void TW260Filter::switchOn(int i4, int i5, int i3) {
     }
     m_XFLT->AddIdAndObject(id, record);
     m_SL_FLT->AddKeyAndString(FilterKey(i4, i5, i3), "");
+    rememberFilterKey(i4, i5, i3);
     SylLogAction(m_oSQX, "NEW", "FLT_Filter", id, "", filterLogText(i3, i4, i5));
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "TObject.h"
@@ -92,6 +94,11 @@ private:
     // Filter keys, one per entry of m_XFLT at the same position (hashed lookups).
     std::unique_ptr<TXList> m_SL_FLT;
     std::unique_ptr<TXList> m_XPSR;
+    // Every filter key given to m_SL_FLT since the last FillFLT, as its three numbers (see
+    // FilterParts): a key whose numbers are not here is certainly not in m_SL_FLT, which spares
+    // most lookups the key text.
+    std::unordered_set<std::int64_t> m_FilterParts;
+    void rememberFilterKey(int code4, int code5, int code3);
     // (MST_Ebene, MST_Code) -> the first standard text with them, rebuilt by FillMST.
     std::map<std::pair<int, int>, const TVQRecord_TABLE_MST_MasterTexte*> m_MstByCode;
 };

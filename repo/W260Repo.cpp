@@ -9,8 +9,10 @@
 #include "cprg_Vq_Rpc_Srv.h"
 #include "dat_W260Repo.h"
 #include "gui_environment.h"
+#include "heap_setup.h"
 
 int main(int argc, char** argv) {
+    report::KeepFreedMemoryForReuse();
     // Whether a person can see windows is settled before anything starts Qt.
     report::DecideDisplay();
     vq::TDatW260RepoParam param;

@@ -25,6 +25,12 @@ std::string TQebRegeln::Key(int iEbene, int iParent, int iLfd) {
            ";" + IntToZeroText(iLfd, 3, false, "*");
 }
 
+std::int64_t TQebRegeln::NumericKey(int iEbene, int iParent, int iLfd) {
+    // A part's text fits three characters from -99 to 999; all others are "*".
+    auto part = [](int n) -> std::int64_t { return n >= -99 && n <= kMaxKeyNumber ? n + 100 : 0; };
+    return (part(iEbene) << 22) | (part(iParent) << 11) | part(iLfd);
+}
+
 void TQebRegeln::Clear() {
     m_Index.clear();
     m_Rules.clear();
@@ -36,10 +42,12 @@ std::string TQebRegeln::Load(TSQX& oSQX) {
         "SELECT * FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 "
         "ORDER BY MSR_Ebene,MSR_MST_IX_Parent,MSR_Lfd");
     if (!error.empty()) return error;
+    // One reader for all rows: the columns are looked up once.
+    TVQRowReader reader(oSQX, Rule::Class());
     while (!oSQX.Eof()) {
         auto rule = std::make_unique<Rule>();
-        rule->FillFromDbRecord(oSQX);
-        m_Index.emplace(Key(rule->MSR_Ebene(), rule->MSR_MST_IX_Parent(), rule->MSR_Lfd()),
+        rule->FillFromRow(reader);
+        m_Index.emplace(NumericKey(rule->MSR_Ebene(), rule->MSR_MST_IX_Parent(), rule->MSR_Lfd()),
                         m_Rules.size());  // the first rule of a key stays
         m_Rules.push_back(std::move(rule));
         oSQX.Next();
@@ -49,7 +57,7 @@ std::string TQebRegeln::Load(TSQX& oSQX) {
 }
 
 const TQebRegeln::Rule* TQebRegeln::Find(int iEbene, int iParent, int iLfd) const {
-    auto it = m_Index.find(Key(iEbene, iParent, iLfd));
+    auto it = m_Index.find(NumericKey(iEbene, iParent, iLfd));
     return it == m_Index.end() ? nullptr : m_Rules[it->second].get();
 }
 
@@ -78,6 +86,8 @@ int TQebWalk::Walk(int iEbene, int iParent, int iLfd) {
         if (!rule) break;
         ++m_iCount;
         CodeArray[static_cast<std::size_t>(iEbene)] = std::to_string(rule->MSR_MST_IX());
+        m_Codes[static_cast<std::size_t>(iEbene)] = rule->MSR_MST_IX();
+        m_iLevel = iEbene;
         const std::string code = CodeUpTo(iEbene);
         if (m_Visit) m_Visit(*rule, code);
         Walk(iEbene + 1, rule->MSR_MST_IX(), 1);
@@ -99,29 +109,45 @@ TW260::~TW260() = default;
 
 std::string TW260::Execute() {
     if (!SQX || !MemTable) return kNoPointer;
+    // The catalogue asks the filter about visibility only, which needs the filter rows alone.
     m_oW260Filter = std::make_unique<TW260Filter>(SQX);
-    m_oW260Filter->Execute();
+    m_oW260Filter->FillFLT();
 
     std::string error = m_SLDaten.Load(*SQX);
     if (!error.empty()) return error;
 
     KbmDefineFields(MemTable, kDescriptor);
     MemTable->open();
+    const int fId = MemTable->findField("MSR_ID");
+    const int fStruktur = MemTable->findField("MSR_Nr_Struktur");
+    const int fEbene = MemTable->findField("MSR_Ebene");
+    const int fIx = MemTable->findField("MSR_MST_IX");
+    const int fText = MemTable->findField("MSR_Text");
+    const int fKostenart = MemTable->findField("MSR_IX_Kostenart");
+    const int fMaxEbene = MemTable->findField("CALC_MaxEbene");
+    const int fCode = MemTable->findField("CALC_Code");
 
+    TQebWalk* current = nullptr;
     TQebWalk walk(m_SLDaten, MaxEbene,
-                  [this](const TQebRegeln::Rule& rule, const std::string& code) {
-                      if (!m_oW260Filter->IsVisibleE5(code, 0)) return;
+                  [&](const TQebRegeln::Rule& rule, const std::string& code) {
+                      // The filter's answer for the code's first five numbers (i5 = 0 keeps
+                      // the code's own level-5 number).
+                      if (!m_oW260Filter->IsVisibleE5_E3(current->CodePart(3),
+                                                         current->CodePart(4),
+                                                         current->CodePart(5)))
+                          return;
                       MemTable->append();
-                      MemTable->setField("MSR_ID", rule.MSR_ID());
-                      MemTable->setField("MSR_Nr_Struktur", rule.MSR_Nr_Struktur());
-                      MemTable->setField("MSR_Ebene", rule.MSR_Ebene());
-                      MemTable->setField("MSR_MST_IX", rule.MSR_MST_IX());
-                      MemTable->setField("MSR_Text", rule.MSR_Text());
-                      MemTable->setField("MSR_IX_Kostenart", rule.MSR_IX_Kostenart());
-                      MemTable->setField("CALC_MaxEbene", MaxEbene);
-                      MemTable->setField("CALC_Code", code);
+                      MemTable->setField(fId, rule.MSR_ID());
+                      MemTable->setField(fStruktur, rule.MSR_Nr_Struktur());
+                      MemTable->setField(fEbene, rule.MSR_Ebene());
+                      MemTable->setField(fIx, rule.MSR_MST_IX());
+                      MemTable->setField(fText, rule.MSR_Text());
+                      MemTable->setField(fKostenart, rule.MSR_IX_Kostenart());
+                      MemTable->setField(fMaxEbene, MaxEbene);
+                      MemTable->setField(fCode, code);
                       MemTable->post();
                   });
+    current = &walk;
     LfdZeile = walk.Walk(1, 0, 1);
     MemTable->first();
     return {};

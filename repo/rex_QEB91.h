@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,8 +39,12 @@ public:
     static std::string Key(int iEbene, int iParent, int iLfd);
 
 private:
+    // The key as its three numbers, each as its key part holds it: equal exactly when the key
+    // texts are equal.
+    static std::int64_t NumericKey(int iEbene, int iParent, int iLfd);
+
     std::vector<std::unique_ptr<Rule>> m_Rules;
-    std::unordered_map<std::string, std::size_t> m_Index;  // key -> first rule of that key
+    std::unordered_map<std::int64_t, std::size_t> m_Index;  // key -> first rule of that key
 };
 
 // The depth-first walk over the catalogue that the catalogue and the project report share: a
@@ -58,12 +63,19 @@ public:
 
     // CodeArray[1] .. CodeArray[iEbene] joined by ".".
     std::string CodeUpTo(int iEbene) const;
+    // During a visit: the number of part k (1 to 20) of the visited rule's code; 0 for a part
+    // the code does not have.
+    int CodePart(int k) const {
+        return k >= 1 && k <= m_iLevel ? m_Codes[static_cast<std::size_t>(k)] : 0;
+    }
 
 private:
     const TQebRegeln& m_Regeln;
     int m_iMaxEbene;
     Visit m_Visit;
     std::array<std::string, 21> CodeArray;
+    std::array<int, 21> m_Codes{};
+    int m_iLevel = 0;  // level of the rule being visited
     int m_iCount = 0;
 };
 

@@ -207,15 +207,80 @@ std::string FileDateText(const std::string& sFile) {
     return FormatDateTime("dd.mm.yyyy hh:nn:ss", FileDateTime(sFile));
 }
 
-std::string FileVersionText(const std::string& sFile) {
-    // The marker is put together here so that it stands in a program file only once, inside
-    // its version resource.
+namespace {
+
+// The marker is put together here so that it stands in a program file only once, inside its
+// version resource.
+const std::string& versionOpen() {
     static const std::string open = std::string("<W260:VERSION") + "INFO>FileVersion=";
+    return open;
+}
+const std::string& versionClose() {
     static const std::string close = std::string("</W260:VERSION") + "INFO>";
-    // Program files are read once per change: every log line asks for the running program's
-    // version.
+    return close;
+}
+constexpr std::size_t kMaxVersionLength = 64;
+
+// The version in a text that holds the opening marker at `at`: what stands between it and the
+// closing marker, empty when that is missing or farther than the longest version.
+std::string versionAt(const std::string& text, std::size_t at) {
+    const std::size_t start = at + versionOpen().size();
+    const std::size_t end = text.find(versionClose(), start);
+    if (end == std::string::npos || end - start > kMaxVersionLength) return {};
+    return text.substr(start, end - start);
+}
+
+// Reads the file in pieces until the first opening marker and what may follow it; never holds
+// more than one piece and the marker's length.
+std::string versionInFile(const std::string& sFile) {
+    const int fd = open(sFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    const std::string& marker = versionOpen();
+    const std::size_t tail = marker.size() + kMaxVersionLength + versionClose().size();
+    std::vector<char> piece(1 << 16);
+    std::string window;
+    std::size_t found = std::string::npos;
+    for (;;) {
+        const ssize_t n = read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        window.append(piece.data(), static_cast<std::size_t>(n));
+        if (found == std::string::npos) {
+            found = window.find(marker);
+            if (found == std::string::npos) {
+                // Keeps what could be the start of a marker cut by the piece's end.
+                if (window.size() >= marker.size()) window.erase(0, window.size() - marker.size() + 1);
+                continue;
+            }
+            window.erase(0, found);
+            found = 0;
+        }
+        if (window.size() >= tail) break;
+    }
+    close(fd);
+    return found == std::string::npos ? std::string() : versionAt(window, found);
+}
+
+const char* g_programResource = nullptr;
+
+}  // namespace
+
+void RegisterProgramVersionResource(const char* sResource) {
+    g_programResource = sResource;
+}
+
+std::string FileVersionText(const std::string& sFile) {
     struct stat st{};
     if (stat(sFile.c_str(), &st) != 0) return {};
+    // The running program's own file: its resource is in memory already.
+    struct stat self{};
+    if (g_programResource && stat("/proc/self/exe", &self) == 0 && self.st_dev == st.st_dev &&
+        self.st_ino == st.st_ino) {
+        const std::string resource = g_programResource;
+        const std::size_t at = resource.find(versionOpen());
+        return at == std::string::npos ? std::string() : versionAt(resource, at);
+    }
+    // Other files are read once per change.
     struct Cached {
         std::string path;
         long long mtime, size;
@@ -225,18 +290,8 @@ std::string FileVersionText(const std::string& sFile) {
     for (const auto& c : cache)
         if (c.path == sFile && c.mtime == st.st_mtim.tv_sec && c.size == st.st_size)
             return c.version;
-    std::ifstream in(sFile, std::ios::binary);
-    if (!in) return {};
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string version = [&]() -> std::string {
-        auto it = std::search(data.begin(), data.end(),
-                              std::boyer_moore_horspool_searcher(open.begin(), open.end()));
-        if (it == data.end()) return {};
-        std::size_t start = static_cast<std::size_t>(it - data.begin()) + open.size();
-        std::size_t end = data.find(close, start);
-        if (end == std::string::npos || end - start > 64) return {};
-        return data.substr(start, end - start);
-    }();
+    if (S_ISDIR(st.st_mode)) return {};
+    std::string version = versionInFile(sFile);
     cache.push_back({sFile, st.st_mtim.tv_sec, st.st_size, version});
     return version;
 }

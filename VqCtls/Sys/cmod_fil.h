@@ -49,8 +49,13 @@ bool FileDelete(const std::string& sFile);
 TDateTime FileDateTime(const std::string& sFile);
 // "dd.mm.yyyy hh:nn:ss"; empty when the file does not exist.
 std::string FileDateText(const std::string& sFile);
-// The "FileVersion" of a program file's version resource; empty for a file without one.
+// The "FileVersion" of a program file's version resource; empty for a file without one. The
+// running program answers from the resource it carries in memory, without reading its file;
+// other files are searched in pieces.
 std::string FileVersionText(const std::string& sFile);
+// Called once at start-up by the version resource of a program (never of a shared library):
+// the resource text, which then answers FileVersionText for the running program's file.
+void RegisterProgramVersionResource(const char* sResource);
 // The next free name sDir + sPrefix + four digits + "." + sExt, reserved by creating it empty
 // (exclusively, with iMode narrowed by the umask; 0600 for files that carry request data):
 // the caller writes over it. Files of that numbered form (and their companions with

@@ -1,5 +1,6 @@
 #include "pas_XList.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -30,6 +31,24 @@ std::string foldKey(const std::string& sKey) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return out;
+}
+
+// True when the key is the decimal text of an int, as std::to_string writes it; its value.
+bool decimalKey(const std::string& sKey, int& out) {
+    const std::size_t n = sKey.size();
+    if (n == 0 || n > 11) return false;
+    std::size_t i = sKey[0] == '-' ? 1 : 0;
+    if (i == n || (sKey[i] == '0' && (n - i > 1 || i == 1))) return false;
+    long long v = 0;
+    for (; i < n; ++i) {
+        const char c = sKey[i];
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (sKey[0] == '-') v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
 }
 
 // The lines of a text file (CR LF, LF or CR ends; no empty line for a final line end); nothing
@@ -142,9 +161,29 @@ int TXList::add(const std::string& p_sKey, std::unique_ptr<TXObject> record) {
     const int index = Count();
     m_SL.push_back(Entry{p_sKey, std::move(record)});
     // An earlier entry with the same key stays the one that lookups find.
-    const auto [slot, added] = m_Index.try_emplace(foldKey(p_sKey), KeySlot{index, 1});
-    if (!added) ++slot->second.count;
+    int id = 0;
+    if (decimalKey(p_sKey, id)) {
+        const auto [slot, added] = m_IdIndex.try_emplace(id, KeySlot{index, 1});
+        if (!added) ++slot->second.count;
+    } else {
+        const auto [slot, added] = m_Index.try_emplace(foldKey(p_sKey), KeySlot{index, 1});
+        if (!added) ++slot->second.count;
+    }
     return index;
+}
+
+TXList::KeySlot* TXList::slotOf(const std::string& p_sKey) {
+    return const_cast<KeySlot*>(std::as_const(*this).slotOf(p_sKey));
+}
+
+const TXList::KeySlot* TXList::slotOf(const std::string& p_sKey) const {
+    int id = 0;
+    if (decimalKey(p_sKey, id)) {
+        const auto hit = m_IdIndex.find(id);
+        return hit == m_IdIndex.end() ? nullptr : &hit->second;
+    }
+    const auto hit = m_Index.find(foldKey(p_sKey));
+    return hit == m_Index.end() ? nullptr : &hit->second;
 }
 
 int TXList::AddIdAndString(int p_iID, const std::string& p_sValue) {
@@ -223,12 +262,13 @@ TXObject* TXList::recordAt(int p_iIndex) const {
 }
 
 int TXList::IndexOf(const std::string& p_sKey) const {
-    const auto hit = m_Index.find(foldKey(p_sKey));
-    return hit == m_Index.end() ? -1 : hit->second.first;
+    const KeySlot* slot = slotOf(p_sKey);
+    return slot ? slot->first : -1;
 }
 
 int TXList::GetIndexById(int p_iId) const {
-    return IndexOf(std::to_string(p_iId));
+    const auto hit = m_IdIndex.find(p_iId);
+    return hit == m_IdIndex.end() ? -1 : hit->second.first;
 }
 
 std::string TXList::GetKeyByIndex(int p_iIndex) const {
@@ -247,25 +287,33 @@ void TXList::Delete(int p_iIndex) {
     // The record goes only after the list is consistent again: freeing its object may run code
     // that looks into this list.
     Entry gone = std::move(m_SL[static_cast<std::size_t>(p_iIndex)]);
-    const std::string folded = foldKey(gone.key);
-    const auto hit = m_Index.find(folded);
-    if (hit != m_Index.end()) {
-        KeySlot& slot = hit->second;
-        if (--slot.count == 0) {
-            m_Index.erase(hit);
-        } else if (slot.first == p_iIndex) {
-            // The next entry with this key becomes the one that lookups find.
+    int id = 0;
+    const bool decimal = decimalKey(gone.key, id);
+    const std::string folded = decimal ? std::string() : foldKey(gone.key);
+    if (KeySlot* slot = slotOf(gone.key)) {
+        if (--slot->count == 0) {
+            if (decimal)
+                m_IdIndex.erase(id);
+            else
+                m_Index.erase(folded);
+        } else if (slot->first == p_iIndex) {
+            // The next entry with this key becomes the one that lookups find (decimal keys are
+            // equal only as the same text).
             for (int j = p_iIndex + 1; j < Count(); ++j) {
-                if (foldKey(m_SL[static_cast<std::size_t>(j)].key) == folded) {
-                    slot.first = j;
+                const std::string& key = m_SL[static_cast<std::size_t>(j)].key;
+                if (decimal ? key == gone.key : foldKey(key) == folded) {
+                    slot->first = j;
                     break;
                 }
             }
         }
     }
-    if (p_iIndex < Count() - 1)
+    if (p_iIndex < Count() - 1) {
         for (auto& [key, slot] : m_Index)
             if (slot.first > p_iIndex) --slot.first;
+        for (auto& [key, slot] : m_IdIndex)
+            if (slot.first > p_iIndex) --slot.first;
+    }
     m_SL.erase(m_SL.begin() + p_iIndex);
 }
 
@@ -273,6 +321,7 @@ void TXList::Clear() {
     std::vector<Entry> gone = std::move(m_SL);
     m_SL.clear();
     m_Index.clear();
+    m_IdIndex.clear();
 }
 
 // --- texts and files ----------------------------------------------------------------------------

@@ -39,7 +39,9 @@ public:
 
 // The general keyed list: records in insertion order, reachable by position, by a text key or by
 // an integer id (whose decimal text is the key). Keys are compared without regard to case through
-// a hash index, need not be unique, and a lookup finds the entry with the lowest position.
+// a hash index, need not be unique, and a lookup finds the entry with the lowest position. Keys
+// that are the decimal text of an integer ("12", "-3", not "012" or "+3") are indexed by their
+// number, so that ids need no text form to be found.
 // Appending and lookups take constant time on average; deleting costs time in proportion to the
 // length of the list, as the positions behind the deleted entry move up.
 //
@@ -173,10 +175,15 @@ private:
 
     TXObject* recordAt(int p_iIndex) const;
     int add(const std::string& p_sKey, std::unique_ptr<TXObject> record);
+    // The slot of a key in its index; nullptr when the key is not there.
+    KeySlot* slotOf(const std::string& p_sKey);
+    const KeySlot* slotOf(const std::string& p_sKey) const;
     void fillFromCsv(const std::string& p_sFilename);
 
     std::vector<Entry> m_SL;
-    // The hash index: upper-cased key -> its entries, kept up to date by every change.
+    // The hash indexes, kept up to date by every change: decimal keys by their number, all other
+    // keys upper-cased.
+    std::unordered_map<int, KeySlot> m_IdIndex;
     std::unordered_map<std::string, KeySlot> m_Index;
 };
 

@@ -1,10 +1,29 @@
-// Measures how fast a large report goes to PDF: builds a memory table of 100,000 rows (or the
-// count given as first argument), prepares a catalogue-like template over it and exports it,
-// then prints the times and rows per second. Not a test; run it by hand.
+// Measures how fast a large report goes to PDF (not a test; run it by hand): builds a memory
+// table of 100,000 rows (or the count given), prepares a catalogue-like template over it and
+// exports it. Each side runs in a child process of its own, so that its peak memory is its own;
+// the baseline, measured in the same run, is a bare QPdfWriter program drawing the same texts,
+// lines and fills at the same places with the same page breaks. With W260_BENCH_REFERENCE set,
+// the PDF's text (date masked) is kept in / compared with that folder.
+//
+//   bench_report [<rows, default 100000>] [<out.pdf>] [<runs, default 3>]
+#include <unistd.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <regex>
 #include <string>
+
+#include "bench_support.h"
+#include "gui_environment.h"
+#include "heap_setup.h"
 
 #include "mem_table.h"
 #include "pdf_export.h"
@@ -42,11 +61,108 @@ double seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-}  // namespace
+// The bare writer: the page layout of the template above drawn straight with QPainter (A4, 1200
+// dpi, the same band heights, page breaks, texts, fill and lines), numbers in the German format.
+int bareWriter(int rows, const std::string& out) {
+    const double t0 = bench::cpuSeconds();
+    report::EnsurePaintingApplication();
+    QPdfWriter writer(QString::fromStdString(out));
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(210, 297), QPageSize::Millimeter),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Millimeter));
+    QPainter p(&writer);
+    const double u = 1200 / 25.4;
+    auto font = [&](double pt, bool bold) {
+        QFont f("DejaVu Sans");
+        f.setPixelSize(static_cast<int>(std::lround(pt * 25.4 / 72.0 * u)));
+        f.setBold(bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        return f;
+    };
+    const QFont normal = font(10, false), bold = font(10, true), title = font(12, true),
+                small = font(8, false);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    auto text = [&](double x, double y, double w, double h, const QFont& f, int align,
+                    const QString& s) {
+        p.setFont(f);
+        p.drawText(QRectF((x + 0.5) * u, (y + 0.3) * u, (w - 1) * u, (h - 0.6) * u),
+                   align | Qt::AlignTop, s);
+    };
+    const double left = 15, top = 10, bottom = 297 - 10 - 6;
+    // The page count first, as the engine's second pass has it.
+    auto layoutPages = [&](auto&& onBand) {
+        int page = 1;
+        double y = top;
+        auto band = [&](double h, int kind, int i) {
+            if (y + h > bottom) {
+                onBand(page, bottom, 9, i);
+                ++page;
+                y = top;
+            }
+            if (y == top) {
+                onBand(page, y, 0, i);
+                y += 10;
+            }
+            onBand(page, y, kind, i);
+            y += h;
+        };
+        for (int i = 0; i < rows; ++i) {
+            if (i % 50 == 0) band(7, 1, i);
+            band(5, 2, i);
+            if (i % 50 == 49 || i == rows - 1) band(6, 3, i);
+        }
+        onBand(page, bottom, 9, rows);
+        return page;
+    };
+    const int pages = layoutPages([](int, double, int, int) {});
+    double sum = 0;
+    layoutPages([&](int page, double y, int kind, int i) {
+        switch (kind) {
+            case 0:
+                if (page > 1) writer.newPage();
+                text(left, y, 120, 6, title, Qt::AlignLeft, "Katalog der Kostenregeln");
+                text(left + 120, y, 65, 6, normal, Qt::AlignRight, "01.01.2025");
+                p.setPen(QPen(Qt::black, 0.3 * u));
+                p.drawLine(QPointF(left * u, (y + 8) * u), QPointF((left + 185) * u, (y + 8) * u));
+                break;
+            case 1:
+                p.fillRect(QRectF(left * u, (y + 1) * u, 185 * u, 5.5 * u), QColor("#e8eef8"));
+                text(left, y + 1, 185, 5.5, bold, Qt::AlignLeft,
+                     QStringLiteral("Gruppe %1").arg(i / 50 + 1));
+                sum = 0;
+                break;
+            case 2: {
+                const double v = (i % 997) * 12.5;
+                sum += v;
+                text(left, y, 30, 5, normal, Qt::AlignLeft,
+                     QStringLiteral("%1.%2").arg(i / 50 + 1).arg(i % 50 + 1));
+                text(left + 30 + (i % 5) * 4, y, 120 - (i % 5) * 4, 5, i % 5 == 0 ? bold : normal,
+                     Qt::AlignLeft,
+                     QStringLiteral("Kostenregel Nummer %1 für Größe und Maß").arg(i));
+                text(left + 150, y, 35, 5, normal, Qt::AlignRight, german.toString(v, 'f', 2));
+                break;
+            }
+            case 3:
+                p.setPen(QPen(Qt::black, 0.2 * u));
+                p.drawLine(QPointF((left + 100) * u, y * u), QPointF((left + 185) * u, y * u));
+                text(left + 100, y, 85, 5, bold, Qt::AlignRight, german.toString(sum, 'f', 2));
+                break;
+            case 9:
+                text(left, y + 1, 185, 5, small, Qt::AlignHCenter,
+                     QStringLiteral("Seite %1 von %2").arg(page).arg(pages));
+                break;
+        }
+    });
+    p.end();
+    bench::reportSeconds(bench::cpuSeconds() - t0);
+    std::printf("pages: %d\n", pages);
+    return 0;
+}
 
-int main(int argc, char** argv) {
-    int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    std::string out = argc > 2 ? argv[2] : "/tmp/bench_report.pdf";
+int engine(int rows, const std::string& out) {
+    // As the report server sets it up.
+    report::KeepFreedMemoryForReuse();
     std::string tmpl = out + ".fr3";
     if (FILE* f = std::fopen(tmpl.c_str(), "w")) {
         std::fputs(kTemplate, f);
@@ -77,6 +193,7 @@ int main(int argc, char** argv) {
     ds.setDataSet(&table);
     report::Report rep;
     std::string err = rep.loadFromFile(tmpl);
+    const double cpu0 = bench::cpuSeconds();
     t0 = std::chrono::steady_clock::now();
     if (err.empty()) err = rep.prepareReport();
     double prepare = seconds(t0);
@@ -91,10 +208,49 @@ int main(int argc, char** argv) {
         return 1;
     }
     double total = prepare + write;
+    bench::reportSeconds(bench::cpuSeconds() - cpu0);
     std::printf("rows: %d, pages: %zu\n", rows, rep.preparedPages().pages.size());
     std::printf("fill table: %.2f s\nprepare:    %.2f s\nwrite PDF:  %.2f s\n", fill, prepare,
                 write);
     std::printf("rows per second (prepare + PDF): %.0f\n", rows / total);
     std::printf("seconds per 10,000 rows: %.2f\n", total * 10000.0 / rows);
+    return 0;
+}
+
+std::string pdfText(const std::string& pdf) {
+    std::string text = bench::outputOf({"/usr/bin/pdftotext", "-layout", pdf, "-"});
+    return std::regex_replace(text, std::regex(R"(\d\d\.\d\d\.\d\d\d\d)"), "<Datum>");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+        const int rows = std::atoi(argv[3]);
+        if (std::strcmp(argv[2], "engine") == 0) return engine(rows, argv[4]);
+        if (std::strcmp(argv[2], "bare") == 0) return bareWriter(rows, argv[4]);
+        return 2;
+    }
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const std::string out = argc > 2 ? argv[2] : "/tmp/bench_report.pdf";
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return 2;
+    const std::string self(exe, static_cast<size_t>(n));
+    const std::string count = std::to_string(rows);
+    const bench::Figure b = bench::runMedian({self, "--child", "bare", count, out + ".bare.pdf"}, runs);
+    const bench::Figure f = bench::runMedian({self, "--child", "engine", count, out}, runs);
+    if (b.exitCode != 0 || f.exitCode != 0) {
+        std::fprintf(stderr, "bench_report: a child failed\n");
+        return 1;
+    }
+    std::printf("%d rows, medians of %d runs, each in a child process\n", rows, runs);
+    bench::printHeader();
+    bench::printRow("report engine: prepare + PDF", f, "bare QPdfWriter, same items", b);
+    std::printf("%s", bench::withoutSeconds(f.output).c_str());
+    std::printf("bare writer %s", bench::withoutSeconds(b.output).c_str());
+    bench::checkReference("bench_report_" + count + ".txt", pdfText(out));
+    std::remove((out + ".bare.pdf").c_str());
     return 0;
 }

@@ -45,6 +45,7 @@ void MemTable::clearFields() {
     close();
     fields_.clear();
     byName_.clear();
+    byExact_.clear();
 }
 
 void MemTable::addField(const std::string& name, vq::TFieldType type, int size) {
@@ -62,11 +63,17 @@ void MemTable::addField(const std::string& name, vq::TFieldType type, int size) 
 
 void MemTable::rebuildIndex() {
     byName_.clear();
-    for (size_t i = 0; i < fields_.size(); ++i)
+    byExact_.clear();
+    for (size_t i = 0; i < fields_.size(); ++i) {
         byName_.emplace(vq::utf8::toUpper(fields_[i].name), static_cast<int>(i));
+        byExact_.emplace(fields_[i].name, static_cast<int>(i));
+    }
 }
 
 int MemTable::findField(const std::string& name) const {
+    // Most callers spell a field as it was defined; that needs no case mapping.
+    auto exact = byExact_.find(name);
+    if (exact != byExact_.end()) return exact->second;
     auto it = byName_.find(vq::utf8::toUpper(name));
     return it == byName_.end() ? -1 : it->second;
 }

@@ -77,7 +77,8 @@ private:
     void rebuildIndex();
 
     std::vector<MemField> fields_;
-    std::unordered_map<std::string, int> byName_;  // upper-cased name -> index
+    std::unordered_map<std::string, int> byName_;   // upper-cased name -> index
+    std::unordered_map<std::string, int> byExact_;  // name as defined -> index
     std::vector<std::vector<vq::Variant>> rows_;
     std::vector<vq::Variant> saved_;  // the row before edit, for cancel
     State state_ = State::Browse;

@@ -1,5 +1,6 @@
 #include "sql_driver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "GermanFormat.h"
@@ -54,9 +55,63 @@ bool sameValue(const vq::Variant& stored, const vq::Variant& wanted) {
 }  // namespace
 
 ResultSet::ResultSet(std::vector<Column> columns, std::vector<std::vector<vq::Variant>> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)) {
-    for (auto& row : rows_) row.resize(columns_.size(), vq::Variant::null());
+    : columns_(std::move(columns)) {
+    for (auto& row : rows) {
+        vq::Variant* cells = rowAt(addRow());
+        for (std::size_t c = 0; c < row.size() && c < columns_.size(); ++c)
+            cells[c] = std::move(row[c]);
+    }
     first();
+}
+
+ResultSet ResultSet::Streaming(std::vector<Column> columns, std::unique_ptr<RowSource> source) {
+    ResultSet rs;
+    rs.columns_ = std::move(columns);
+    rs.source_ = std::move(source);
+    rs.first();
+    return rs;
+}
+
+ResultSet::ResultSet(const ResultSet& other)
+    : columns_(other.columns_), pos_(other.pos_), eof_(other.eof_), bof_(other.bof_) {
+    other.fetchAll();
+    for (int r = 0; r < other.count_; ++r) {
+        vq::Variant* cells = rowAt(addRow());
+        std::copy(other.rowAt(r), other.rowAt(r) + columns_.size(), cells);
+    }
+}
+
+ResultSet& ResultSet::operator=(const ResultSet& other) {
+    if (this != &other) *this = ResultSet(other);
+    return *this;
+}
+
+int ResultSet::addRow(bool nulls) const {
+    if (count_ % kBlockRows == 0) {
+        const std::size_t n = static_cast<std::size_t>(kBlockRows) * std::max<std::size_t>(columns_.size(), 1);
+        blocks_.push_back(std::make_unique<vq::Variant[]>(n));
+    }
+    if (nulls) {
+        vq::Variant* cells = rowAt(count_);
+        for (std::size_t c = 0; c < columns_.size(); ++c) cells[c] = vq::Variant::null();
+    }
+    return count_++;
+}
+
+bool ResultSet::have(int index) const {
+    while (count_ <= index && source_) {
+        const int row = addRow(false);
+        if (!source_->fetch(rowAt(row))) {
+            --count_;
+            source_.reset();
+            break;
+        }
+    }
+    return index >= 0 && count_ > index;
+}
+
+void ResultSet::fetchAll() const {
+    while (source_) have(count_);
 }
 
 int ResultSet::findColumn(const std::string& name) const {
@@ -66,29 +121,31 @@ int ResultSet::findColumn(const std::string& name) const {
 }
 
 void ResultSet::first() {
-    pos_ = rows_.empty() ? -1 : 0;
+    const bool any = have(0);
+    pos_ = any ? 0 : -1;
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = !any;
 }
 
 void ResultSet::last() {
-    if (rows_.empty()) return first();
-    pos_ = recordCount() - 1;
+    fetchAll();
+    if (count_ == 0) return first();
+    pos_ = count_ - 1;
     bof_ = false;
     eof_ = false;
 }
 
 void ResultSet::next() {
-    if (rows_.empty()) return first();
+    if (!have(0)) return first();
     bof_ = false;
-    if (pos_ < recordCount() - 1)
+    if (have(pos_ + 1))
         ++pos_;
     else
         eof_ = true;
 }
 
 void ResultSet::prior() {
-    if (rows_.empty()) return first();
+    if (!have(0)) return first();
     eof_ = false;
     if (pos_ > 0)
         --pos_;
@@ -97,29 +154,34 @@ void ResultSet::prior() {
 }
 
 void ResultSet::append() {
-    rows_.emplace_back(columns_.size(), vq::Variant::null());
-    pos_ = recordCount() - 1;
+    fetchAll();
+    pos_ = addRow();
     bof_ = false;
     eof_ = false;
 }
 
 void ResultSet::deleteRow() {
     if (pos_ < 0) return;
-    rows_.erase(rows_.begin() + pos_);
-    if (rows_.empty()) return first();
-    if (pos_ >= recordCount()) pos_ = recordCount() - 1;
+    fetchAll();
+    // The rows behind move up by one.
+    for (int r = pos_; r + 1 < count_; ++r)
+        std::move(rowAt(r + 1), rowAt(r + 1) + columns_.size(), rowAt(r));
+    --count_;
+    if (count_ % kBlockRows == 0) blocks_.pop_back();
+    if (count_ == 0) return first();
+    if (pos_ >= count_) pos_ = count_ - 1;
     bof_ = false;
     eof_ = false;
 }
 
 vq::Variant ResultSet::value(int col) const {
     if (pos_ < 0 || col < 0 || col >= static_cast<int>(columns_.size())) return {};
-    return rows_[pos_][col];
+    return at(pos_, col);
 }
 
 bool ResultSet::setValue(int col, const vq::Variant& v) {
     if (pos_ < 0 || col < 0 || col >= static_cast<int>(columns_.size())) return false;
-    rows_[pos_][col] = v;
+    at(pos_, col) = v;
     return true;
 }
 
@@ -127,10 +189,10 @@ bool ResultSet::locate(const std::vector<int>& cols, const std::vector<vq::Varia
     if (cols.empty() || cols.size() != values.size()) return false;
     for (int c : cols)
         if (c < 0 || c >= static_cast<int>(columns_.size())) return false;
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
+    for (std::size_t r = 0; have(static_cast<int>(r)); ++r) {
         bool match = true;
         for (std::size_t i = 0; i < cols.size() && match; ++i)
-            match = sameValue(rows_[r][cols[i]], values[i]);
+            match = sameValue(at(static_cast<int>(r), cols[i]), values[i]);
         if (match) {
             pos_ = static_cast<int>(r);
             bof_ = false;

@@ -8,7 +8,7 @@
 #include "Variant.h"
 
 // The engine layer under the database providers: connect, run statements, read result sets
-// whole into memory, and read the catalogue (tables, columns, indexes). One adapter per engine;
+// (whole, or row by row as the cursor moves), and read the catalogue (tables, columns, indexes). One adapter per engine;
 // the providers above hold the SQL dialect, the adapters only run what they are given (the
 // SQLite adapter also translates the file-database dialect it stands in for).
 //
@@ -28,18 +28,40 @@ struct IndexDef {
     bool unique = false;
 };
 
-// A query result held in memory, with a cursor. Values are typed and nullable (Null for
-// database NULL); column lookup ignores letter case. Field writes change the in-memory rows.
+// Where the rows of a streaming result come from: an engine that hands them over one at a time.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // Writes the next row's values into row[0] .. row[columns - 1]; false when there is none.
+    virtual bool fetch(vq::Variant* row) = 0;
+};
+
+// A query result with a cursor. Values are typed and nullable (Null for database NULL); column
+// lookup ignores letter case. Field writes change the in-memory rows.
+//
+// A result may stream: its rows then come from the engine as the cursor reaches them, and are
+// kept from there on, so that First, Prior and Locate find them again. The record count, Last,
+// Append and Delete read the rest first. Cursor, values and locate behave the same either way.
 class ResultSet {
 public:
     ResultSet() = default;
     ResultSet(std::vector<Column> columns, std::vector<std::vector<vq::Variant>> rows);
+    // A result whose rows come from the source as the cursor reaches them.
+    static ResultSet Streaming(std::vector<Column> columns, std::unique_ptr<RowSource> source);
+    ResultSet(ResultSet&&) = default;
+    ResultSet& operator=(ResultSet&&) = default;
+    // A copy holds all rows: a streaming result reads the rest first.
+    ResultSet(const ResultSet& other);
+    ResultSet& operator=(const ResultSet& other);
 
     const std::vector<Column>& columns() const { return columns_; }
     // Column index by name without regard to case; -1 when there is none.
     int findColumn(const std::string& name) const;
 
-    int recordCount() const { return static_cast<int>(rows_.size()); }
+    int recordCount() const {
+        fetchAll();
+        return count_;
+    }
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     int recNo() const { return pos_; }  // 0-based current row, -1 when empty
@@ -55,6 +77,11 @@ public:
 
     // The value in column col of the current row; Empty when there is no current row.
     vq::Variant value(int col) const;
+    // The same without a copy; nullptr when there is no current row or no such column.
+    const vq::Variant* cell(int col) const {
+        if (pos_ < 0 || col < 0 || col >= static_cast<int>(columns_.size())) return nullptr;
+        return &at(pos_, col);
+    }
     // Writes the value into the current row; false when there is none.
     bool setValue(int col, const vq::Variant& v);
 
@@ -63,8 +90,24 @@ public:
     bool locate(const std::vector<int>& cols, const std::vector<vq::Variant>& values);
 
 private:
+    // True when row `index` is there, read from the source as far as needed.
+    bool have(int index) const;
+    void fetchAll() const;
+    static constexpr int kBlockRows = 64;
+    vq::Variant* rowAt(int row) const {
+        return &blocks_[static_cast<std::size_t>(row / kBlockRows)]
+                       [static_cast<std::size_t>(row % kBlockRows) * columns_.size()];
+    }
+    vq::Variant& at(int row, int col) const { return rowAt(row)[col]; }
+    // Room for one more row, its values Null (or Empty, for a source to fill); its number.
+    int addRow(bool nulls = true) const;
+
     std::vector<Column> columns_;
-    std::vector<std::vector<vq::Variant>> rows_;
+    // The rows read so far in blocks of kBlockRows rows, one value per column each (rows never
+    // move while the result grows); the rest, if any, still with the source.
+    mutable std::vector<std::unique_ptr<vq::Variant[]>> blocks_;
+    mutable int count_ = 0;
+    mutable std::unique_ptr<RowSource> source_;
     int pos_ = -1;
     bool eof_ = true;
     bool bof_ = true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <memory>
 
 #include "DateTime.h"
 #include "Utf8.h"
@@ -16,6 +17,8 @@ namespace {
 
 // Long enough for the other program (client or report server) to finish its write.
 constexpr int kBusyTimeoutMs = 5000;
+// Rows a query reads when it opens; a longer result streams the rest.
+constexpr int kReadAtOpen = 256;
 
 struct Statement {
     sqlite3_stmt* p = nullptr;
@@ -357,12 +360,141 @@ std::string readRows(sqlite3* db, sqlite3_stmt* st, ResultSet& out) {
     return {};
 }
 
+}  // namespace
+
+// The results of this connection that still read from the engine. Before anything that could
+// change what they would read (a statement that writes, a transaction's end, closing), each reads
+// the rest of its rows into memory and lets go of its statement, so that a result always holds
+// the rows as they were when it was opened, as a result read whole would.
+struct SqliteConnection::Streams {
+    std::vector<class SqliteRows*> open;
+    void drainAll();
+};
+
+// A streaming result's rows: the first row is read when the query opens (so that errors of the
+// statement come with the query), the others as the cursor asks for them.
+class SqliteRows : public RowSource {
+public:
+    SqliteRows(sqlite3* db, sqlite3_stmt* st, std::vector<vq::TFieldType> types,
+               std::shared_ptr<SqliteConnection::Streams> streams)
+        : db_(db), st_(st), types_(std::move(types)), streams_(std::move(streams)) {
+        streams_->open.push_back(this);
+    }
+    ~SqliteRows() override { release(); }
+
+    // Reads the first rows; the statement's error text, empty on success. A small result is
+    // read whole here and holds no lock afterwards; only a long one goes on streaming.
+    std::string start() {
+        for (int i = 0; i < kReadAtOpen; ++i) {
+            const int rc = sqlite3_step(st_);
+            if (rc != SQLITE_ROW) {
+                std::string error = rc == SQLITE_DONE ? std::string() : errorOf(db_);
+                release();
+                return error;
+            }
+            readRow(pending_);
+        }
+        return {};
+    }
+
+    bool fetch(vq::Variant* row) override {
+        if (next_ < pending_.size()) {
+            for (std::size_t i = 0; i < types_.size(); ++i) row[i] = std::move(pending_[next_++]);
+            if (next_ >= pending_.size()) {
+                pending_.clear();
+                next_ = 0;
+            }
+            return true;
+        }
+        if (!st_) return false;
+        if (sqlite3_step(st_) != SQLITE_ROW) {
+            // An error after the first rows ends the rows, as the end does.
+            release();
+            return false;
+        }
+        for (std::size_t i = 0; i < types_.size(); ++i)
+            row[i] = typedValue(rawValue(st_, static_cast<int>(i)), types_[i]);
+        return true;
+    }
+
+    // Reads the rest into memory and lets go of the statement.
+    void drain() {
+        while (st_) {
+            if (sqlite3_step(st_) != SQLITE_ROW) {
+                release();
+                break;
+            }
+            readRow(pending_);
+        }
+    }
+
+private:
+    // Appends the current row's values.
+    void readRow(std::vector<vq::Variant>& cells) {
+        for (std::size_t i = 0; i < types_.size(); ++i)
+            cells.push_back(typedValue(rawValue(st_, static_cast<int>(i)), types_[i]));
+    }
+
+    void release() {
+        if (st_) {
+            sqlite3_finalize(st_);
+            st_ = nullptr;
+        }
+        if (streams_) {
+            auto& open = streams_->open;
+            open.erase(std::remove(open.begin(), open.end(), this), open.end());
+            streams_.reset();
+        }
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* st_;
+    std::vector<vq::TFieldType> types_;
+    std::shared_ptr<SqliteConnection::Streams> streams_;
+    // Rows read ahead (at the start, or when drained), one value per column each.
+    std::vector<vq::Variant> pending_;
+    std::size_t next_ = 0;
+};
+
+void SqliteConnection::Streams::drainAll() {
+    // Draining lets a result leave the list; a copy is walked.
+    const std::vector<SqliteRows*> all = open;
+    for (SqliteRows* rows : all) rows->drain();
+}
+
+namespace {
+
 std::string stepAll(sqlite3* db, sqlite3_stmt* st) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     return rc == SQLITE_DONE ? std::string() : errorOf(db);
 }
+
+}  // namespace
+
+// A query's rows: streaming when every column has a declared type; a result with computed
+// columns is read whole, since their types follow from all of their values.
+std::string SqliteConnection::openRows(sqlite3_stmt*& st, ResultSet& out) {
+    const int n = sqlite3_column_count(st);
+    if (n == 0) return readRows(db_, st, out);
+    std::vector<Column> columns;
+    std::vector<vq::TFieldType> types;
+    for (int i = 0; i < n; ++i) {
+        const char* name = sqlite3_column_name(st, i);
+        columns.push_back(declaredColumn(name ? name : "", sqlite3_column_decltype(st, i)));
+        if (columns.back().type == vq::TFieldType::ftUnknown) return readRows(db_, st, out);
+        types.push_back(columns.back().type);
+    }
+    auto rows = std::make_unique<SqliteRows>(db_, st, std::move(types), streams_);
+    st = nullptr;  // the rows own the statement now
+    std::string error = rows->start();
+    if (!error.empty()) return error;
+    out = ResultSet::Streaming(std::move(columns), std::move(rows));
+    return {};
+}
+
+namespace {
 
 // True when only blanks, comments and ";" follow.
 bool restIsBlank(const char* p, const char* end) {
@@ -392,7 +524,8 @@ std::string catalogue(sqlite3* db, const char* sql, const std::string& arg, Resu
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& file) : file_(file) {}
+SqliteConnection::SqliteConnection(const std::string& file)
+    : file_(file), streams_(std::make_shared<Streams>()) {}
 
 SqliteConnection::~SqliteConnection() {
     close();
@@ -439,6 +572,7 @@ std::string SqliteConnection::open() {
 
 void SqliteConnection::close() {
     if (!db_) return;
+    streams_->drainAll();
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -473,7 +607,11 @@ std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet
             if (!st.p) continue;
             if (!script && !restIsBlank(p, end))
                 return "Characters found after end of SQL statement.";
-            std::string error = out ? readRows(db_, st.p, *out) : stepAll(db_, st.p);
+            // Whatever is not a plain read (writes, transaction control) waits for the
+            // streaming results to hold their rows.
+            if (!sqlite3_stmt_readonly(st.p) || sqlite3_column_count(st.p) == 0)
+                streams_->drainAll();
+            std::string error = out ? openRows(st.p, *out) : stepAll(db_, st.p);
             if (!error.empty()) return error;
             ran = true;
             if (!script) break;
@@ -487,6 +625,7 @@ std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet
 
 std::string SqliteConnection::beginTransaction() {
     if (!db_) return notOpenText(file_);
+    streams_->drainAll();
     return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
                ? std::string()
                : errorOf(db_);
@@ -494,12 +633,14 @@ std::string SqliteConnection::beginTransaction() {
 
 std::string SqliteConnection::commit() {
     if (!db_) return notOpenText(file_);
+    streams_->drainAll();
     return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? std::string()
                                                                                : errorOf(db_);
 }
 
 std::string SqliteConnection::rollback() {
     if (!db_) return notOpenText(file_);
+    streams_->drainAll();
     // Some errors end the transaction by themselves; then there is nothing left to undo.
     if (sqlite3_get_autocommit(db_)) return {};
     return sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK ? std::string()

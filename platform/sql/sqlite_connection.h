@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sql_driver.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace sqldrv {
 
@@ -14,6 +16,11 @@ namespace sqldrv {
 // SQLite sees them. Text columns compare and sort without regard to letter case (collation
 // JETTEXT), UPPER/UCASE, LOWER/LCASE and LIKE know umlauts, and result columns are typed by their
 // declared type (DATETIME as date-time, BIT as Boolean, TEXT(n) as string of n characters).
+//
+// Long query results stream: a query reads its first 256 rows when it opens, the rest from the
+// file as the cursor reaches them. Such a result holds the file's read lock (writers of other
+// programs wait for it) until it has read its last row or is closed; before this connection writes, ends a transaction or closes,
+// every such result reads its remaining rows into memory, so results never see later changes.
 //
 // The file must exist: open() never creates a database. Several programs may use the file at
 // once; a locked file is waited for a few seconds. Errors are SQLite's message texts (empty =
@@ -48,11 +55,15 @@ public:
     std::string commit() override;
     std::string rollback() override;
 
+    struct Streams;
+
 private:
     std::string run(const std::string& sql, bool script, ResultSet* out);
+    std::string openRows(sqlite3_stmt*& st, ResultSet& out);
 
     std::string file_;
     sqlite3* db_ = nullptr;
+    std::shared_ptr<Streams> streams_;
 };
 
 }  // namespace sqldrv

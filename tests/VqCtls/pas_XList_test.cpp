@@ -133,9 +133,13 @@ TEST(XList, DuplicateKeysFindTheFirstEvenAfterDeletes) {
     EXPECT_EQ(l.GetString1ByKey("X"), "again");
 }
 
-// The hash index against a plain reading of the list, over random appends, deletes and clears.
+// The hash index against a plain reading of the list, over random appends, deletes and clears;
+// numbers and texts that only look like numbers are keys of their own.
 TEST(XList, IndexAgreesWithALinearSearch) {
-    const std::vector<std::string> keys = {"a", "A", "b", "10", "Ä", "ä", "xyz", "XyZ", "-1"};
+    const std::vector<std::string> keys = {
+        "a",  "A",  "b",  "10", "Ä", "ä",  "xyz",        "XyZ",        "-1",         "7",
+        "07", "+7", " 7", "0",  "-0", "00", "2147483647", "2147483648", "-2147483648", "-2147483649"};
+    const std::vector<int> ids = {7, 10, -1, 0, 2147483647, -2147483647 - 1};
     std::mt19937 rnd(4711);
     TXList l;
     std::vector<std::string> model;
@@ -159,6 +163,12 @@ TEST(XList, IndexAgreesWithALinearSearch) {
             for (std::size_t i = 0; i < model.size() && expected < 0; ++i)
                 if (SameText(model[i], k)) expected = static_cast<int>(i);
             ASSERT_EQ(l.IndexOf(k), expected) << "step " << step << " key " << k;
+        }
+        for (int id : ids) {
+            int expected = -1;
+            for (std::size_t i = 0; i < model.size() && expected < 0; ++i)
+                if (model[i] == std::to_string(id)) expected = static_cast<int>(i);
+            ASSERT_EQ(l.GetIndexById(id), expected) << "step " << step << " id " << id;
         }
     }
 }

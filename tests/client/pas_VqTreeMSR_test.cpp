@@ -80,6 +80,42 @@ TEST_P(TreeTest, DisplayOrderGapsAndOrphans) {
     EXPECT_FALSE(n3124->HasChildren());
     EXPECT_EQ(TW260::SortedNodeId(2, 5, 12), "2005012");
     EXPECT_EQ(TW260::SortedNodeId(1, 0, 1000), "1000*");
+
+    // Rules by their sorted node id; texts that no id can be find nothing.
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"1000001", "Kläranlage"}, {"2003002", "Belebung"}, {"2005004", "nach der Lücke"},
+        {"2099001", "ohne Eltern"}, {"2005003", ""},        {"02005001", ""},
+        {"2005", ""},               {"x005001", ""},        {"", ""}};
+    for (const auto& [key, text] : keys) {
+        const auto* r = tree->RuleByKey(key);
+        EXPECT_EQ(r ? r->MSR_Text() : "", text) << key;
+    }
+}
+
+// Parent codes beyond three digits share one key part ("*"), so such parents share their
+// children; negative codes have keys of their own. The filter hides a level-5 element by its
+// level-4, level-5 and level-3 codes.
+TEST_P(TreeTest, WideAndNegativeCodesAndTheFilter) {
+    rule(1, 1000, 0, 1, "A");
+    rule(1, 1001, 0, 2, "B");
+    rule(2, 5, 1001, 1, "Kind von B");
+    rule(1, -5, 0, 3, "C");
+    rule(2, 6, -5, 1, "Kind von C");
+    rule(1, 1, 0, 4, "D");
+    rule(2, 2, 1, 1, "D2");
+    rule(3, 3, 2, 1, "D3");
+    rule(4, 4, 3, 1, "D4");
+    rule(5, 5, 4, 1, "versteckt");
+    rule(5, 6, 4, 2, "sichtbar");
+    exec("INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,FLT_ErgebnisCode,"
+         "FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (1,4,4,5,5,3,3,1)");
+    auto tree = build();
+    EXPECT_EQ(codes(*tree),
+              (std::vector<std::string>{"1000", "1000.5", "1001", "1001.5", "-5", "-5.6", "1",
+                                        "1.2", "1.2.3", "1.2.3.4", "1.2.3.4.6"}));
+    EXPECT_EQ(tree->LfdZeile, 12);
+    EXPECT_EQ(tree->RuleByKey("2*001")->MSR_Text(), "Kind von B");
+    EXPECT_EQ(tree->RuleByKey("2-05001")->MSR_Text(), "Kind von C");
 }
 
 TEST_P(TreeTest, EmptyTableAndNoLevels) {

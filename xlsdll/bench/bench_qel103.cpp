@@ -1,8 +1,11 @@
 // Fills 100,000 rows into a report template through the library Qel103 (loaded with dlopen, as
 // the report server loads it) and lets openpyxl write the same rows into the same template;
-// prints both times. Exit code 1 when the library is the slower one.
+// prints both times and peak memories, each side in a child process of its own (the library's
+// time is the median of three runs). Exit code 1 when the library is the slower one. With
+// W260_BENCH_REFERENCE set, the written cells (as openpyxl reads them) are kept in / compared
+// with that folder.
 //
-// Usage: bench_qel103 [rows] [--library-only]
+// Usage: bench_qel103 [rows] [--library-only [<copy of the workbook>]]
 // (Debian's /usr/bin/python3 with openpyxl is needed, also for making the template)
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "../Qel103.h"
+#include "bench_support.h"
 #include "process.h"
 
 namespace {
@@ -44,7 +48,7 @@ wb.save(sys.argv[1])
 )PY";
 
 const char* const kOpenpyxlFill = R"PY(import sys, time, datetime, copy, openpyxl
-start = time.perf_counter()
+start = time.process_time()
 rows = int(sys.argv[3])
 wb = openpyxl.load_workbook(sys.argv[1])
 ws = wb.active
@@ -57,7 +61,7 @@ for i in range(rows):
         cell = ws.cell(row=r, column=c + 1, value=v)
         cell._style = copy.copy(proto[c]._style)
 wb.save(sys.argv[2])
-open(sys.argv[4], 'w').write('%.3f' % (time.perf_counter() - start))
+open(sys.argv[4], 'w').write('%.3f' % (time.process_time() - start))
 )PY";
 
 const char* const kDescription =
@@ -100,11 +104,65 @@ T sym(void* lib, const char* name) {
     return reinterpret_cast<T>(p);
 }
 
+const char* const kDumpCells = R"PY(import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    print('[%s]' % ws.title)
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is not None:
+                print(c.coordinate, repr(c.value), c.number_format)
+)PY";
+
+// The parent: the library and openpyxl each in a child process, side by side.
+int compare(const std::string& self, int rows) {
+    char tmpl[] = "/tmp/bench_qel103.XXXXXX";
+    if (!mkdtemp(tmpl)) return 2;
+    const std::string dir = std::string(tmpl) + "/";
+    const std::string kept = dir + "kept.xlsx";
+    const bench::Figure lib =
+        bench::runMedian({self, std::to_string(rows), "--library-only", kept}, 3);
+    if (lib.exitCode != 0) {
+        std::fprintf(stderr, "bench_qel103: library run failed\n");
+        return 2;
+    }
+    writeFile(dir + "template.py", kTemplate);
+    writeFile(dir + "fill.py", kOpenpyxlFill);
+    writeFile(dir + "dump.py", kDumpCells);
+    const std::string muster = dir + "Bericht.xlsx";
+    if (!os::startProcess("/usr/bin/python3", {dir + "template.py", muster}, dir, true).empty())
+        return 2;
+    bench::Figure py = bench::runOnce({"/usr/bin/python3", dir + "fill.py", muster,
+                                       dir + "Bericht_openpyxl.xlsx", std::to_string(rows),
+                                       dir + "openpyxl.time"});
+    const std::string pyInner = readFile(dir + "openpyxl.time");
+    if (py.exitCode != 0 || pyInner.empty()) {
+        std::fprintf(stderr, "bench_qel103: openpyxl run failed\n");
+        return 2;
+    }
+    py.seconds = std::stod(pyInner);
+    std::printf("%d rows\n", rows);
+    bench::printHeader();
+    bench::printRow("Qel103: load, fill, save", lib, "openpyxl, same rows", py);
+    std::printf("%s", bench::withoutSeconds(lib.output).c_str());
+    bench::checkReference("bench_qel103_" + std::to_string(rows) + ".txt",
+                          bench::outputOf({"/usr/bin/python3", dir + "dump.py", kept}));
+    std::filesystem::remove_all(dir);
+    return lib.seconds < py.seconds ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const bool libraryOnly = argc > 2 && std::string(argv[2]) == "--library-only";
+    if (!libraryOnly) {
+        char exe[4096];
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n <= 0) return 2;
+        return compare(std::string(exe, static_cast<size_t>(n)), rows);
+    }
+    const std::string keep = argc > 3 ? argv[3] : "";
     char tmpl[] = "/tmp/bench_qel103.XXXXXX";
     if (!mkdtemp(tmpl)) return 2;
     const std::string dir = std::string(tmpl) + "/";
@@ -142,6 +200,7 @@ int main(int argc, char** argv) {
 
     const std::string out = dir + "Bericht_qel.xlsx";
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = bench::cpuSeconds();
     qelInit();
     dllInit();
     if (create(utf16(muster).c_str(), utf16(out).c_str(), u"Bericht") != 0) {
@@ -172,34 +231,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (libraryOnly) {
-        std::printf("Qel103 (load, fill, save): %.3f s  (fill %.3f s, save and close %.3f s)\n",
-                    libTime, fillTime, libTime - fillTime);
-        std::filesystem::remove_all(dir);
-        return 0;
-    }
-
-    const auto t1 = std::chrono::steady_clock::now();
-    err = os::startProcess("/usr/bin/python3",
-                           {dir + "fill.py", muster, dir + "Bericht_openpyxl.xlsx",
-                            std::to_string(rows), dir + "openpyxl.time"},
-                           dir, true);
-    const double pyWall = seconds(t1);
-    const std::string pyInner = readFile(dir + "openpyxl.time");
-    if (!err.empty() || pyInner.empty()) {
-        std::fprintf(stderr, "bench_qel103: openpyxl-Lauf fehlgeschlagen %s\n", err.c_str());
-        return 2;
-    }
-
-    std::printf("rows:                     %d\n", rows);
-    std::printf(
-        "Qel103 (load, fill, save): %.3f s  (fill %.3f s, save and close %.3f s; %.1f MB)\n",
-        libTime, fillTime, libTime - fillTime, std::filesystem::file_size(out) / 1e6);
-    std::printf(
-        "openpyxl (load, fill, save): %s s inside Python, %.3f s with interpreter start"
-        "  (%.1f MB)\n",
-        pyInner.c_str(), pyWall, std::filesystem::file_size(dir + "Bericht_openpyxl.xlsx") / 1e6);
-    std::printf("ratio openpyxl / Qel103:  %.1f\n", std::stod(pyInner) / libTime);
+    bench::reportSeconds(bench::cpuSeconds() - cpu0);
+    std::printf("Qel103 (load, fill, save): %.3f s elapsed (fill %.3f s, save and close %.3f s)\n",
+                libTime, fillTime, libTime - fillTime);
+    if (!keep.empty())
+        std::filesystem::copy_file(out, keep, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(dir);
-    return libTime < std::stod(pyInner) ? 0 : 1;
+    return 0;
 }

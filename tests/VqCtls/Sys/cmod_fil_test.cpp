@@ -106,6 +106,35 @@ TEST(Files, VersionResourceOfProgramFiles) {
     TempDir tmp;
     EXPECT_EQ(FileVersionText(tmp.write("plain.txt", "nothing here")), "");
     EXPECT_EQ(FileVersionText(tmp.path() + "fehlt"), "");
+
+    // The running program answers from memory; a copy of its file is read and says the same.
+    const std::string copy = tmp.path() + "kopie";
+    std::filesystem::copy_file(os::programPath(), copy);
+    EXPECT_EQ(FileVersionText(copy), version);
+
+    // Files are read in pieces: a resource across a piece's end is found, one whose closing
+    // marker is missing or too far away is none.
+    const std::string open = std::string("<W260:VERSION") + "INFO>FileVersion=";
+    const std::string close = std::string("</W260:VERSION") + "INFO>";
+    struct Case {
+        std::size_t padding;
+        std::string inner;
+        std::string expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {65536 - 10, "2.3.4.5", "2.3.4.5"},
+             {65536 - open.size() - 3, "9.8.7.6", "9.8.7.6"},
+             {3 * 65536 + 17, "1.0.0.1", "1.0.0.1"},
+             {100, std::string(64, '1'), std::string(64, '1')},
+             {100, std::string(65, '1'), ""},
+         }) {
+        const std::string file = tmp.write(
+            "res" + std::to_string(c.padding) + "_" + std::to_string(c.inner.size()),
+            std::string(c.padding, 'x') + open + c.inner + close + std::string(70000, 'y'));
+        EXPECT_EQ(FileVersionText(file), c.expected) << c.padding;
+    }
+    EXPECT_EQ(FileVersionText(tmp.write("ohne_ende", std::string(65530, 'x') + open + "1.2.3.4")),
+              "");
 }
 
 TEST(Files, IntToFixedDigitsHasNoOverflowHandling) {

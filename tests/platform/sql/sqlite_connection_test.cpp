@@ -286,5 +286,48 @@ TEST_F(SqliteFile, TwoConnectionsShareTheFile) {
     EXPECT_EQ(texts("SELECT count(*) FROM S"), Texts{"2"});
 }
 
+// A long result streams: it keeps the rows as they were when it was opened, whatever this
+// connection writes meanwhile, and lets go of the file once read to its end or closed, so that
+// another program can write.
+TEST_F(SqliteFile, LongResultsStreamWithTheRowsOfTheirOpening) {
+    exec("CREATE TABLE S (A INTEGER, B VARCHAR(20))");
+    std::string script = "BEGIN;";
+    for (int i = 1; i <= 1000; ++i)
+        script += "INSERT INTO S VALUES (" + std::to_string(i) + ",'T" + std::to_string(i) + "');";
+    ASSERT_EQ(db.executeScript(script + "COMMIT;"), "");
+    SqliteConnection other(file);
+    ASSERT_EQ(other.open(), "");
+
+    ResultSet rs = query("SELECT A, B FROM S ORDER BY A");
+    for (int i = 0; i < 299; ++i) rs.next();
+    EXPECT_EQ(rs.value(0), vq::Variant(std::int64_t{300}));
+    exec("UPDATE S SET B='neu'");
+    rs.next();
+    EXPECT_EQ(rs.value(1).asText(), "T301");
+    EXPECT_EQ(rs.recordCount(), 1000);
+    EXPECT_TRUE(rs.locate({0}, {vq::Variant(999)}));
+    EXPECT_EQ(rs.value(1).asText(), "T999");
+    rs.first();
+    EXPECT_EQ(rs.value(1).asText(), "T1");
+    rs.last();
+    EXPECT_EQ(rs.value(0), vq::Variant(std::int64_t{1000}));
+
+    // Read to the end, still held: the other connection writes at once.
+    ResultSet all = query("SELECT A FROM S");
+    int n = 0;
+    for (all.first(); !all.eof(); all.next()) ++n;
+    EXPECT_EQ(n, 1000);
+    EXPECT_EQ(other.execute("UPDATE S SET B='andere'"), "");
+
+    // Closed after a few rows: nothing holds the file any more, and its rows stay readable.
+    ResultSet part = query("SELECT A, B FROM S ORDER BY A DESC");
+    part.next();
+    db.close();
+    EXPECT_EQ(other.execute("DELETE FROM S WHERE A > 500"), "");
+    EXPECT_EQ(part.recordCount(), 1000);
+    part.last();
+    EXPECT_EQ(part.value(1).asText(), "andere");
+}
+
 }  // namespace
 }  // namespace sqldrv

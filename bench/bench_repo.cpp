@@ -1,0 +1,155 @@
+// Benchmark of the report server W260Repo (not a test), each figure the median of a few runs of
+// a child process, beside a baseline measured in the same run:
+//   - the small request: QEB91 as PDF on the demo database, end to end (start, request, PDF,
+//     answer, end), beside a bare Qt program that starts, writes a one-page PDF and ends;
+//   - QEB91 as PDF on a generated catalogue of about 100,000 rules (or the thousands given),
+//     beside the bare Qt program writing as many lines.
+// The server runs from a folder of its own (W260Repo and Qel103 linked there, its own login
+// file), as it is installed. With W260_BENCH_REFERENCE set, the PDFs' text (dates masked) is
+// kept in / compared with that folder.
+//
+//   bench_repo [<rules in thousands, default 100>] [<runs, default 5>]
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bench_catalogue.h"
+#include "bench_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void linkOrCopy(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+// A request for QEB91 as PDF on the database file; answers the request file's path.
+std::string writeRequest(const std::string& dir, const std::string& db, const std::string& name) {
+    const std::string file = dir + name + ".REP";
+    std::string text;
+    for (const std::string& line :
+         {std::string("[ParamRpcRequest]"), std::string("Rq_DbType=ADOMDB"),
+          "Rq_DatabaseFile=" + db, std::string(), std::string("[ParamRpcMethode]"),
+          std::string("Rm_Methode=QEB91"), std::string("Rm_ReportName=QEB91"),
+          "Rm_ReportDir=" + std::string(W260_REPORTS_DIR) + "/", "Rm_OutputClientDir=" + dir,
+          "Rm_OutputFilePattern=" + name, std::string("Rm_OutputFileType=PDF"),
+          std::string("Rm_ViewerModus=OUTPUT"), std::string("Rm_TransferTyp=INIFILE")})
+        text += line + "\r\n";
+    bench::writeFile(file, text);
+    chmod(file.c_str(), 0600);
+    return file;
+}
+
+// The newest PDF whose name begins with the pattern, "" when there is none.
+std::string newestPdf(const std::string& dir, const std::string& pattern) {
+    std::string best;
+    fs::file_time_type when{};
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind(pattern, 0) != 0 || e.path().extension() != ".pdf") continue;
+        if (best.empty() || e.last_write_time() > when) {
+            best = e.path().string();
+            when = e.last_write_time();
+        }
+    }
+    return best;
+}
+
+// The text of a PDF with dates, times and user names masked, so that runs compare.
+std::string pdfText(const std::string& pdf) {
+    std::string text = bench::outputOf({"/usr/bin/pdftotext", "-layout", pdf, "-"});
+    text = std::regex_replace(text, std::regex(R"(\d\d\.\d\d\.\d\d\d\d( \d\d:\d\d(:\d\d)?)?)"),
+                              "<Datum>");
+    return std::regex_replace(text, std::regex(R"(erstellt am <Datum> · \S*)"),
+                              "erstellt am <Datum> · <Benutzer>");
+}
+
+int pdfPages(const std::string& pdf) {
+    const std::string info = bench::outputOf({"/usr/bin/pdfinfo", pdf});
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int thousands = argc > 1 ? std::atoi(argv[1]) : 100;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    setenv("W260_NO_SHELL_OPEN", "1", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("QT_QPA_PLATFORM");
+
+    char tmpl[] = "/tmp/bench_repo.XXXXXX";
+    if (!mkdtemp(tmpl)) return 2;
+    const std::string dir = std::string(tmpl) + "/";
+    // Qt asks for a runtime folder of the user's own.
+    fs::create_directories(dir + "runtime");
+    fs::permissions(dir + "runtime", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (dir + "runtime").c_str(), 1);
+    const std::string server = dir + "W260Repo";
+    linkOrCopy(W260REPO_PROGRAM, server);
+    linkOrCopy(QEL103_LIBRARY, dir + "Qel103.so");
+    fs::create_directories(dir + "temp");
+    bench::writeFile(dir + "W260Repo.uli", "[USERLOGIN]\r\nDIRTEMP=$" + dir + "temp/\r\nDIRREPO=$" +
+                                               std::string(W260_REPORTS_DIR) + "/\r\n");
+    const std::string demo = dir + "demo.mdb";
+    if (bench::outputOf({W260_MAKE_DEMO_DB, demo}).empty() && !fs::exists(demo)) {
+        std::fprintf(stderr, "bench_repo: demo database not made\n");
+        return 2;
+    }
+    const std::string big = dir + "catalogue.mdb";
+    const int rules = bench::generateCatalogue(big, thousands);
+    if (rules < 0) return 2;
+    std::printf("W260Repo from %s; demo database and a catalogue of %d rules; medians of %d runs\n",
+                dir.c_str(), rules, runs);
+
+    bench::printHeader();
+    int rc = 0;
+    auto request = [&](const char* what, const std::string& db, const std::string& name,
+                       const std::vector<std::string>& base, const char* baseName) {
+        const std::string req = writeRequest(dir, db, name);
+        // The server answers into the request file, so each run gets the request anew.
+        std::vector<bench::Figure> all;
+        for (int i = 0; i < runs; ++i) {
+            writeRequest(dir, db, name);
+            all.push_back(bench::runOnce({server, req}));
+            if (all.back().exitCode != 0) {
+                std::fprintf(stderr, "bench_repo: W260Repo failed (%d)\n", all.back().exitCode);
+                rc = 1;
+                return;
+            }
+        }
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+            return a.seconds < b.seconds;
+        });
+        bench::Figure f = all[all.size() / 2];
+        for (const auto& x : all) f.peakMb = std::max(f.peakMb, x.peakMb);
+        const bench::Figure b = bench::runMedian(base, runs);
+        const std::string pdf = newestPdf(dir, name);
+        if (pdf.empty() || b.exitCode != 0) {
+            std::fprintf(stderr, "bench_repo: no PDF written\n");
+            rc = 1;
+            return;
+        }
+        bench::printRow(what, f, baseName, b);
+        std::printf("    %d pages\n", pdfPages(pdf));
+        bench::checkReference(name + ".txt", pdfText(pdf));
+    };
+    request("QEB91 PDF, demo database, end to end", demo, "Demo",
+            {BENCH_PDF_PAGE, dir + "page.pdf"}, "bare Qt program, one-page PDF");
+    request("QEB91 PDF, generated catalogue, end to end", big, "Katalog",
+            {BENCH_PDF_PAGE, dir + "lines.pdf", std::to_string(rules)},
+            "bare Qt program, as many lines");
+    fs::remove_all(dir);
+    return rc;
+}
