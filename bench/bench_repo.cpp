@@ -69,8 +69,9 @@ std::string pdfText(const std::string& pdf) {
     std::string text = bench::outputOf({"/usr/bin/pdftotext", "-layout", pdf, "-"});
     text = std::regex_replace(text, std::regex(R"(\d\d\.\d\d\.\d\d\d\d( \d\d:\d\d(:\d\d)?)?)"),
                               "<Datum>");
-    return std::regex_replace(text, std::regex(R"(erstellt am <Datum> · \S*)"),
-                              "erstellt am <Datum> · <Benutzer>");
+    text = std::regex_replace(text, std::regex(R"(erstellt am <Datum>( · \S*)?)"),
+                              "erstellt am <Datum>");
+    return bench::comparableText(text);
 }
 
 int pdfPages(const std::string& pdf) {

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -158,6 +159,24 @@ inline void checkReference(const std::string& name, const std::string& text) {
                     same ? "identical to" : "DIFFERENT FROM");
     }
     std::fflush(stdout);
+}
+
+// A PDF's text as compared with a reference: blanks collapsed (the layout's spacing follows the
+// glyph widths) and typographic ligatures written as their letters.
+inline std::string comparableText(std::string text) {
+    const std::pair<const char*, const char*> ligatures[] = {
+        {"\xEF\xAC\x80", "ff"}, {"\xEF\xAC\x81", "fi"}, {"\xEF\xAC\x82", "fl"},
+        {"\xEF\xAC\x83", "ffi"}, {"\xEF\xAC\x84", "ffl"}};
+    for (const auto& [from, to] : ligatures)
+        for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+            text.replace(at, std::strlen(from), to);
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        if (c == '\n' && !out.empty() && out.back() == ' ') out.pop_back();
+        out += c;
+    }
+    return out;
 }
 
 // The standard output of a program (no shell); empty when it fails.

@@ -219,7 +219,8 @@ int engine(int rows, const std::string& out) {
 
 std::string pdfText(const std::string& pdf) {
     std::string text = bench::outputOf({"/usr/bin/pdftotext", "-layout", pdf, "-"});
-    return std::regex_replace(text, std::regex(R"(\d\d\.\d\d\.\d\d\d\d)"), "<Datum>");
+    return bench::comparableText(
+        std::regex_replace(text, std::regex(R"(\d\d\.\d\d\.\d\d\d\d)"), "<Datum>"));
 }
 
 }  // namespace

@@ -57,12 +57,21 @@ void PagePainter::paint(QPainter& p, int index, double pixelsPerMm) const {
     p.save();
     p.scale(pixelsPerMm / kUnits, pixelsPerMm / kUnits);
     const double u = kUnits;
+    // Pen and font change only where an item needs others than the item before: setting them
+    // costs more than drawing a short text.
+    int textFont = -1;                 // the font set for texts, -1 none yet
+    std::uint32_t textColor = 0;       // the plain pen set for texts ...
+    bool textPen = false;              // ... when the last pen set was one
     for (const auto& band : page.bands) {
         for (const auto& it : band.items) {
-            QPen pen(argb(it.color));
-            pen.setWidthF(std::max(1.0, it.lineWidth * u));
-            if (it.kind == ReportObject::Kind::Line) {
+            auto linePen = [&] {
+                QPen pen(argb(it.color));
+                pen.setWidthF(std::max(1.0, it.lineWidth * u));
                 p.setPen(pen);
+                textPen = false;
+            };
+            if (it.kind == ReportObject::Kind::Line) {
+                linePen();
                 p.drawLine(QPointF(it.x * u, it.y * u),
                            QPointF((it.x + it.w) * u, (it.y + it.h) * u));
                 continue;
@@ -70,15 +79,22 @@ void PagePainter::paint(QPainter& p, int index, double pixelsPerMm) const {
             QRectF box(it.x * u, it.y * u, it.w * u, it.h * u);
             if ((it.fill >> 24) != 0) p.fillRect(box, argb(it.fill));
             if (it.frame) {
-                p.setPen(pen);
+                linePen();
                 if (it.frame & FrameLeft) p.drawLine(box.topLeft(), box.bottomLeft());
                 if (it.frame & FrameTop) p.drawLine(box.topLeft(), box.topRight());
                 if (it.frame & FrameRight) p.drawLine(box.topRight(), box.bottomRight());
                 if (it.frame & FrameBottom) p.drawLine(box.bottomLeft(), box.bottomRight());
             }
             if (it.text.empty()) continue;
-            p.setPen(argb(it.color));
-            p.setFont(fonts_[static_cast<size_t>(it.font)]);
+            if (!textPen || textColor != it.color) {
+                p.setPen(argb(it.color));
+                textPen = true;
+                textColor = it.color;
+            }
+            if (textFont != it.font) {
+                p.setFont(fonts_[static_cast<size_t>(it.font)]);
+                textFont = it.font;
+            }
             QRectF inner = box.adjusted(kPadX * u, kPadY * u, -kPadX * u, -kPadY * u);
             p.drawText(inner, textFlags(it), QString::fromStdString(it.text));
         }

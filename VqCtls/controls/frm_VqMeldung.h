@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Ui {
+class frmVqMeldung;
+}
+
+namespace vq {
+
+class TFormSaver;
+class TParamRpc;
+class TRpcClient;
+class TUserLogin;
+
+// Whether the outcome of a report request is shown: after an error, or when the server sent a
+// message (Rc_Text).
+bool VqMeldungZeigen(bool bFehler, const std::string& sRcText);
+
+// The texts the dialog's fields show for a request document, by field name, each after a
+// blank: the server's message, method, report, filter, the three filter dates and the response
+// time ("dd.mm.yyyy hh:nn:ss", nothing when no date is set) and the viewer mode. Without a
+// document every field shows the blank alone.
+std::vector<std::pair<std::string, std::string>> VqMeldungTexte(const TParamRpc* doc);
+
+// The modal dialog "Programm-Rückmeldung" that shows the outcome of a report-server client's
+// last request. Each activation fills the fields again from the client's document; "Schließen"
+// (Return or Escape) closes it. Its geometry is kept by its form saver.
+class TfrmVqMeldung : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmVqMeldung(TUserLogin* userLogin = nullptr, QWidget* parent = nullptr);
+    ~TfrmVqMeldung() override;
+
+    // Shows the dialog modally for oRpcClient's last request, unless the request succeeded
+    // without a message.
+    void ShowServerResponse(TRpcClient* oRpcClient, bool bFehler);
+    TRpcClient* RpcClient() const { return m_oRpcClient; }
+    void SetRpcClient(TRpcClient* c) { m_oRpcClient = c; }
+    void FormActivate();
+    // What a field shows, by its name ("vqm_EDT_1" ...).
+    QString FeldText(const QString& name) const;
+    TFormSaver* FormSaver1() const { return m_pFormSaver; }
+
+    bool Ok = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Button1Click();
+    void SetFeld(const QString& name, const QString& text);
+
+    std::unique_ptr<Ui::frmVqMeldung> ui;
+    TFormSaver* m_pFormSaver = nullptr;
+    TRpcClient* m_oRpcClient = nullptr;
+};
+
+}  // namespace vq

@@ -1,0 +1,111 @@
+#include "frm_VqMeldung.h"
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "TIniFile.h"
+#include "cprg_FormSaver.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_Rpc_Client.h"
+#include "pas_ParamRpc.h"
+#include "qt_app.h"
+#include "temp_dir.h"
+#include "test_values.h"
+
+namespace vq {
+namespace {
+
+TEST(VqMeldung, ShownAfterAnErrorOrAServerMessage) {
+    struct Case {
+        bool fehler;
+        const char* text;
+        bool shown;
+    };
+    for (const Case& c : {Case{false, "", false}, Case{false, "Report fehlt", true},
+                          Case{true, "", true}, Case{true, "x", true}})
+        EXPECT_EQ(VqMeldungZeigen(c.fehler, c.text), c.shown) << c.fehler << c.text;
+}
+
+TEST(VqMeldung, TextsOfTheDocumentEachAfterABlank) {
+    TParamRpc doc;
+    doc.Pr_Response()->SetRc_Text("Report QEB91 nicht gefunden.");
+    doc.Pr_Response()->SetRc_Time(testsupport::dt(2026, 12, 13, 9, 5, 7));
+    doc.Pr_Methode()->SetRm_Methode("QEB91");
+    doc.Pr_Methode()->SetRm_ReportName("QEB91.fr3");
+    doc.Pr_Methode()->SetRm_ViewerModus("VIEWER");
+    doc.Pr_Filter()->SetRf_Filter("Ebene=2");
+    doc.Pr_Filter()->SetRf_DatumAnf(testsupport::dt(2026, 1, 1));
+    using Texts = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(VqMeldungTexte(&doc), (Texts{{"vqm_EDT_1", " Report QEB91 nicht gefunden."},
+                                           {"vqm_EDT_2", " QEB91"},
+                                           {"vqm_EDT_3", " QEB91.fr3"},
+                                           {"vqm_EDT_4", " Ebene=2"},
+                                           {"vqm_EDT_5", " 01.01.2026 00:00:00"},
+                                           {"vqm_EDT_6", " "},  // no date set
+                                           {"vqm_EDT_7", " "},
+                                           {"vqm_EDT_8", " VIEWER"},
+                                           {"vqm_EDT_9", " 13.12.2026 09:05:07"}}));
+    for (const auto& [name, text] : VqMeldungTexte(nullptr)) EXPECT_EQ(text, " ") << name;
+}
+
+// The dialog as a user meets it: shown for a message, closed with Return or Escape, filled
+// again at each showing; its geometry goes to the per-user input file.
+TEST(TfrmVqMeldung, ShowsTheLastRequestAndClosesWithTheKeyboard) {
+    testsupport::qtApp();
+    testsupport::TempDir tmp;
+    TComponent owner(nullptr);
+    auto* login = new TUserLogin(&owner);
+    login->SetDirTemp(tmp.path());
+    auto* rpc = new TRpcClient(&owner);
+    TParamRpc* doc = rpc->ParamRpc();
+
+    auto dlg = std::make_unique<TfrmVqMeldung>(login);
+    EXPECT_EQ(dlg->windowTitle(), "Programm-Rückmeldung");
+    EXPECT_EQ(dlg->findChild<QGroupBox*>("GroupBox1")->title(), "Meldung");
+    EXPECT_EQ(dlg->findChild<QGroupBox*>("GroupBox2")->title(), "Details");
+    EXPECT_GE(dlg->minimumWidth(), 470);
+
+    // A request that succeeded without a message shows nothing (a modal dialog would block).
+    dlg->ShowServerResponse(rpc, false);
+    EXPECT_EQ(dlg->RpcClient(), nullptr);
+
+    struct Step {
+        std::string text;
+        bool fehler;
+        Qt::Key key;
+    };
+    const Step steps[] = {{"Report QEB94 nicht gefunden.", false, Qt::Key_Return},
+                          {"", true, Qt::Key_Escape}};
+    for (const Step& s : steps) {
+        doc->Pr_Response()->SetRc_Text(s.text);
+        doc->Pr_Methode()->SetRm_Methode("QEB94");
+        QString seen, date, button;
+        bool visible = false;
+        QTimer::singleShot(0, [&] {
+            visible = dlg->isVisible();
+            seen = dlg->FeldText("vqm_EDT_1");
+            date = dlg->FeldText("vqm_EDT_5");
+            button = dlg->findChild<QPushButton*>("Button1")->text();
+            dlg->move(30, 40);
+            QTest::keyClick(dlg.get(), s.key);
+        });
+        dlg->ShowServerResponse(rpc, s.fehler);
+        EXPECT_TRUE(visible);
+        EXPECT_EQ(seen.toStdString(), " " + s.text);
+        EXPECT_EQ(date, " ");
+        EXPECT_EQ(button, "Schließen");
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(dlg->FeldText("vqm_EDT_2"), " QEB94");
+    }
+    dlg.reset();
+    TIniFile ini(login->GetDirIniInpFile(""));
+    EXPECT_EQ(ini.ReadString("frmVqMeldung", "Left", ""), "30");
+    EXPECT_EQ(ini.ReadString("frmVqMeldung", "WindowState", ""), "0");
+}
+
+}  // namespace
+}  // namespace vq
