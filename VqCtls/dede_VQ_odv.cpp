@@ -1,6 +1,7 @@
 #include "dede_VQ_odv.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Utf8.h"
 #include "cmod_TypCodes.h"
@@ -375,6 +376,10 @@ std::string TVQList::CreateList(TSQX&, const std::string&, const std::string&, b
 
 std::string TVQList::LoadRecords(TSQX& oSQX, const std::string& p_Where, const std::string& p_Order,
                                  bool bNurSQL, const TVQRecordClass& recordClass) {
+    // Loading reads the rows through at once: they may stream. A query left open for the
+    // caller (bNurSQL) is read whole.
+    std::optional<sqldrv::StreamingScope> streaming;
+    if (!bNurSQL) streaming.emplace();
     std::string error = CreateListSQL(oSQX, p_Where, p_Order);
     if (!error.empty() || bNurSQL) return error;
     if (oSQX.RecordCount() > 0) {

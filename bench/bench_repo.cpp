@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
         }
         bench::printRow(what, f, baseName, b);
         std::printf("    %d pages\n", pdfPages(pdf));
-        bench::checkReference(name + ".txt", pdfText(pdf));
+        bench::checkReference(name + "_" + std::to_string(db == demo ? 0 : rules) + ".txt",
+                              pdfText(pdf));
     };
     request("QEB91 PDF, demo database, end to end", demo, "Demo",
             {BENCH_PDF_PAGE, dir + "page.pdf"}, "bare Qt program, one-page PDF");

@@ -7,6 +7,7 @@
 #include "cmod_string.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
+#include "sql_driver.h"
 #include "pas_W260_Filter.h"
 
 namespace vq {
@@ -91,6 +92,8 @@ std::string TW260::TreeStateFile() const {
 
 std::string TW260::Execute() {
     if (!SQX) return "Pointer nicht gesetzt.";
+    // The rules are read through at once: their rows may stream.
+    sqldrv::StreamingScope streaming;
     std::string error = SQX->QueryOpen(
         "SELECT * FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 "
         "ORDER BY MSR_Ebene,MSR_MST_IX_Parent,MSR_Lfd");

@@ -5,6 +5,7 @@
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
+#include "sql_driver.h"
 
 namespace vq {
 
@@ -58,6 +59,8 @@ void TW260Filter::fill(TXList& list, const std::string& sTable, const std::strin
                        OnRow onRow) {
     list.Clear();
     if (!m_oSQX) return;
+    // The table is read through at once: its rows may stream.
+    sqldrv::StreamingScope streaming;
     const std::string error = m_oSQX->QueryOpen("SELECT * FROM " + sTable + " ORDER BY " + sIdVar);
     if (!error.empty()) {
         ShowWarningText(error, kErrorTitle);

@@ -5,6 +5,7 @@
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
+#include "sql_driver.h"
 #include "mem_table.h"
 #include "pas_QEL_XLS_Call.h"
 #include "pas_W260_Filter.h"
@@ -38,6 +39,8 @@ void TQebRegeln::Clear() {
 
 std::string TQebRegeln::Load(TSQX& oSQX) {
     Clear();
+    // The rules are read through at once: their rows may stream.
+    sqldrv::StreamingScope streaming;
     std::string error = oSQX.QueryOpen(
         "SELECT * FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 "
         "ORDER BY MSR_Ebene,MSR_MST_IX_Parent,MSR_Lfd");

@@ -113,6 +113,25 @@ private:
     bool bof_ = true;
 };
 
+// While an object of this class lives (in this thread), queries of engines that can stream
+// their rows (SQLite) may do so. A streaming result holds the database file's read lock until it
+// is read to its end or closed, so only code that reads its result through at once and closes
+// it opens queries under this scope; a result kept open for browsing is read whole.
+class StreamingScope {
+public:
+    StreamingScope() { ++depth(); }
+    ~StreamingScope() { --depth(); }
+    StreamingScope(const StreamingScope&) = delete;
+    StreamingScope& operator=(const StreamingScope&) = delete;
+    static bool active() { return depth() > 0; }
+
+private:
+    static int& depth() {
+        thread_local int d = 0;
+        return d;
+    }
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;

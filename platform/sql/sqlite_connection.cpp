@@ -473,11 +473,12 @@ std::string stepAll(sqlite3* db, sqlite3_stmt* st) {
 
 }  // namespace
 
-// A query's rows: streaming when every column has a declared type; a result with computed
-// columns is read whole, since their types follow from all of their values.
+// A query's rows: streaming when the caller allows it (StreamingScope) and every column has a
+// declared type; a result with computed columns is read whole, since their types follow from
+// all of their values.
 std::string SqliteConnection::openRows(sqlite3_stmt*& st, ResultSet& out) {
     const int n = sqlite3_column_count(st);
-    if (n == 0) return readRows(db_, st, out);
+    if (n == 0 || !StreamingScope::active()) return readRows(db_, st, out);
     std::vector<Column> columns;
     std::vector<vq::TFieldType> types;
     for (int i = 0; i < n; ++i) {

@@ -17,8 +17,8 @@ namespace sqldrv {
 // JETTEXT), UPPER/UCASE, LOWER/LCASE and LIKE know umlauts, and result columns are typed by their
 // declared type (DATETIME as date-time, BIT as Boolean, TEXT(n) as string of n characters).
 //
-// Long query results stream: a query reads its first 256 rows when it opens, the rest from the
-// file as the cursor reaches them. Such a result holds the file's read lock (writers of other
+// Long query results may stream (where a StreamingScope allows it): a query reads its first 256
+// rows when it opens, the rest from the file as the cursor reaches them. Such a result holds the file's read lock (writers of other
 // programs wait for it) until it has read its last row or is closed; before this connection writes, ends a transaction or closes,
 // every such result reads its remaining rows into memory, so results never see later changes.
 //

@@ -286,9 +286,10 @@ TEST_F(SqliteFile, TwoConnectionsShareTheFile) {
     EXPECT_EQ(texts("SELECT count(*) FROM S"), Texts{"2"});
 }
 
-// A long result streams: it keeps the rows as they were when it was opened, whatever this
-// connection writes meanwhile, and lets go of the file once read to its end or closed, so that
-// another program can write.
+// A long result opened where streaming is allowed streams: it keeps the rows as they were when
+// it was opened, whatever this connection writes meanwhile, and lets go of the file once read to
+// its end or closed, so that another program can write. Elsewhere a result is read whole, and one
+// kept open for browsing never holds the file.
 TEST_F(SqliteFile, LongResultsStreamWithTheRowsOfTheirOpening) {
     exec("CREATE TABLE S (A INTEGER, B VARCHAR(20))");
     std::string script = "BEGIN;";
@@ -297,6 +298,13 @@ TEST_F(SqliteFile, LongResultsStreamWithTheRowsOfTheirOpening) {
     ASSERT_EQ(db.executeScript(script + "COMMIT;"), "");
     SqliteConnection other(file);
     ASSERT_EQ(other.open(), "");
+
+    ResultSet browse = query("SELECT A, B FROM S ORDER BY A");
+    browse.next();
+    EXPECT_EQ(other.execute("UPDATE S SET B=B"), "");
+    EXPECT_EQ(browse.recordCount(), 1000);
+
+    StreamingScope streaming;
 
     ResultSet rs = query("SELECT A, B FROM S ORDER BY A");
     for (int i = 0; i < 299; ++i) rs.next();
