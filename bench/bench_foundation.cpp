@@ -5,11 +5,13 @@
 // its bytes), so that a step that is not linear in the size shows as a growing ratio.
 //
 //   bench_foundation [<megabytes of the large file, default 60>]
+// Its files go to a new folder in $TMPDIR (else /tmp), removed at the end.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -61,7 +63,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     dir += "/";
-    std::printf("files in %s\n", dir.c_str());
 
     // 1. An exchange file whose filter is one value of a sixth of the size (the case of a large
     //    free filter), written enciphered and read back as the server does.
@@ -159,5 +160,7 @@ int main(int argc, char** argv) {
                     "keyed list, 200000 appends and lookups, 20 deletes", secondsSince(start),
                     base, sum % 10);
     }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     return 0;
 }
