@@ -22,6 +22,9 @@
 #include "TComponent.h"
 #include "dat_W260Client.h"
 #include "frb_W260.h"
+#include "frm_Drucken.h"
+#include "frm_Logging.h"
+#include "frm_VqMeldung.h"
 #include "frm_W260Client.h"
 #include "message_pump.h"
 #include "notifier.h"
@@ -89,11 +92,23 @@ int main(int argc, char** argv) {
             return 1;
         }
         vq::TfrmW260Client frmW260Client;
+        // The dialogs, made once and shown modally by the work forms.
+        vq::TfrmDrucken drucken(&frmW260Client);
+        vq::TfrmLogging logging(&frmW260Client);
+        vq::TfrmVqMeldung meldung(dat->UserLogin1, &frmW260Client);
+        vq::frmDrucken = &drucken;
+        vq::frmLogging = &logging;
+        vq::SetServerResponseView([&meldung](vq::TRpcClient* rpc, bool bFehler) {
+            meldung.ShowServerResponse(rpc, bFehler);
+        });
         QuitAfterFirstPaint quit(&frmW260Client);
         if (EnvSet("W260_CLIENT_QUIT_AFTER_START")) frmW260Client.installEventFilter(&quit);
         frmW260Client.show();
         rc = app.exec();
         frmW260Client.removeEventFilter(&quit);
+        vq::SetServerResponseView(nullptr);
+        vq::frmDrucken = nullptr;
+        vq::frmLogging = nullptr;
     }
     os::setNotifier(nullptr);
     return rc;

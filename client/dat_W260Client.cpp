@@ -205,8 +205,8 @@ std::string OpenMasterTexte(TSQX* oSQX) {
 
 std::string DatenbankBezeichnung(TSQX* oSQX) {
     if (!oSQX) return {};
-    const std::string sFile = oSQX->DbDatabaseFile();
-    if (!sFile.empty()) return sFile;
+    const int iTyp = DbTypeCode(oSQX->DbType());
+    if (iTyp == kDbAdoMdb || iTyp == kDbSqlite || iTyp == 0) return oSQX->DbDatabaseFile();
     const std::string sServer = oSQX->DbServer();
     return oSQX->DbDatabase() + (sServer.empty() ? "" : " auf " + sServer);
 }

@@ -8,6 +8,7 @@
 
 #include "cmod_fil.h"
 #include "cmod_sys.h"
+#include "cprg_FormSaver.h"
 #include "cprg_UserLogin.h"
 #include "dat_W260Client.h"
 #include "pas_W260Forms.h"
@@ -35,6 +36,9 @@ TfrmW260Client::TfrmW260Client(QWidget* parent)
     connect(m_pButton1, &QPushButton::clicked, this, [this] { Button1Click(); });
     m_ui->vqm_PageControl1->setTabVisible(3, false);
     m_ui->vqm_PageControl1->setTabVisible(4, false);
+    m_pFormSaver1 = new TFormSaver(this);
+    m_pFormSaver1->setObjectName("FormSaver1");
+    m_pFormSaver1->SetUserLogin(Login());
     connect(m_ui->vqm_PageControl1, &QTabWidget::currentChanged, this,
             [this](int index) { Seitenwechsel(index); });
 }

@@ -12,6 +12,7 @@ class frmW260Client;
 
 namespace vq {
 
+class TFormSaver;
 class TVqW260Forms;
 
 // The main window of W260Client: a page control with the work pages "Masterstruktur W260",
@@ -28,6 +29,7 @@ public:
     void Button1Click();
     QTabWidget* PageControl() const;
     QPushButton* Button1() const { return m_pButton1; }
+    TFormSaver* FormSaver1() const { return m_pFormSaver1; }
 
     std::unique_ptr<TVqW260Forms> m_oForms;
 
@@ -43,6 +45,7 @@ private:
 
     std::unique_ptr<Ui::frmW260Client> m_ui;
     QPushButton* m_pButton1 = nullptr;
+    TFormSaver* m_pFormSaver1 = nullptr;
     bool m_bGezeigt = false;
     bool m_bGeschlossen = false;
     int m_iSeite = 0;  // the page shown before a change

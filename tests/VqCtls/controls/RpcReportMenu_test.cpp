@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMenu>
 
+#include "controls_support.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_Rpc_Client.h"
 #include "recorders.h"
@@ -14,13 +15,7 @@
 namespace vq {
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_vq_ctls";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
+using vqtest::app;
 
 TEST(RpcReportMenu, ActionsFollowTheVisibleEntriesAndClick) {
     app();

@@ -108,6 +108,31 @@ TEST_F(ClientTest, StructureActionsAreLogged) {
     EXPECT_TRUE(boxes.lines.empty());
 }
 
+// A server that does not answer is named as unreachable, with the reason, and ends the start.
+TEST_F(ClientTest, UnreachableServerDatabaseIsNamedWithTheReason) {
+    {
+        vq::TCryIniFile ini(f.uli, vq::cymBlowfish, 1);
+        ini.WriteString("USERLOGIN", "DBTYPE", "MYSQL");
+        ini.WriteString("USERLOGIN", "DBSERVER", "127.0.0.1");
+        ini.WriteString("USERLOGIN", "DBPORT", "1");
+        ini.WriteString("USERLOGIN", "DBDATABASE", "w260");
+    }
+    EXPECT_TRUE(Dat()->Abbruch());
+    EXPECT_FALSE(dat->m_oW260Filter);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    const std::string& box = boxes.lines.front();
+    EXPECT_EQ(box.rfind("W|Warnung|Die Datenbank \"w260 auf 127.0.0.1\" kann nicht erreicht "
+                        "werden:\r\n",
+                        0),
+              0u)
+        << box;
+    EXPECT_GT(box.size(), std::string("W|Warnung|Die Datenbank \"w260 auf 127.0.0.1\" kann nicht "
+                                      "erreicht werden:\r\n\r\nBitte fragen Sie Ihren "
+                                      "System-Administrator.")
+                              .size());
+    EXPECT_EQ(box.find("APPLOG;"), std::string::npos);
+}
+
 // A report request whose server cannot be started: the error text comes back and the response
 // view is asked to show it as an error.
 TEST_F(ClientTest, ReportRequestsShowTheServersResponse) {

@@ -1,0 +1,98 @@
+#include "NullableCurrencyEdit.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include "cmod_string.h"
+
+namespace vq {
+
+NullableCurrencyEdit::NullableCurrencyEdit(QWidget* parent)
+    : QLineEdit(parent), m_rNullValue(kNoValueConversion) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!m_bSetting) m_bExact = false;
+        QPalette pal = palette();
+        pal.setColor(QPalette::Text, IsValidInput() ? QColor(Qt::black) : QColor(200, 0, 0));
+        setPalette(pal);
+    });
+    connect(this, &QLineEdit::editingFinished, this, &NullableCurrencyEdit::onFinished);
+}
+
+bool NullableCurrencyEdit::ParseGermanAmount(const QString& sText, double& out) {
+    static const QRegularExpression re(
+        "^\\s*([-+]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)?(?:,(\\d*))?\\s*$");
+    const auto m = re.match(sText);
+    if (!m.hasMatch()) return false;
+    QString whole = m.captured(2);
+    const QString frac = m.captured(3);
+    if (whole.isEmpty() && frac.isEmpty()) return false;
+    whole.remove('.');
+    bool ok = false;
+    double v = QString("%1.%2")
+                   .arg(whole.isEmpty() ? "0" : whole, frac.isEmpty() ? "0" : frac)
+                   .toDouble(&ok);
+    if (!ok) return false;
+    out = m.captured(1) == "-" ? -v : v;
+    return true;
+}
+
+bool NullableCurrencyEdit::inRange(double v) const {
+    if (m_rMinimum == 0 && m_rMaximum == 0) return true;
+    return v >= m_rMinimum && v <= m_rMaximum;
+}
+
+bool NullableCurrencyEdit::IsValidInput() const {
+    if (text().trimmed().isEmpty()) return true;
+    double v = 0;
+    return ParseGermanAmount(text(), v) && inRange(v);
+}
+
+double NullableCurrencyEdit::Value() const {
+    if (m_bExact) return m_rExact;
+    const QString t = IsValidInput() ? text() : m_sLastValid;
+    double v = 0;
+    if (t.trimmed().isEmpty() || !ParseGermanAmount(t, v)) return m_rNullValue;
+    return v;
+}
+
+QString NullableCurrencyEdit::FormatAmount(double v) const {
+    const QString plain = QString::number(std::fabs(v), 'f', m_iDecimals < 0 ? 2 : m_iDecimals);
+    QString whole = plain.section('.', 0, 0);
+    const QString frac = plain.section('.', 1, 1);
+    for (int i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, '.');
+    QString out = (v < 0 && plain.toDouble() != 0 ? "-" : "") + whole;
+    if (!frac.isEmpty()) out += "," + frac;
+    return out;
+}
+
+void NullableCurrencyEdit::SetValue(double v) {
+    const bool none = v == m_rNullValue || IsNoValue(v);
+    m_bSetting = true;
+    m_bExact = !none;
+    m_rExact = v;
+    setText(none ? QString() : FormatAmount(v));
+    m_bSetting = false;
+    m_sLastValid = text();
+}
+
+void NullableCurrencyEdit::onFinished() {
+    if (!IsValidInput()) {
+        setText(m_sLastValid);
+        return;
+    }
+    double v = 0;
+    if (!m_bExact && ParseGermanAmount(text(), v)) {
+        const QString normal = FormatAmount(v);
+        if (normal != text()) setText(normal);
+    }
+    m_sLastValid = text();
+}
+
+void NullableCurrencyEdit::focusInEvent(QFocusEvent* e) {
+    // The text an edit starts from is what a typing slip falls back to.
+    if (IsValidInput()) m_sLastValid = text();
+    QLineEdit::focusInEvent(e);
+}
+
+}  // namespace vq

@@ -1,0 +1,80 @@
+#include "VqmButtonRoles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace vq {
+namespace {
+
+const char* const kDefault = "vqmDefaultButton";
+const char* const kCancel = "vqmCancelButton";
+
+class RoleKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+        if (mods != Qt::NoModifier) return false;
+        const char* role = nullptr;
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) role = kDefault;
+        if (ke->key() == Qt::Key_Escape) role = kCancel;
+        if (!role) return false;
+        if (QApplication::activePopupWidget()) return false;
+        QWidget* focus = QApplication::focusWidget();
+        // Key events travel up to the parents when ignored: act once, at the focused widget.
+        if (!focus || o != focus) return false;
+        if (role == kDefault &&
+            (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+             qobject_cast<QAbstractButton*>(focus)))
+            return false;
+        for (QWidget* w = focus; w; w = w->parentWidget()) {
+            for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+                if (!b->property(role).toBool() || !b->isVisible() || !b->isEnabled()) continue;
+                b->click();
+                return true;
+            }
+            if (w->isWindow()) break;
+        }
+        return false;
+    }
+};
+
+void installFilter() {
+    static RoleKeyFilter* filter = nullptr;
+    if (filter || !qApp) return;
+    filter = new RoleKeyFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+void setRole(QAbstractButton* b, const char* role, bool bValue) {
+    if (!b) return;
+    installFilter();
+    b->setProperty(role, bValue);
+    if (role == kDefault)
+        if (auto* pb = qobject_cast<QPushButton*>(b)) pb->setDefault(bValue);
+}
+
+}  // namespace
+
+void SetDefaultButton(QAbstractButton* b, bool bValue) {
+    setRole(b, kDefault, bValue);
+}
+void SetCancelButton(QAbstractButton* b, bool bValue) {
+    setRole(b, kCancel, bValue);
+}
+bool IsDefaultButton(const QAbstractButton* b) {
+    return b && b->property(kDefault).toBool();
+}
+bool IsCancelButton(const QAbstractButton* b) {
+    return b && b->property(kCancel).toBool();
+}
+
+}  // namespace vq

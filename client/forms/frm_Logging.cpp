@@ -1,0 +1,134 @@
+#include "frm_Logging.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPushButton>
+
+#include "CxTabModel.h"
+#include "cmod_sys.h"
+#include "cprg_FormSaver.h"
+#include "cprg_VQ_CxTab.h"
+#include "cprg_VQ_SQX.h"
+#include "dat_W260Client.h"
+#include "mem_table.h"
+#include "ui_frm_Logging.h"
+
+namespace vq {
+
+namespace {
+
+struct Spalte {
+    const char* field;
+    TFieldType type;
+    int size;
+    const char* caption;  // nullptr: not shown
+    int width;
+};
+
+// The memory table's fields, the twelve shown ones first, in the grid's order.
+const Spalte kSpalten[] = {
+    {"SYL_ID", TFieldType::ftInteger, 0, "Nr.", 50},
+    {"SYL_Standkorr", TFieldType::ftDateTime, 0, "Datum", 140},
+    {"SYL_KrzKorr", TFieldType::ftString, 20, "Kürzel", 70},
+    {"SYL_Aktion", TFieldType::ftString, 20, "Aktion", 60},
+    {"SYL_Tabelle", TFieldType::ftString, 50, "Tabelle", 160},
+    {"SYL_Record_ID", TFieldType::ftInteger, 0, "Rec.-Nr.", 70},
+    {"SYL_Wert_Alt", TFieldType::ftString, 80, "Alter Wert", 200},
+    {"SYL_Wert_Neu", TFieldType::ftString, 80, "Neuer Wert", 200},
+    {"SYL_ClientProgramm", TFieldType::ftString, 20, "Programm", 110},
+    {"SYL_ClientVersion", TFieldType::ftString, 20, "Version", 80},
+    {"SYL_Computer", TFieldType::ftString, 50, "Computer", 110},
+    {"SYL_MacAdresse", TFieldType::ftString, 20, "Mac-Adresse", 140},
+    {"SYL_Variable", TFieldType::ftString, 50, nullptr, 0},
+    {"SYL_Memo", TFieldType::ftMemo, 0, nullptr, 0},
+};
+
+}  // namespace
+
+TfrmLogging* frmLogging = nullptr;
+
+TfrmLogging::TfrmLogging(QWidget* parent)
+    : QDialog(parent), m_ui(new Ui::frmLogging), m_pMemData(new report::MemTable()) {
+    m_ui->setupUi(this);
+    m_pMemData->SetName("dxMemData1");
+    for (const Spalte& s : kSpalten) m_pMemData->addField(s.field, s.type, s.size);
+    m_pMemData->open();
+    m_pCxTabVq = std::make_unique<TCxTabVq>(nullptr);
+    m_pCxTabVq->SetName("CxTabVq1");
+    m_pCxTabVq->SetMemData(m_pMemData.get());
+    m_pCxTabVq->SetCxGrid(m_ui->cxGrid1);
+    m_pCxTabVq->SetIniSection("FRMLOGGING");
+    if (DatW260Client) m_pCxTabVq->SetSQX(DatW260Client->SQX1);
+    int column = 0;
+    for (const Spalte& s : kSpalten) {
+        if (s.caption)
+            m_pCxTabVq->DataSource()->SetColumnCaption(s.field, QString::fromUtf8(s.caption));
+        if (s.width > 0) m_ui->cxGrid1->setColumnWidth(column, s.width);
+        m_ui->cxGrid1->setColumnHidden(column++, s.caption == nullptr);
+    }
+    m_pFormSaver = new TFormSaver(this);
+    if (DatW260Client) m_pFormSaver->SetUserLogin(DatW260Client->UserLogin1);
+    m_ui->Button2->setDefault(true);
+    connect(m_ui->Button2, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TfrmLogging::~TfrmLogging() {
+    m_pCxTabVq.reset();
+}
+
+void TfrmLogging::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmLogging::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormShow();
+}
+
+void TfrmLogging::hideEvent(QHideEvent* event) {
+    m_bSchonMal = false;
+    QDialog::hideEvent(event);
+}
+
+void TfrmLogging::FormShow() {
+    if (m_bSchonMal) return;
+    m_bSchonMal = true;
+    Laden();
+}
+
+void TfrmLogging::Laden() {
+    if (!DatW260Client) return;
+    TSQX* sqx = DatW260Client->SQX1;
+    const std::string sError = OpenActionLog(sqx);
+    if (!sError.empty()) {
+        ShowWarningText(sError, "Es ist ein Fehler aufgetreten:");
+        return;
+    }
+    TCxTabModel* model = m_pCxTabVq->DataSource();
+    model->DisableControls();
+    m_pMemData->close();
+    m_pMemData->open();
+    while (!sqx->Eof()) {
+        m_pMemData->append();
+        m_pMemData->setField("SYL_ID", sqx->gI("SYL_ID"));
+        m_pMemData->setField("SYL_Aktion", sqx->gS("SYL_Aktion"));
+        m_pMemData->setField("SYL_ClientProgramm", sqx->gS("SYL_ClientProgramm"));
+        m_pMemData->setField("SYL_ClientVersion", sqx->gS("SYL_ClientVersion"));
+        m_pMemData->setField("SYL_Computer", sqx->gS("SYL_Computer"));
+        m_pMemData->setField("SYL_KrzKorr", sqx->gS("SYL_KrzKorr"));
+        m_pMemData->setField("SYL_MacAdresse", sqx->gS("SYL_MacAdresse"));
+        m_pMemData->setField("SYL_Tabelle", sqx->gS("SYL_Tabelle"));
+        m_pMemData->setField("SYL_Wert_Alt", sqx->gS("SYL_Wert_Alt"));
+        m_pMemData->setField("SYL_Wert_Neu", sqx->gS("SYL_Wert_Neu"));
+        m_pMemData->setField("SYL_Record_ID", sqx->gI("SYL_Record_ID"));
+        m_pMemData->setField("SYL_Standkorr", Variant::fromDateTime(sqx->gD("SYL_Standkorr")));
+        m_pMemData->post();
+        sqx->Next();
+    }
+    sqx->QueryClose();
+    m_pMemData->first();
+    model->EnableControls();
+}
+
+}  // namespace vq
