@@ -5,12 +5,14 @@
 #include <QWidget>
 #include <utility>
 
+#include "CxTabModel.h"
 #include "cmod_SYL.h"
 #include "cmod_sys.h"
 #include "cmod_TypCodes.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_Rpc_Client.h"
 #include "cprg_VQ_SQX.h"
+#include "mem_table.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Filter.h"
 #include "pas_W260_Konvert.h"
@@ -201,6 +203,28 @@ std::string OpenActionLog(TSQX* oSQX) {
 std::string OpenMasterTexte(TSQX* oSQX) {
     if (!oSQX) return "Die Datenbank fehlt.";
     return oSQX->QueryOpen("SELECT * FROM MST_MasterTexte ORDER BY MST_Ebene,MST_Code");
+}
+
+void LoadGridRows(TSQX* oSQX, const std::function<std::string(TSQX*)>& fOpen,
+                  report::MemTable& oMemData, TCxTabModel& oModel,
+                  const std::function<void(TSQX*, report::MemTable&)>& fRow) {
+    const std::string sError = fOpen(oSQX);
+    if (!sError.empty()) {
+        ShowWarningText(sError, "Es ist ein Fehler aufgetreten:");
+        return;
+    }
+    oModel.DisableControls();
+    oMemData.close();
+    oMemData.open();
+    while (!oSQX->Eof()) {
+        oMemData.append();
+        fRow(oSQX, oMemData);
+        oMemData.post();
+        oSQX->Next();
+    }
+    oSQX->QueryClose();
+    oMemData.first();
+    oModel.EnableControls();
 }
 
 std::string DatenbankBezeichnung(TSQX* oSQX) {

@@ -8,7 +8,13 @@
 
 class QWidget;
 
+namespace report {
+class MemTable;
+}
+
 namespace vq {
+
+class TCxTabModel;
 
 class TRpcClient;
 class TSQX;
@@ -96,6 +102,14 @@ std::string LogMove(const std::string& sTabelle, int iRecord, const std::string&
 // the query); the error text, empty on success.
 std::string OpenActionLog(TSQX* oSQX);      // SYL_Logging, newest first
 std::string OpenMasterTexte(TSQX* oSQX);    // MST_MasterTexte by level and code
+
+// Fills a form's grid table anew from the query that fOpen opens on oSQX: fRow copies the
+// current row into the table's appended record; the query is closed and the table put on its
+// first row, the grid reset once. An error of fOpen is shown in a warning box and leaves the
+// table as it was.
+void LoadGridRows(TSQX* oSQX, const std::function<std::string(TSQX*)>& fOpen,
+                  report::MemTable& oMemData, TCxTabModel& oModel,
+                  const std::function<void(TSQX*, report::MemTable&)>& fRow);
 
 // The database named in the refusal and unreachability boxes: the database file, for a server
 // database its name and server.

@@ -87,27 +87,12 @@ bool TfrmDrucken::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmDrucken::FormActivate() {
     if (!DatW260Client) return;
-    TSQX* sqx = DatW260Client->SQX1;
-    const std::string sError = OpenMasterTexte(sqx);
-    if (!sError.empty()) {
-        ShowWarningText(sError, "Es ist ein Fehler aufgetreten:");
-        return;
-    }
-    TCxTabModel* model = m_pCxTabVq->DataSource();
-    m_pMemData->close();
-    m_pMemData->open();
-    model->DisableControls();
-    while (!sqx->Eof()) {
-        m_pMemData->append();
-        m_pMemData->setField("ID", sqx->gI("MST_Ebene"));
-        m_pMemData->setField("Nr", sqx->gI("MST_Code"));
-        m_pMemData->setField("Text", sqx->gS("MST_Text"));
-        m_pMemData->post();
-        sqx->Next();
-    }
-    sqx->QueryClose();
-    m_pMemData->first();
-    model->EnableControls();
+    LoadGridRows(DatW260Client->SQX1, OpenMasterTexte, *m_pMemData, *m_pCxTabVq->DataSource(),
+                 [](TSQX* sqx, report::MemTable& mem) {
+                     mem.setField("ID", sqx->gI("MST_Ebene"));
+                     mem.setField("Nr", sqx->gI("MST_Code"));
+                     mem.setField("Text", sqx->gS("MST_Text"));
+                 });
 }
 
 }  // namespace vq

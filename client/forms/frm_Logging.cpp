@@ -99,36 +99,22 @@ void TfrmLogging::FormShow() {
 
 void TfrmLogging::Laden() {
     if (!DatW260Client) return;
-    TSQX* sqx = DatW260Client->SQX1;
-    const std::string sError = OpenActionLog(sqx);
-    if (!sError.empty()) {
-        ShowWarningText(sError, "Es ist ein Fehler aufgetreten:");
-        return;
-    }
-    TCxTabModel* model = m_pCxTabVq->DataSource();
-    model->DisableControls();
-    m_pMemData->close();
-    m_pMemData->open();
-    while (!sqx->Eof()) {
-        m_pMemData->append();
-        m_pMemData->setField("SYL_ID", sqx->gI("SYL_ID"));
-        m_pMemData->setField("SYL_Aktion", sqx->gS("SYL_Aktion"));
-        m_pMemData->setField("SYL_ClientProgramm", sqx->gS("SYL_ClientProgramm"));
-        m_pMemData->setField("SYL_ClientVersion", sqx->gS("SYL_ClientVersion"));
-        m_pMemData->setField("SYL_Computer", sqx->gS("SYL_Computer"));
-        m_pMemData->setField("SYL_KrzKorr", sqx->gS("SYL_KrzKorr"));
-        m_pMemData->setField("SYL_MacAdresse", sqx->gS("SYL_MacAdresse"));
-        m_pMemData->setField("SYL_Tabelle", sqx->gS("SYL_Tabelle"));
-        m_pMemData->setField("SYL_Wert_Alt", sqx->gS("SYL_Wert_Alt"));
-        m_pMemData->setField("SYL_Wert_Neu", sqx->gS("SYL_Wert_Neu"));
-        m_pMemData->setField("SYL_Record_ID", sqx->gI("SYL_Record_ID"));
-        m_pMemData->setField("SYL_Standkorr", Variant::fromDateTime(sqx->gD("SYL_Standkorr")));
-        m_pMemData->post();
-        sqx->Next();
-    }
-    sqx->QueryClose();
-    m_pMemData->first();
-    model->EnableControls();
+    LoadGridRows(DatW260Client->SQX1, OpenActionLog, *m_pMemData, *m_pCxTabVq->DataSource(),
+                 [](TSQX* sqx, report::MemTable& mem) {
+                     mem.setField("SYL_ID", sqx->gI("SYL_ID"));
+                     mem.setField("SYL_Aktion", sqx->gS("SYL_Aktion"));
+                     mem.setField("SYL_ClientProgramm", sqx->gS("SYL_ClientProgramm"));
+                     mem.setField("SYL_ClientVersion", sqx->gS("SYL_ClientVersion"));
+                     mem.setField("SYL_Computer", sqx->gS("SYL_Computer"));
+                     mem.setField("SYL_KrzKorr", sqx->gS("SYL_KrzKorr"));
+                     mem.setField("SYL_MacAdresse", sqx->gS("SYL_MacAdresse"));
+                     mem.setField("SYL_Tabelle", sqx->gS("SYL_Tabelle"));
+                     mem.setField("SYL_Wert_Alt", sqx->gS("SYL_Wert_Alt"));
+                     mem.setField("SYL_Wert_Neu", sqx->gS("SYL_Wert_Neu"));
+                     mem.setField("SYL_Record_ID", sqx->gI("SYL_Record_ID"));
+                     mem.setField("SYL_Standkorr",
+                                  Variant::fromDateTime(sqx->gD("SYL_Standkorr")));
+                 });
 }
 
 }  // namespace vq
