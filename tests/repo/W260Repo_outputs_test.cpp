@@ -16,6 +16,7 @@
 namespace {
 
 using repotest::FileThere;
+using repotest::ReadResponse;
 using repotest::ServerFolder;
 using testsupport::TempDir;
 
@@ -54,12 +55,6 @@ protected:
         doc.Pr_Response()->SetRc_Code(9999);
         EXPECT_TRUE(doc.SaveIni(file));
         return file;
-    }
-
-    static vq::TParamRpcResponse ReadResponse(const std::string& file) {
-        vq::TParamRpc back;
-        EXPECT_TRUE(back.LoadIni(file)) << file;
-        return *back.Pr_Response();
     }
 
     static ServerFolder* server;

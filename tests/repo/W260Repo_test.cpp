@@ -18,6 +18,7 @@
 namespace {
 
 using repotest::FileThere;
+using repotest::ReadResponse;
 using repotest::InOrder;
 using repotest::ServerFolder;
 using testsupport::TempDir;
@@ -92,12 +93,6 @@ protected:
         std::string file = tmp.path() + "REPO0001.REP";
         EXPECT_TRUE(doc.SaveIni(file));
         return file;
-    }
-
-    static vq::TParamRpcResponse ReadResponse(const std::string& file) {
-        vq::TParamRpc back;
-        EXPECT_TRUE(back.LoadIni(file)) << file;
-        return *back.Pr_Response();
     }
 
     static ServerFolder* server;

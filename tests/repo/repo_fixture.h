@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pas_ParamRpc.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
@@ -91,6 +92,13 @@ inline ::testing::AssertionResult InOrder(const std::string& hay,
         pos = p + t.size();
     }
     return ::testing::AssertionSuccess();
+}
+
+// The answer the server wrote into an exchange file.
+inline vq::TParamRpcResponse ReadResponse(const std::string& file) {
+    vq::TParamRpc back;
+    EXPECT_TRUE(back.LoadIni(file)) << file;
+    return *back.Pr_Response();
 }
 
 // The demo database, made once per test program with the project's own tool.
