@@ -201,7 +201,7 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
     m_ui->vqm_EDC_1->SetLabel_Caption("Betrag");
     m_ui->vqm_EDC_7->SetLabel_Caption("Gesamtsumme");
     for (Tvqm_EDC_* edc : {m_ui->vqm_EDC_1, m_ui->vqm_EDC_7}) {
-        edc->SetLabel_Width(90);
+        edc->SetLabel_Width(110);
         edc->SetVqmDblDisplayFormat(QString::fromUtf8(kBetragsFormat));
         edc->setMinimumWidth(260);
     }
@@ -294,10 +294,10 @@ void TfrmProjektStruktur::FormInit() {
     m_oPsr = std::make_unique<TPsr>(DatW260Client->SQX1);
     LastRecNr = login->GetInpValueI(kSektion, "LetzterID", 0);
     const int breite = login->GetInpValueI(kSektion, "Breite1", 0);
-    if (breite > 0) {
-        const int total = m_ui->cxSplitter1->width();
-        m_ui->cxSplitter1->setSizes({breite, std::max(1, total - breite)});
-    }
+    // Without a stored width the tree takes half of the form.
+    const int total = m_ui->cxSplitter1->width();
+    const int links = breite > 0 ? breite : total / 2;
+    m_ui->cxSplitter1->setSizes({links, std::max(1, total - links)});
     TColor* levels[] = {&clKopLevel1, &clKopLevel2, &clKopLevel3, &clKopLevel4, &clKopLevel5};
     for (int n = 1; n <= kEbenen; ++n)
         *levels[n - 1] =
