@@ -1,5 +1,6 @@
 #include "frm_MasterTexte.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -159,6 +160,12 @@ TfrmMasterTexte::~TfrmMasterTexte() {
     m_pCxTabVq.reset();
 }
 
+bool MasterTexteZuweisen(const std::string& sCode) {
+    if (frmMasterTexte) return frmMasterTexte->MasterTexteZuweisen(sCode);
+    TfrmMasterTexte form(QApplication::activeWindow());
+    return form.MasterTexteZuweisen(sCode);
+}
+
 TfrmStandardTextNeu* TfrmMasterTexte::StandardTextNeu() {
     if (frmStandardTextNeu) return frmStandardTextNeu;
     if (!m_pEigenerStandardTextNeu)
@@ -231,8 +238,9 @@ void TfrmMasterTexte::FormActivate() {
         sqx->Next();
     }
     sqx->QueryClose();
-    ZeigeGrid(0);
+    // A change left open when the dialog was last closed ends here.
     m_pVQM->VqmEndeEdit();
+    ZeigeGrid(0);
     EnableButtons(true);
 }
 

@@ -34,9 +34,11 @@ class TfrmStandardTextNeu;
 // warning box and stay in the editor. Keyboard: Return takes the chosen text over, Escape
 // cancels; while a text is changed they save (after a change) and leave the change.
 //
-// Public calls of the master-structure form:
-//   frmMasterTexte->MasterTexteZuweisen(code)   "&Neu" of the rule grid; true: a rule was
-//                                               inserted and logged, the tree must be rebuilt.
+// Public calls of the master-structure form (stable):
+//   MasterTexteZuweisen(code)   "&Neu" of the rule grid, with the dotted code of the selected
+//                               rule; true: a rule was inserted and logged, the form refills its
+//                               grids and rebuilds the tree. The dialog is modal; tests drive it
+//                               from a timer started before the call.
 class TfrmMasterTexte : public QDialog {
     Q_OBJECT
 public:
@@ -104,5 +106,9 @@ private:
 
 // The instance made at program start; the master-structure form opens it.
 extern TfrmMasterTexte* frmMasterTexte;
+
+// frmMasterTexte->MasterTexteZuweisen(sCode); without that instance (a test, say) a dialog made
+// for this call alone.
+bool MasterTexteZuweisen(const std::string& sCode);
 
 }  // namespace vq

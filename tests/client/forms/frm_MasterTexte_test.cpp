@@ -259,6 +259,24 @@ TEST_F(StandardTexteTest, OffersTheUnusedTextsAndInsertsTheChosenRuleBehindTheLa
     EXPECT_EQ(Anzahl("MSR_MasterRegeln"), 60);
 }
 
+TEST_F(StandardTexteTest, TheFreeCallMakesADialogOfItsOwnWithoutTheProgramsOne) {
+    vq::frmMasterTexte = nullptr;
+    bool gezeigt = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<vq::TfrmMasterTexte*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        gezeigt = true;
+        QTest::mouseClick(d->ui()->Button2, Qt::LeftButton);
+        if (d->isVisible()) d->reject();
+    });
+    EXPECT_TRUE(vq::MasterTexteZuweisen("2"));
+    EXPECT_TRUE(gezeigt);
+    // Rule 2 (pumping station) has two children; its first unused level-2 text is code 1.
+    EXPECT_EQ(Zeile(kRegelSpalten + std::string("60"), {"MSR_MST_IX", "MSR_Lfd", "MSR_Text"}),
+              (std::map<std::string, std::string>{
+                  {"MSR_MST_IX", "1"}, {"MSR_Lfd", "3"}, {"MSR_Text", "Mechanische Reinigung"}}));
+}
+
 TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndOffered) {
     const std::string zuLang = Text(81);
     ImDialog(form.get(), [&] {
