@@ -79,6 +79,20 @@ private:
     int m_iCount = 0;
 };
 
+// The row-table columns that the catalogue walks fill from a rule, looked up once in the table
+// (not again for every row).
+class TQebRuleColumns {
+public:
+    explicit TQebRuleColumns(const TkbmMemTable& table);
+    // Writes MSR_ID, MSR_Nr_Struktur, MSR_Ebene, MSR_MST_IX, MSR_Text and MSR_IX_Kostenart of
+    // the rule, CALC_MaxEbene and CALC_Code into the table's current row.
+    void Set(TkbmMemTable& table, const TQebRegeln::Rule& rule, int iMaxEbene,
+             const std::string& sCode) const;
+
+private:
+    int m_iId, m_iStruktur, m_iEbene, m_iIx, m_iText, m_iKostenart, m_iMaxEbene, m_iCode;
+};
+
 namespace rex_QEB91 {
 
 // Descriptor of the catalogue's row table (dataset "DS1" of the templates).
