@@ -48,11 +48,10 @@ std::string TQebRegeln::Load(TSQX& oSQX) {
     // One reader for all rows: the columns are looked up once.
     TVQRowReader reader(oSQX, Rule::Class());
     while (!oSQX.Eof()) {
-        auto rule = std::make_unique<Rule>();
-        rule->FillFromRow(reader);
-        m_Index.emplace(NumericKey(rule->MSR_Ebene(), rule->MSR_MST_IX_Parent(), rule->MSR_Lfd()),
-                        m_Rules.size());  // the first rule of a key stays
-        m_Rules.push_back(std::move(rule));
+        Rule& rule = m_Rules.emplace_back();
+        rule.FillFromRow(reader);
+        m_Index.emplace(NumericKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()),
+                        m_Rules.size() - 1);  // the first rule of a key stays
         oSQX.Next();
     }
     oSQX.QueryClose();
@@ -61,7 +60,7 @@ std::string TQebRegeln::Load(TSQX& oSQX) {
 
 const TQebRegeln::Rule* TQebRegeln::Find(int iEbene, int iParent, int iLfd) const {
     auto it = m_Index.find(NumericKey(iEbene, iParent, iLfd));
-    return it == m_Index.end() ? nullptr : m_Rules[it->second].get();
+    return it == m_Index.end() ? nullptr : &m_Rules[it->second];
 }
 
 // --- TQebWalk ---------------------------------------------------------------------------------

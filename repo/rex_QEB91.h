@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +34,7 @@ public:
     void Clear();
 
     int Count() const { return static_cast<int>(m_Rules.size()); }
-    const Rule* At(int i) const { return m_Rules[static_cast<std::size_t>(i)].get(); }
+    const Rule* At(int i) const { return &m_Rules[static_cast<std::size_t>(i)]; }
     const Rule* Find(int iEbene, int iParent, int iLfd) const;
 
     static std::string Key(int iEbene, int iParent, int iLfd);
@@ -43,7 +44,7 @@ private:
     // texts are equal.
     static std::int64_t NumericKey(int iEbene, int iParent, int iLfd);
 
-    std::vector<std::unique_ptr<Rule>> m_Rules;
+    std::deque<Rule> m_Rules;  // in place: a rule never moves once read
     std::unordered_map<std::int64_t, std::size_t> m_Index;  // key -> first rule of that key
 };
 
