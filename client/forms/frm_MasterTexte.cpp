@@ -145,8 +145,8 @@ TfrmMasterTexte::TfrmMasterTexte(QWidget* parent)
     connect(m_ui->btnLoeschen, &QPushButton::clicked, this, &TfrmMasterTexte::btnLoeschenClick);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TfrmMasterTexte::Button2Click);
     connect(m_ui->Button3, &QPushButton::clicked, this, &TfrmMasterTexte::Button3Click);
+    // A focused button takes Return itself; elsewhere Return takes the chosen text over.
     for (QPushButton* b : {m_ui->btnNeu, m_ui->btnLoeschen, m_ui->Button2, m_ui->Button3}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(std::max(101, b->sizeHint().width() + 16));
     }
     SetDefaultButton(m_ui->Button2, true);
