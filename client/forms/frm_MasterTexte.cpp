@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <algorithm>
 #include <unordered_set>
 
@@ -196,6 +197,8 @@ bool TfrmMasterTexte::MasterTexteZuweisen(const std::string& sCode) {
 
 void TfrmMasterTexte::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // A window restored by the window system is the same showing.
+    if (event->spontaneous()) return;
     // Once per showing: message boxes and the dialog for new texts closed over this one must
     // neither end a change of a text nor lose the row just located.
     FormActivate();
