@@ -344,7 +344,7 @@ std::string StandardTextZuLang(const std::string& sText) {
     const int iLaenge = StrLength(sText);
     if (iMax <= 0 || iLaenge <= iMax) return {};
     return "Der Text ist zu lang: Ein Standardtext darf höchstens " + std::to_string(iMax) +
-           " Zeichen haben, eingegeben sind " + std::to_string(iLaenge) +
+           " Zeichen haben, dieser hat " + std::to_string(iLaenge) +
            ".$$Bitte kürzen Sie den Text.";
 }
 
