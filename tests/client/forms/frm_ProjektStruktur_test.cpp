@@ -151,7 +151,9 @@ protected:
 // With W260_SCREENSHOT_DIR set, keeps a picture of the form there.
 void Picture(QWidget& form, const char* name) {
     const char* dir = std::getenv("W260_SCREENSHOT_DIR");
-    if (dir && *dir) form.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+    if (!dir || !*dir) return;
+    QApplication::processEvents();  // the layout follows the texts set last
+    form.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
 }
 
 // Answers every question with No.
