@@ -6,6 +6,9 @@
 //   - looking every rule up by its key ten times (TW260Filter::GetMsrById), beside the same keys
 //     looked up in a plain hash map,
 //   - loading them and reading and walking the master-rule tree (TW260::Execute).
+// It then lists what the layer read (every loaded rule by key, every node of the tree in display
+// order with its code, text and navigation) and prints a digest of the listing; with
+// W260_BENCH_REFERENCE set the listing is kept there and later runs say whether it is the same.
 //
 //   bench_planning [<rules in thousands, default 100>] [<runs, default 3>] [<database file>]
 //   bench_planning <database file>
@@ -114,6 +117,50 @@ int layer(const std::string& file, bool withTree) {
     return 0;
 }
 
+// FNV-1a over a text: the digest printed for the listing.
+unsigned long long digest(const std::string& text) {
+    unsigned long long h = 1469598103934665603ULL;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
+    return h;
+}
+
+// The loaded tables and the walked tree as text: one line per loaded rule (position, key, id,
+// text), then one line per node in display order (code, rule id, text, marked, expanded, has
+// children, parent, first child and next sibling codes, level-1 text and cost type).
+int listing(const std::string& file) {
+    vq::TSQX* sqx = bench::openDatabase(file);
+    if (!sqx) return 1;
+    vq::TW260Filter filter(sqx);
+    filter.Execute();
+    vq::TW260 tree;
+    tree.SQX = sqx;
+    tree.m_oW260Filter = &filter;
+    tree.MaxEbene = 5;
+    tree.StrukturNr = 1;
+    if (!tree.Execute().empty()) return 1;
+    std::string out;
+    const vq::TXList& msr = filter.XMSR();
+    for (int i = 0; i < msr.Count(); ++i) {
+        const auto* r = filter.GetMsrById(msr.GetIdByIndex(i));
+        out += "R " + std::to_string(i) + " " + msr.GetKeyByIndex(i) + " " +
+               (r ? std::to_string(r->MSR_ID()) + " " + r->MSR_Text() : std::string("-")) + "\n";
+    }
+    auto code = [](const vq::TNodeInfo* n) { return n ? n->Code() : std::string("-"); };
+    for (int i = 0; i < tree.NodeCount(); ++i) {
+        const vq::TNodeInfo* n = tree.NodeAt(i);
+        out += "N " + n->Code() + " " + std::to_string(n->m_oMSR ? n->m_oMSR->MSR_ID() : 0) + " " +
+               (n->Marked ? "M" : "-") + (n->Expanded ? "E" : "-") +
+               (n->HasChildren() ? "C" : "-") + " " + code(tree.GetParentNodeInfo(n)) + " " +
+               code(tree.GetFirstChildNodeInfo(n)) + " " + code(tree.GetNextNodeInfo(n)) + " " +
+               n->TextProEbene(1) + "|" + std::to_string(n->KostenartProEbene(5, 1)) + "|" +
+               (n->m_oMSR ? n->m_oMSR->MSR_Text() : std::string()) + "\n";
+    }
+    out += "visited " + std::to_string(tree.LfdZeile) + "\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    sqx->Fini();
+    return 0;
+}
+
 // Ten rounds of lookups of every rule id: in the loaded planning tables, or (baseline) in a hash
 // map from the same ids; only the lookups are timed.
 int lookups(const std::string& file, bool plain) {
@@ -146,6 +193,7 @@ int main(int argc, char** argv) {
         if (what == "walk") return layer(file, true);
         if (what == "lookup") return lookups(file, false);
         if (what == "map-lookup") return lookups(file, true);
+        if (what == "listing") return listing(file);
         return 2;
     }
     // "bench_planning <database file>" alone makes the catalogue there (and keeps it), as other
@@ -190,6 +238,15 @@ int main(int argc, char** argv) {
          "hash map, same keys");
     pair("load + read and walk master-rule tree", "walk", "plain-walk",
          "plain SQLite read, 5 tables + tree");
+    const std::string listed = bench::outputOf({program, "--child", "listing", file});
+    if (listed.empty()) {
+        std::fprintf(stderr, "bench_planning: the listing failed\n");
+        rc = 1;
+    } else {
+        std::printf("listing of tables and tree: %zu bytes, digest %016llx\n", listed.size(),
+                    digest(listed));
+        bench::checkReference("planning_" + std::to_string(rules) + ".txt", listed);
+    }
     if (!keep) std::remove(file.c_str());
     return rc;
 }
