@@ -1,7 +1,7 @@
 // Benchmark of the planning-table layer (not a test): generates a catalogue of about 100,000
 // rules in a new database file (codes and running numbers within the three digits the tree keys
 // hold), then measures, each in a child process of its own and beside a plain read of the same
-// tables with the SQLite C interface:
+// tables with the SQLite C interface (figure and baseline run by turns):
 //   - loading the planning tables (TW260Filter::Execute),
 //   - looking every rule up by its key ten times (TW260Filter::GetMsrById), beside the same keys
 //     looked up in a plain hash map,
@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -221,9 +222,25 @@ int main(int argc, char** argv) {
 
     bench::printHeader();
     int rc = 0;
+    // The figure and its baseline run by turns, so that a change in the load of the machine
+    // meets both alike; each is the median of its runs, with the largest peak.
+    auto median = [](std::vector<bench::Figure> all) {
+        std::sort(all.begin(), all.end(), [](const bench::Figure& a, const bench::Figure& b) {
+            return a.seconds < b.seconds;
+        });
+        bench::Figure m = all[all.size() / 2];
+        for (const auto& f : all) m.peakMb = std::max(m.peakMb, f.peakMb);
+        return m;
+    };
     auto pair = [&](const char* what, const char* mine, const char* base, const char* baseName) {
-        bench::Figure b = bench::runMedian({program, "--child", base, file}, runs);
-        bench::Figure f = bench::runMedian({program, "--child", mine, file}, runs);
+        std::vector<bench::Figure> bs, fs;
+        for (int i = 0; i < std::max(runs, 1); ++i) {
+            bs.push_back(bench::runOnce({program, "--child", base, file}));
+            fs.push_back(bench::runOnce({program, "--child", mine, file}));
+            if (bs.back().exitCode != 0 || fs.back().exitCode != 0) break;
+        }
+        bench::Figure b = bs.back().exitCode != 0 ? bs.back() : median(bs);
+        bench::Figure f = fs.back().exitCode != 0 ? fs.back() : median(fs);
         if (f.exitCode != 0 || b.exitCode != 0) {
             std::fprintf(stderr, "bench_planning: a child failed\n");
             rc = 1;

@@ -94,8 +94,14 @@ ResultSet& ResultSet::operator=(const ResultSet& other) {
 
 int ResultSet::addRow(bool nulls) const {
     if (count_ % kBlockRows == 0) {
-        const std::size_t n = static_cast<std::size_t>(kBlockRows) * std::max<std::size_t>(columns_.size(), 1);
-        blocks_.push_back(std::make_unique<vq::Variant[]>(n));
+        if (spare_) {
+            // A block let go of in a result read once: its values are overwritten row by row.
+            blocks_.push_back(std::move(spare_));
+        } else {
+            const std::size_t n =
+                static_cast<std::size_t>(kBlockRows) * std::max<std::size_t>(columns_.size(), 1);
+            blocks_.push_back(std::make_unique<vq::Variant[]>(n));
+        }
     }
     if (nulls) {
         vq::Variant* cells = rowAt(count_);
@@ -123,7 +129,7 @@ void ResultSet::fetchAll() const {
 void ResultSet::releaseBehind() {
     if (!readOnce_) return;
     while (held_ + kBlockRows <= pos_) {
-        blocks_[static_cast<std::size_t>(held_ / kBlockRows)].reset();
+        spare_ = std::move(blocks_[static_cast<std::size_t>(held_ / kBlockRows)]);
         held_ += kBlockRows;
     }
 }

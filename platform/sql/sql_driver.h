@@ -116,6 +116,8 @@ private:
     // The rows read so far in blocks of kBlockRows rows, one value per column each (rows never
     // move while the result grows); the rest, if any, still with the source.
     mutable std::vector<std::unique_ptr<vq::Variant[]>> blocks_;
+    // In a result read once, the last block let go of, for the next rows.
+    mutable std::unique_ptr<vq::Variant[]> spare_;
     mutable int count_ = 0;
     mutable std::unique_ptr<RowSource> source_;
     bool readOnce_ = false;
