@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Renders the client's dialogs (print, log and standard-text forms) on the demo database on a
-# virtual X display and writes the pictures into docs/screenshots/ (or the given folder): the
-# form tests take them when W260_SCREENSHOT_DIR is set.
+# Renders the client's windows on the demo database on a virtual X display and writes the
+# pictures into docs/screenshots/ (or the given folder):
+# - the dialogs (print, log and standard-text forms): the form tests take them when
+#   W260_SCREENSHOT_DIR is set;
+# - the main window on the page "Projektstruktur" with the demo project's rows: the client runs
+#   as planners start it and ends after its first paint (W260_CLIENT_QUIT_AFTER_START,
+#   W260_CLIENT_GRAB).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,10 +14,29 @@ build=${W260_BUILD_DIR:-$root/build}
 out=${1:-$root/docs/screenshots}
 [[ $out = /* ]] || out=$PWD/$out
 
-cmake --build "$build" --target test_client_forms -j"$(nproc)" >/dev/null
+cmake --build "$build" --target test_client_forms W260Client VqInst w260_make_demo_db \
+  -j"$(nproc)" >/dev/null
 tests=$(find "$build" -name test_client_forms -type f -perm -u+x | head -n 1)
 mkdir -p "$out"
-# A fixed locale and time zone; the X display is private to this run.
+# A fixed locale and time zone; the X display is private to each run.
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*'
+
+# The client on a copy of the demo database, in a folder of its own.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/temp"
+"$build/db/w260_make_demo_db" "$work/planung.db" >/dev/null
+ln "$build/bin/W260Client" "$work/W260Client" 2>/dev/null || cp "$build/bin/W260Client" "$work/"
+uli="$work/W260Client.uli"
+"$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DBTYPE ADOMDB >/dev/null
+"$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DBDATABASEFILE "$work/planung.db" >/dev/null
+"$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DIRTEMP "$work/temp/" >/dev/null
+# The page "Projektstruktur", a window size, and the tree opened down to a plant element.
+printf '[frmW260Client]\r\nPage1=1\r\nWidth=1280\r\nHeight=760\r\n' >"$work/temp/W260Client.inp"
+printf '1.2.3.2.7\r\n1.2.3.2\r\n1.2.3\r\n1.1\r\n1.2\r\n1\r\n2\r\n' >"$work/temp/W260Client.ip1"
+TZ=Europe/Berlin LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb W260_CLIENT_QUIT_AFTER_START=1 \
+  W260_CLIENT_GRAB="$out/W260Client-projektstruktur.png" \
+  xvfb-run -a -s "-screen 0 1400x900x24" "$work/W260Client" >/dev/null
+echo "wrote $out/W260Client-projektstruktur.png"

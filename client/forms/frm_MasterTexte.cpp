@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <algorithm>
 #include <unordered_set>
 
@@ -145,8 +146,8 @@ TfrmMasterTexte::TfrmMasterTexte(QWidget* parent)
     connect(m_ui->btnLoeschen, &QPushButton::clicked, this, &TfrmMasterTexte::btnLoeschenClick);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TfrmMasterTexte::Button2Click);
     connect(m_ui->Button3, &QPushButton::clicked, this, &TfrmMasterTexte::Button3Click);
+    // A focused button takes Return itself; elsewhere Return takes the chosen text over.
     for (QPushButton* b : {m_ui->btnNeu, m_ui->btnLoeschen, m_ui->Button2, m_ui->Button3}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(std::max(101, b->sizeHint().width() + 16));
     }
     SetDefaultButton(m_ui->Button2, true);
@@ -196,6 +197,8 @@ bool TfrmMasterTexte::MasterTexteZuweisen(const std::string& sCode) {
 
 void TfrmMasterTexte::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // A window restored by the window system is the same showing.
+    if (event->spontaneous()) return;
     // Once per showing: message boxes and the dialog for new texts closed over this one must
     // neither end a change of a text nor lose the row just located.
     FormActivate();

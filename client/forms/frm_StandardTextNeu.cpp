@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <algorithm>
 
 #include "Tvqm_EDT_.h"
@@ -78,6 +79,8 @@ bool TfrmStandardTextNeu::NeuerStandardText(int iEbene, int iStrukt) {
 
 void TfrmStandardTextNeu::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // A window restored by the window system is the same showing.
+    if (event->spontaneous()) return;
     // Once per showing: a message box closed over the dialog must not empty the text again.
     FormActivate();
     m_ui->vqm_EDT_3->setFocus();

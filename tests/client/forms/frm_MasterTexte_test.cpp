@@ -277,7 +277,7 @@ TEST_F(StandardTexteTest, TheFreeCallMakesADialogOfItsOwnWithoutTheProgramsOne) 
                   {"MSR_MST_IX", "1"}, {"MSR_Lfd", "3"}, {"MSR_Text", "Mechanische Reinigung"}}));
 }
 
-TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndOffered) {
+TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndBecomesTheNewRule) {
     const std::string zuLang = Text(81);
     ImDialog(form.get(), [&] {
         ImDialog(neu.get(), [&] {
@@ -301,7 +301,7 @@ TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndOffered) {
                       (std::vector<std::string>{
                           "W|Warnung|Eine leere Texteingabe ist hier nicht zugelassen.",
                           "W|Warnung|Der Text ist zu lang: Ein Standardtext darf höchstens 80 "
-                          "Zeichen haben, eingegeben sind 81.\n\nBitte kürzen Sie den Text."}));
+                          "Zeichen haben, dieser hat 81.\n\nBitte kürzen Sie den Text."}));
             Tippe(ui->vqm_EDT_3, Text(80));
             Picture(*neu, "W260Client-standardtextneu.png");
             Taste(Qt::Key_Return);
@@ -322,10 +322,15 @@ TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndOffered) {
         QTest::mouseClick(form->ui()->btnNeu, Qt::LeftButton);
         Aktiviere(form.get());
         EXPECT_EQ(Grid()->model()->rowCount(), 3);
-        Taste(Qt::Key_Escape);
+        // The new text becomes the new rule.
+        Waehle(2);
+        Taste(Qt::Key_Return);
     });
-    EXPECT_FALSE(form->MasterTexteZuweisen("1"));
+    EXPECT_TRUE(form->MasterTexteZuweisen("1"));
     EXPECT_EQ(boxes.lines.size(), 2u);
+    EXPECT_EQ(Zeile(kRegelSpalten + std::string("60"), {"MSR_MST_IX", "MSR_MST_ID", "MSR_Text"}),
+              (std::map<std::string, std::string>{
+                  {"MSR_MST_IX", "6"}, {"MSR_MST_ID", "38"}, {"MSR_Text", Text(80)}}));
 
     const auto text = Zeile("SELECT * FROM MST_MasterTexte WHERE MST_ID=38",
                             {"MST_Nr_Struktur", "MST_Ebene", "MST_Code", "MST_Text", "MST_KrzKorr"});
@@ -335,7 +340,8 @@ TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndOffered) {
                                                         {"MST_Text", Text(80)},
                                                         {"MST_KrzKorr", "MM"}}));
     EXPECT_EQ(Anzahl("MST_MasterTexte"), 38);
-    EXPECT_EQ(Log(), std::vector<std::string>{"NEW|MST_MasterTexte|38||" + Text(80)});
+    EXPECT_EQ(Log(), (std::vector<std::string>{"NEW|MST_MasterTexte|38||" + Text(80),
+                                               "NEW|MSR_MasterRegeln|60||" + Text(80)}));
 }
 
 TEST_F(StandardTexteTest, NewTextNumbersFromOneAndTakesCodeAndIdAtTheInsert) {
@@ -379,7 +385,7 @@ TEST_F(StandardTexteTest, ChangesATextThroughTheButtonBarAndLogsOldAndNew) {
     EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
     EXPECT_EQ(Feld(ui->vqm_EDT_1), Text(90));
     ASSERT_EQ(boxes.lines.size(), 1u);
-    EXPECT_NE(boxes.lines[0].find("eingegeben sind 90"), std::string::npos);
+    EXPECT_NE(boxes.lines[0].find("dieser hat 90"), std::string::npos);
     EXPECT_EQ(Zeile("SELECT MST_Text FROM MST_MasterTexte WHERE MST_ID=7", {"MST_Text"})["MST_Text"],
               "Druckleitung");
 
@@ -458,6 +464,22 @@ TEST_F(StandardTexteTest, AnEmptyListDeletesChangesAndInsertsNothing) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->Ok);
     EXPECT_TRUE(boxes.lines.empty());
+    EXPECT_EQ(Anzahl("MSR_MasterRegeln"), 59);
+    EXPECT_TRUE(Log().empty());
+    form->hide();
+}
+
+TEST_F(StandardTexteTest, ATooLongTextFromOlderDataIsShownWholeButMakesNoRule) {
+    // The file database keeps what another program stored beyond the column's size.
+    Sql("UPDATE MST_MasterTexte SET MST_Text='" + Text(90) + "' WHERE MST_ID=6");
+    Zeige("1");
+    ASSERT_EQ(Zelle(0, "Text"), Text(90));
+    EXPECT_EQ(Feld(form->ui()->vqm_EDT_1), Text(90));
+    Waehle(0);
+    Taste(Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_NE(boxes.lines[0].find("höchstens 80 Zeichen"), std::string::npos) << boxes.lines[0];
     EXPECT_EQ(Anzahl("MSR_MasterRegeln"), 59);
     EXPECT_TRUE(Log().empty());
     form->hide();
