@@ -27,6 +27,19 @@ void TPsrSummen::Aufbauen(const TPsr& oPsr) {
     }
 }
 
+void TPsrSummen::BetragSetzen(TPsrCode& oZeile, double rBetrag) {
+    const int level = oZeile.Ebene();
+    const double diff = rBetrag - oZeile.Betrag();
+    oZeile.SetBetrag(rBetrag);
+    if (level < 1) return;
+    for (int above = level; above >= 1; --above) {
+        auto it = m_Eintraege.find(oZeile.CodeBisEbene(above));
+        if (it == m_Eintraege.end()) continue;
+        it->second.rSumme += diff;
+        if (above == level && it->second.iPsrId == oZeile.ID()) it->second.rBetrag = rBetrag;
+    }
+}
+
 const TPsrSummen::Eintrag* TPsrSummen::Get(const std::string& sCode) const {
     auto it = m_Eintraege.find(sCode);
     return it == m_Eintraege.end() ? nullptr : &it->second;

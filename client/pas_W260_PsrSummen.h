@@ -8,6 +8,7 @@ namespace vq {
 
 class TNodeInfo;
 class TPsr;
+class TPsrCode;
 class TW260;
 
 // State pictures of the project-structure tree (the node's NrIcon).
@@ -32,6 +33,9 @@ public:
 
     // Rebuilds the sums from the loaded list.
     void Aufbauen(const TPsr& oPsr);
+    // Gives a loaded row a new amount and lets the sums of its element and of the elements above
+    // it follow, as a reload after the row was saved would give them.
+    void BetragSetzen(TPsrCode& oZeile, double rBetrag);
     // The entry of a dotted code; nullptr for an element without rows at or below it.
     const Eintrag* Get(const std::string& sCode) const;
     // The state picture the element's rows give: rows below it win over its own row (the

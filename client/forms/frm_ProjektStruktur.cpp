@@ -576,9 +576,21 @@ void TfrmProjektStruktur::btnspeichernClick() {
         ShowWarningText(error, kFehler);
         return;
     }
-    if (m_bNeuesElement) LogNew(kTabelle, neueId, node->Code());
+    if (m_bNeuesElement) {
+        LogNew(kTabelle, neueId, node->Code());
+        PsrLaden();
+    } else {
+        // One row's amount changed: the loaded rows and sums follow without reading all again.
+        TPsrCode* zeile = nullptr;
+        for (int i = 0; i < m_oPsr->Count() && !zeile; ++i)
+            if (m_oPsr->GetPsrCodeByIndex(i)->ID() == node->PSR_ID())
+                zeile = m_oPsr->GetPsrCodeByIndex(i);
+        if (zeile)
+            m_oSummen.BetragSetzen(*zeile, betrag);
+        else
+            PsrLaden();
+    }
     m_bNeuesElement = false;
-    PsrLaden();
     m_pVQM_1->VqmEndeEdit();
     SetNaviModus(true);
     NachAenderung(node);

@@ -33,7 +33,8 @@ using TColor = int;
 //
 // A project row is written only when its amount is saved: "&Neu" opens the amount edit of the
 // new element, "&Speichern" inserts the row, leaving the edit writes nothing. Rows are changed
-// and removed by their key. While an amount is being edited the tree and the other buttons
+// and removed by their key; after a saved amount the loaded rows and sums follow without
+// reading the project again. While an amount is being edited the tree and the other buttons
 // rest. Failing statements are shown in the warning box "Es ist ein Fehler aufgetreten:" and
 // change nothing in the form.
 class TfrmProjektStruktur : public TfrbW260 {

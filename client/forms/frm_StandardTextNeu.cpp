@@ -40,9 +40,9 @@ TfrmStandardTextNeu::TfrmStandardTextNeu(QWidget* parent)
         int labelWidth;
         int minWidth;
     };
-    for (const Feld& f : {Feld{m_ui->vqm_EDT_1, "Ebene", 60, 110},
-                          Feld{m_ui->vqm_EDT_2, "Neue Nr.", 70, 130},
-                          Feld{m_ui->vqm_EDT_3, "Text", 60, 580}}) {
+    for (const Feld& f :
+         {Feld{m_ui->vqm_EDT_1, "Ebene", 60, 110}, Feld{m_ui->vqm_EDT_2, "Neue Nr.", 70, 130},
+          Feld{m_ui->vqm_EDT_3, "Text", 60, 580}}) {
         f.control->SetLabel_Caption(QString::fromUtf8(f.caption));
         f.control->SetLabel_Width(f.labelWidth);
         f.control->setMinimumWidth(f.minWidth);

@@ -135,6 +135,38 @@ TEST_P(PsrSummenTest, AfterAChangeTheNodeAndItsAncestorsFollow) {
     EXPECT_EQ(icon("1"), kPsrIconFrei);
 }
 
+// A saved amount changes the loaded row and the sums as a reload would.
+TEST_P(PsrSummenTest, ASavedAmountFollowsWithoutAReload) {
+    row(1, "1.1.1", 100);
+    row(2, "1.1.2", 50.5);
+    row(3, "1.2", 20);
+    row(4, "1.2", 5);
+    row(5, "1", 1);
+    reload();
+    for (auto [id, amount] : {std::pair{1, 30.25}, {3, -4.0}, {4, 0.0}, {5, 11.0}}) {
+        SCOPED_TRACE(id);
+        TPsrCode* entry = nullptr;
+        for (int i = 0; i < psr.Count(); ++i)
+            if (psr.GetPsrCodeByIndex(i)->ID() == id) entry = psr.GetPsrCodeByIndex(i);
+        ASSERT_NE(entry, nullptr);
+        summen.BetragSetzen(*entry, amount);
+        ASSERT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + sqx->vR(amount) +
+                               " WHERE PSR_ID=" + sqx->vI(id)),
+                  "");
+        TPsr fresh(sqx);
+        fresh.Execute();
+        TPsrSummen expected;
+        expected.Aufbauen(fresh);
+        EXPECT_DOUBLE_EQ(psr.BetragSumme(), fresh.BetragSumme());
+        for (const char* code : {"1", "1.1", "1.1.1", "1.1.2", "1.2"}) {
+            SCOPED_TRACE(code);
+            EXPECT_DOUBLE_EQ(summen.Get(code)->rSumme, expected.Get(code)->rSumme);
+            EXPECT_DOUBLE_EQ(summen.Get(code)->rBetrag, expected.Get(code)->rBetrag);
+            EXPECT_EQ(summen.Get(code)->iPsrId, expected.Get(code)->iPsrId);
+        }
+    }
+}
+
 INSTANTIATE_OVER_ENGINES(PsrSummenTest);
 
 }  // namespace

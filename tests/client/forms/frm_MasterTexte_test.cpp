@@ -198,7 +198,7 @@ protected:
 
 const char* const kRegelSpalten = "SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=";
 const std::vector<std::string> kRegel = {
-    "MSR_Nr_Struktur",  "MSR_Ebene",         "MSR_MST_IX", "MSR_Lfd",     "MSR_Text",
+    "MSR_Nr_Struktur",   "MSR_Ebene",        "MSR_MST_IX",        "MSR_Lfd",    "MSR_Text",
     "MSR_MST_IX_Parent", "MSR_IX_Kostenart", "MSR_IX_Kostenart2", "MSR_MST_ID", "MSR_KrzKorr"};
 
 TEST_F(StandardTexteTest, OffersTheUnusedTextsAndInsertsTheChosenRuleBehindTheLastChild) {
@@ -242,9 +242,9 @@ TEST_F(StandardTexteTest, OffersTheUnusedTextsAndInsertsTheChosenRuleBehindTheLa
     // Behind the three children, with the text's code, id and copy of its text.
     const auto regel = Zeile(kRegelSpalten + std::string("60"), kRegel);
     const std::map<std::string, std::string> erwartet = {
-        {"MSR_Nr_Struktur", "1"},   {"MSR_Ebene", "2"},        {"MSR_MST_IX", "5"},
+        {"MSR_Nr_Struktur", "1"},   {"MSR_Ebene", "2"},           {"MSR_MST_IX", "5"},
         {"MSR_Lfd", "4"},           {"MSR_Text", "Druckleitung"}, {"MSR_MST_IX_Parent", "1"},
-        {"MSR_IX_Kostenart", "30"}, {"MSR_IX_Kostenart2", "30"}, {"MSR_MST_ID", "7"},
+        {"MSR_IX_Kostenart", "30"}, {"MSR_IX_Kostenart2", "30"},  {"MSR_MST_ID", "7"},
         {"MSR_KrzKorr", "MM"}};
     EXPECT_EQ(regel, erwartet);
     EXPECT_EQ(Log(), std::vector<std::string>{"NEW|MSR_MasterRegeln|60||Druckleitung"});
@@ -310,8 +310,8 @@ TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndBecomesTheNewRul
         QTest::mouseClick(form->ui()->btnNeu, Qt::LeftButton);
         Aktiviere(form.get());
         // The new text is offered and current.
-        EXPECT_EQ(GridTexte(), (std::vector<std::string>{"4 Pumpstation", "5 Druckleitung",
-                                                         "6 " + Text(80)}));
+        EXPECT_EQ(GridTexte(),
+                  (std::vector<std::string>{"4 Pumpstation", "5 Druckleitung", "6 " + Text(80)}));
         EXPECT_EQ(Feld(form->ui()->vqm_EDT_3), "6");
         EXPECT_EQ(Feld(form->ui()->vqm_EDT_5), "MM");
         // Cancelling the dialog for new texts adds nothing.
@@ -332,8 +332,9 @@ TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndBecomesTheNewRul
               (std::map<std::string, std::string>{
                   {"MSR_MST_IX", "6"}, {"MSR_MST_ID", "38"}, {"MSR_Text", Text(80)}}));
 
-    const auto text = Zeile("SELECT * FROM MST_MasterTexte WHERE MST_ID=38",
-                            {"MST_Nr_Struktur", "MST_Ebene", "MST_Code", "MST_Text", "MST_KrzKorr"});
+    const auto text =
+        Zeile("SELECT * FROM MST_MasterTexte WHERE MST_ID=38",
+              {"MST_Nr_Struktur", "MST_Ebene", "MST_Code", "MST_Text", "MST_KrzKorr"});
     EXPECT_EQ(text, (std::map<std::string, std::string>{{"MST_Nr_Struktur", "1"},
                                                         {"MST_Ebene", "2"},
                                                         {"MST_Code", "6"},
@@ -386,8 +387,9 @@ TEST_F(StandardTexteTest, ChangesATextThroughTheButtonBarAndLogsOldAndNew) {
     EXPECT_EQ(Feld(ui->vqm_EDT_1), Text(90));
     ASSERT_EQ(boxes.lines.size(), 1u);
     EXPECT_NE(boxes.lines[0].find("dieser hat 90"), std::string::npos);
-    EXPECT_EQ(Zeile("SELECT MST_Text FROM MST_MasterTexte WHERE MST_ID=7", {"MST_Text"})["MST_Text"],
-              "Druckleitung");
+    EXPECT_EQ(
+        Zeile("SELECT MST_Text FROM MST_MasterTexte WHERE MST_ID=7", {"MST_Text"})["MST_Text"],
+        "Druckleitung");
 
     // Return saves, Escape is not needed: the dialog stays open on the changed row.
     Tippe(ui->vqm_EDT_1, "Druckleitung DN 300");
@@ -395,9 +397,9 @@ TEST_F(StandardTexteTest, ChangesATextThroughTheButtonBarAndLogsOldAndNew) {
     EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(ui->Button2->isEnabled());
-    EXPECT_EQ(Zelle(form->CxTabVq1()->DataSource()->ViewRow(form->CxTabVq1()->CurrentTableRow()),
-                    "Text"),
-              "Druckleitung DN 300");
+    EXPECT_EQ(
+        Zelle(form->CxTabVq1()->DataSource()->ViewRow(form->CxTabVq1()->CurrentTableRow()), "Text"),
+        "Druckleitung DN 300");
     EXPECT_EQ(Feld(ui->vqm_EDT_5), "MM");
     EXPECT_EQ(Zeile("SELECT * FROM MST_MasterTexte WHERE MST_ID=7", {"MST_Text", "MST_KrzKorr"}),
               (std::map<std::string, std::string>{{"MST_Text", "Druckleitung DN 300"},
@@ -405,8 +407,9 @@ TEST_F(StandardTexteTest, ChangesATextThroughTheButtonBarAndLogsOldAndNew) {
     EXPECT_EQ(Log(),
               std::vector<std::string>{"CHA|MST_MasterTexte|7|Druckleitung|Druckleitung DN 300"});
     // The rule made from it keeps its copy.
-    EXPECT_EQ(Zeile("SELECT MSR_Text FROM MSR_MasterRegeln WHERE MSR_ID=7", {"MSR_Text"})["MSR_Text"],
-              "Druckleitung");
+    EXPECT_EQ(
+        Zeile("SELECT MSR_Text FROM MSR_MasterRegeln WHERE MSR_ID=7", {"MSR_Text"})["MSR_Text"],
+        "Druckleitung");
 
     // Escape during a change undoes it first and leaves it next; the dialog stays open.
     QTest::mouseClick(ui->vqm_PAB_1->BtnAendern(), Qt::LeftButton);
@@ -494,9 +497,9 @@ TEST_F(StandardTexteTest, TabGoesThroughTheControlsThatTakeInput) {
         Taste(Qt::Key_Tab);
         reihe.push_back(QApplication::focusWidget());
     }
-    EXPECT_EQ(reihe, (std::vector<QWidget*>{ui->btnNeu, ui->btnLoeschen, ui->vqm_EDT_1->Editor(),
-                                             ui->vqm_PAB_1->BtnAendern(), ui->Button2,
-                                             ui->Button3}));
+    EXPECT_EQ(reihe,
+              (std::vector<QWidget*>{ui->btnNeu, ui->btnLoeschen, ui->vqm_EDT_1->Editor(),
+                                     ui->vqm_PAB_1->BtnAendern(), ui->Button2, ui->Button3}));
     form->hide();
 
     neu->show();

@@ -148,6 +148,12 @@ protected:
     std::unique_ptr<TfrmProjektStruktur> form;
 };
 
+// With W260_SCREENSHOT_DIR set, keeps a picture of the form there.
+void Picture(QWidget& form, const char* name) {
+    const char* dir = std::getenv("W260_SCREENSHOT_DIR");
+    if (dir && *dir) form.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+}
+
 // Answers every question with No.
 class NeinNotifier : public testsupport::RecordingNotifier {
 public:
@@ -231,6 +237,7 @@ TEST_F(ProjektStrukturTest, AddEnterAmountAndRemoveReachDatabaseAndLog) {
     EXPECT_TRUE(ui->btnspeichern->isVisible());
     EXPECT_EQ(Count("PSR_ProjektStruktur"), rows);  // nothing written yet
     Type("1234,56");
+    Picture(*form, "W260Client-projektstruktur-neu.png");
     Press(ui->btnspeichern);
     const std::vector<Zeile> added = Rows("2.5");
     ASSERT_EQ(added, (std::vector<Zeile>{{18, "2.5", 1234.56}}));
