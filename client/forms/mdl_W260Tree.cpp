@@ -232,7 +232,9 @@ QVariant TW260TreeModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags TW260TreeModel::flags(const QModelIndex& index) const {
     if (!ownIndex(index)) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // Leaves say so, so that expanding everything does not store them as expanded.
+    return m_ChildCount[index.internalId()] == 0 ? f | Qt::ItemNeverHasChildren : f;
 }
 
 }  // namespace vq

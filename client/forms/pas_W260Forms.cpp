@@ -7,6 +7,7 @@
 
 #include "Variant.h"
 #include "frb_W260.h"
+#include "frm_MasterStruktur.h"
 #include "frm_Optionen.h"
 #include "mem_table.h"
 
@@ -50,8 +51,9 @@ const TVqW260Forms::FormList* TVqW260Forms::list(int iPageNr) const {
 }
 
 TfrbW260* TVqW260Forms::CreateFormOfPage(int iPageNr, int iIndex) {
-    // The master-structure form (index 0) and the project-structure form (index 1) take their
-    // pages once they exist; until then those pages stay empty.
+    // The project-structure form (index 1) takes its page once it exists; until then that page
+    // stays empty.
+    if (iPageNr == 1 && iIndex == 0) return new TfrmMasterStruktur();
     if (iPageNr == 1 && iIndex == 2) return new TfrmOptionen();
     return nullptr;
 }
