@@ -24,6 +24,8 @@
 #include "frb_W260.h"
 #include "frm_Drucken.h"
 #include "frm_Logging.h"
+#include "frm_MasterTexte.h"
+#include "frm_StandardTextNeu.h"
 #include "frm_VqMeldung.h"
 #include "frm_W260Client.h"
 #include "message_pump.h"
@@ -96,8 +98,12 @@ int main(int argc, char** argv) {
         vq::TfrmDrucken drucken(&frmW260Client);
         vq::TfrmLogging logging(&frmW260Client);
         vq::TfrmVqMeldung meldung(dat->UserLogin1, &frmW260Client);
+        vq::TfrmMasterTexte masterTexte(&frmW260Client);
+        vq::TfrmStandardTextNeu standardTextNeu(&masterTexte);
         vq::frmDrucken = &drucken;
         vq::frmLogging = &logging;
+        vq::frmMasterTexte = &masterTexte;
+        vq::frmStandardTextNeu = &standardTextNeu;
         vq::SetServerResponseView([&meldung](vq::TRpcClient* rpc, bool bFehler) {
             meldung.ShowServerResponse(rpc, bFehler);
         });
@@ -109,6 +115,8 @@ int main(int argc, char** argv) {
         vq::SetServerResponseView(nullptr);
         vq::frmDrucken = nullptr;
         vq::frmLogging = nullptr;
+        vq::frmMasterTexte = nullptr;
+        vq::frmStandardTextNeu = nullptr;
     }
     os::setNotifier(nullptr);
     return rc;

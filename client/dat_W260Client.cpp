@@ -2,17 +2,22 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QTableView>
 #include <QWidget>
 #include <utility>
 
 #include "CxTabModel.h"
 #include "DateTime.h"
 #include "cmod_SYL.h"
+#include "cmod_date.h"
+#include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cmod_TypCodes.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_Rpc_Client.h"
 #include "cprg_VQ_SQX.h"
+#include "dab_W260_MSR.h"
+#include "dab_W260_MST.h"
 #include "mem_table.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Filter.h"
@@ -163,6 +168,19 @@ std::string ReportPopup(const std::string& sReport, int x, int y, const std::str
                                                  ttIniFile, "");
 }
 
+void SetGridStyleVqGrau(QTableView* grid) {
+    if (!grid) return;
+    grid->setAlternatingRowColors(true);
+    QPalette pal = grid->palette();
+    pal.setColor(QPalette::AlternateBase, QColor(0xF0, 0xF0, 0xF0));
+    // TColor is $00BBGGRR.
+    const TColor inaktiv = 15521994;
+    pal.setColor(QPalette::Inactive, QPalette::Highlight,
+                 QColor(inaktiv & 0xFF, (inaktiv >> 8) & 0xFF, (inaktiv >> 16) & 0xFF));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    grid->setPalette(pal);
+}
+
 void SetTreeColors(QWidget* tree) {
     if (DatW260Client) SetHighlight(tree, DatW260Client->m_cAktiv);
 }
@@ -204,6 +222,102 @@ std::string OpenActionLog(TSQX* oSQX) {
 std::string OpenMasterTexte(TSQX* oSQX) {
     if (!oSQX) return "Die Datenbank fehlt.";
     return oSQX->QueryOpen("SELECT * FROM MST_MasterTexte ORDER BY MST_Ebene,MST_Code");
+}
+
+std::string OpenStandardTexte(TSQX* oSQX, int iStrukt, int iEbene) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->QueryOpen("SELECT * FROM MST_MasterTexte WHERE (MST_Nr_Struktur=" +
+                           oSQX->vI(iStrukt) + ") AND (MST_Ebene=" + oSQX->vI(iEbene) +
+                           ") ORDER BY MST_Code");
+}
+
+std::string NeueStandardTextNummer(TSQX* oSQX, int iStrukt, int iEbene, int& iNummer) {
+    iNummer = 0;
+    if (!oSQX) return "Die Datenbank fehlt.";
+    std::string sError = oSQX->QueryOpen(
+        "SELECT MAX(MST_Code) AS maxy FROM MST_MasterTexte WHERE (MST_Nr_Struktur=" +
+        oSQX->vI(iStrukt) + ") AND (MST_Ebene=" + oSQX->vI(iEbene) + ")");
+    if (!sError.empty()) return sError;
+    // A level without texts reads as NULL, that is 0.
+    iNummer = oSQX->gI("maxy") + 1;
+    oSQX->QueryClose();
+    return {};
+}
+
+std::string ZaehleRegelnZuText(TSQX* oSQX, int iMstId, int& iAnzahl) {
+    iAnzahl = 0;
+    if (!oSQX) return "Die Datenbank fehlt.";
+    std::string sError = oSQX->QueryOpen(
+        "SELECT COUNT(*) as anzy FROM MSR_MasterRegeln WHERE MSR_MST_ID=" + oSQX->vI(iMstId));
+    if (!sError.empty()) return sError;
+    iAnzahl = oSQX->gI("anzy");
+    oSQX->QueryClose();
+    return {};
+}
+
+std::string NaechsteId(TSQX* oSQX, const std::string& sTable, const std::string& sVar, int& iId) {
+    iId = 0;
+    if (!oSQX) return "Die Datenbank fehlt.";
+    int iMax = 0;
+    if (!oSQX->TryGetMaxValue(sTable, sVar, iMax)) {
+        const std::string sError = oSQX->ErrorText();
+        return sError.empty() ? "Der größte Wert von " + sVar + " ist nicht lesbar." : sError;
+    }
+    iId = iMax + 1;
+    return {};
+}
+
+std::string InsertStandardText(TSQX* oSQX, int iId, int iStrukt, int iEbene, int iCode,
+                               const std::string& sText, TDateTime dStandkorr,
+                               const std::string& sKrzKorr) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->Execute(
+        "INSERT INTO MST_MasterTexte "
+        "(MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text,MST_Standkorr,MST_KrzKorr) VALUES (" +
+        oSQX->vI(iId) + "," + oSQX->vI(iStrukt) + "," + oSQX->vI(iEbene) + "," + oSQX->vI(iCode) +
+        "," + oSQX->vS(sText) + "," + oSQX->vD(dStandkorr) + "," + oSQX->vS(sKrzKorr) + ")");
+}
+
+std::string UpdateStandardText(TSQX* oSQX, int iId, const std::string& sText,
+                               const std::string& sKrzKorr, TDateTime dStandkorr) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->Execute("UPDATE MST_MasterTexte SET MST_Text=" + oSQX->vS(sText) +
+                         ",MST_KrzKorr=" + oSQX->vS(sKrzKorr) +
+                         ",MST_Standkorr=" + oSQX->vD(dStandkorr) +
+                         " WHERE MST_ID=" + oSQX->vI(iId));
+}
+
+std::string DeleteStandardText(TSQX* oSQX, int iId) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->Execute("DELETE FROM MST_MasterTexte WHERE MST_ID=" + oSQX->vI(iId));
+}
+
+std::string InsertMasterRegel(TSQX* oSQX, const TVQRecord_TABLE_MSR_MasterRegeln& r) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->Execute(
+        "INSERT INTO MSR_MasterRegeln "
+        "(MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,"
+        "MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID,MSR_Standkorr,MSR_KrzKorr) VALUES (" +
+        oSQX->vI(r.MSR_ID()) + "," + oSQX->vI(r.MSR_Nr_Struktur()) + "," +
+        oSQX->vI(r.MSR_Ebene()) + "," + oSQX->vI(r.MSR_MST_IX()) + "," + oSQX->vI(r.MSR_Lfd()) +
+        "," + oSQX->vS(r.MSR_Text()) + "," + oSQX->vI(r.MSR_MST_IX_Parent()) + "," +
+        oSQX->vI(r.MSR_IX_Kostenart()) + "," + oSQX->vI(r.MSR_IX_Kostenart2()) + "," +
+        oSQX->vI(r.MSR_MST_ID()) + "," + oSQX->vD(r.MSR_Standkorr()) + "," +
+        oSQX->vS(r.MSR_KrzKorr()) + ")");
+}
+
+int StandardTextMaxLaenge() {
+    const TVQListClass& cls = TVQList_TABLE_MST_MasterTexte::Class();
+    return StrToIntSafe(cls.ClassGetSizByNr(cls.ClassGetVarIndex("MST_Text")));
+}
+
+std::string StandardTextZuLang(const std::string& sText) {
+    const int iMax = StandardTextMaxLaenge();
+    const int iLaenge = StrLength(sText);
+    if (iMax <= 0 || iLaenge <= iMax) return {};
+    return "Der Text ist zu lang: Ein Standardtext darf höchstens " + std::to_string(iMax) +
+           " Zeichen haben, eingegeben sind " + std::to_string(iLaenge) +
+           ".$$Bitte kürzen Sie den Text.";
 }
 
 void LoadGridRows(TSQX* oSQX, const std::function<std::string(TSQX*)>& fOpen,

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "DateTime.h"
 #include "TComponent.h"
 
+class QTableView;
 class QWidget;
 
 namespace report {
@@ -21,6 +23,7 @@ class TSQX;
 class TUserLogin;
 class TW260;
 class TW260Filter;
+class TVQRecord_TABLE_MSR_MasterRegeln;
 
 using TColor = int;
 
@@ -82,6 +85,10 @@ std::string ReportPopup(const std::string& sReport, int x, int y, const std::str
                         const std::string& sDatumAnf = "", const std::string& sDatumEnd = "",
                         const std::string& sDatumStich = "");
 
+// The grey style sheet of the work forms' grids (cxGridTableViewStyleVqGrau): every other row
+// in 15790320 ($F0F0F0), the selection of an inactive grid in 15521994.
+void SetGridStyleVqGrau(QTableView* grid);
+
 // The six selection colours of a tree (here: its highlight in every state) in m_cAktiv, or in
 // m_cAktivStruktur for the project-structure tree.
 void SetTreeColors(QWidget* tree);
@@ -102,6 +109,33 @@ std::string LogMove(const std::string& sTabelle, int iRecord, const std::string&
 // the query); the error text, empty on success.
 std::string OpenActionLog(TSQX* oSQX);      // SYL_Logging, newest first
 std::string OpenMasterTexte(TSQX* oSQX);    // MST_MasterTexte by level and code
+
+// The standard texts of one structure and level, by code (rows walked by the caller, who closes
+// the query); the error text, empty on success.
+std::string OpenStandardTexte(TSQX* oSQX, int iStrukt, int iEbene);
+// The code a new standard text of that structure and level gets: the largest stored one + 1
+// (1 for a level without texts). The error text, empty on success.
+std::string NeueStandardTextNummer(TSQX* oSQX, int iStrukt, int iEbene, int& iNummer);
+// How many rules are made from the standard text iMstId. The error text, empty on success.
+std::string ZaehleRegelnZuText(TSQX* oSQX, int iMstId, int& iAnzahl);
+// The next key of a table: the largest stored value of sVar + 1, taken now. The error text,
+// empty on success.
+std::string NaechsteId(TSQX* oSQX, const std::string& sTable, const std::string& sVar, int& iId);
+// Statements on MST_MasterTexte and the insert of a rule made from a standard text; each
+// returns its error text, empty on success.
+std::string InsertStandardText(TSQX* oSQX, int iId, int iStrukt, int iEbene, int iCode,
+                               const std::string& sText, TDateTime dStandkorr,
+                               const std::string& sKrzKorr);
+std::string UpdateStandardText(TSQX* oSQX, int iId, const std::string& sText,
+                               const std::string& sKrzKorr, TDateTime dStandkorr);
+std::string DeleteStandardText(TSQX* oSQX, int iId);
+std::string InsertMasterRegel(TSQX* oSQX, const TVQRecord_TABLE_MSR_MasterRegeln& oRegel);
+
+// The number of characters a standard text may have (the size of MST_Text; rules keep a copy
+// in MSR_Text of the same size).
+int StandardTextMaxLaenge();
+// Empty when sText fits into a standard text; else the message that says it is too long.
+std::string StandardTextZuLang(const std::string& sText);
 
 // Fills a form's grid table anew from the query that fOpen opens on oSQX: fRow copies the
 // current row into the table's appended record; the query is closed and the table put on its

@@ -464,6 +464,7 @@ int TCxTabVq::VqHochRunter(bool bHoch, TVQList* p_oList, const std::string& sLfd
 std::string TCxTabVq::LayoutSection() const {
     const std::string s = Trim(m_sIniSection);
     if (s.empty()) return {};
+    if (!Trim(m_sLayoutName).empty()) return s + "/" + Trim(m_sLayoutName);
     if (m_oCxGrid && !m_oCxGrid->objectName().isEmpty())
         return s + "/" + m_oCxGrid->objectName().toStdString();
     return s;

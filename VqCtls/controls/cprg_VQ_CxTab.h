@@ -39,8 +39,10 @@ using TCxTabBeforeAppendEvent =
 // row and swaps running numbers with a neighbour.
 //
 // Column settings live in the per-user input file (an INI file): one section per grid, named
-// IniSection followed by "/" and the grid's object name when the grid has one, so that two grids
-// of one form with the same IniSection keep their own layouts. Each shown column has a key
+// IniSection followed by "/" and the grid's layout name (its object name unless LayoutName is
+// set) when there is one, so that two grids of one form with the same IniSection keep their own
+// layouts, and a grid of another form with the same IniSection and object name can be given a
+// layout name of its own. Each shown column has a key
 // "Column.<field>" = position, width, visible (1/0); the section also keeps the sort column and
 // order and the filter. Keys of columns the grid does not have stay in the file.
 //
@@ -96,6 +98,9 @@ public:
     void SetDataModus(TDataModus m) { m_oDataModus = m; }
     const std::string& IniSection() const { return m_sIniSection; }
     void SetIniSection(const std::string& s) { m_sIniSection = s; }
+    // The grid's name in its layout section; empty: the grid's object name.
+    const std::string& LayoutName() const { return m_sLayoutName; }
+    void SetLayoutName(const std::string& s) { m_sLayoutName = s; }
     int RecordCount() const { return GetRecordCount(); }
 
     // Shows the pop-up menu at MousePos (grid viewport coordinates); answers true (handled).
@@ -167,6 +172,7 @@ private:
     bool m_bIsExecuting = false;
     TDataModus m_oDataModus = dmListe;
     std::string m_sIniSection;
+    std::string m_sLayoutName;
     // The rows of the open query in mode dmSQL.
     std::unique_ptr<report::MemTable> m_oSqlData;
     // The designed layout is taken from the grid at the first fill only.

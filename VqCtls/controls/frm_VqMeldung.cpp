@@ -2,11 +2,15 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QLabel>
-#include <algorithm>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "TVQM_.h"
+#include "Tvqm_EDT_.h"
+#include "VqmFormComponents.h"
 
 #include "cmod_date.h"
 #include "cprg_FormSaver.h"
@@ -18,11 +22,23 @@ namespace vq {
 
 namespace {
 
-// The output colour of the fields (the system's 13160660, blue-green-red).
-const QColor kFeldFarbe(0xD4, 0xD0, 0xC8);
+// The output colour of the fields (blue-green-red).
+const int kFeldFarbe = 13160660;
 
-const char* const kFelder[] = {"vqm_EDT_1", "vqm_EDT_2", "vqm_EDT_3", "vqm_EDT_4", "vqm_EDT_5",
-                               "vqm_EDT_6", "vqm_EDT_7", "vqm_EDT_8", "vqm_EDT_9"};
+struct Feld {
+    const char* name;
+    const char* caption;
+};
+
+// The nine fields by the column they stand in: the captions of one column share one width, so
+// that the fields line up.
+const Feld kSpalteLinks[] = {{"vqm_EDT_1", "Text"},    {"vqm_EDT_2", "Methode"},
+                             {"vqm_EDT_3", "Bericht"}, {"vqm_EDT_8", "Modus"},
+                             {"vqm_EDT_4", "Filter"}};
+const Feld kSpalteRechts[] = {{"vqm_EDT_9", "Datum, Uhrzeit"},
+                              {"vqm_EDT_5", "Beginn"},
+                              {"vqm_EDT_6", "Ende"},
+                              {"vqm_EDT_7", "Stichtag"}};
 
 }  // namespace
 
@@ -52,37 +68,44 @@ std::vector<std::pair<std::string, std::string>> VqMeldungTexte(const TParamRpc*
 
 TfrmVqMeldung::TfrmVqMeldung(TUserLogin* userLogin, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::frmVqMeldung>()) {
+    // The field controls register with this dialog, not with the window that owns it.
+    VqmFormComponents::Attach(this);
     ui->setupUi(this);
     // Only the window menu and the close button: no minimize or maximize box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    for (const char* name : kFelder) {
-        auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name) + "_Edit");
-        if (!edit) continue;
-        QPalette p = edit->palette();
-        p.setColor(QPalette::Base, kFeldFarbe);
-        edit->setPalette(p);
-        edit->setFocusPolicy(Qt::ClickFocus);
-    }
-    // The captions of one column share one width, so that the fields line up.
-    const std::vector<std::vector<const char*>> columns = {
-        {"vqm_EDT_1", "vqm_EDT_2", "vqm_EDT_3", "vqm_EDT_8", "vqm_EDT_4"},
-        {"vqm_EDT_9", "vqm_EDT_5", "vqm_EDT_6", "vqm_EDT_7"}};
-    for (const auto& column : columns) {
+    m_pVQM = new TVQM_(this);
+    m_pVQM->setObjectName("VQM_1");
+    for (const auto& spalte : {std::vector<Feld>(std::begin(kSpalteLinks), std::end(kSpalteLinks)),
+                               std::vector<Feld>(std::begin(kSpalteRechts), std::end(kSpalteRechts))}) {
         int width = 0;
-        for (const char* name : column)
-            if (auto* l = findChild<QLabel*>(QString::fromLatin1(name) + "_Label"))
-                width = std::max(width, l->sizeHint().width());
-        for (const char* name : column)
-            if (auto* l = findChild<QLabel*>(QString::fromLatin1(name) + "_Label"))
-                l->setMinimumWidth(width);
+        for (const Feld& f : spalte)
+            width = std::max(width, fontMetrics().horizontalAdvance(QString::fromUtf8(f.caption) +
+                                                                    " : ") + 4);
+        for (const Feld& f : spalte) {
+            auto* c = findChild<Tvqm_EDT_*>(QString::fromLatin1(f.name));
+            if (!c) continue;
+            c->SetVQM(m_pVQM);
+            c->SetLabel_Caption(QString::fromUtf8(f.caption));
+            c->SetLabel_Height(16);
+            c->SetLabel_AutoSize(false);
+            c->SetLabel_Width(width);
+            c->SetVqmEditable(false);
+            c->SetVqmZwang(false);
+            c->SetVqmAusgabeFeld(true);
+            c->SetColorVqm(kFeldFarbe);
+            c->SetColorVqmUse(true);
+            c->SetVqmAlignment(Qt::AlignLeft);
+            c->Editor()->setFocusPolicy(Qt::ClickFocus);
+        }
     }
     // Date fields are at least as wide as a date with its time.
     for (const char* name : {"vqm_EDT_5", "vqm_EDT_6", "vqm_EDT_7", "vqm_EDT_9"}) {
-        if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name) + "_Edit"))
-            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(" 00.00.0000 00:00:00 ") +
-                                  12);
+        if (auto* c = findChild<Tvqm_EDT_*>(QString::fromLatin1(name)))
+            c->Editor()->setMinimumWidth(
+                c->Editor()->fontMetrics().horizontalAdvance(" 00.00.0000 00:00:00 ") + 12);
     }
+    VqmFormComponents::Attach(this)->LoadedAll();
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmVqMeldung::Button1Click);
     m_pFormSaver = new TFormSaver(this);
     m_pFormSaver->SetUserLogin(userLogin);
@@ -107,14 +130,14 @@ void TfrmVqMeldung::FormActivate() {
 }
 
 QString TfrmVqMeldung::FeldText(const QString& name) const {
-    auto* edit = findChild<QLineEdit*>(name + "_Edit");
-    return edit ? edit->text() : QString();
+    auto* c = findChild<Tvqm_EDT_*>(name);
+    return c ? c->VqmText() : QString();
 }
 
 void TfrmVqMeldung::SetFeld(const QString& name, const QString& text) {
-    if (auto* edit = findChild<QLineEdit*>(name + "_Edit")) {
-        edit->setText(text);
-        edit->setCursorPosition(0);
+    if (auto* c = findChild<Tvqm_EDT_*>(name)) {
+        c->SetVqmValue(text);
+        c->Editor()->setCursorPosition(0);
     }
 }
 

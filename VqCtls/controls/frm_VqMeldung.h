@@ -17,6 +17,7 @@ class TFormSaver;
 class TParamRpc;
 class TRpcClient;
 class TUserLogin;
+class TVQM_;
 
 // Whether the outcome of a report request is shown: after an error, or when the server sent a
 // message (Rc_Text).
@@ -46,6 +47,9 @@ public:
     // What a field shows, by its name ("vqm_EDT_1" ...).
     QString FeldText(const QString& name) const;
     TFormSaver* FormSaver1() const { return m_pFormSaver; }
+    // The dialog's field manager; its nine text fields (vqm_EDT_1 ... vqm_EDT_9) are output
+    // fields in a fixed colour.
+    TVQM_* VQM_1() const { return m_pVQM; }
 
     bool Ok = false;
 
@@ -59,6 +63,7 @@ private:
 
     std::unique_ptr<Ui::frmVqMeldung> ui;
     TFormSaver* m_pFormSaver = nullptr;
+    TVQM_* m_pVQM = nullptr;
     TRpcClient* m_oRpcClient = nullptr;
 };
 

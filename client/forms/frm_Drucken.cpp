@@ -40,6 +40,7 @@ TfrmDrucken::TfrmDrucken(QWidget* parent)
     m_ui->cxGrid1->setColumnWidth(0, 60);
     m_ui->cxGrid1->setColumnWidth(1, 60);
     m_ui->cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    SetGridStyleVqGrau(m_ui->cxGrid1);
     m_pFormSaver = new TFormSaver(this);
     if (DatW260Client) m_pFormSaver->SetUserLogin(DatW260Client->UserLogin1);
 

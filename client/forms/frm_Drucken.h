@@ -29,6 +29,7 @@ public:
     void FormActivate();
     Ui::frmDrucken* ui() const { return m_ui.get(); }
     report::MemTable* dxMemData1() const { return m_pMemData.get(); }
+    TCxTabVq* CxTabVq1() const { return m_pCxTabVq.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

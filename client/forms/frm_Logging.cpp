@@ -66,6 +66,7 @@ TfrmLogging::TfrmLogging(QWidget* parent)
         if (s.width > 0) m_ui->cxGrid1->setColumnWidth(column, s.width);
         m_ui->cxGrid1->setColumnHidden(column++, s.caption == nullptr);
     }
+    SetGridStyleVqGrau(m_ui->cxGrid1);
     m_pFormSaver = new TFormSaver(this);
     if (DatW260Client) m_pFormSaver->SetUserLogin(DatW260Client->UserLogin1);
     m_ui->Button2->setDefault(true);

@@ -33,10 +33,7 @@
 #include "dat_W260Client.h"
 #include "frm_Drucken.h"
 #include "frm_Logging.h"
-#if __has_include("frm_MasterTexte.h")
 #include "frm_MasterTexte.h"
-#define W260_HAS_MASTERTEXTE 1
-#endif
 #include "mdl_W260Tree.h"
 #include "mem_table.h"
 #include "notifier.h"
@@ -731,16 +728,12 @@ void TfrmMasterStruktur::SetNaviModus(bool bOn) {
 }
 
 void TfrmMasterStruktur::btnNeuClick() {
-#ifndef W260_HAS_MASTERTEXTE
-    return;
-#else
-    if (!frmMasterTexte) return;
+    // Without a selected node (an empty catalogue) the dialog reports the missing element.
     const std::string code = m_oAktNodeInfo ? m_oAktNodeInfo->Code() : std::string();
-    if (!frmMasterTexte->MasterTexteZuweisen(code)) return;
+    if (!MasterTexteZuweisen(code)) return;
     ZeigeRegeln(m_oAktNodeInfo, 0);
     FormFini();
     FormInit();
-#endif
 }
 
 void TfrmMasterStruktur::LoeschenUndSortieren() {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "TIniFile.h"
+#include "Tvqm_EDT_.h"
 #include "cprg_FormSaver.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_Rpc_Client.h"
@@ -68,6 +71,20 @@ TEST(TfrmVqMeldung, ShowsTheLastRequestAndClosesWithTheKeyboard) {
     EXPECT_EQ(dlg->findChild<QGroupBox*>("GroupBox1")->title(), "Meldung");
     EXPECT_EQ(dlg->findChild<QGroupBox*>("GroupBox2")->title(), "Details");
     EXPECT_GE(dlg->minimumWidth(), 470);
+    // Nine output fields of the field-control kit, in the output colour, managed by VQM_1.
+    const std::vector<std::pair<const char*, const char*>> felder = {
+        {"vqm_EDT_1", "Text : "},   {"vqm_EDT_2", "Methode : "},  {"vqm_EDT_3", "Bericht : "},
+        {"vqm_EDT_4", "Filter : "}, {"vqm_EDT_5", "Beginn : "},   {"vqm_EDT_6", "Ende : "},
+        {"vqm_EDT_7", "Stichtag : "}, {"vqm_EDT_8", "Modus : "},
+        {"vqm_EDT_9", "Datum, Uhrzeit : "}};
+    for (const auto& [name, caption] : felder) {
+        auto* c = dlg->findChild<Tvqm_EDT_*>(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->CaptionLabel()->text().toStdString(), caption);
+        EXPECT_EQ(c->VQM(), dlg->VQM_1());
+        EXPECT_TRUE(c->Editor()->isReadOnly());
+        EXPECT_EQ(c->StateColorVqm(), 13160660) << name;
+    }
 
     // A request that succeeded without a message shows nothing (a modal dialog would block).
     dlg->ShowServerResponse(rpc, false);
