@@ -37,6 +37,8 @@
 #include "cprg_VQ_Rpc_Client.h"
 #include "cprg_VQ_SQX.h"
 #include "dat_W260Client.h"
+#include "frm_MasterTexte.h"
+#include "frm_StandardTextNeu.h"
 #include "frm_VqMeldung.h"
 #include "frm_W260Client.h"
 #include "mdl_W260Tree.h"
@@ -47,6 +49,8 @@
 #include "recorders.h"
 #include "run_program.h"
 #include "ui_frm_MasterStruktur.h"
+#include "ui_frm_MasterTexte.h"
+#include "ui_frm_StandardTextNeu.h"
 
 namespace {
 
@@ -72,11 +76,6 @@ void Type(QWidget* w, const QString& text) {
     }
 }
 
-// With W260_SCREENSHOT_DIR set, keeps a picture of the form there.
-void Picture(QWidget& form, const char* name) {
-    const char* dir = std::getenv("W260_SCREENSHOT_DIR");
-    if (dir && *dir) form.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
-}
 
 class MasterStrukturTest : public ::testing::Test {
 protected:
@@ -610,6 +609,170 @@ TEST_F(MasterStrukturTest, CostTypesAreSavedIntoTheRuleAlone) {
     EXPECT_EQ(vq::CostTypeText(31, false), "3.1 : Bautechnik");
     EXPECT_EQ(vq::CostTypeText(22, true), "Fremdleistung");
     EXPECT_EQ(vq::CostTypeText(99, false), "");
+}
+
+// The report buttons ask the real report server (a child process in a folder of its own): the
+// catalogue QEB91 and the rules by level QEB94 as PDF, opened by the server with the desktop,
+// and QEB91 as a workbook. A request the server cannot answer shows the response dialog.
+TEST_F(MasterStrukturTest, ReportButtonsAskTheReportServer) {
+    const std::string serverDir = f.tmp.path() + "server/";
+    std::filesystem::create_directories(serverDir + "temp");
+    const std::filesystem::path bin = std::filesystem::path(W260REPO_PROGRAM).parent_path();
+    for (const char* file : {"W260Repo", "Qel103.so"}) {
+        std::error_code ec;
+        std::filesystem::create_hard_link(bin / file, serverDir + file, ec);
+        if (ec) std::filesystem::copy_file(bin / file, serverDir + file);
+    }
+    f.tmp.write("server/W260Repo.uli", "[USERLOGIN]\r\nDIRTEMP=$" + serverDir +
+                                           "temp/\r\nDIRREPO=$" + W260_REPORTS_DIR + "/\r\n");
+    Dat()->UserLogin1->SetRepServer(serverDir + "W260Repo");
+    // What the server hands to the desktop is written into a file.
+    const std::string opened = f.tmp.path() + "geoeffnet.txt";
+    setenv("W260_SHELL_OPEN_LOG", opened.c_str(), 1);
+    vq::TfrmVqMeldung meldung(dat->UserLogin1);
+    std::vector<std::string> dialogs;
+    vq::SetServerResponseView([&](vq::TRpcClient* rpc, bool bFehler) {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<vq::TfrmVqMeldung*>(QApplication::activeModalWidget());
+            if (!d) return;
+            dialogs.push_back(d->windowTitle().toStdString() + "|" +
+                              d->FeldText("vqm_EDT_1").trimmed().toStdString() + "|" +
+                              d->FeldText("vqm_EDT_2").trimmed().toStdString());
+            d->reject();
+        });
+        meldung.ShowServerResponse(rpc, bFehler);
+    });
+    const auto answer = [&] { return *dat->RpcClient1->ParamRpc()->Pr_Response(); };
+    const auto openedFiles = [&] {
+        std::ifstream in(opened);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    };
+    const auto pdfText = [](const std::string& pdf) {
+        return testsupport::runProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"}).stdoutText;
+    };
+
+    Form();
+    Click(ui().btnPDF);
+    ASSERT_EQ(answer().Rc_Code(), 0) << answer().Rc_Text();
+    const std::string qeb91 = answer().Rc_FileName();
+    EXPECT_EQ(vq::UpperCase(vq::FileNameWithExt(qeb91)).substr(0, 5), "QEB91");
+    EXPECT_NE(pdfText(qeb91).find("Rechenanlage"), std::string::npos);
+
+    Click(ui().btnDruckRegeln);
+    ASSERT_EQ(answer().Rc_Code(), 0) << answer().Rc_Text();
+    const std::string qeb94 = answer().Rc_FileName();
+    EXPECT_NE(qeb94, qeb91);
+    EXPECT_NE(pdfText(qeb94).find("Tauchmotorpumpe"), std::string::npos);
+    EXPECT_EQ(openedFiles(), (std::vector<std::string>{qeb91, qeb94}));
+
+    Click(ui().btnAusgabeXls);
+    ASSERT_EQ(answer().Rc_Code(), 0) << answer().Rc_Text();
+    const std::string xlsx = answer().Rc_FileName();
+    ASSERT_EQ(std::filesystem::path(xlsx).extension(), ".xlsx");
+    EXPECT_EQ(openedFiles().size(), 3u);
+    EXPECT_EQ(openedFiles().back(), xlsx);
+    // Read back by an independent reader: every rule text of the catalogue is in a cell.
+    auto cells = testsupport::runProgram(
+        "/usr/bin/python3",
+        {"-c",
+         "import sys, openpyxl\n"
+         "wb = openpyxl.load_workbook(sys.argv[1])\n"
+         "for ws in wb.worksheets:\n"
+         "    for row in ws.iter_rows(values_only=True):\n"
+         "        for v in row:\n"
+         "            if v is not None: print(v)\n",
+         xlsx});
+    ASSERT_EQ(cells.exitCode, 0) << cells.stderrText;
+    for (const char* text : {"Kläranlage", "Rechenanlage", "Tauchmotorpumpe"})
+        EXPECT_NE(cells.stdoutText.find(text), std::string::npos) << text;
+    EXPECT_TRUE(dialogs.empty());
+
+    // A server that cannot be started: the response dialog shows the client's message.
+    dat->UserLogin1->SetRepServer(serverDir + "fehlt");
+    dat->UserLogin1->SetRepServer2("");
+    Click(ui().btnPDF);
+    EXPECT_EQ(dialogs, std::vector<std::string>{
+                           "Programm-Rückmeldung|Reportserver konnte nicht angesprochen werden.|QEB91"});
+    EXPECT_EQ(openedFiles().size(), 3u);
+    vq::SetServerResponseView(nullptr);
+    unsetenv("W260_SHELL_OPEN_LOG");
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+// "&Neu": the standard-text dialog, in it a new standard text of the next level, taken over as
+// the new rule; the tree is built anew with it.
+TEST_F(MasterStrukturTest, NewRuleWithANewStandardText) {
+    Form();
+    Select("2");
+    ASSERT_EQ(Rows(), 2);
+    const auto maxId = [&](const char* table, const char* column) {
+        return std::stoi(Query(std::string("SELECT MAX(") + column + ") AS m FROM " + table,
+                               {"m"})
+                             .front());
+    };
+    const int mst = maxId("MST_MasterTexte", "MST_ID") + 1;
+    const int msr = maxId("MSR_MasterRegeln", "MSR_ID") + 1;
+    bool angelegt = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<vq::TfrmMasterTexte*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto* n = qobject_cast<vq::TfrmStandardTextNeu*>(QApplication::activeModalWidget());
+            ASSERT_NE(n, nullptr);
+            Type(n->ui()->vqm_EDT_3->Editor(), "Regenüberlaufbecken");
+            QTest::mouseClick(n->ui()->Button1, Qt::LeftButton);
+            angelegt = !n->isVisible();
+            if (n->isVisible()) n->reject();
+        });
+        QTest::mouseClick(d->ui()->btnNeu, Qt::LeftButton);
+        QTest::mouseClick(d->ui()->Button2, Qt::LeftButton);
+        if (d->isVisible()) d->reject();
+    });
+    Click(ui().btnNeu);
+    EXPECT_TRUE(angelegt);
+    EXPECT_EQ(Query("SELECT MST_ID,MST_Ebene,MST_Code,MST_Text FROM MST_MasterTexte WHERE MST_ID=" +
+                        std::to_string(mst),
+                    {"MST_ID", "MST_Ebene", "MST_Code", "MST_Text"}),
+              std::vector<std::string>{std::to_string(mst) + "|2|6|Regenüberlaufbecken"});
+    // The new rule goes behind the last child, made from the new text.
+    EXPECT_EQ(Query("SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" + std::to_string(msr),
+                    {"MSR_Ebene", "MSR_MST_IX", "MSR_Lfd", "MSR_MST_IX_Parent", "MSR_MST_ID",
+                     "MSR_IX_Kostenart", "MSR_Text"}),
+              std::vector<std::string>{"2|6|3|2|" + std::to_string(mst) +
+                                       "|30|Regenüberlaufbecken"});
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "NEW|MST_MasterTexte|" + std::to_string(mst) + "||Regenüberlaufbecken",
+                         "NEW|MSR_MasterRegeln|" + std::to_string(msr) + "||Regenüberlaufbecken"}));
+    // The form was built anew: the rule is in the tree and in the grid of the selected rule.
+    EXPECT_EQ(CurrentCode(), "2");
+    ASSERT_TRUE(model().IndexOfCode("2.6").isValid());
+    EXPECT_EQ(model().IndexOfCode("2.6").data().toString().toStdString(),
+              "2.6 : Regenüberlaufbecken");
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_EQ(Cell(2, "Text"), "Regenüberlaufbecken");
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+// With no rule at all there is no node to add a level-1 rule to: "&Neu" reports the missing
+// element and nothing is written.
+TEST_F(MasterStrukturTest, AnEmptyCatalogueOffersNoFirstRule) {
+    Exec("DELETE FROM MSR_MasterRegeln");
+    Form();
+    EXPECT_EQ(model().rowCount(), 0);
+    EXPECT_FALSE(ui().btnHoch->isEnabled());
+    Click(ui().btnNeu);
+    EXPECT_EQ(boxes.lines, std::vector<std::string>{
+                               "W|Warnung|Systemfehler: Strukturelement nicht gefunden."});
+    EXPECT_TRUE(Query("SELECT MSR_ID FROM MSR_MasterRegeln", {"MSR_ID"}).empty());
+    EXPECT_TRUE(Log().empty());
+    // The other buttons do nothing without a node.
+    boxes.lines.clear();
+    Click(ui().btnLoeschen);
+    Click(ui().btx3);
+    Click(ui().btnAktualisieren);
+    EXPECT_TRUE(boxes.lines.empty());
 }
 
 }  // namespace
