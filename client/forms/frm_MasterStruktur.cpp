@@ -121,9 +121,10 @@ void DefineGrid(report::MemTable& mem, TCxTabVq& binder, QTableView* grid,
     }
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->hide();
+    SetGridStyleVqGrau(grid);
 }
 
-// The grids take the colour of the selected level as their background.
+// The grids take the colour of the selected level as the background of every row.
 void PaintGrid(QTableView* grid, TColor c) {
     QPalette pal = grid->palette();
     pal.setColor(QPalette::Base, ColorFromBgr(c));
