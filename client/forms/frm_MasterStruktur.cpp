@@ -174,6 +174,9 @@ TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
     m_ui->PageControl2->tabBar()->hide();
     m_ui->Splitter1->setStretchFactor(0, 0);
     m_ui->Splitter1->setStretchFactor(1, 1);
+    // The left side is at least 320 wide and never narrower than its buttons need.
+    m_ui->PageControl1->setMinimumWidth(std::max(320, m_ui->PageControl1->minimumSizeHint().width()));
+    m_ui->Splitter1->setSizes({400, 800});
 
     // The tree over the data module's master-rule tree.
     m_pTreeModel = new TW260TreeModel(this);

@@ -66,6 +66,14 @@ public:
     bool answer = true;
 };
 
+// With W260_SCREENSHOT_DIR set, keeps a picture of the widget there.
+void Picture(QWidget& w, const char* name) {
+    const char* dir = std::getenv("W260_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    QApplication::processEvents();
+    w.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+}
+
 // Types a text into a widget, one key event per character (also for umlauts).
 void Type(QWidget* w, const QString& text) {
     for (const QChar c : text) {
@@ -316,6 +324,10 @@ TEST_F(MasterStrukturTest, SearchFindsTextsAndCodesOnTheCheckedLevels) {
     ui().cxCheckComboBox1->SetChecked(3, false);
     ui().cxCheckComboBox1->SetChecked(4, false);
     EXPECT_EQ(ui().cxCheckComboBox1->ShownText().toStdString(), "Alle Ebenen");
+
+    search("rechen", {3, 5});
+    QTest::mouseClick(ui().btnWeitersuchen, Qt::LeftButton);
+    Picture(Form(), "W260Client-masterstruktur-suche.png");
 }
 
 TEST_F(MasterStrukturTest, LevelButtonsExpandAllAndCollapseAll) {
