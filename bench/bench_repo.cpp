@@ -6,7 +6,8 @@
 //     beside the bare Qt program writing as many lines.
 // The server runs from a folder of its own (W260Repo and Qel103 linked there, its own login
 // file), as it is installed. With W260_BENCH_REFERENCE set, the PDFs' text (dates masked) is
-// kept in / compared with that folder.
+// kept in / compared with that folder. With W260_BENCH_KEEP set, the folder stays (for a profile
+// of the server on the same request).
 //
 //   bench_repo [<rules in thousands, default 100>] [<runs, default 5>]
 #include <sys/stat.h>
@@ -152,6 +153,9 @@ int main(int argc, char** argv) {
     request("QEB91 PDF, generated catalogue, end to end", big, "Katalog",
             {BENCH_PDF_PAGE, dir + "lines.pdf", std::to_string(rules)},
             "bare Qt program, as many lines");
-    fs::remove_all(dir);
+    if (std::getenv("W260_BENCH_KEEP"))
+        std::printf("kept: %s (request %sKatalog.REP)\n", dir.c_str(), dir.c_str());
+    else
+        fs::remove_all(dir);
     return rc;
 }

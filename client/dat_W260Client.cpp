@@ -214,6 +214,35 @@ std::string LogMove(const std::string& sTabelle, int iRecord, const std::string&
     return LogStructureAction("MOV", sTabelle, iRecord, sWertAlt, sWertNeu);
 }
 
+std::string PsrZeileEinfuegen(const std::string& sCode, double rBetrag, int& iNeueId) {
+    iNeueId = 0;
+    if (!DatW260Client) return "Das Datenmodul fehlt.";
+    TSQX* sqx = DatW260Client->SQX1;
+    int iMax = 0;
+    if (!sqx->TryGetMaxValue("PSR_ProjektStruktur", "PSR_ID", iMax)) return sqx->ErrorText();
+    const int id = iMax + 1;
+    const std::string error = sqx->Execute(
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,PSR_KrzKorr)"
+        " VALUES (" +
+        sqx->vI(id) + "," + sqx->vS(sCode) + "," + sqx->vR(rBetrag) + "," + sqx->vD(Now()) +
+        "," + sqx->vS("W260") + ")");
+    if (error.empty()) iNeueId = id;
+    return error;
+}
+
+std::string PsrBetragSpeichern(int iPsrId, double rBetrag) {
+    if (!DatW260Client) return "Das Datenmodul fehlt.";
+    TSQX* sqx = DatW260Client->SQX1;
+    return sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + sqx->vR(rBetrag) +
+                        " WHERE PSR_ID=" + sqx->vI(iPsrId));
+}
+
+std::string PsrZeileLoeschen(int iPsrId) {
+    if (!DatW260Client) return "Das Datenmodul fehlt.";
+    TSQX* sqx = DatW260Client->SQX1;
+    return sqx->Execute("DELETE FROM PSR_ProjektStruktur WHERE PSR_ID=" + sqx->vI(iPsrId));
+}
+
 std::string OpenActionLog(TSQX* oSQX) {
     if (!oSQX) return "Die Datenbank fehlt.";
     return oSQX->QueryOpen("SELECT * FROM SYL_Logging ORDER BY SYL_Standkorr DESC");
@@ -316,7 +345,7 @@ std::string StandardTextZuLang(const std::string& sText) {
     const int iLaenge = StrLength(sText);
     if (iMax <= 0 || iLaenge <= iMax) return {};
     return "Der Text ist zu lang: Ein Standardtext darf höchstens " + std::to_string(iMax) +
-           " Zeichen haben, eingegeben sind " + std::to_string(iLaenge) +
+           " Zeichen haben, dieser hat " + std::to_string(iLaenge) +
            ".$$Bitte kürzen Sie den Text.";
 }
 

@@ -105,6 +105,16 @@ std::string LogChange(const std::string& sTabelle, int iRecord, const std::strin
 std::string LogMove(const std::string& sTabelle, int iRecord, const std::string& sWertAlt,
                     const std::string& sWertNeu);
 
+// Rows of the project cost structure (PSR_ProjektStruktur) as the project-structure form writes
+// them, addressed by their key; each answers the database's error text (shown by the caller),
+// empty on success. The action-log rows are the caller's.
+// A new row: key = the largest stored PSR_ID + 1 (into iNeueId), the code, the amount, now, and
+// "W260" as the change mark.
+std::string PsrZeileEinfuegen(const std::string& sCode, double rBetrag, int& iNeueId);
+// Sets the amount of row iPsrId; nothing else of the row changes.
+std::string PsrBetragSpeichern(int iPsrId, double rBetrag);
+std::string PsrZeileLoeschen(int iPsrId);
+
 // The queries of the log and print forms, opened on oSQX (rows walked by the caller, who closes
 // the query); the error text, empty on success.
 std::string OpenActionLog(TSQX* oSQX);      // SYL_Logging, newest first

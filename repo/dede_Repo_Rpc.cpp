@@ -130,8 +130,9 @@ std::string TRpcParamCall::ExecuteReport(const std::string& /*p_sSQL*/) {
                                     : RpcReport()->SQX()->UserLogin()->DirTemp()) +
                    "\" kann keine Ausgabedatei angelegt werden.";
         m_ofrxExport->setFileName(sFile);
-        std::string e = rep.prepared() ? std::string() : prepare();
-        if (e.empty()) e = rep.exportTo(*m_ofrxExport);
+        // A report not prepared for a preview is prepared by the export itself, page by page
+        // into the file where the format allows it.
+        std::string e = rep.exportTo(*m_ofrxExport);
         if (!e.empty()) {
             srv->SetRc_FileName("");
             return e;

@@ -109,23 +109,20 @@ std::string TW260::Execute() {
     error = SummiereProjekt();
     if (!error.empty()) return error;
 
-    TQebWalk walk(
-        m_SLDaten, MaxEbene, [this](const TQebRegeln::Rule& rule, const std::string& code) {
-            if (!m_oW260Filter->IsVisibleE5(code, 0)) return;
-            const int index = m_XLPsr->IndexOf(code);
-            MemTable->append();
-            MemTable->setField("MSR_ID", rule.MSR_ID());
-            MemTable->setField("MSR_Nr_Struktur", rule.MSR_Nr_Struktur());
-            MemTable->setField("MSR_Ebene", rule.MSR_Ebene());
-            MemTable->setField("MSR_MST_IX", rule.MSR_MST_IX());
-            MemTable->setField("MSR_Text", rule.MSR_Text());
-            MemTable->setField("MSR_IX_Kostenart", rule.MSR_IX_Kostenart());
-            MemTable->setField("CALC_MaxEbene", MaxEbene);
-            MemTable->setField("CALC_Code", code);
-            MemTable->setField("CALC_PSR", index >= 0);
-            MemTable->setField("CALC_Wert", index >= 0 ? m_XLPsr->GetDouble1ByIndex(index) : 0.0);
-            MemTable->post();
-        });
+    const TQebRuleColumns columns(*MemTable);
+    const int fPsr = MemTable->findField("CALC_PSR");
+    const int fWert = MemTable->findField("CALC_Wert");
+    TQebWalk walk(m_SLDaten, MaxEbene,
+                  [&](const TQebRegeln::Rule& rule, const std::string& code) {
+                      if (!m_oW260Filter->IsVisibleE5(code, 0)) return;
+                      const int index = m_XLPsr->IndexOf(code);
+                      MemTable->append();
+                      columns.Set(*MemTable, rule, MaxEbene, code);
+                      MemTable->setField(fPsr, index >= 0);
+                      MemTable->setField(
+                          fWert, index >= 0 ? m_XLPsr->GetDouble1ByIndex(index) : 0.0);
+                      MemTable->post();
+                  });
     LfdZeile = walk.Walk(1, 0, 1);
     MemTable->first();
     return {};
@@ -147,12 +144,17 @@ std::string Qeb81FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX) {
     }
     // The stand cell of the template shows the day the workbook was made.
     xls->SetStand(Now());
+    const int fPsr = MemTable->findField("CALC_PSR");
+    const int fEbene = MemTable->findField("MSR_Ebene");
+    const int fWert = MemTable->findField("CALC_WERT");
+    const int fCode = MemTable->findField("CALC_CODE");
+    const int fText = MemTable->findField("MSR_TEXT");
     for (MemTable->first(); !MemTable->eof(); MemTable->next()) {
-        if (!MemTable->field("CALC_PSR").asBoolean()) continue;
-        const int level = static_cast<int>(MemTable->field("MSR_Ebene").asInteger());
-        const double wert = MemTable->field("CALC_WERT").asReal();
-        Qeb91PokeRow(*xls, filter, level, MemTable->field("CALC_CODE").asText(),
-                     MemTable->field("MSR_TEXT").asText());
+        if (!MemTable->field(fPsr).asBoolean()) continue;
+        const int level = static_cast<int>(MemTable->field(fEbene).asInteger());
+        const double wert = MemTable->field(fWert).asReal();
+        Qeb91PokeRow(*xls, filter, level, MemTable->field(fCode).asText(),
+                     MemTable->field(fText).asText());
         xls->PokeRByName("WERT", wert);
         for (int i = 1; i <= kWorkbookLevels; ++i)
             xls->PokeRByName("WERT" + std::to_string(i), i == level ? wert : 0.0);

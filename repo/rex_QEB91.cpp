@@ -48,11 +48,10 @@ std::string TQebRegeln::Load(TSQX& oSQX) {
     // One reader for all rows: the columns are looked up once.
     TVQRowReader reader(oSQX, Rule::Class());
     while (!oSQX.Eof()) {
-        auto rule = std::make_unique<Rule>();
-        rule->FillFromRow(reader);
-        m_Index.emplace(NumericKey(rule->MSR_Ebene(), rule->MSR_MST_IX_Parent(), rule->MSR_Lfd()),
-                        m_Rules.size());  // the first rule of a key stays
-        m_Rules.push_back(std::move(rule));
+        Rule& rule = m_Rules.emplace_back();
+        rule.FillFromRow(reader);
+        m_Index.emplace(NumericKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()),
+                        m_Rules.size() - 1);  // the first rule of a key stays
         oSQX.Next();
     }
     oSQX.QueryClose();
@@ -61,7 +60,7 @@ std::string TQebRegeln::Load(TSQX& oSQX) {
 
 const TQebRegeln::Rule* TQebRegeln::Find(int iEbene, int iParent, int iLfd) const {
     auto it = m_Index.find(NumericKey(iEbene, iParent, iLfd));
-    return it == m_Index.end() ? nullptr : m_Rules[it->second].get();
+    return it == m_Index.end() ? nullptr : &m_Rules[it->second];
 }
 
 // --- TQebWalk ---------------------------------------------------------------------------------
@@ -98,6 +97,30 @@ int TQebWalk::Walk(int iEbene, int iParent, int iLfd) {
     return m_iCount;
 }
 
+// --- TQebRuleColumns --------------------------------------------------------------------------
+
+TQebRuleColumns::TQebRuleColumns(const TkbmMemTable& table)
+    : m_iId(table.findField("MSR_ID")),
+      m_iStruktur(table.findField("MSR_Nr_Struktur")),
+      m_iEbene(table.findField("MSR_Ebene")),
+      m_iIx(table.findField("MSR_MST_IX")),
+      m_iText(table.findField("MSR_Text")),
+      m_iKostenart(table.findField("MSR_IX_Kostenart")),
+      m_iMaxEbene(table.findField("CALC_MaxEbene")),
+      m_iCode(table.findField("CALC_Code")) {}
+
+void TQebRuleColumns::Set(TkbmMemTable& table, const TQebRegeln::Rule& rule, int iMaxEbene,
+                          const std::string& sCode) const {
+    table.setField(m_iId, rule.MSR_ID());
+    table.setField(m_iStruktur, rule.MSR_Nr_Struktur());
+    table.setField(m_iEbene, rule.MSR_Ebene());
+    table.setField(m_iIx, rule.MSR_MST_IX());
+    table.setField(m_iText, rule.MSR_Text());
+    table.setField(m_iKostenart, rule.MSR_IX_Kostenart());
+    table.setField(m_iMaxEbene, iMaxEbene);
+    table.setField(m_iCode, sCode);
+}
+
 // --- the catalogue ----------------------------------------------------------------------------
 
 namespace rex_QEB91 {
@@ -121,14 +144,7 @@ std::string TW260::Execute() {
 
     KbmDefineFields(MemTable, kDescriptor);
     MemTable->open();
-    const int fId = MemTable->findField("MSR_ID");
-    const int fStruktur = MemTable->findField("MSR_Nr_Struktur");
-    const int fEbene = MemTable->findField("MSR_Ebene");
-    const int fIx = MemTable->findField("MSR_MST_IX");
-    const int fText = MemTable->findField("MSR_Text");
-    const int fKostenart = MemTable->findField("MSR_IX_Kostenart");
-    const int fMaxEbene = MemTable->findField("CALC_MaxEbene");
-    const int fCode = MemTable->findField("CALC_Code");
+    const TQebRuleColumns columns(*MemTable);
 
     TQebWalk* current = nullptr;
     TQebWalk walk(m_SLDaten, MaxEbene,
@@ -140,14 +156,7 @@ std::string TW260::Execute() {
                                                          current->CodePart(5)))
                           return;
                       MemTable->append();
-                      MemTable->setField(fId, rule.MSR_ID());
-                      MemTable->setField(fStruktur, rule.MSR_Nr_Struktur());
-                      MemTable->setField(fEbene, rule.MSR_Ebene());
-                      MemTable->setField(fIx, rule.MSR_MST_IX());
-                      MemTable->setField(fText, rule.MSR_Text());
-                      MemTable->setField(fKostenart, rule.MSR_IX_Kostenart());
-                      MemTable->setField(fMaxEbene, MaxEbene);
-                      MemTable->setField(fCode, code);
+                      columns.Set(*MemTable, rule, MaxEbene, code);
                       MemTable->post();
                   });
     current = &walk;
@@ -198,9 +207,12 @@ std::string Qeb91FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX) {
     }
     // The stand cell of the template shows the day the workbook was made.
     xls->SetStand(Now());
+    const int fEbene = MemTable->findField("MSR_Ebene");
+    const int fCode = MemTable->findField("CALC_CODE");
+    const int fText = MemTable->findField("MSR_TEXT");
     for (MemTable->first(); !MemTable->eof(); MemTable->next()) {
-        Qeb91PokeRow(*xls, filter, static_cast<int>(MemTable->field("MSR_Ebene").asInteger()),
-                     MemTable->field("CALC_CODE").asText(), MemTable->field("MSR_TEXT").asText());
+        Qeb91PokeRow(*xls, filter, static_cast<int>(MemTable->field(fEbene).asInteger()),
+                     MemTable->field(fCode).asText(), MemTable->field(fText).asText());
     }
     MemTable->first();
     std::string error = xls->Close();

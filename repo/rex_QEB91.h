@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +34,7 @@ public:
     void Clear();
 
     int Count() const { return static_cast<int>(m_Rules.size()); }
-    const Rule* At(int i) const { return m_Rules[static_cast<std::size_t>(i)].get(); }
+    const Rule* At(int i) const { return &m_Rules[static_cast<std::size_t>(i)]; }
     const Rule* Find(int iEbene, int iParent, int iLfd) const;
 
     static std::string Key(int iEbene, int iParent, int iLfd);
@@ -43,7 +44,7 @@ private:
     // texts are equal.
     static std::int64_t NumericKey(int iEbene, int iParent, int iLfd);
 
-    std::vector<std::unique_ptr<Rule>> m_Rules;
+    std::deque<Rule> m_Rules;  // in place: a rule never moves once read
     std::unordered_map<std::int64_t, std::size_t> m_Index;  // key -> first rule of that key
 };
 
@@ -77,6 +78,20 @@ private:
     std::array<int, 21> m_Codes{};
     int m_iLevel = 0;  // level of the rule being visited
     int m_iCount = 0;
+};
+
+// The row-table columns that the catalogue walks fill from a rule, looked up once in the table
+// (not again for every row).
+class TQebRuleColumns {
+public:
+    explicit TQebRuleColumns(const TkbmMemTable& table);
+    // Writes MSR_ID, MSR_Nr_Struktur, MSR_Ebene, MSR_MST_IX, MSR_Text and MSR_IX_Kostenart of
+    // the rule, CALC_MaxEbene and CALC_Code into the table's current row.
+    void Set(TkbmMemTable& table, const TQebRegeln::Rule& rule, int iMaxEbene,
+             const std::string& sCode) const;
+
+private:
+    int m_iId, m_iStruktur, m_iEbene, m_iIx, m_iText, m_iKostenart, m_iMaxEbene, m_iCode;
 };
 
 namespace rex_QEB91 {

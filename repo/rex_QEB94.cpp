@@ -57,24 +57,32 @@ std::string TW260::Execute() {
 }
 
 void TW260::Qeb94AddLevelRows(int iVon, int iBis) {
+    // The columns are looked up once, not for every row.
+    auto column = [this](const char* name) { return MemTable->findField(name); };
+    const int fId = column("MSR_ID"), fStruktur = column("MSR_Nr_Struktur"),
+              fEbene = column("MSR_Ebene"), fIx = column("MSR_MST_IX"),
+              fParent = column("MSR_MST_IX_Parent"), fText = column("MSR_Text"),
+              fText2 = column("MSR_Text2"), fEText1 = column("MSR_EText1"),
+              fEText2 = column("MSR_EText2"), fKostenart = column("MSR_IX_Kostenart"),
+              fKostenart2 = column("MSR_IX_Kostenart2"), fMaxEbene = column("CALC_MaxEbene");
     for (int level = iVon + 1; level <= iBis; ++level) {
         for (int i = 0; i < m_SLDaten.Count(); ++i) {
             const TQebRegeln::Rule& rule = *m_SLDaten.At(i);
             if (rule.MSR_Ebene() != level) continue;
             ++LfdZeile;
             MemTable->append();
-            MemTable->setField("MSR_ID", rule.MSR_ID());
-            MemTable->setField("MSR_Nr_Struktur", rule.MSR_Nr_Struktur());
-            MemTable->setField("MSR_Ebene", level - 1);
-            MemTable->setField("MSR_MST_IX", rule.MSR_MST_IX());
-            MemTable->setField("MSR_MST_IX_Parent", rule.MSR_MST_IX_Parent());
-            MemTable->setField("MSR_Text", rule.MSR_Text());
-            MemTable->setField("MSR_Text2", Qeb94ParentText(level - 1, rule.MSR_MST_IX_Parent()));
-            MemTable->setField("MSR_EText1", Qeb94LevelName(level - 1));
-            MemTable->setField("MSR_EText2", Qeb94LevelName(level));
-            MemTable->setField("MSR_IX_Kostenart", rule.MSR_IX_Kostenart());
-            MemTable->setField("MSR_IX_Kostenart2", rule.MSR_IX_Kostenart2());
-            MemTable->setField("CALC_MaxEbene", MaxEbene);
+            MemTable->setField(fId, rule.MSR_ID());
+            MemTable->setField(fStruktur, rule.MSR_Nr_Struktur());
+            MemTable->setField(fEbene, level - 1);
+            MemTable->setField(fIx, rule.MSR_MST_IX());
+            MemTable->setField(fParent, rule.MSR_MST_IX_Parent());
+            MemTable->setField(fText, rule.MSR_Text());
+            MemTable->setField(fText2, Qeb94ParentText(level - 1, rule.MSR_MST_IX_Parent()));
+            MemTable->setField(fEText1, Qeb94LevelName(level - 1));
+            MemTable->setField(fEText2, Qeb94LevelName(level));
+            MemTable->setField(fKostenart, rule.MSR_IX_Kostenart());
+            MemTable->setField(fKostenart2, rule.MSR_IX_Kostenart2());
+            MemTable->setField(fMaxEbene, MaxEbene);
             MemTable->post();
         }
     }

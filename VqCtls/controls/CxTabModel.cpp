@@ -11,8 +11,6 @@ namespace vq {
 
 namespace {
 
-const Variant kEmpty;
-
 bool isBoolean(TFieldType t) { return t == TFieldType::ftBoolean; }
 
 // Sort key of a value: missing values first, then numbers, then texts.
@@ -109,9 +107,9 @@ int TCxTabModel::ViewRow(int baseRow) const {
     return m_ViewOf[static_cast<size_t>(baseRow)];
 }
 
-const Variant& TCxTabModel::Cell(int row, int column) const {
+Variant TCxTabModel::Cell(int row, int column) const {
     const int base = BaseRow(row);
-    if (base < 0 || !validColumn(column)) return kEmpty;
+    if (base < 0 || !validColumn(column)) return Variant();
     return m_pTable->valueAt(base, column);
 }
 

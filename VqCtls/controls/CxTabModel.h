@@ -61,7 +61,7 @@ public:
     int BaseRow(int row) const;
     int ViewRow(int baseRow) const;
     // The typed value of a cell; Empty out of range.
-    const Variant& Cell(int row, int column) const;
+    Variant Cell(int row, int column) const;
     // The grid text of a value of a field type (Booleans as "Ja"/"Nein" for text exports).
     static QString DisplayText(const Variant& value, TFieldType type);
     static bool IsNumeric(TFieldType type);

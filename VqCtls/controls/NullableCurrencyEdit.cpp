@@ -37,6 +37,22 @@ bool NullableCurrencyEdit::ParseGermanAmount(const QString& sText, double& out) 
     return true;
 }
 
+bool NullableCurrencyEdit::ParseAmount(const QString& sText, double& out) const {
+    const QString suffix = m_sSuffix.trimmed();
+    QString t = sText.trimmed();
+    if (!suffix.isEmpty() && t.endsWith(suffix)) t.chop(suffix.size());
+    return ParseGermanAmount(t, out);
+}
+
+void NullableCurrencyEdit::SetSuffix(const QString& v) {
+    if (v == m_sSuffix) return;
+    // What is shown follows at once.
+    const bool shown = !text().trimmed().isEmpty() && (m_bExact || IsValidInput());
+    const double value = Value();
+    m_sSuffix = v;
+    if (shown) SetValue(value);
+}
+
 bool NullableCurrencyEdit::inRange(double v) const {
     if (m_rMinimum == 0 && m_rMaximum == 0) return true;
     return v >= m_rMinimum && v <= m_rMaximum;
@@ -45,19 +61,23 @@ bool NullableCurrencyEdit::inRange(double v) const {
 bool NullableCurrencyEdit::IsValidInput() const {
     if (text().trimmed().isEmpty()) return true;
     double v = 0;
-    return ParseGermanAmount(text(), v) && inRange(v);
+    return ParseAmount(text(), v) && inRange(v);
 }
 
 double NullableCurrencyEdit::Value() const {
     if (m_bExact) return m_rExact;
     const QString t = IsValidInput() ? text() : m_sLastValid;
     double v = 0;
-    if (t.trimmed().isEmpty() || !ParseGermanAmount(t, v)) return m_rNullValue;
+    if (t.trimmed().isEmpty() || !ParseAmount(t, v)) return m_rNullValue;
     return v;
 }
 
 QString NullableCurrencyEdit::FormatAmount(double v) const {
-    const QString plain = QString::number(std::fabs(v), 'f', m_iDecimals < 0 ? 2 : m_iDecimals);
+    return FormatGermanAmount(v, m_iDecimals) + m_sSuffix;
+}
+
+QString NullableCurrencyEdit::FormatGermanAmount(double v, int iDecimals) {
+    const QString plain = QString::number(std::fabs(v), 'f', iDecimals < 0 ? 2 : iDecimals);
     QString whole = plain.section('.', 0, 0);
     const QString frac = plain.section('.', 1, 1);
     for (int i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, '.');
@@ -82,7 +102,7 @@ void NullableCurrencyEdit::onFinished() {
         return;
     }
     double v = 0;
-    if (!m_bExact && ParseGermanAmount(text(), v)) {
+    if (!m_bExact && ParseAmount(text(), v)) {
         const QString normal = FormatAmount(v);
         if (normal != text()) setText(normal);
     }

@@ -33,7 +33,9 @@ double Tvqm_EDC_::textToNumber(const QString& s) const {
     // An empty text is no value; other texts are German amounts, else 0.
     if (s.trimmed().isEmpty()) return m_rNullValue;
     double v = 0;
-    return NullableCurrencyEdit::ParseGermanAmount(s, v) ? v : 0;
+    const bool ok = Editor() ? Editor()->ParseAmount(s, v)
+                             : NullableCurrencyEdit::ParseGermanAmount(s, v);
+    return ok ? v : 0;
 }
 
 void Tvqm_EDC_::UpdateStateColor() {
@@ -126,8 +128,14 @@ void Tvqm_EDC_::SetVqmDblDecimals(int v) {
 }
 void Tvqm_EDC_::SetVqmDblDisplayFormat(const QString& v) {
     m_sDisplayFormat = v;
-    const int point = v.indexOf('.');
-    if (point >= 0) SetVqmDblDecimals(static_cast<int>(v.mid(point + 1).count('0')));
+    // The positive section decides: ",0.00 €" gives two decimal places and the suffix " €".
+    const QString section = v.section(';', 0, 0);
+    int end = 0;
+    while (end < section.size() && QStringLiteral(",.0#").contains(section[end])) ++end;
+    const QString number = section.left(end);
+    const int point = number.indexOf('.');
+    if (point >= 0) SetVqmDblDecimals(static_cast<int>(number.mid(point + 1).count('0')));
+    if (Editor()) Editor()->SetSuffix(section.mid(end));
 }
 
 }  // namespace vq

@@ -45,8 +45,8 @@ public:
     int VqmDblDecimals() const;
     void SetVqmDblDecimals(int v);
     QString VqmDblDisplayFormat() const { return m_sDisplayFormat; }
-    // Display format as the system writes it (",0.00"): the decimal places follow the zeros
-    // after the point.
+    // Display format as the system writes it (",0.00 €;-,0.00 €;#"): its first section gives
+    // the decimal places (the zeros after the point) and the suffix shown after the amount.
     void SetVqmDblDisplayFormat(const QString& v);
     NullableCurrencyEdit* Editor() const;
 

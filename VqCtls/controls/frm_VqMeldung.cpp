@@ -32,8 +32,10 @@ struct Feld {
 
 // The nine fields by the column they stand in: the captions of one column share one width, so
 // that the fields line up.
-const Feld kSpalteLinks[] = {{"vqm_EDT_1", "Text"},    {"vqm_EDT_2", "Methode"},
-                             {"vqm_EDT_3", "Bericht"}, {"vqm_EDT_8", "Modus"},
+const Feld kSpalteLinks[] = {{"vqm_EDT_1", "Text"},
+                             {"vqm_EDT_2", "Methode"},
+                             {"vqm_EDT_3", "Bericht"},
+                             {"vqm_EDT_8", "Modus"},
                              {"vqm_EDT_4", "Filter"}};
 const Feld kSpalteRechts[] = {{"vqm_EDT_9", "Datum, Uhrzeit"},
                               {"vqm_EDT_5", "Beginn"},
@@ -76,12 +78,13 @@ TfrmVqMeldung::TfrmVqMeldung(TUserLogin* userLogin, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_pVQM = new TVQM_(this);
     m_pVQM->setObjectName("VQM_1");
-    for (const auto& spalte : {std::vector<Feld>(std::begin(kSpalteLinks), std::end(kSpalteLinks)),
-                               std::vector<Feld>(std::begin(kSpalteRechts), std::end(kSpalteRechts))}) {
+    for (const auto& spalte :
+         {std::vector<Feld>(std::begin(kSpalteLinks), std::end(kSpalteLinks)),
+          std::vector<Feld>(std::begin(kSpalteRechts), std::end(kSpalteRechts))}) {
         int width = 0;
         for (const Feld& f : spalte)
-            width = std::max(width, fontMetrics().horizontalAdvance(QString::fromUtf8(f.caption) +
-                                                                    " : ") + 4);
+            width = std::max(
+                width, fontMetrics().horizontalAdvance(QString::fromUtf8(f.caption) + " : ") + 4);
         for (const Feld& f : spalte) {
             auto* c = findChild<Tvqm_EDT_*>(QString::fromLatin1(f.name));
             if (!c) continue;
@@ -151,6 +154,8 @@ void TfrmVqMeldung::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-void TfrmVqMeldung::Button1Click() { accept(); }
+void TfrmVqMeldung::Button1Click() {
+    accept();
+}
 
 }  // namespace vq

@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <algorithm>
 #include <unordered_set>
 
@@ -88,7 +89,8 @@ TfrmMasterTexte::TfrmMasterTexte(QWidget* parent)
     if (DatW260Client) m_pCxTabVq->SetSQX(DatW260Client->SQX1);
     int column = 0;
     for (const Spalte& s : kSpalten) {
-        if (s.caption) m_pCxTabVq->DataSource()->SetColumnCaption(s.field, QString::fromUtf8(s.caption));
+        if (s.caption)
+            m_pCxTabVq->DataSource()->SetColumnCaption(s.field, QString::fromUtf8(s.caption));
         if (s.width > 0) m_ui->cxGrid1->setColumnWidth(column, s.width);
         m_ui->cxGrid1->setColumnHidden(column++, s.caption == nullptr);
     }
@@ -145,8 +147,8 @@ TfrmMasterTexte::TfrmMasterTexte(QWidget* parent)
     connect(m_ui->btnLoeschen, &QPushButton::clicked, this, &TfrmMasterTexte::btnLoeschenClick);
     connect(m_ui->Button2, &QPushButton::clicked, this, &TfrmMasterTexte::Button2Click);
     connect(m_ui->Button3, &QPushButton::clicked, this, &TfrmMasterTexte::Button3Click);
+    // A focused button takes Return itself; elsewhere Return takes the chosen text over.
     for (QPushButton* b : {m_ui->btnNeu, m_ui->btnLoeschen, m_ui->Button2, m_ui->Button3}) {
-        b->setAutoDefault(false);
         b->setMinimumWidth(std::max(101, b->sizeHint().width() + 16));
     }
     SetDefaultButton(m_ui->Button2, true);
@@ -196,6 +198,8 @@ bool TfrmMasterTexte::MasterTexteZuweisen(const std::string& sCode) {
 
 void TfrmMasterTexte::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // A window restored by the window system is the same showing.
+    if (event->spontaneous()) return;
     // Once per showing: message boxes and the dialog for new texts closed over this one must
     // neither end a change of a text nor lose the row just located.
     FormActivate();
@@ -294,17 +298,18 @@ void TfrmMasterTexte::DataSource1DataChange() {
                   " Uhr")
               : QString());
     m_ui->vqm_EDT_5->SetVqmText(Q(wert("Kuerzel").asText()));
-    for (Tvqm_EDT_* c : {m_ui->vqm_EDT_1, m_ui->vqm_EDT_2, m_ui->vqm_EDT_3, m_ui->vqm_EDT_4,
-                         m_ui->vqm_EDT_5})
+    for (Tvqm_EDT_* c :
+         {m_ui->vqm_EDT_1, m_ui->vqm_EDT_2, m_ui->vqm_EDT_3, m_ui->vqm_EDT_4, m_ui->vqm_EDT_5})
         c->VqmExecute_ValToOrg();
     // Without a text there is nothing to change.
     if (!m_pVQM->VqmIsEditing()) m_ui->vqm_PAB_1->setEnabled(zeile);
 }
 
 void TfrmMasterTexte::EnableButtons(bool bOn) {
-    for (QWidget* w : {static_cast<QWidget*>(m_ui->Button2), static_cast<QWidget*>(m_ui->Button3),
-                       static_cast<QWidget*>(m_ui->btnNeu), static_cast<QWidget*>(m_ui->btnLoeschen),
-                       static_cast<QWidget*>(m_ui->GroupBox2)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_ui->Button2), static_cast<QWidget*>(m_ui->Button3),
+          static_cast<QWidget*>(m_ui->btnNeu), static_cast<QWidget*>(m_ui->btnLoeschen),
+          static_cast<QWidget*>(m_ui->GroupBox2)})
         w->setEnabled(bOn);
 }
 

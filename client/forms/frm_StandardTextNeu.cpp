@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <algorithm>
 
 #include "Tvqm_EDT_.h"
@@ -39,9 +40,9 @@ TfrmStandardTextNeu::TfrmStandardTextNeu(QWidget* parent)
         int labelWidth;
         int minWidth;
     };
-    for (const Feld& f : {Feld{m_ui->vqm_EDT_1, "Ebene", 60, 110},
-                          Feld{m_ui->vqm_EDT_2, "Neue Nr.", 70, 130},
-                          Feld{m_ui->vqm_EDT_3, "Text", 60, 580}}) {
+    for (const Feld& f :
+         {Feld{m_ui->vqm_EDT_1, "Ebene", 60, 110}, Feld{m_ui->vqm_EDT_2, "Neue Nr.", 70, 130},
+          Feld{m_ui->vqm_EDT_3, "Text", 60, 580}}) {
         f.control->SetLabel_Caption(QString::fromUtf8(f.caption));
         f.control->SetLabel_Width(f.labelWidth);
         f.control->setMinimumWidth(f.minWidth);
@@ -78,6 +79,8 @@ bool TfrmStandardTextNeu::NeuerStandardText(int iEbene, int iStrukt) {
 
 void TfrmStandardTextNeu::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // A window restored by the window system is the same showing.
+    if (event->spontaneous()) return;
     // Once per showing: a message box closed over the dialog must not empty the text again.
     FormActivate();
     m_ui->vqm_EDT_3->setFocus();

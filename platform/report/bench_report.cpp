@@ -1,6 +1,8 @@
 // Measures how fast a large report goes to PDF (not a test; run it by hand): builds a memory
 // table of 100,000 rows (or the count given), prepares a catalogue-like template over it and
-// exports it. Each side runs in a child process of its own, so that its peak memory is its own;
+// exports it, once page by page as the report server does and once prepared whole first as for
+// a preview (the two PDFs' texts are compared). Each side runs in a child process of its own,
+// so that its peak memory is its own;
 // the baseline, measured in the same run, is a bare QPdfWriter program drawing the same texts,
 // lines and fills at the same places with the same page breaks. With W260_BENCH_REFERENCE set,
 // the PDF's text (date masked) is kept in / compared with that folder.
@@ -156,11 +158,12 @@ int bareWriter(int rows, const std::string& out) {
     });
     p.end();
     bench::reportSeconds(bench::cpuSeconds() - t0);
-    std::printf("pages: %d\n", pages);
     return 0;
 }
 
-int engine(int rows, const std::string& out) {
+// The engine as the report server runs it: the export prepares the report page by page into
+// the file (wholeFirst false), or, as for a preview, the report is prepared whole first.
+int engine(int rows, const std::string& out, bool wholeFirst) {
     // As the report server sets it up.
     report::KeepFreedMemoryForReuse();
     std::string tmpl = out + ".fr3";
@@ -195,7 +198,7 @@ int engine(int rows, const std::string& out) {
     std::string err = rep.loadFromFile(tmpl);
     const double cpu0 = bench::cpuSeconds();
     t0 = std::chrono::steady_clock::now();
-    if (err.empty()) err = rep.prepareReport();
+    if (err.empty() && wholeFirst) err = rep.prepareReport();
     double prepare = seconds(t0);
     report::PdfExport pdf;
     pdf.setFileName(out);
@@ -209,11 +212,12 @@ int engine(int rows, const std::string& out) {
     }
     double total = prepare + write;
     bench::reportSeconds(bench::cpuSeconds() - cpu0);
-    std::printf("rows: %d, pages: %zu\n", rows, rep.preparedPages().pages.size());
-    std::printf("fill table: %.2f s\nprepare:    %.2f s\nwrite PDF:  %.2f s\n", fill, prepare,
-                write);
+    if (wholeFirst)
+        std::printf("fill table: %.2f s, prepare: %.2f s, write PDF: %.2f s\n", fill, prepare,
+                    write);
+    else
+        std::printf("fill table: %.2f s, prepare and write PDF: %.2f s\n", fill, write);
     std::printf("rows per second (prepare + PDF): %.0f\n", rows / total);
-    std::printf("seconds per 10,000 rows: %.2f\n", total * 10000.0 / rows);
     return 0;
 }
 
@@ -223,12 +227,19 @@ std::string pdfText(const std::string& pdf) {
         std::regex_replace(text, std::regex(R"(\d\d\.\d\d\.\d\d\d\d)"), "<Datum>"));
 }
 
+int pdfPages(const std::string& pdf) {
+    const std::string info = bench::outputOf({"/usr/bin/pdfinfo", pdf});
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
         const int rows = std::atoi(argv[3]);
-        if (std::strcmp(argv[2], "engine") == 0) return engine(rows, argv[4]);
+        if (std::strcmp(argv[2], "engine") == 0) return engine(rows, argv[4], false);
+        if (std::strcmp(argv[2], "whole") == 0) return engine(rows, argv[4], true);
         if (std::strcmp(argv[2], "bare") == 0) return bareWriter(rows, argv[4]);
         return 2;
     }
@@ -241,17 +252,29 @@ int main(int argc, char** argv) {
     const std::string self(exe, static_cast<size_t>(n));
     const std::string count = std::to_string(rows);
     const bench::Figure b = bench::runMedian({self, "--child", "bare", count, out + ".bare.pdf"}, runs);
+    const bench::Figure w =
+        bench::runMedian({self, "--child", "whole", count, out + ".whole.pdf"}, runs);
     const bench::Figure f = bench::runMedian({self, "--child", "engine", count, out}, runs);
-    if (b.exitCode != 0 || f.exitCode != 0) {
+    if (b.exitCode != 0 || f.exitCode != 0 || w.exitCode != 0) {
         std::fprintf(stderr, "bench_report: a child failed\n");
         return 1;
     }
     std::printf("%d rows, medians of %d runs, each in a child process\n", rows, runs);
     bench::printHeader();
-    bench::printRow("report engine: prepare + PDF", f, "bare QPdfWriter, same items", b);
-    std::printf("%s", bench::withoutSeconds(f.output).c_str());
+    bench::printRow("report engine: PDF page by page", f, "bare QPdfWriter, same items", b);
+    bench::printRow("report engine: prepared whole, then PDF", w, "bare QPdfWriter, same items",
+                    b);
+    std::printf("page by page:   %s", bench::withoutSeconds(f.output).c_str());
+    std::printf("prepared whole: %s", bench::withoutSeconds(w.output).c_str());
     std::printf("bare writer %s", bench::withoutSeconds(b.output).c_str());
-    bench::checkReference("bench_report_" + count + ".txt", pdfText(out));
+    std::printf("pages: report engine %d, bare writer %d\n", pdfPages(out),
+                pdfPages(out + ".bare.pdf"));
+    // Both ways of the engine give the same document.
+    const std::string text = pdfText(out);
+    std::printf("page by page and prepared whole: %s PDF text\n",
+                text == pdfText(out + ".whole.pdf") ? "the same" : "DIFFERENT");
+    bench::checkReference("bench_report_" + count + ".txt", text);
     std::remove((out + ".bare.pdf").c_str());
+    std::remove((out + ".whole.pdf").c_str());
     return 0;
 }

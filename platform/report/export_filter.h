@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "TComponent.h"
@@ -14,7 +16,9 @@ namespace report {
 // the dialog on, the user confirms or changes the file name, when a display is there (without
 // one the set name is used); cancelling the dialog is reported as an error. The file is written
 // whole or not at all. Opening goes through the desktop opener of the foundation. Returns an
-// empty text on success, else a German error text.
+// empty text on success, else a German error text. Formats that allow it (PDF, HTML) are also
+// written page by page while the report is being prepared, so that no more than one page is
+// held in memory.
 class ExportFilter : public vq::TComponent {
 public:
     explicit ExportFilter(vq::TComponent* owner = nullptr);
@@ -32,14 +36,40 @@ public:
 
     std::string exportDocument(const PageDocument& doc);
 
+    // True when the format is written page by page (exportPages): it has a page writer.
+    virtual bool writesPageByPage() const { return false; }
+    // Exports the pages as `produce` makes them into the sink it is given (a preparation);
+    // the dialog and the file are taken up when the first page is about to come, so that a
+    // template that does not compile leaves no file and asks nothing. `produce`'s error, or
+    // the writer's, is returned and no file is left.
+    std::string exportPages(const std::function<std::string(PageSink&)>& produce);
+
+    // Writes the pages of one file one by one: begin with the document's frame (no pages) and
+    // the page count, each page in order, finish to complete the file's content. Each returns
+    // an empty text or the error that ends the file.
+    class PageWriter {
+    public:
+        virtual ~PageWriter() = default;
+        virtual std::string begin(const PageDocument& frame, int pageCount) = 0;
+        virtual std::string page(const Page& page) = 0;
+        virtual std::string finish() = 0;
+    };
 protected:
+    // The page writer of the format into the device, for the formats that say writesPageByPage;
+    // nullptr (the default) for the others.
+    virtual std::unique_ptr<PageWriter> pageWriter(QIODevice& out);
+
     // Writes the file whole or not at all; the standard way writes into a save file through
     // write(). An empty text on success.
     virtual std::string writeFile(const PageDocument& doc, const std::string& path);
-    // Writes the document into the device; an empty text on success.
+    // Writes the document into the device; an empty text on success. The standard way hands
+    // the pages to the format's page writer.
     virtual std::string write(const PageDocument& doc, QIODevice& out);
 
 private:
+    // The export dialog (when it is on) and the check of the file name.
+    std::string chooseFile();
+
     std::string fileName_;
     bool showDialog_ = false;
     bool openAfterExport_ = false;

@@ -12,8 +12,10 @@ public:
     const char* formatName() const override { return "HTML"; }
     const char* extension() const override { return "html"; }
 
+    bool writesPageByPage() const override { return true; }
+
 protected:
-    std::string write(const PageDocument& doc, QIODevice& out) override;
+    std::unique_ptr<PageWriter> pageWriter(QIODevice& out) override;
 };
 
 // The text with &, <, >, " and ' written as character references.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,9 +25,12 @@ struct MemField {
 // Field names are looked up without regard to letter case. Moving the cursor or appending posts
 // a pending row, as the data-access components of the original platform do. Nothing throws:
 // writes to a field that does not exist, or without a current row, return false.
+// The rows are kept by column in the field's own type (numbers as numbers, texts one after
+// the other in large blocks), so that a million rows take tens of megabytes, not hundreds.
 class MemTable : public vq::TComponent {
 public:
     explicit MemTable(vq::TComponent* owner = nullptr);
+    ~MemTable() override;
 
     // Field definitions. Changing them empties the table.
     void clearFields();
@@ -57,9 +62,9 @@ public:
     vq::Variant field(int index) const;
     vq::Variant field(const std::string& name) const;
     // The value by position; Empty out of range.
-    const vq::Variant& valueAt(int row, int index) const;
+    vq::Variant valueAt(int row, int index) const;
 
-    int recordCount() const { return static_cast<int>(rows_.size()); }
+    int recordCount() const { return rowCount_; }
     // 0-based current row; -1 when the table is empty.
     int recNo() const { return pos_; }
     bool eof() const { return eof_; }
@@ -73,13 +78,20 @@ public:
 
 private:
     enum class State { Browse, Insert, Edit };
+    class Column;
+    class TextStore;
     vq::Variant convert(int index, const vq::Variant& value) const;
     void rebuildIndex();
+    void removeRows();
+    // Stores an already converted value.
+    void store(int row, int index, const vq::Variant& value);
 
     std::vector<MemField> fields_;
     std::unordered_map<std::string, int> byName_;   // upper-cased name -> index
     std::unordered_map<std::string, int> byExact_;  // name as defined -> index
-    std::vector<std::vector<vq::Variant>> rows_;
+    std::vector<std::unique_ptr<Column>> columns_;  // one per field
+    std::unique_ptr<TextStore> texts_;              // the characters of every text value
+    int rowCount_ = 0;
     std::vector<vq::Variant> saved_;  // the row before edit, for cancel
     State state_ = State::Browse;
     bool active_ = false;

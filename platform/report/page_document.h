@@ -56,4 +56,17 @@ struct PageDocument {
     }
 };
 
+// Takes the pages of a preparation one by one, each complete: its page header and footer are
+// in place and its page total is right. A writer that takes them so needs to hold one page at a
+// time, however long the report.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // Once, before the first page: the document without its pages (title, page setup, fonts)
+    // and how many pages follow. A non-empty text stops the preparation with that error.
+    virtual std::string begin(const PageDocument& frame, int pageCount) = 0;
+    // Each page in order; the sink may take its content. A non-empty text stops the preparation.
+    virtual std::string page(Page& page) = 0;
+};
+
 }  // namespace report

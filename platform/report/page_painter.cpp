@@ -53,7 +53,10 @@ double PagePainter::measureTextHeight(const QFont& font, double widthMm, const s
 
 void PagePainter::paint(QPainter& p, int index, double pixelsPerMm) const {
     if (index < 0 || index >= static_cast<int>(doc_.pages.size())) return;
-    const Page& page = doc_.pages[static_cast<size_t>(index)];
+    paint(p, doc_.pages[static_cast<size_t>(index)], pixelsPerMm);
+}
+
+void PagePainter::paint(QPainter& p, const Page& page, double pixelsPerMm) const {
     p.save();
     p.scale(pixelsPerMm / kUnits, pixelsPerMm / kUnits);
     const double u = kUnits;

@@ -21,6 +21,9 @@ public:
     // Paints page `index` (0-based) at the painter's origin; pixelsPerMm is the number of device
     // units per millimetre at the painter's current transform.
     void paint(QPainter& painter, int index, double pixelsPerMm) const;
+    // Paints a page of the document's fonts that the document need not hold (a page handed on
+    // while the report is prepared).
+    void paint(QPainter& painter, const Page& page, double pixelsPerMm) const;
 
     // The font for a font style in the painter's units.
     static QFont makeFont(const FontStyle& style);

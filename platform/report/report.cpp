@@ -90,6 +90,16 @@ std::string Report::designReport() {
 }
 
 std::string Report::exportTo(ExportFilter& filter) {
+    if (!prepared_ && filter.writesPageByPage()) {
+        std::string err = EnsurePaintingApplication();
+        if (!err.empty()) return err;
+        clearPrepared();
+        return filter.exportPages([this](PageSink& sink) {
+            return ReportPreparer::prepare(
+                template_, [this](const std::string& n) { return findTable(n); }, vq::Now(),
+                sink);
+        });
+    }
     std::string err;
     if (!prepared_ && !(err = prepareReport()).empty()) return err;
     return filter.exportDocument(pages_);

@@ -44,7 +44,10 @@ public:
     std::string showPreview();
     // The designer on the loaded template; what the user saves there is kept here too.
     std::string designReport();
-    // Exports the prepared report (prepared first when it is not).
+    // Exports the prepared report. When none is prepared, it is prepared for the export: into
+    // formats written page by page (PDF, HTML) straight into the file, each page written as
+    // soon as it is complete and none kept, so that memory does not grow with the report (it
+    // stays unprepared afterwards); for the others whole, as prepareReport does.
     std::string exportTo(ExportFilter& filter);
 
 protected:

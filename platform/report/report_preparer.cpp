@@ -28,7 +28,6 @@ struct CBand {
     const ReportBand* src = nullptr;
     std::vector<CObject> objects;
     Expression visible, condition;
-    bool usesTotalPages = false;
 };
 
 struct Group {
@@ -36,6 +35,7 @@ struct Group {
     CBand* footer = nullptr;
 };
 
+// The page being filled: the master rows on it and where its page header goes.
 struct PageInfo {
     int firstRow = -1, lastRow = -1;
     double headerTop = -1;
@@ -57,8 +57,11 @@ public:
         : t_(t), resolve_(resolve), now_(now), doc_(doc) {}
 
     std::string compile();
-    void run(int totalPages);
-    bool needsTwoPasses() const { return twoPasses_; }
+    // Lays the pages out without rendering or keeping them; the number of pages.
+    int countPages();
+    // Lays the pages out again with the page count known and hands each finished page to the
+    // sink; the sink's first error stops it.
+    std::string run(int totalPages, PageSink& sink);
 
     // EvalContext
     int page() const override { return page_; }
@@ -75,6 +78,15 @@ private:
     }
     // Renders a band's items with their tops relative to the band; returns the band's height.
     double render(const CBand& b, std::vector<PageItem>& items);
+    // As render, but while counting pages only the height, which a band that does not stretch
+    // has without rendering.
+    double layOut(const CBand& b, std::vector<PageItem>& items) {
+        if (counting_ && !b.src->stretch) return b.src->height;
+        return render(b, items);
+    }
+    void place(const CBand& b, double top, double height, std::vector<PageItem>&& items,
+               bool repeated = false);
+    void pass(int totalPages);
     // Puts a band into the page body; false when it is hidden.
     bool printBand(const CBand* b, int aggFrom, int aggTo);
     // The height a band will take; 0 when it is hidden.
@@ -82,7 +94,10 @@ private:
     // Starts a new page; the headers of the open groups that ask for it are printed again.
     void newPage();
     void reprintGroupHeaders();
-    void finishPages();
+    // Completes the page being filled with its page header and footer and hands it on.
+    void finishPage();
+    // For each row the outermost group level that changes there (levels when none).
+    void findGroupChanges();
     int rowCount() const { return master_ ? master_->recordCount() : 0; }
 
     const ReportTemplate& t_;
@@ -96,13 +111,20 @@ private:
     std::vector<Group> groups_;
     MemTable* master_ = nullptr;
     std::set<MemTable*> tables_;
-    bool twoPasses_ = false;
+    bool groupsUseTotalPages_ = false;
 
     int page_ = 0, totalPages_ = 0, line_ = 0, lineOverall_ = 0;
     int aggFrom_ = 0, aggTo_ = 0;
     double y_ = 0, limit_ = 0;
     bool pageEmpty_ = true;
-    std::vector<PageInfo> pages_;
+    bool counting_ = false;       // the pass that only counts pages
+    PageSink* sink_ = nullptr;    // the pass that draws hands its pages here
+    std::string sinkError_;       // the sink's first error
+    int pageCount_ = 0;           // pages begun in this pass
+    Page current_;                // the page being filled
+    PageInfo info_;
+    std::vector<std::uint32_t> change_;  // see findGroupChanges
+    bool changesFound_ = false;
     // The number of group levels, outermost first, whose header is printed and whose footer is
     // not yet; the first row of each group and the row after its last.
     size_t openGroups_ = 0;
@@ -147,7 +169,6 @@ std::string Layout::compileBand(const ReportBand& b, CBand& cb) {
             co.qfont = PagePainter::makeFont(o.font);
             co.qfontBold = PagePainter::makeFont(bold);
         }
-        cb.usesTotalPages = cb.usesTotalPages || co.text.usesTotalPages();
         cb.objects.push_back(std::move(co));
     }
     return {};
@@ -211,9 +232,8 @@ std::string Layout::compile() {
             return "Die Datenquelle \"" + masterBand_->src->dataset + "\" ist nicht vorhanden.";
         tables_.insert(master_);
     }
-    for (const auto& b : bands_)
-        if (b->usesTotalPages && b.get() != pageHeader_ && b.get() != pageFooter_)
-            twoPasses_ = true;
+    for (const Group& g : groups_)
+        groupsUseTotalPages_ = groupsUseTotalPages_ || g.header->condition.usesTotalPages();
     return {};
 }
 
@@ -307,13 +327,22 @@ double Layout::render(const CBand& b, std::vector<PageItem>& items) {
     return height;
 }
 
+void Layout::place(const CBand& b, double top, double height, std::vector<PageItem>&& items,
+                   bool repeated) {
+    if (counting_) return;
+    for (auto& it : items) it.y += top;
+    PageBand band{b.src->type, top, height, std::move(items)};
+    band.repeated = repeated;
+    current_.bands.push_back(std::move(band));
+}
+
 void Layout::newPage() {
-    doc_.pages.emplace_back();
-    Page& p = doc_.pages.back();
-    p.width = t_.page.width;
-    p.height = t_.page.height;
-    page_ = static_cast<int>(doc_.pages.size());
-    pages_.emplace_back();
+    if (pageCount_ > 0) finishPage();
+    current_ = Page();
+    current_.width = t_.page.width;
+    current_.height = t_.page.height;
+    page_ = ++pageCount_;
+    info_ = PageInfo();
     y_ = t_.page.top;
     pageEmpty_ = true;
     if (page_ == 1 && title_) {
@@ -321,16 +350,14 @@ void Layout::newPage() {
         aggTo_ = rowCount();
         std::vector<PageItem> items;
         if (visible(*title_)) {
-            double h = render(*title_, items);
-            PageBand band{BandType::ReportTitle, y_, h, std::move(items)};
-            for (auto& it : band.items) it.y += y_;
-            p.bands.push_back(std::move(band));
+            double h = layOut(*title_, items);
+            place(*title_, y_, h, std::move(items));
             y_ += h;
         }
     }
     auto onThisPage = [&](const CBand* b) { return b && (page_ > 1 || b->src->printOnFirstPage); };
     if (onThisPage(pageHeader_)) {
-        pages_.back().headerTop = y_;
+        info_.headerTop = y_;
         y_ += pageHeader_->src->height;
     }
     limit_ =
@@ -351,11 +378,8 @@ void Layout::reprintGroupHeaders() {
         aggTo_ = groupEnd_[g];
         if (!visible(*h)) continue;
         std::vector<PageItem> items;
-        double height = render(*h, items);
-        for (auto& it : items) it.y += y_;
-        PageBand band{h->src->type, y_, height, std::move(items)};
-        band.repeated = true;
-        doc_.pages.back().bands.push_back(std::move(band));
+        double height = layOut(*h, items);
+        place(*h, y_, height, std::move(items), true);
         y_ += height;
     }
     master_->moveTo(savedRow);
@@ -379,84 +403,111 @@ bool Layout::printBand(const CBand* b, int aggFrom, int aggTo) {
     aggTo_ = aggTo;
     if (!visible(*b)) return false;
     std::vector<PageItem> items;
-    double h = render(*b, items);
+    double h = layOut(*b, items);
     if (y_ + h > limit_ + 1e-6 && !pageEmpty_) {
         newPage();
         aggFrom_ = aggFrom;
         aggTo_ = aggTo;
-        h = render(*b, items);
+        h = layOut(*b, items);
     }
-    for (auto& it : items) it.y += y_;
-    doc_.pages.back().bands.push_back(PageBand{b->src->type, y_, h, std::move(items)});
+    place(*b, y_, h, std::move(items));
     y_ += h;
     pageEmpty_ = false;
     return true;
 }
 
-void Layout::finishPages() {
-    int total = static_cast<int>(doc_.pages.size());
-    if (totalPages_ == 0) totalPages_ = total;
-    int saved = master_ ? master_->recNo() : -1;
-    for (int i = 0; i < total; ++i) {
-        page_ = i + 1;
-        Page& p = doc_.pages[static_cast<size_t>(i)];
-        const PageInfo& info = pages_[static_cast<size_t>(i)];
-        aggFrom_ = info.firstRow < 0 ? 0 : info.firstRow;
-        aggTo_ = info.firstRow < 0 ? 0 : info.lastRow + 1;
-        std::vector<PageItem> items;
-        if (pageHeader_ && info.headerTop >= 0) {
-            if (master_ && info.firstRow >= 0) master_->moveTo(info.firstRow);
-            if (visible(*pageHeader_)) {
-                double h = render(*pageHeader_, items);
-                for (auto& it : items) it.y += info.headerTop;
-                // In reading order: below the report title on the first page.
-                auto at = std::find_if(p.bands.begin(), p.bands.end(),
-                                       [&](const PageBand& b) { return b.top > info.headerTop; });
-                p.bands.insert(at,
-                               PageBand{BandType::PageHeader, info.headerTop, h, std::move(items)});
-            }
-        }
-        if (pageFooter_ && (page_ > 1 || pageFooter_->src->printOnFirstPage)) {
-            if (master_ && info.lastRow >= 0) master_->moveTo(info.lastRow);
-            if (visible(*pageFooter_)) {
-                double top = t_.page.height - t_.page.bottom - pageFooter_->src->height;
-                double h = render(*pageFooter_, items);
-                for (auto& it : items) it.y += top;
-                p.bands.push_back(PageBand{BandType::PageFooter, top, h, std::move(items)});
-            }
+void Layout::finishPage() {
+    if (counting_ || !sinkError_.empty()) return;
+    // The header and footer read the page's first and last row; the layout goes on afterwards
+    // where it stood.
+    const int savedRow = master_ ? master_->recNo() : -1;
+    const int savedFrom = aggFrom_, savedTo = aggTo_;
+    aggFrom_ = info_.firstRow < 0 ? 0 : info_.firstRow;
+    aggTo_ = info_.firstRow < 0 ? 0 : info_.lastRow + 1;
+    std::vector<PageItem> items;
+    if (pageHeader_ && info_.headerTop >= 0) {
+        if (master_ && info_.firstRow >= 0) master_->moveTo(info_.firstRow);
+        if (visible(*pageHeader_)) {
+            double h = render(*pageHeader_, items);
+            for (auto& it : items) it.y += info_.headerTop;
+            // In reading order: below the report title on the first page.
+            auto at = std::find_if(current_.bands.begin(), current_.bands.end(),
+                                   [&](const PageBand& b) { return b.top > info_.headerTop; });
+            current_.bands.insert(
+                at, PageBand{BandType::PageHeader, info_.headerTop, h, std::move(items)});
         }
     }
-    if (master_ && saved >= 0) master_->moveTo(saved);
+    if (pageFooter_ && (page_ > 1 || pageFooter_->src->printOnFirstPage)) {
+        if (master_ && info_.lastRow >= 0) master_->moveTo(info_.lastRow);
+        if (visible(*pageFooter_)) {
+            double top = t_.page.height - t_.page.bottom - pageFooter_->src->height;
+            double h = render(*pageFooter_, items);
+            place(*pageFooter_, top, h, std::move(items));
+        }
+    }
+    if (master_ && savedRow >= 0) master_->moveTo(savedRow);
+    aggFrom_ = savedFrom;
+    aggTo_ = savedTo;
+    sinkError_ = sink_->page(current_);
+    current_ = Page();
 }
 
-void Layout::run(int totalPages) {
-    doc_.pages.clear();
-    pages_.clear();
+void Layout::findGroupChanges() {
+    const int n = rowCount();
+    const size_t levels = groups_.size();
+    change_.assign(static_cast<size_t>(n), static_cast<std::uint32_t>(levels));
+    if (levels == 0) return;
+    // Only the previous row's values are needed to see a change.
+    std::vector<Variant> previous(levels), values(levels);
+    for (int r = 0; r < n; ++r) {
+        master_->moveTo(r);
+        for (size_t g = 0; g < levels; ++g)
+            values[g] = groups_[g].header->condition.evaluate(*this);
+        if (r == 0) {
+            change_[0] = 0;
+        } else {
+            for (size_t g = 0; g < levels; ++g)
+                if (values[g] != previous[g]) {
+                    change_[static_cast<size_t>(r)] = static_cast<std::uint32_t>(g);
+                    break;
+                }
+        }
+        std::swap(previous, values);
+    }
+}
+
+int Layout::countPages() {
+    counting_ = true;
+    sink_ = nullptr;
+    pass(0);
+    counting_ = false;
+    return pageCount_;
+}
+
+std::string Layout::run(int totalPages, PageSink& sink) {
+    sink_ = &sink;
+    sinkError_.clear();
+    pass(totalPages);
+    sink_ = nullptr;
+    return sinkError_;
+}
+
+void Layout::pass(int totalPages) {
     totalPages_ = totalPages;
+    pageCount_ = 0;
     line_ = lineOverall_ = 0;
     for (MemTable* m : tables_) m->first();
     newPage();
 
     const int n = rowCount();
     const size_t levels = groups_.size();
-    // The group values of every row, and for each row the outermost group level that changes
-    // there (levels when none), so that headers know where their group ends.
-    std::vector<std::vector<Variant>> values(levels, std::vector<Variant>(static_cast<size_t>(n)));
-    std::vector<size_t> change(static_cast<size_t>(n), levels);
-    for (int r = 0; r < n && levels; ++r) {
-        master_->moveTo(r);
-        for (size_t g = 0; g < levels; ++g)
-            values[g][static_cast<size_t>(r)] = groups_[g].header->condition.evaluate(*this);
-        if (r == 0) {
-            change[0] = 0;
-            continue;
-        }
-        for (size_t g = 0; g < levels; ++g)
-            if (values[g][static_cast<size_t>(r)] != values[g][static_cast<size_t>(r - 1)]) {
-                change[static_cast<size_t>(r)] = g;
-                break;
-            }
+    // The group changes are the same in every pass, unless a group's value reads the page count.
+    if (!changesFound_ || groupsUseTotalPages_) {
+        page_ = 1;
+        findGroupChanges();
+        changesFound_ = true;
     }
+    const std::vector<std::uint32_t>& change = change_;
     auto groupEnd = [&](int from, size_t level) {
         int r = from + 1;
         while (r < n && change[static_cast<size_t>(r)] > level) ++r;
@@ -466,7 +517,7 @@ void Layout::run(int totalPages) {
     groupEnd_.assign(levels, 0);
     openGroups_ = 0;
     bool firstGroup = true;
-    for (int r = 0; r < n; ++r) {
+    for (int r = 0; r < n && sinkError_.empty(); ++r) {
         const size_t level = change[static_cast<size_t>(r)];
         if (level < levels && r > 0) {
             master_->moveTo(r - 1);
@@ -511,9 +562,8 @@ void Layout::run(int totalPages) {
         ++line_;
         ++lineOverall_;
         if (printBand(masterBand_, 0, n)) {
-            PageInfo& info = pages_.back();
-            if (info.firstRow < 0) info.firstRow = r;
-            info.lastRow = r;
+            if (info_.firstRow < 0) info_.firstRow = r;
+            info_.lastRow = r;
         } else {
             --line_;
             --lineOverall_;
@@ -528,25 +578,44 @@ void Layout::run(int totalPages) {
     }
     openGroups_ = 0;
     printBand(summary_, 0, n);
-    finishPages();
+    finishPage();
     for (MemTable* m : tables_) m->first();
 }
 
 }  // namespace
 
 std::string ReportPreparer::prepare(const ReportTemplate& tmpl, const TableResolver& resolve,
-                                    vq::TDateTime now, PageDocument& out) {
+                                    vq::TDateTime now, PageSink& sink) {
     if (tmpl.empty()) return "Es ist keine Berichtsvorlage geladen.";
-    PageDocument doc;
-    Layout layout(tmpl, resolve, now, doc);
+    PageDocument frame;
+    Layout layout(tmpl, resolve, now, frame);
     std::string err = layout.compile();
     if (!err.empty()) return err;
-    layout.run(0);
-    if (layout.needsTwoPasses()) {
-        int total = static_cast<int>(doc.pages.size());
-        layout.run(total);
-    }
-    out = std::move(doc);
+    // The page count first, so that every page can show it when it is handed on.
+    const int total = layout.countPages();
+    err = sink.begin(frame, total);
+    if (!err.empty()) return err;
+    return layout.run(total, sink);
+}
+
+std::string ReportPreparer::prepare(const ReportTemplate& tmpl, const TableResolver& resolve,
+                                    vq::TDateTime now, PageDocument& out) {
+    class Keep : public PageSink {
+    public:
+        PageDocument doc;
+        std::string begin(const PageDocument& frame, int pageCount) override {
+            doc = frame;
+            doc.pages.reserve(static_cast<size_t>(pageCount));
+            return {};
+        }
+        std::string page(Page& page) override {
+            doc.pages.push_back(std::move(page));
+            return {};
+        }
+    } keep;
+    std::string err = prepare(tmpl, resolve, now, keep);
+    if (!err.empty()) return err;
+    out = std::move(keep.doc);
     return {};
 }
 

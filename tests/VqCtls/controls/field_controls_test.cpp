@@ -384,6 +384,31 @@ TEST(FieldControlAmount, NullValueWritesNullAndViewModeIgnoresText) {
     EXPECT_FALSE(c->GetVqmIsPlausiZwang());
 }
 
+// A display format with sections and a currency sign: the positive section gives the decimal
+// places and the suffix; typed amounts with or without the sign read the same.
+TEST(FieldControlAmount, DisplayFormatWithSuffix) {
+    auto form = vqtest::newForm();
+    auto* c = new Tvqm_EDC_(form.get());
+    c->SetVqmValue(1234.5);
+    c->SetVqmDblDisplayFormat(",0.00 €;-,0.00 €;#");
+    EXPECT_EQ(c->VqmDblDecimals(), 2);
+    EXPECT_EQ(c->Editor()->text(), "1.234,50 €");
+    c->SetVqmValue(-0.5);
+    EXPECT_EQ(c->Editor()->text(), "-0,50 €");
+    EXPECT_EQ(c->VqmTextSQL("ADOMDB"), "-0.5");
+    c->SetVqmEditMode(true);
+    for (auto [typed, value] : {std::pair{"12,5", 12.5}, {"1.000 €", 1000.0}, {"7,25€", 7.25}}) {
+        c->Editor()->setText(QString::fromUtf8(typed));
+        EXPECT_TRUE(c->Editor()->IsValidInput()) << typed;
+        EXPECT_DOUBLE_EQ(c->VqmValue(), value) << typed;
+    }
+    c->Editor()->setText("12 $");
+    EXPECT_FALSE(c->Editor()->IsValidInput());
+    c->SetVqmDblDisplayFormat(",0.000");
+    c->SetVqmValue(2);
+    EXPECT_EQ(c->Editor()->text(), "2,000");
+}
+
 TEST(FieldControlYesNo, TextsPicturesAndLiterals) {
     auto form = vqtest::newForm();
     auto* c = new Tvqm_CHK_(form.get());

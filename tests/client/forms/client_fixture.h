@@ -83,6 +83,22 @@ struct ClientFolder {
         ini.WriteString("USERLOGIN", "DIRREPO", std::string(W260_REPORTS_DIR) + "/");
     }
     void WriteLogin() const { WriteLogin(uli, db); }
+    // The report server in a folder of its own ("server/" here), with its login file and the
+    // spreadsheet library beside it; answers the program's path.
+    std::string ReportServer() const {
+        const std::string dir = tmp.path() + "server/";
+        std::filesystem::create_directories(dir + "temp");
+        const auto link = [](const std::string& from, const std::string& to) {
+            std::error_code ec;
+            std::filesystem::create_hard_link(from, to, ec);
+            if (ec) std::filesystem::copy_file(from, to);
+        };
+        link(W260REPO_PROGRAM, dir + "W260Repo");
+        link(QEL103_LIBRARY, dir + std::filesystem::path(QEL103_LIBRARY).filename().string());
+        tmp.write("server/W260Repo.uli", "[USERLOGIN]\r\nDIRTEMP=$" + dir +
+                                             "temp/\r\nDIRREPO=$" + W260_REPORTS_DIR + "/\r\n");
+        return dir + "W260Repo";
+    }
     // A value of the per-user input file of the program named program.
     std::string Inp(const std::string& program, const std::string& section,
                     const std::string& key) const {

@@ -27,12 +27,6 @@ namespace {
 
 using clienttest::ClientFolder;
 
-void Link(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    std::filesystem::create_hard_link(from, to, ec);
-    if (ec) std::filesystem::copy_file(from, to);
-}
-
 // With W260_SCREENSHOT_DIR set, keeps a picture of the form there.
 void Picture(QWidget& form, const char* name) {
     const char* dir = std::getenv("W260_SCREENSHOT_DIR");
@@ -105,13 +99,7 @@ TEST_F(PrintAndLogTest, LogFormListsTheNewestActionFirstAndReloadsOnEveryShowing
 }
 
 TEST_F(PrintAndLogTest, PrintFormListsTheStandardTextsAndAsksTheReportServer) {
-    // The report server in a folder of its own, with its login file and the spreadsheet library.
-    const std::string serverDir = f.tmp.path() + "server/";
-    std::filesystem::create_directories(serverDir + "temp");
-    Link(W260REPO_PROGRAM, serverDir + "W260Repo");
-    f.tmp.write("server/W260Repo.uli", "[USERLOGIN]\r\nDIRTEMP=$" + serverDir +
-                                           "temp/\r\nDIRREPO=$" + W260_REPORTS_DIR + "/\r\n");
-    dat->UserLogin1->SetRepServer(serverDir + "W260Repo");
+    dat->UserLogin1->SetRepServer(f.ReportServer());
     std::vector<bool> responses;
     vq::SetServerResponseView(
         [&](vq::TRpcClient*, bool bFehler) { responses.push_back(bFehler); });

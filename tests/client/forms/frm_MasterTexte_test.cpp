@@ -198,7 +198,7 @@ protected:
 
 const char* const kRegelSpalten = "SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=";
 const std::vector<std::string> kRegel = {
-    "MSR_Nr_Struktur",  "MSR_Ebene",         "MSR_MST_IX", "MSR_Lfd",     "MSR_Text",
+    "MSR_Nr_Struktur",   "MSR_Ebene",        "MSR_MST_IX",        "MSR_Lfd",    "MSR_Text",
     "MSR_MST_IX_Parent", "MSR_IX_Kostenart", "MSR_IX_Kostenart2", "MSR_MST_ID", "MSR_KrzKorr"};
 
 TEST_F(StandardTexteTest, OffersTheUnusedTextsAndInsertsTheChosenRuleBehindTheLastChild) {
@@ -242,9 +242,9 @@ TEST_F(StandardTexteTest, OffersTheUnusedTextsAndInsertsTheChosenRuleBehindTheLa
     // Behind the three children, with the text's code, id and copy of its text.
     const auto regel = Zeile(kRegelSpalten + std::string("60"), kRegel);
     const std::map<std::string, std::string> erwartet = {
-        {"MSR_Nr_Struktur", "1"},   {"MSR_Ebene", "2"},        {"MSR_MST_IX", "5"},
+        {"MSR_Nr_Struktur", "1"},   {"MSR_Ebene", "2"},           {"MSR_MST_IX", "5"},
         {"MSR_Lfd", "4"},           {"MSR_Text", "Druckleitung"}, {"MSR_MST_IX_Parent", "1"},
-        {"MSR_IX_Kostenart", "30"}, {"MSR_IX_Kostenart2", "30"}, {"MSR_MST_ID", "7"},
+        {"MSR_IX_Kostenart", "30"}, {"MSR_IX_Kostenart2", "30"},  {"MSR_MST_ID", "7"},
         {"MSR_KrzKorr", "MM"}};
     EXPECT_EQ(regel, erwartet);
     EXPECT_EQ(Log(), std::vector<std::string>{"NEW|MSR_MasterRegeln|60||Druckleitung"});
@@ -277,7 +277,7 @@ TEST_F(StandardTexteTest, TheFreeCallMakesADialogOfItsOwnWithoutTheProgramsOne) 
                   {"MSR_MST_IX", "1"}, {"MSR_Lfd", "3"}, {"MSR_Text", "Mechanische Reinigung"}}));
 }
 
-TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndOffered) {
+TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndBecomesTheNewRule) {
     const std::string zuLang = Text(81);
     ImDialog(form.get(), [&] {
         ImDialog(neu.get(), [&] {
@@ -301,7 +301,7 @@ TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndOffered) {
                       (std::vector<std::string>{
                           "W|Warnung|Eine leere Texteingabe ist hier nicht zugelassen.",
                           "W|Warnung|Der Text ist zu lang: Ein Standardtext darf höchstens 80 "
-                          "Zeichen haben, eingegeben sind 81.\n\nBitte kürzen Sie den Text."}));
+                          "Zeichen haben, dieser hat 81.\n\nBitte kürzen Sie den Text."}));
             Tippe(ui->vqm_EDT_3, Text(80));
             Picture(*neu, "W260Client-standardtextneu.png");
             Taste(Qt::Key_Return);
@@ -310,8 +310,8 @@ TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndOffered) {
         QTest::mouseClick(form->ui()->btnNeu, Qt::LeftButton);
         Aktiviere(form.get());
         // The new text is offered and current.
-        EXPECT_EQ(GridTexte(), (std::vector<std::string>{"4 Pumpstation", "5 Druckleitung",
-                                                         "6 " + Text(80)}));
+        EXPECT_EQ(GridTexte(),
+                  (std::vector<std::string>{"4 Pumpstation", "5 Druckleitung", "6 " + Text(80)}));
         EXPECT_EQ(Feld(form->ui()->vqm_EDT_3), "6");
         EXPECT_EQ(Feld(form->ui()->vqm_EDT_5), "MM");
         // Cancelling the dialog for new texts adds nothing.
@@ -322,20 +322,27 @@ TEST_F(StandardTexteTest, NewStandardTextIsCheckedSavedLoggedAndOffered) {
         QTest::mouseClick(form->ui()->btnNeu, Qt::LeftButton);
         Aktiviere(form.get());
         EXPECT_EQ(Grid()->model()->rowCount(), 3);
-        Taste(Qt::Key_Escape);
+        // The new text becomes the new rule.
+        Waehle(2);
+        Taste(Qt::Key_Return);
     });
-    EXPECT_FALSE(form->MasterTexteZuweisen("1"));
+    EXPECT_TRUE(form->MasterTexteZuweisen("1"));
     EXPECT_EQ(boxes.lines.size(), 2u);
+    EXPECT_EQ(Zeile(kRegelSpalten + std::string("60"), {"MSR_MST_IX", "MSR_MST_ID", "MSR_Text"}),
+              (std::map<std::string, std::string>{
+                  {"MSR_MST_IX", "6"}, {"MSR_MST_ID", "38"}, {"MSR_Text", Text(80)}}));
 
-    const auto text = Zeile("SELECT * FROM MST_MasterTexte WHERE MST_ID=38",
-                            {"MST_Nr_Struktur", "MST_Ebene", "MST_Code", "MST_Text", "MST_KrzKorr"});
+    const auto text =
+        Zeile("SELECT * FROM MST_MasterTexte WHERE MST_ID=38",
+              {"MST_Nr_Struktur", "MST_Ebene", "MST_Code", "MST_Text", "MST_KrzKorr"});
     EXPECT_EQ(text, (std::map<std::string, std::string>{{"MST_Nr_Struktur", "1"},
                                                         {"MST_Ebene", "2"},
                                                         {"MST_Code", "6"},
                                                         {"MST_Text", Text(80)},
                                                         {"MST_KrzKorr", "MM"}}));
     EXPECT_EQ(Anzahl("MST_MasterTexte"), 38);
-    EXPECT_EQ(Log(), std::vector<std::string>{"NEW|MST_MasterTexte|38||" + Text(80)});
+    EXPECT_EQ(Log(), (std::vector<std::string>{"NEW|MST_MasterTexte|38||" + Text(80),
+                                               "NEW|MSR_MasterRegeln|60||" + Text(80)}));
 }
 
 TEST_F(StandardTexteTest, NewTextNumbersFromOneAndTakesCodeAndIdAtTheInsert) {
@@ -379,9 +386,10 @@ TEST_F(StandardTexteTest, ChangesATextThroughTheButtonBarAndLogsOldAndNew) {
     EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
     EXPECT_EQ(Feld(ui->vqm_EDT_1), Text(90));
     ASSERT_EQ(boxes.lines.size(), 1u);
-    EXPECT_NE(boxes.lines[0].find("eingegeben sind 90"), std::string::npos);
-    EXPECT_EQ(Zeile("SELECT MST_Text FROM MST_MasterTexte WHERE MST_ID=7", {"MST_Text"})["MST_Text"],
-              "Druckleitung");
+    EXPECT_NE(boxes.lines[0].find("dieser hat 90"), std::string::npos);
+    EXPECT_EQ(
+        Zeile("SELECT MST_Text FROM MST_MasterTexte WHERE MST_ID=7", {"MST_Text"})["MST_Text"],
+        "Druckleitung");
 
     // Return saves, Escape is not needed: the dialog stays open on the changed row.
     Tippe(ui->vqm_EDT_1, "Druckleitung DN 300");
@@ -389,9 +397,9 @@ TEST_F(StandardTexteTest, ChangesATextThroughTheButtonBarAndLogsOldAndNew) {
     EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(ui->Button2->isEnabled());
-    EXPECT_EQ(Zelle(form->CxTabVq1()->DataSource()->ViewRow(form->CxTabVq1()->CurrentTableRow()),
-                    "Text"),
-              "Druckleitung DN 300");
+    EXPECT_EQ(
+        Zelle(form->CxTabVq1()->DataSource()->ViewRow(form->CxTabVq1()->CurrentTableRow()), "Text"),
+        "Druckleitung DN 300");
     EXPECT_EQ(Feld(ui->vqm_EDT_5), "MM");
     EXPECT_EQ(Zeile("SELECT * FROM MST_MasterTexte WHERE MST_ID=7", {"MST_Text", "MST_KrzKorr"}),
               (std::map<std::string, std::string>{{"MST_Text", "Druckleitung DN 300"},
@@ -399,8 +407,9 @@ TEST_F(StandardTexteTest, ChangesATextThroughTheButtonBarAndLogsOldAndNew) {
     EXPECT_EQ(Log(),
               std::vector<std::string>{"CHA|MST_MasterTexte|7|Druckleitung|Druckleitung DN 300"});
     // The rule made from it keeps its copy.
-    EXPECT_EQ(Zeile("SELECT MSR_Text FROM MSR_MasterRegeln WHERE MSR_ID=7", {"MSR_Text"})["MSR_Text"],
-              "Druckleitung");
+    EXPECT_EQ(
+        Zeile("SELECT MSR_Text FROM MSR_MasterRegeln WHERE MSR_ID=7", {"MSR_Text"})["MSR_Text"],
+        "Druckleitung");
 
     // Escape during a change undoes it first and leaves it next; the dialog stays open.
     QTest::mouseClick(ui->vqm_PAB_1->BtnAendern(), Qt::LeftButton);
@@ -463,6 +472,22 @@ TEST_F(StandardTexteTest, AnEmptyListDeletesChangesAndInsertsNothing) {
     form->hide();
 }
 
+TEST_F(StandardTexteTest, ATooLongTextFromOlderDataIsShownWholeButMakesNoRule) {
+    // The file database keeps what another program stored beyond the column's size.
+    Sql("UPDATE MST_MasterTexte SET MST_Text='" + Text(90) + "' WHERE MST_ID=6");
+    Zeige("1");
+    ASSERT_EQ(Zelle(0, "Text"), Text(90));
+    EXPECT_EQ(Feld(form->ui()->vqm_EDT_1), Text(90));
+    Waehle(0);
+    Taste(Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_NE(boxes.lines[0].find("höchstens 80 Zeichen"), std::string::npos) << boxes.lines[0];
+    EXPECT_EQ(Anzahl("MSR_MasterRegeln"), 59);
+    EXPECT_TRUE(Log().empty());
+    form->hide();
+}
+
 TEST_F(StandardTexteTest, TabGoesThroughTheControlsThatTakeInput) {
     Zeige("1");
     auto* ui = form->ui();
@@ -472,9 +497,9 @@ TEST_F(StandardTexteTest, TabGoesThroughTheControlsThatTakeInput) {
         Taste(Qt::Key_Tab);
         reihe.push_back(QApplication::focusWidget());
     }
-    EXPECT_EQ(reihe, (std::vector<QWidget*>{ui->btnNeu, ui->btnLoeschen, ui->vqm_EDT_1->Editor(),
-                                             ui->vqm_PAB_1->BtnAendern(), ui->Button2,
-                                             ui->Button3}));
+    EXPECT_EQ(reihe,
+              (std::vector<QWidget*>{ui->btnNeu, ui->btnLoeschen, ui->vqm_EDT_1->Editor(),
+                                     ui->vqm_PAB_1->BtnAendern(), ui->Button2, ui->Button3}));
     form->hide();
 
     neu->show();

@@ -15,6 +15,7 @@
 #include "dat_W260Client.h"
 #include "frm_MasterStruktur.h"
 #include "frm_Optionen.h"
+#include "frm_ProjektStruktur.h"
 #include "frm_W260Client.h"
 #include "pas_W260Forms.h"
 #include "pas_W260_Filter.h"
@@ -203,7 +204,10 @@ TEST_F(MainWindowTest, OnlyTheActivePageHasItsFormAndThePagesAreRemembered) {
 
     ClickTab(1);
     EXPECT_TRUE(OptionForms().isEmpty());
-    EXPECT_EQ(window->m_oForms->ActiveForm1(), nullptr);
+    const auto projekt = window->findChildren<vq::TfrmProjektStruktur*>();
+    ASSERT_EQ(projekt.size(), 1);
+    EXPECT_EQ(window->m_oForms->ActiveForm1(), projekt.front());
+    EXPECT_EQ(projekt.front()->parentWidget()->objectName(), "Panel2");
     EXPECT_EQ(Inp("frmW260Client", "LetztePage3"), "0");
 
     ClickTab(2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "html_export.h"
@@ -173,6 +174,66 @@ TEST_F(ReportExport, FilterSettings) {
     pdf.setFileName(f.dir.path() + "fehlt/bericht.pdf");
     EXPECT_NE(f.report.exportTo(pdf).find("kann nicht angelegt werden"), std::string::npos);
     EXPECT_EQ(opener.opened.size(), 1u);
+}
+
+// A report not prepared before is exported page by page (PDF, HTML): the files are those of the
+// report prepared whole, page totals included, also when the page count stands in the body
+// (the title) and not only in the page footers. Nothing stays prepared afterwards.
+TEST(ReportExportPageByPage, WritesWhatThePreparedReportWrites) {
+    ReportFixture f;
+    std::string withTotal = reporttest::kFixtureTemplate;
+    const std::string title = "Katalog [DSProjekt.\"Betreiber\"]";
+    withTotal.replace(withTotal.find(title), title.size(), "[TotalPages] Seiten");
+    for (const std::string& tmpl : {std::string(reporttest::kFixtureTemplate), withTotal}) {
+        ASSERT_EQ(f.report.loadFromFile(f.dir.write("seiten.fr3", tmpl)), "");
+        ASSERT_EQ(f.report.prepareReport(), "");
+        const size_t pages = f.report.preparedPages().pages.size();
+        report::PdfExport pdf;
+        report::HtmlExport html;
+        auto write = [&](const std::string& name) {
+            pdf.setFileName(f.dir.path() + name + ".pdf");
+            html.setFileName(f.dir.path() + name + ".html");
+            EXPECT_EQ(f.report.exportTo(pdf), "");
+            EXPECT_EQ(f.report.exportTo(html), "");
+            auto text = runProgram("/usr/bin/pdftotext", {"-layout", pdf.fileName(), "-"});
+            EXPECT_EQ(text.exitCode, 0);
+            return std::make_pair(text.stdoutText, testsupport::readFile(html.fileName()));
+        };
+        const auto whole = write("ganz");
+        f.report.clearPrepared();
+        const auto paged = write("seitenweise");
+        EXPECT_FALSE(f.report.prepared());
+        EXPECT_EQ(paged.first, whole.first);
+        EXPECT_EQ(paged.second, whole.second);
+        const std::string total = std::to_string(pages);
+        EXPECT_NE(paged.first.find("Seite " + total + " von " + total), std::string::npos);
+        EXPECT_EQ(std::count(paged.first.begin(), paged.first.end(), '\f'),
+                  static_cast<long>(pages));
+        if (tmpl == withTotal) {
+            EXPECT_NE(paged.second.find(">" + total + " Seiten<"), std::string::npos);
+        }
+    }
+}
+
+// Page by page, a template that does not compile, a missing name and an unwritable folder are
+// errors before anything is written; no file is left behind.
+TEST(ReportExportPageByPage, ErrorsLeaveNoFile) {
+    ReportFixture f;
+    std::string bad = reporttest::kFixtureTemplate;
+    const std::string field = "[DS1.\"MSR_Text\"]";
+    bad.replace(bad.find(field), field.size(), "[DS1.\"MSR_Txt\"]");
+    ASSERT_EQ(f.report.loadFromFile(f.dir.write("falsch.fr3", bad)), "");
+    report::PdfExport pdf;
+    pdf.setFileName(f.dir.path() + "falsch.pdf");
+    EXPECT_NE(f.report.exportTo(pdf).find("unbekanntes Feld \"MSR_Txt\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(pdf.fileName()));
+
+    ASSERT_EQ(f.report.loadFromFile(f.templatePath), "");
+    pdf.setFileName("");
+    EXPECT_EQ(f.report.exportTo(pdf), "Für den Export ist kein Dateiname angegeben.");
+    pdf.setFileName(f.dir.path() + "fehlt/bericht.pdf");
+    EXPECT_NE(f.report.exportTo(pdf).find("kann nicht angelegt werden"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(f.dir.path() + "fehlt"));
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ TEST(MemTable, ConvertsValuesToTheFieldType) {
         {"Flag", Variant(1), Variant(true)},
         {"Datum", Variant("24.12.2024"), Variant::fromDateTime(45650.0)},
         {"Notiz", Variant(std::string(300, 'x')), Variant(std::string(300, 'x'))},
+        {"Notiz", Variant(std::string(70000, 'y')), Variant(std::string(70000, 'y'))},
+        {"Notiz", Variant(""), Variant("")},
+        {"Anzahl", Variant(std::int64_t{5000000000}), Variant(std::int64_t{5000000000})},
+        {"Anzahl", Variant(-7), Variant(-7)},
         {"Wert", Variant::null(), Variant::null()},
     };
     for (const auto& c : cases) {
@@ -102,6 +106,50 @@ TEST(MemTable, AppendPostCancelAndCursor) {
     EXPECT_EQ(t.recordCount(), 0);
     t.clearFields();
     EXPECT_EQ(t.fieldCount(), 0);
+}
+
+// Values are kept by column in the field's type: a column written for the first time late keeps
+// Null in the rows before; a number too wide for 32 bits widens its column without changing the
+// others; cancel restores an edited text and drops a new row with its values.
+TEST(MemTable, ColumnsKeepEveryRowsValue) {
+    MemTable t;
+    t.addField("N", TFieldType::ftInteger);
+    t.addField("T", TFieldType::ftString, 20);
+    t.addField("D", TFieldType::ftDateTime);
+    t.open();
+    for (int i = 0; i < 200; ++i) {
+        t.append();
+        t.setField(0, i);
+        if (i % 2) t.setField(1, "Text " + std::to_string(i));
+        if (i == 150) t.setField(2, Variant::fromDateTime(45650.5));
+        t.post();
+    }
+    t.moveTo(100);
+    t.setField(0, std::int64_t{1} << 40);
+    t.post();
+    t.moveTo(101);
+    t.setField(1, "geändert");
+    t.cancel();
+    t.append();
+    t.setField(1, "verworfen");
+    t.setField(2, Variant::fromDateTime(1.0));
+    t.cancel();
+    ASSERT_EQ(t.recordCount(), 200);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(t.valueAt(i, 0), i == 100 ? Variant(std::int64_t{1} << 40) : Variant(i)) << i;
+        EXPECT_EQ(t.valueAt(i, 1), i % 2 ? Variant("Text " + std::to_string(i)) : Variant::null())
+            << i;
+        EXPECT_EQ(t.valueAt(i, 2), i == 150 ? Variant::fromDateTime(45650.5) : Variant::null())
+            << i;
+    }
+    EXPECT_TRUE(t.valueAt(200, 0).isEmpty());
+    // Emptied, the table takes new rows from the start.
+    t.clear();
+    t.append();
+    t.setField(1, "neu");
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.field(1), Variant("neu"));
+    EXPECT_TRUE(t.field(0).isNull());
 }
 
 TEST(MemTable, HoldsAHundredThousandRows) {

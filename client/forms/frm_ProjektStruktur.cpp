@@ -1,0 +1,677 @@
+#include "frm_ProjektStruktur.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTreeView>
+#include <fstream>
+
+#include "NullableCurrencyEdit.h"
+#include "TVQM_.h"
+#include "Tvqm_CHB_.h"
+#include "Tvqm_EDC_.h"
+#include "Tvqm_EDT_.h"
+#include "VqmColor.h"
+#include "VqmFormComponents.h"
+#include "cmod_string.h"
+#include "cmod_sys.h"
+#include "cprg_UserLogin.h"
+#include "dat_W260Client.h"
+#include "dab_W260_MSR.h"
+#include "frm_Optionen.h"
+#include "mdl_W260Tree.h"
+#include "notifier.h"
+#include "pas_VqTreeMSR.h"
+#include "pas_W260_Filter.h"
+#include "pas_W260_Psr.h"
+#include "ui_frm_ProjektStruktur.h"
+
+namespace vq {
+
+namespace {
+
+const char* const kSektion = "PROJEKTSTRUKTUR";
+const char* const kFehler = "Es ist ein Fehler aufgetreten:";
+const char* const kTabelle = "PSR_ProjektStruktur";
+const char* const kBetragsFormat = ",0.00 €;-,0.00 €;#";
+constexpr int kEbenen = 5;
+
+TUserLogin* Login() { return DatW260Client ? DatW260Client->UserLogin1 : nullptr; }
+
+// The tree with a second column: beside an element in the project its amount, beside an
+// element above such elements the sum of the amounts below it (own amounts included).
+class TPsrTreeModel : public TW260TreeModel {
+public:
+    using TW260TreeModel::TW260TreeModel;
+
+    void SetSummen(const TPsrSummen* pSummen) { m_pSummen = pSummen; }
+    // Both columns of the node changed.
+    void ZeileGeaendert(const TNodeInfo* oNode) {
+        const QModelIndex first = IndexOf(oNode);
+        if (first.isValid()) emit dataChanged(first, first.siblingAtColumn(1));
+    }
+
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() && parent.column() != 0 ? 0 : 2;
+    }
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+        if (column != 1) return TW260TreeModel::index(row, column, parent);
+        const QModelIndex first = TW260TreeModel::index(row, 0, parent);
+        return first.isValid() ? createIndex(row, 1, first.internalId()) : QModelIndex();
+    }
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+        if (index.column() != 1) return TW260TreeModel::data(index, role);
+        const TNodeInfo* node = NodeOf(index);
+        if (!node) return {};
+        switch (role) {
+            case Qt::DisplayRole: {
+                const TPsrSummen::Eintrag* e = m_pSummen ? m_pSummen->Get(node->Code()) : nullptr;
+                if (!e || node->NrIcon() == kPsrIconFrei) return {};
+                return NullableCurrencyEdit::FormatGermanAmount(e->rSumme, 2) +
+                       QStringLiteral(" €");
+            }
+            case Qt::TextAlignmentRole:
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            case Qt::BackgroundRole:
+                return TW260TreeModel::data(index.siblingAtColumn(0), role);
+            default:
+                return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return section == 0 ? QStringLiteral("Kostenstrukturelement") : QStringLiteral("Betrag");
+    }
+
+private:
+    const TPsrSummen* m_pSummen = nullptr;
+};
+
+// The short form of the tree shows only the elements whose picture is not 0. The filter is
+// applied when the form is switched, not at every change of a picture, so that an element
+// removed in the short form stays in view until the next switch.
+class TKurzformFilter : public QSortFilterProxyModel {
+public:
+    explicit TKurzformFilter(QObject* parent) : QSortFilterProxyModel(parent) {
+        setDynamicSortFilter(false);
+    }
+    void SetKurzForm(bool b) {
+        m_bKurz = b;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (!m_bKurz) return true;
+        auto* model = static_cast<const TW260TreeModel*>(sourceModel());
+        const TNodeInfo* node = model->NodeOf(model->index(row, 0, parent));
+        return node && node->NrIcon() != kPsrIconFrei;
+    }
+
+private:
+    bool m_bKurz = false;
+};
+
+QColor Farbe(int iNrIcon) {
+    switch (iNrIcon) {
+        case kPsrIconDarunter:
+        case kPsrIconImProjekt:
+            return QColor(0x2E, 0x8B, 0x3A);
+        case kPsrIconGeaendert:
+            return QColor(0xE0, 0x8A, 0x00);
+        default:
+            return QColor(0x9A, 0x9A, 0x9A);
+    }
+}
+
+}  // namespace
+
+QIcon TfrmProjektStruktur::StatusIcon(int iNrIcon) {
+    // ImageList1: four 16 x 16 pictures. 0 an empty ring, 1 a ring with a dot (something below
+    // is in the project), 2 a filled disc with a tick (in the project), 3 as 1 in orange
+    // (something below changed in this session).
+    static QIcon icons[4];
+    if (iNrIcon < 0 || iNrIcon > 3) iNrIcon = 0;
+    if (!icons[iNrIcon].isNull()) return icons[iNrIcon];
+    QPixmap pix(16, 16);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = Farbe(iNrIcon);
+    if (iNrIcon == kPsrIconImProjekt) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF tick[] = {{4.5, 8.2}, {7.0, 10.8}, {11.6, 5.4}};
+        p.drawPolyline(tick, 3);
+    } else {
+        p.setPen(QPen(c, 1.6));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(2, 2, 12, 12));
+        if (iNrIcon != kPsrIconFrei) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+        }
+    }
+    p.end();
+    icons[iNrIcon] = QIcon(pix);
+    return icons[iNrIcon];
+}
+
+TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
+    : TfrbW260(parent), m_ui(new Ui::frmProjektStruktur) {
+    VqmFormComponents::Attach(this);
+    m_ui->setupUi(this);
+    setObjectName("frmProjektStruktur");
+
+    m_pVQM_1 = new TVQM_(this);
+    m_pVQM_1->setObjectName("VQM_1");
+    m_pVQM_1->SetVqmTableName(kTabelle);
+    m_pVQM_1->SetUserLogin(Login());
+    m_pVQM_1->SetVqmButtonSpeichern(m_ui->btnspeichern);
+    m_pVQM_1->SetVqmButtonRueck(m_ui->btnRueck);
+    m_pVQM_1->SetVqmButtonCxExit(m_ui->btnCxExit4);
+    // A new element may be saved with the amount it has, also when nothing was typed.
+    m_pVQM_1->OnVqmChangeClick = [this](QObject*, bool) {
+        if (m_bNeuesElement) m_ui->btnspeichern->setEnabled(true);
+    };
+
+    m_ui->vqm_EDT_MSE_Code1->SetLabel_Caption("Element-Code");
+    Tvqm_EDT_* posten[] = {m_ui->vqm_EDT_Posten1, m_ui->vqm_EDT_Posten2, m_ui->vqm_EDT_Posten3,
+                           m_ui->vqm_EDT_Posten4, m_ui->vqm_EDT_Posten5};
+    Tvqm_EDT_* texte[] = {m_ui->vqm_EDT_Text1, m_ui->vqm_EDT_Text2, m_ui->vqm_EDT_Text3,
+                          m_ui->vqm_EDT_Text4, m_ui->vqm_EDT_Text5};
+    for (int n = 1; n <= kEbenen; ++n) {
+        posten[n - 1]->SetLabel_Caption(QStringLiteral("Ebene %1").arg(n));
+        posten[n - 1]->SetVqmMaxText(20);
+        posten[n - 1]->SetLabel_Width(70);
+        texte[n - 1]->SetLabel_Width(0);
+        texte[n - 1]->SetVqmMaxText(80);
+        texte[n - 1]->setMinimumWidth(260);
+    }
+    m_ui->vqm_EDT_MSE_Code1->SetLabel_Width(70);
+    m_ui->vqm_CHB_1->SetLabel_Caption("deaktiviert ?");
+    m_ui->vqm_EDC_1->SetLabel_Caption("Betrag");
+    m_ui->vqm_EDC_7->SetLabel_Caption("Gesamtsumme");
+    for (Tvqm_EDC_* edc : {m_ui->vqm_EDC_1, m_ui->vqm_EDC_7}) {
+        edc->SetLabel_Width(110);
+        edc->SetVqmDblDisplayFormat(QString::fromUtf8(kBetragsFormat));
+        edc->setMinimumWidth(260);
+    }
+    m_ui->vqm_EDC_1->SetVQM(m_pVQM_1);
+    VqmFormComponents::Attach(this)->LoadedAll();
+    m_ui->vqm_EDC_1->SetVqmValue(0);
+    m_ui->vqm_EDC_7->SetVqmValue(0);
+    for (QPushButton* b : {m_ui->btnspeichern, m_ui->btnRueck, m_ui->btnCxExit4}) b->hide();
+    m_ui->btnAktivieren->setEnabled(false);
+    m_ui->btnAendern->setEnabled(false);
+
+    auto* model = new TPsrTreeModel(this);
+    model->SetSummen(&m_oSummen);
+    model->SetDecoration([](const TNodeInfo& node) -> QVariant {
+        return StatusIcon(node.NrIcon());
+    });
+    m_pModel = model;
+    m_pKurzform = new TKurzformFilter(this);
+    m_pKurzform->setSourceModel(m_pModel);
+    QTreeView* tree = m_ui->VTree1;
+    tree->setModel(m_pKurzform);
+    tree->setIconSize(QSize(16, 16));
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tree->header()->setSectionResizeMode(1, QHeaderView::Interactive);
+    tree->header()->resizeSection(1, 120);
+
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (TNodeInfo* node = NodeOfView(current)) {
+                    VTree1Change(node);
+                } else {
+                    m_ui->btnAktivieren->setEnabled(false);
+                    m_ui->btnAendern->setEnabled(false);
+                }
+            });
+    connect(tree, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { VTree1DblClick(index); });
+    // The tree keeps the expanded state in its nodes, for the tree-state file.
+    connect(tree, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (TNodeInfo* node = NodeOfView(index)) node->Expanded = true;
+    });
+    connect(tree, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (TNodeInfo* node = NodeOfView(index)) node->Expanded = false;
+    });
+    connect(m_ui->btnAktivieren, &QPushButton::clicked, this, [this] { btnAktivierenClick(); });
+    connect(m_ui->btnAendern, &QPushButton::clicked, this, [this] { btnAendernClick(); });
+    connect(m_ui->btnspeichern, &QPushButton::clicked, this, [this] { btnspeichernClick(); });
+    connect(m_ui->btnRueck, &QPushButton::clicked, this, [this] { btnRueckClick(); });
+    connect(m_ui->btnCxExit4, &QPushButton::clicked, this, [this] { btnCxExit4Click(); });
+    connect(m_ui->Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(m_ui->Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+    connect(m_ui->btnKurzform, &QPushButton::clicked, this, [this] { btnKurzformClick(); });
+    connect(m_ui->btnAusgabeXls, &QPushButton::clicked, this, [this] { btnAusgabeXlsClick(); });
+}
+
+TfrmProjektStruktur::~TfrmProjektStruktur() {
+    // The tree belongs to the data module and may outlive the form; the views let go of it.
+    m_pModel->SetTree(nullptr);
+}
+
+TW260* TfrmProjektStruktur::Tree() const { return m_pModel->Tree(); }
+
+TColor TfrmProjektStruktur::KopLevel(int n) const {
+    const TColor levels[] = {clKopLevel1, clKopLevel2, clKopLevel3, clKopLevel4, clKopLevel5};
+    return n >= 1 && n <= kEbenen ? levels[n - 1] : 0xFFFFFF;
+}
+
+QModelIndex TfrmProjektStruktur::ViewIndex(const TNodeInfo* oNode) const {
+    return oNode ? m_pKurzform->mapFromSource(m_pModel->IndexOf(oNode)) : QModelIndex();
+}
+
+QModelIndex TfrmProjektStruktur::ViewIndexOfCode(const std::string& sCode) const {
+    return m_pKurzform->mapFromSource(m_pModel->IndexOfCode(sCode));
+}
+
+TNodeInfo* TfrmProjektStruktur::NodeOfView(const QModelIndex& index) const {
+    return m_pModel->NodeOf(m_pKurzform->mapToSource(index));
+}
+
+TNodeInfo* TfrmProjektStruktur::AktNode() const {
+    return NodeOfView(m_ui->VTree1->currentIndex());
+}
+
+void TfrmProjektStruktur::FormInit() {
+    if (m_bSchonMal || !DatW260Client) return;
+    m_bSchonMal = true;
+    TfrbW260::FormInit();
+    TUserLogin* login = Login();
+    m_oPsr = std::make_unique<TPsr>(DatW260Client->SQX1);
+    LastRecNr = login->GetInpValueI(kSektion, "LetzterID", 0);
+    const int breite = login->GetInpValueI(kSektion, "Breite1", 0);
+    // Without a stored width the tree takes half of the form.
+    const int total = m_ui->cxSplitter1->width();
+    const int links = breite > 0 ? breite : total / 2;
+    m_ui->cxSplitter1->setSizes({links, std::max(1, total - links)});
+    TColor* levels[] = {&clKopLevel1, &clKopLevel2, &clKopLevel3, &clKopLevel4, &clKopLevel5};
+    for (int n = 1; n <= kEbenen; ++n)
+        *levels[n - 1] =
+            login->GetInpValueI("QEL", "KOPLEVEL" + std::to_string(n), KopLevelStandard(n));
+    PsrLaden();
+    Tvqm_EDT_* posten[] = {m_ui->vqm_EDT_Posten1, m_ui->vqm_EDT_Posten2, m_ui->vqm_EDT_Posten3,
+                           m_ui->vqm_EDT_Posten4, m_ui->vqm_EDT_Posten5};
+    Tvqm_EDT_* texte[] = {m_ui->vqm_EDT_Text1, m_ui->vqm_EDT_Text2, m_ui->vqm_EDT_Text3,
+                          m_ui->vqm_EDT_Text4, m_ui->vqm_EDT_Text5};
+    for (int n = 1; n <= kEbenen; ++n)
+        for (Tvqm_EDT_* field : {posten[n - 1], texte[n - 1]}) {
+            field->SetColorVqm(KopLevel(n));
+            field->SetColorVqmUse(true);
+        }
+    // The structure colour is the one that stays.
+    SetTreeColors(m_ui->VTree1);
+    SetTreeColorsStruktur(m_ui->VTree1);
+    m_ui->chkCodes->setChecked(login->GetInpValueI(kSektion, "CodesDarstellen", 0) != 0);
+    m_bStartup = true;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_pModel->SetTree(nullptr);
+    auto tree = std::make_unique<TW260>();
+    tree->SetProjektStruktur(true);
+    tree->m_oW260Filter = DatW260Client->m_oW260Filter.get();
+    tree->PrintDate = Now();
+    tree->SQX = DatW260Client->SQX1;
+    tree->MaxEbene = 5;
+    tree->StrukturNr = 1;
+    const std::string error = tree->Execute();
+    DatW260Client->m_oMasterTree = std::move(tree);
+    if (!error.empty()) os::notifier().warning("Warnung", error);
+    TW260* t = DatW260Client->m_oMasterTree.get();
+    PsrIconsSetzen(*t, m_oSummen);
+    m_pModel->SetLevelColors({clKopLevel1, clKopLevel2, clKopLevel3, clKopLevel4, clKopLevel5});
+    m_pModel->SetTree(t);
+
+    // Expanded and marked state from the tree-state file.
+    QTreeView* view = m_ui->VTree1;
+    const TNodeInfo* marked = nullptr;
+    for (int i = 0; i < t->NodeCount(); ++i) {
+        const TNodeInfo* node = t->NodeAt(i);
+        if (node->Expanded) view->setExpanded(ViewIndex(node), true);
+        if (node->Marked && !marked) marked = node;
+    }
+    if (marked) {
+        const QModelIndex index = ViewIndex(marked);
+        view->setCurrentIndex(index);
+        view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+    view->setFocus();
+    QApplication::restoreOverrideCursor();
+    m_bStartup = false;
+    if (TNodeInfo* node = AktNode())
+        VTree1Change(node);
+    else
+        ZeigeBetraege(nullptr);  // the sum of the project also without a selection
+}
+
+void TfrmProjektStruktur::FormFini() {
+    if (!m_bSchonMal) return;
+    m_bSchonMal = false;
+    // An open amount edit is left without saving.
+    if (m_pVQM_1->VqmIsEditing()) BearbeitungBeenden();
+    TfrbW260::FormFini();
+    m_oPsr.reset();
+    if (TUserLogin* login = Login()) {
+        login->PutInpValueI(kSektion, "LetzterID", LastRecNr);
+        login->PutInpValueI(kSektion, "Breite1", m_ui->Panel1->width());
+    }
+    SchreibeBaumStatus();
+}
+
+void TfrmProjektStruktur::SchreibeBaumStatus() const {
+    const TW260* tree = Tree();
+    if (!tree) return;
+    const std::string file = tree->TreeStateFile();
+    if (file.empty()) return;
+    // The marked node, then the expanded nodes with every node's children before the node.
+    std::string text = tree->MarkedNode + "\r\n";
+    std::vector<const TNodeInfo*> open;
+    const auto below = [](const TNodeInfo* node, const TNodeInfo* ancestor) {
+        const std::string& a = ancestor->Code();
+        return node->Code().size() > a.size() && node->Code().compare(0, a.size(), a) == 0 &&
+               node->Code()[a.size()] == '.';
+    };
+    for (int i = 0; i < tree->NodeCount(); ++i) {
+        const TNodeInfo* node = tree->NodeAt(i);
+        while (!open.empty() && !below(node, open.back())) {
+            text += open.back()->Code() + "\r\n";
+            open.pop_back();
+        }
+        if (node->Expanded) open.push_back(node);
+    }
+    while (!open.empty()) {
+        text += open.back()->Code() + "\r\n";
+        open.pop_back();
+    }
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+void TfrmProjektStruktur::SetNaviModus(bool bOn) {
+    TfrbW260::SetNaviModus(bOn);
+    // While an amount is edited, the element it belongs to stays the selected one.
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->VTree1), static_cast<QWidget*>(m_ui->Button5),
+                       static_cast<QWidget*>(m_ui->Button6),
+                       static_cast<QWidget*>(m_ui->btnKurzform),
+                       static_cast<QWidget*>(m_ui->btnAusgabeXls)})
+        w->setEnabled(bOn);
+    if (bOn) {
+        const TNodeInfo* node = AktNode();
+        SetzeAktivierenButton(node);
+        m_ui->btnAendern->setEnabled(node && node->NrIcon() == kPsrIconImProjekt);
+    } else {
+        m_ui->btnAktivieren->setEnabled(false);
+        m_ui->btnAendern->setEnabled(false);
+    }
+}
+
+void TfrmProjektStruktur::PsrLaden() {
+    m_oPsr->Execute();
+    m_oSummen.Aufbauen(*m_oPsr);
+}
+
+void TfrmProjektStruktur::VTree1Change(TNodeInfo* oNode) {
+    if (!oNode) return;
+    const std::string& code = oNode->Code();
+    m_ui->vqm_EDT_MSE_Code1->SetVqmText(QString::fromStdString(code));
+    const TPsrCode parts(code, 0, 0, "", 0);
+    m_ui->LabelCode->setText(QString::fromStdString(parts.CodeBisEbene(parts.Ebene())));
+
+    Tvqm_EDT_* posten[] = {m_ui->vqm_EDT_Posten1, m_ui->vqm_EDT_Posten2, m_ui->vqm_EDT_Posten3,
+                           m_ui->vqm_EDT_Posten4, m_ui->vqm_EDT_Posten5};
+    Tvqm_EDT_* texte[] = {m_ui->vqm_EDT_Text1, m_ui->vqm_EDT_Text2, m_ui->vqm_EDT_Text3,
+                          m_ui->vqm_EDT_Text4, m_ui->vqm_EDT_Text5};
+    const int numbers[] = {parts.ICode1(), parts.ICode2(), parts.ICode3(), parts.ICode4(),
+                           parts.ICode5()};
+    for (int n = 1; n <= kEbenen; ++n) {
+        // A part that is 0 or empty stays only when a deeper part is not 0.
+        bool deeper = false;
+        for (int k = n + 1; k <= kEbenen; ++k) deeper = deeper || numbers[k - 1] != 0;
+        const std::string part = GetToken(code, n, '.');
+        posten[n - 1]->SetVqmText(numbers[n - 1] != 0 || deeper ? QString::fromStdString(part)
+                                                                : QString());
+        std::string text;
+        if (n <= parts.Ebene() && DatW260Client && DatW260Client->m_oW260Filter)
+            text = DatW260Client->m_oW260Filter->MasterTextProEbene(n, numbers[n - 1]);
+        texte[n - 1]->SetVqmText(QString::fromStdString(text));
+        for (Tvqm_EDT_* field : {posten[n - 1], texte[n - 1]}) {
+            const bool filled = !field->VqmText().trimmed().isEmpty();
+            field->SetColorVqm(filled ? KopLevel(n) : m_ui->vqm_EDT_MSE_Code1->StateColorVqm());
+        }
+    }
+    if (TW260* tree = Tree()) tree->MarkedNode = code;
+    ZeigeBetraege(oNode);
+    SetzeAktivierenButton(oNode);
+}
+
+void TfrmProjektStruktur::ZeigeBetraege(const TNodeInfo* oNode) {
+    double betrag = 0;
+    if (const TPsrSummen::Eintrag* e = oNode ? m_oSummen.Get(oNode->Code()) : nullptr)
+        if (e->iEigeneZeilen > 0) betrag = e->rBetrag;
+    m_ui->vqm_EDC_1->SetVqmValue(betrag);
+    m_ui->vqm_EDC_7->SetVqmValue(m_oPsr ? m_oPsr->BetragSumme() : 0);
+    m_ui->btnAendern->setEnabled(oNode && oNode->NrIcon() == kPsrIconImProjekt &&
+                                 !m_pVQM_1->VqmIsEditing());
+}
+
+void TfrmProjektStruktur::SetzeAktivierenButton(const TNodeInfo* oNode) {
+    QPushButton* b = m_ui->btnAktivieren;
+    if (!oNode) {
+        b->setEnabled(false);
+        return;
+    }
+    const int icon = oNode->NrIcon();
+    b->setText(icon == kPsrIconImProjekt ? QStringLiteral("&Löschen") : QStringLiteral("&Neu"));
+    b->setEnabled((icon == kPsrIconFrei || icon == kPsrIconImProjekt) &&
+                  !m_pVQM_1->VqmIsEditing());
+}
+
+void TfrmProjektStruktur::btnAktivierenClick() {
+    TNodeInfo* node = AktNode();
+    if (!node || !m_ui->btnAktivieren->isEnabled()) return;
+    if (m_ui->btnAktivieren->text().contains("schen")) {
+        if (os::notifier().question(
+                "Warnung", "Soll das angewählte Element aus der Kostenplanung entfernt werden?",
+                true))
+            ElementEntfernen(node);
+        return;
+    }
+    ElementHinzufuegen();
+}
+
+void TfrmProjektStruktur::VTree1DblClick(const QModelIndex& index) {
+    // A double click does what the activate button does, and only when that button could be
+    // pressed: an element with project rows below it gets no row of its own.
+    if (NodeOfView(index) != AktNode()) return;
+    btnAktivierenClick();
+}
+
+void TfrmProjektStruktur::ElementHinzufuegen() {
+    TNodeInfo* node = AktNode();
+    if (!node) return;
+    if (node->NrIcon() != kPsrIconFrei) {
+        ZeigeBetraege(node);
+        return;
+    }
+    // An element above it in the project collects it already.
+    const TPsrCode parts(node->Code(), 0, 0, "", 0);
+    for (int level = parts.Ebene() - 1; level >= 1; --level) {
+        const TPsrSummen::Eintrag* e = m_oSummen.Get(parts.CodeBisEbene(level));
+        if (e && e->iEigeneZeilen > 0) {
+            os::notifier().warning("Warnung",
+                                   "Es ist bereits ein Knoten auf einer höheren Ebene aktiviert.");
+            return;
+        }
+    }
+    BetragBearbeiten(true);
+}
+
+void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
+    if (oNode->NrIcon() != kPsrIconImProjekt || oNode->PSR_ID() <= 0) {
+        ZeigeBetraege(oNode);
+        return;
+    }
+    const int id = oNode->PSR_ID();
+    const std::string error = PsrZeileLoeschen(id);
+    if (!error.empty()) {
+        ShowWarningText(error, kFehler);
+        return;
+    }
+    LogDelete(kTabelle, id, oNode->Code());
+    PsrLaden();
+    NachAenderung(oNode);
+}
+
+void TfrmProjektStruktur::NachAenderung(TNodeInfo* oNode) {
+    TW260* tree = Tree();
+    if (!tree) return;
+    auto* model = static_cast<TPsrTreeModel*>(m_pModel);
+    for (const TNodeInfo* node : PsrIconsNachAenderung(*tree, oNode, m_oSummen))
+        model->ZeileGeaendert(node);
+    ZeigeBetraege(oNode);
+    SetzeAktivierenButton(oNode);
+}
+
+void TfrmProjektStruktur::BetragBearbeiten(bool bNeu) {
+    m_bNeuesElement = bNeu;
+    Tvqm_EDC_* betrag = m_ui->vqm_EDC_1;
+    SetNaviModus(false);
+    m_pVQM_1->VqmBeginEdit(bNeu, false);
+    if (bNeu) m_ui->btnspeichern->setEnabled(true);
+    betrag->Editor()->setFocus();
+    betrag->Editor()->selectAll();
+}
+
+void TfrmProjektStruktur::btnAendernClick() {
+    const TNodeInfo* node = AktNode();
+    if (!node || node->NrIcon() != kPsrIconImProjekt) return;
+    BetragBearbeiten(false);
+}
+
+void TfrmProjektStruktur::btnspeichernClick() {
+    TNodeInfo* node = AktNode();
+    if (!node || !m_pVQM_1->VqmIsEditing()) return;
+    double betrag = m_ui->vqm_EDC_1->VqmValue();
+    // An emptied field is an amount of 0, not the no-value mark.
+    if (betrag == m_ui->vqm_EDC_1->VqmDblNullValue() || IsNoValue(betrag)) betrag = 0;
+    std::string error;
+    int neueId = 0;
+    if (m_bNeuesElement)
+        error = PsrZeileEinfuegen(node->Code(), betrag, neueId);
+    else
+        error = PsrBetragSpeichern(node->PSR_ID(), betrag);
+    if (!error.empty()) {
+        ShowWarningText(error, kFehler);
+        return;
+    }
+    if (m_bNeuesElement) {
+        LogNew(kTabelle, neueId, node->Code());
+        PsrLaden();
+    } else {
+        // One row's amount changed: the loaded rows and sums follow without reading all again.
+        TPsrCode* zeile = nullptr;
+        for (int i = 0; i < m_oPsr->Count() && !zeile; ++i)
+            if (m_oPsr->GetPsrCodeByIndex(i)->ID() == node->PSR_ID())
+                zeile = m_oPsr->GetPsrCodeByIndex(i);
+        if (zeile)
+            m_oSummen.BetragSetzen(*zeile, betrag);
+        else
+            PsrLaden();
+    }
+    m_bNeuesElement = false;
+    m_pVQM_1->VqmEndeEdit();
+    SetNaviModus(true);
+    NachAenderung(node);
+    m_ui->VTree1->setFocus();
+}
+
+void TfrmProjektStruktur::btnRueckClick() {
+    m_pVQM_1->VqmRueckEdit(false);
+    if (m_bNeuesElement) m_ui->btnspeichern->setEnabled(true);
+}
+
+void TfrmProjektStruktur::btnCxExit4Click() {
+    BearbeitungBeenden();
+    m_ui->VTree1->setFocus();
+}
+
+void TfrmProjektStruktur::BearbeitungBeenden() {
+    m_pVQM_1->VqmEndeEdit();
+    m_bNeuesElement = false;
+    SetNaviModus(true);
+    // What the field shows is what is stored again.
+    ZeigeBetraege(AktNode());
+}
+
+void TfrmProjektStruktur::Fokussieren(const TNodeInfo* oNode, bool bZeigen) {
+    QTreeView* view = m_ui->VTree1;
+    const QModelIndex index = ViewIndex(oNode);
+    if (index.isValid()) {
+        view->setCurrentIndex(index);
+        // Showing it opens the elements above it.
+        if (bZeigen) view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+    view->setFocus();
+}
+
+void TfrmProjektStruktur::Button5Click() {
+    const TNodeInfo* focused = AktNode();
+    QTreeView* view = m_ui->VTree1;
+    view->setUpdatesEnabled(false);
+    view->expandAll();
+    if (TW260* tree = Tree())
+        for (int i = 0; i < tree->NodeCount(); ++i)
+            tree->NodeAt(i)->Expanded = m_pModel->hasChildren(m_pModel->IndexOf(tree->NodeAt(i)));
+    view->setUpdatesEnabled(true);
+    Fokussieren(focused);
+}
+
+void TfrmProjektStruktur::Button6Click() {
+    const TNodeInfo* focused = AktNode();
+    QTreeView* view = m_ui->VTree1;
+    view->setUpdatesEnabled(false);
+    view->collapseAll();
+    if (TW260* tree = Tree())
+        for (int i = 0; i < tree->NodeCount(); ++i) tree->NodeAt(i)->Expanded = false;
+    view->setUpdatesEnabled(true);
+    Fokussieren(focused, false);
+}
+
+void TfrmProjektStruktur::btnKurzformClick() {
+    // The element focused before the switch is focused again. The short form may hide it; then
+    // the nearest element above it that stays stands in, until the long form brings it back.
+    const TNodeInfo* akt = AktNode();
+    std::string ziel = akt ? akt->Code() : m_sFokus;
+    if (m_bKurzForm && (!akt || akt->Code() == m_sErsatz)) ziel = m_sFokus;
+    m_sFokus = ziel;
+    if (m_ui->btnKurzform->text().startsWith("<<")) {
+        m_ui->btnKurzform->setText(">> Langform");
+        m_bKurzForm = true;
+    } else {
+        m_ui->btnKurzform->setText("<< Kurzform");
+        m_bKurzForm = false;
+    }
+    m_ui->VTree1->selectionModel()->clearCurrentIndex();
+    static_cast<TKurzformFilter*>(m_pKurzform)->SetKurzForm(m_bKurzForm);
+    TW260* tree = Tree();
+    const TNodeInfo* node = tree ? tree->GetNodeInfo(ziel) : nullptr;
+    while (node && !ViewIndex(node).isValid()) node = tree->GetParentNodeInfo(node);
+    m_sErsatz = node && node->Code() != ziel ? node->Code() : std::string();
+    Fokussieren(node);
+}
+
+void TfrmProjektStruktur::btnAusgabeXlsClick() { ReportAsXlsx("QEB81"); }
+
+}  // namespace vq

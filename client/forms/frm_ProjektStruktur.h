@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QIcon>
+#include <memory>
+#include <string>
+
+#include "frb_W260.h"
+#include "pas_W260_PsrSummen.h"
+
+class QModelIndex;
+class QSortFilterProxyModel;
+
+namespace Ui {
+class frmProjektStruktur;
+}
+
+namespace vq {
+
+class TNodeInfo;
+class TPsr;
+class TVQM_;
+class TW260;
+class TW260TreeModel;
+
+using TColor = int;
+
+// The work form of the main page "Projektstruktur": the master-rule tree with a state picture
+// per element telling whether it belongs to the project's cost planning (PSR_ProjektStruktur),
+// the selected element level by level, its amount and the sum of all amounts. The planner adds
+// an element to the project with its amount, changes the amount, removes the element again and
+// asks for the project workbook QEB81. Beside each element in the project the tree shows its
+// amount, beside each element above such elements the sum of the amounts below it.
+//
+// A project row is written only when its amount is saved: "&Neu" opens the amount edit of the
+// new element, "&Speichern" inserts the row, leaving the edit writes nothing. Rows are changed
+// and removed by their key; after a saved amount the loaded rows and sums follow without
+// reading the project again. While an amount is being edited the tree and the other buttons
+// rest. Failing statements are shown in the warning box "Es ist ein Fehler aufgetreten:" and
+// change nothing in the form.
+class TfrmProjektStruktur : public TfrbW260 {
+    Q_OBJECT
+public:
+    explicit TfrmProjektStruktur(QWidget* parent = nullptr);
+    ~TfrmProjektStruktur() override;
+
+    void FormInit() override;
+    void FormFini() override;
+    void SetNaviModus(bool bOn) override;
+    std::string GetNameOfForm() override { return "frmProjektStruktur"; }
+
+    // The handlers of the form's events.
+    void VTree1Change(TNodeInfo* oNode);
+    void VTree1DblClick(const QModelIndex& index);
+    void btnAktivierenClick();
+    void btnAendernClick();
+    void btnspeichernClick();
+    void btnRueckClick();
+    void btnCxExit4Click();
+    void Button5Click();
+    void Button6Click();
+    void btnKurzformClick();
+    void btnAusgabeXlsClick();
+
+    // The state pictures of the image list, by icon number (0 to 3).
+    static QIcon StatusIcon(int iNrIcon);
+
+    Ui::frmProjektStruktur* ui() const { return m_ui.get(); }
+    TVQM_* VQM_1() const { return m_pVQM_1; }
+    TPsr* Psr() const { return m_oPsr.get(); }
+    const TPsrSummen& Summen() const { return m_oSummen; }
+    TW260* Tree() const;
+    // The selected element, nullptr when none.
+    TNodeInfo* AktNode() const;
+    // The tree view's index of the element with that dotted code (invalid when not shown).
+    QModelIndex ViewIndexOfCode(const std::string& sCode) const;
+    bool KurzForm() const { return m_bKurzForm; }
+    // An amount edit of an element not yet in the project is open.
+    bool NeuesElement() const { return m_bNeuesElement; }
+
+private:
+    void ZeigeBetraege(const TNodeInfo* oNode);
+    void SetzeAktivierenButton(const TNodeInfo* oNode);
+    void ElementHinzufuegen();
+    void ElementEntfernen(TNodeInfo* oNode);
+    // Reloads the project rows and their sums.
+    void PsrLaden();
+    // After a change of the node's rows: pictures of the node and its ancestors, repaint.
+    void NachAenderung(TNodeInfo* oNode);
+    void BetragBearbeiten(bool bNeu);
+    void BearbeitungBeenden();
+    // Focuses and selects the node again and gives the tree the focus.
+    void Fokussieren(const TNodeInfo* oNode, bool bZeigen = true);
+    void SchreibeBaumStatus() const;
+    QModelIndex ViewIndex(const TNodeInfo* oNode) const;
+    TNodeInfo* NodeOfView(const QModelIndex& index) const;
+    TColor KopLevel(int n) const;
+
+    std::unique_ptr<Ui::frmProjektStruktur> m_ui;
+    TVQM_* m_pVQM_1 = nullptr;
+    TW260TreeModel* m_pModel = nullptr;
+    QSortFilterProxyModel* m_pKurzform = nullptr;
+
+    TColor clKopLevel1 = 0, clKopLevel2 = 0, clKopLevel3 = 0, clKopLevel4 = 0, clKopLevel5 = 0;
+    bool m_bStartup = false;
+    bool m_bKurzForm = false;
+    std::unique_ptr<TPsr> m_oPsr;
+    TPsrSummen m_oSummen;
+    bool m_bNeuesElement = false;
+    // The element focused before the last switch of the form, and the one standing in for it
+    // while the short form hides it.
+    std::string m_sFokus;
+    std::string m_sErsatz;
+};
+
+}  // namespace vq

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vq {
+
+class TNodeInfo;
+class TPsr;
+class TPsrCode;
+class TW260;
+
+// State pictures of the project-structure tree (the node's NrIcon).
+inline constexpr int kPsrIconFrei = 0;         // the element is not in the project
+inline constexpr int kPsrIconDarunter = 1;     // an element below it is in the project
+inline constexpr int kPsrIconImProjekt = 2;    // the element has a project row
+inline constexpr int kPsrIconGeaendert = 3;    // as 1, and something below changed in this session
+
+// The project rows summed per element of the master structure, keyed by the dotted code rebuilt
+// from the numbers (so "01.2" counts for 1.2, as the project report counts it): the element's
+// own rows (the first one's id and amount), the number of rows below it and the sum of its own
+// amounts and of all amounts below it, each row counted once. Rows of level 0 count nowhere.
+class TPsrSummen {
+public:
+    struct Eintrag {
+        int iEigeneZeilen = 0;   // rows with exactly this code
+        int iPsrId = 0;          // PSR_ID of the first of them (in the list's order)
+        double rBetrag = 0;      // its amount
+        int iDarunter = 0;       // rows below the element, any depth
+        double rSumme = 0;       // own amounts plus all amounts below
+    };
+
+    // Rebuilds the sums from the loaded list.
+    void Aufbauen(const TPsr& oPsr);
+    // Gives a loaded row a new amount and lets the sums of its element and of the elements above
+    // it follow, as a reload after the row was saved would give them.
+    void BetragSetzen(TPsrCode& oZeile, double rBetrag);
+    // The entry of a dotted code; nullptr for an element without rows at or below it.
+    const Eintrag* Get(const std::string& sCode) const;
+    // The state picture the element's rows give: rows below it win over its own row (the
+    // element then only collects what is below), then its own row, else free.
+    int Icon(const std::string& sCode) const;
+
+private:
+    std::unordered_map<std::string, Eintrag> m_Eintraege;
+};
+
+// Gives every node of the tree its state picture and the id of its first own row (0 without):
+// 2 for an element with a project row, 1 for an element with rows below it, 0 for the rest.
+void PsrIconsSetzen(TW260& oTree, const TPsrSummen& oSummen);
+
+// After a row of the node was added, removed or its amount saved: the node and its ancestors
+// (up to level 1) take the picture the rows give now, where an ancestor with rows below it
+// shows 3 (changed in this session) instead of 1. Answers the nodes whose picture or id may
+// have changed, the node first.
+std::vector<TNodeInfo*> PsrIconsNachAenderung(TW260& oTree, TNodeInfo* oNode,
+                                              const TPsrSummen& oSummen);
+
+}  // namespace vq

@@ -1,0 +1,531 @@
+// The project-structure form in the test process, on a copy of the demo database, driven through
+// its widgets; every change is checked in the database and in the action log. The project
+// workbook comes from the real report server, started as a child process.
+#include "frm_ProjektStruktur.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "NullableCurrencyEdit.h"
+#include "TVQM_.h"
+#include "Tvqm_EDC_.h"
+#include "Tvqm_EDT_.h"
+#include "client_fixture.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_Rpc_Client.h"
+#include "cprg_VQ_SQX.h"
+#include "dat_W260Client.h"
+#include "mdl_W260Tree.h"
+#include "pas_ParamRpc.h"
+#include "pas_VqTreeMSR.h"
+#include "pas_W260_Psr.h"
+#include "recorders.h"
+#include "run_program.h"
+#include "ui_frm_ProjektStruktur.h"
+
+namespace {
+
+using clienttest::ClientFolder;
+using vq::TfrmProjektStruktur;
+
+// One row of PSR_ProjektStruktur or of the action log, as text.
+struct Zeile {
+    int id;
+    std::string code;
+    double betrag;
+    bool operator==(const Zeile&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Zeile& z) {
+    return o << z.id << " " << z.code << " " << z.betrag;
+}
+
+class ProjektStrukturTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { clienttest::EnsureApplication(); }
+    void SetUp() override {
+        f.MakeDemo();
+        f.WriteLogin();
+        dat = new vq::TDatW260Client(&owner, f.uli);
+        ASSERT_FALSE(dat->Abbruch());
+        Open();
+    }
+    void Open() {
+        form = std::make_unique<TfrmProjektStruktur>();
+        form->resize(1100, 700);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->FormInit();
+    }
+    void Reopen() {
+        form->FormFini();
+        Open();
+    }
+
+    QTreeView* View() const { return form->ui()->VTree1; }
+    // Makes the element visible in the tree and answers its index there.
+    QModelIndex Show(const std::string& code) {
+        const QModelIndex index = form->ViewIndexOfCode(code);
+        EXPECT_TRUE(index.isValid()) << code;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) View()->expand(p);
+        View()->scrollTo(index);
+        return index;
+    }
+    void Click(const std::string& code) {
+        const QRect r = View()->visualRect(Show(code));
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_NE(form->AktNode(), nullptr);
+        ASSERT_EQ(form->AktNode()->Code(), code);
+    }
+    void DoubleClick(const std::string& code) {
+        Click(code);
+        const QRect r = View()->visualRect(Show(code));
+        QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void Press(QPushButton* b) {
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    void Type(const char* amount) {
+        QLineEdit* e = form->ui()->vqm_EDC_1->Editor();
+        ASSERT_TRUE(e->hasFocus());
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(amount));
+    }
+    int Icon(const std::string& code) const { return Tree()->GetNodeInfo(code)->NrIcon(); }
+    vq::TW260* Tree() const { return form->Tree(); }
+    // The amount column of the tree.
+    std::string Spalte(const std::string& code) const {
+        return form->ViewIndexOfCode(code).siblingAtColumn(1).data().toString().toStdString();
+    }
+    std::string Betrag() const { return form->ui()->vqm_EDC_1->Editor()->text().toStdString(); }
+    std::string Summe() const { return form->ui()->vqm_EDC_7->Editor()->text().toStdString(); }
+
+    std::vector<Zeile> Rows(const std::string& code) {
+        std::vector<Zeile> out;
+        vq::TSQX* sqx = dat->SQX1;
+        EXPECT_EQ(sqx->QueryOpen("SELECT * FROM PSR_ProjektStruktur WHERE PSR_SEN=" +
+                                 sqx->vS(code) + " ORDER BY PSR_ID"),
+                  "");
+        for (; !sqx->Eof(); sqx->Next())
+            out.push_back({sqx->gI("PSR_ID"), sqx->gS("PSR_SEN"), sqx->gR("PSR_Betrag")});
+        sqx->QueryClose();
+        return out;
+    }
+    int Count(const std::string& table) {
+        vq::TSQX* sqx = dat->SQX1;
+        EXPECT_EQ(sqx->QueryOpen("SELECT count(*) AS n FROM " + table), "");
+        const int n = sqx->gI("n");
+        sqx->QueryClose();
+        return n;
+    }
+    // The action log: "action|table|record|old|new" in order of writing.
+    std::vector<std::string> Log() {
+        std::vector<std::string> out;
+        vq::TSQX* sqx = dat->SQX1;
+        EXPECT_EQ(sqx->QueryOpen("SELECT * FROM SYL_Logging ORDER BY SYL_ID"), "");
+        for (; !sqx->Eof(); sqx->Next())
+            out.push_back(sqx->gS("SYL_Aktion") + "|" + sqx->gS("SYL_Tabelle") + "|" +
+                          std::to_string(sqx->gI("SYL_Record_ID")) + "|" +
+                          sqx->gS("SYL_Wert_Alt") + "|" + sqx->gS("SYL_Wert_Neu"));
+        sqx->QueryClose();
+        return out;
+    }
+
+    ClientFolder f;
+    testsupport::RecordingNotifier boxes;
+    vq::TComponent owner{nullptr};
+    vq::TDatW260Client* dat = nullptr;
+    std::unique_ptr<TfrmProjektStruktur> form;
+};
+
+// With W260_SCREENSHOT_DIR set, keeps a picture of the form there.
+void Picture(QWidget& form, const char* name) {
+    const char* dir = std::getenv("W260_SCREENSHOT_DIR");
+    if (dir && *dir) form.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+}
+
+// Answers every question with No.
+class NeinNotifier : public testsupport::RecordingNotifier {
+public:
+    bool question(const std::string& t, const std::string& x, bool) override {
+        RecordingNotifier::question(t, x, false);
+        return false;
+    }
+};
+
+TEST_F(ProjektStrukturTest, OpensWithTheProjectRowsAndTheirPictures) {
+    auto* ui = form->ui();
+    EXPECT_EQ(form->GetNameOfForm(), "frmProjektStruktur");
+    // Every element with a row shows 2, every element above rows 1, the others 0.
+    EXPECT_EQ(Icon("1"), vq::kPsrIconDarunter);  // has a row of its own and rows below
+    EXPECT_EQ(Icon("1.2"), vq::kPsrIconDarunter);
+    EXPECT_EQ(Icon("1.2.4"), vq::kPsrIconImProjekt);
+    EXPECT_EQ(Tree()->GetNodeInfo("1.2.4")->PSR_ID(), 16);
+    EXPECT_EQ(Icon("2"), vq::kPsrIconDarunter);
+    EXPECT_EQ(Icon("2.4.7.2.8"), vq::kPsrIconImProjekt);
+    EXPECT_EQ(Icon("2.5"), vq::kPsrIconFrei);
+    EXPECT_EQ(View()->model()->index(0, 0).data().toString().toStdString(), "1 : Kläranlage");
+    // Amounts beside the elements, sums beside the elements above them.
+    EXPECT_EQ(Spalte("1.2.4"), "385.000,00 €");
+    EXPECT_EQ(Spalte("1.2"), "888.400,00 €");
+    EXPECT_EQ(Spalte("1"), "1.053.400,00 €");
+    EXPECT_EQ(Spalte("2.5"), "");
+    EXPECT_EQ(Summe(), "1.107.400,00 €");
+    EXPECT_EQ(View()->model()->headerData(1, Qt::Horizontal).toString().toStdString(), "Betrag");
+
+    // Selecting an element: its code level by level with the standard texts.
+    Click("1.2.3");
+    EXPECT_EQ(ui->LabelCode->text().toStdString(), "1.2.3");
+    EXPECT_EQ(ui->vqm_EDT_MSE_Code1->VqmText().toStdString(), "1.2.3");
+    vq::Tvqm_EDT_* posten[] = {ui->vqm_EDT_Posten1, ui->vqm_EDT_Posten2, ui->vqm_EDT_Posten3,
+                               ui->vqm_EDT_Posten4, ui->vqm_EDT_Posten5};
+    vq::Tvqm_EDT_* texte[] = {ui->vqm_EDT_Text1, ui->vqm_EDT_Text2, ui->vqm_EDT_Text3,
+                              ui->vqm_EDT_Text4, ui->vqm_EDT_Text5};
+    const char* parts[] = {"1", "2", "3", "", ""};
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(posten[n - 1]->VqmText().toStdString(), parts[n - 1]);
+        std::string expected;
+        if (n <= 3) {
+            vq::TSQX* sqx = dat->SQX1;
+            ASSERT_EQ(sqx->QueryOpen("SELECT MST_Text FROM MST_MasterTexte WHERE MST_Ebene=" +
+                                     std::to_string(n) + " AND MST_Code=" + parts[n - 1]),
+                      "");
+            expected = sqx->gS("MST_Text");
+            sqx->QueryClose();
+            EXPECT_FALSE(expected.empty());
+        }
+        EXPECT_EQ(texte[n - 1]->VqmText().toStdString(), expected);
+    }
+    // An element above rows can be neither added nor changed.
+    EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Neu");
+    EXPECT_FALSE(ui->btnAktivieren->isEnabled());
+    EXPECT_FALSE(ui->btnAendern->isEnabled());
+    EXPECT_EQ(Betrag(), "0,00 €");
+    // An element in the project.
+    Click("1.2.4");
+    EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Löschen");
+    EXPECT_TRUE(ui->btnAktivieren->isEnabled());
+    EXPECT_TRUE(ui->btnAendern->isEnabled());
+    EXPECT_EQ(Betrag(), "385.000,00 €");
+    // A free element.
+    Click("2.5");
+    EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Neu");
+    EXPECT_TRUE(ui->btnAktivieren->isEnabled());
+    EXPECT_FALSE(ui->btnAendern->isEnabled());
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_F(ProjektStrukturTest, AddEnterAmountAndRemoveReachDatabaseAndLog) {
+    auto* ui = form->ui();
+    const int rows = Count("PSR_ProjektStruktur");
+    // Add: "&Neu" opens the amount edit, "&Speichern" writes the row with the amount.
+    Click("2.5");
+    Press(ui->btnAktivieren);
+    EXPECT_TRUE(form->NeuesElement());
+    EXPECT_FALSE(View()->isEnabled());
+    EXPECT_TRUE(ui->btnspeichern->isVisible());
+    EXPECT_EQ(Count("PSR_ProjektStruktur"), rows);  // nothing written yet
+    Type("1234,56");
+    Picture(*form, "W260Client-projektstruktur-neu.png");
+    Press(ui->btnspeichern);
+    const std::vector<Zeile> added = Rows("2.5");
+    ASSERT_EQ(added, (std::vector<Zeile>{{18, "2.5", 1234.56}}));
+    EXPECT_EQ(Log(), std::vector<std::string>{"NEW|PSR_ProjektStruktur|18||2.5"});
+    {
+        vq::TSQX* sqx = dat->SQX1;
+        ASSERT_EQ(sqx->QueryOpen("SELECT * FROM PSR_ProjektStruktur WHERE PSR_ID=18"), "");
+        EXPECT_EQ(sqx->gS("PSR_KrzKorr"), "W260");
+        EXPECT_GT(sqx->gD("PSR_Standkorr"), 46000.0);
+        sqx->QueryClose();
+    }
+    EXPECT_FALSE(form->NeuesElement());
+    EXPECT_TRUE(View()->isEnabled());
+    EXPECT_FALSE(ui->btnspeichern->isVisible());
+    EXPECT_EQ(Icon("2.5"), vq::kPsrIconImProjekt);
+    EXPECT_EQ(Icon("2"), vq::kPsrIconGeaendert);  // changed below in this session
+    EXPECT_EQ(Icon("1"), vq::kPsrIconDarunter);   // untouched
+    EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Löschen");
+    // The sums of the ancestors and of the project follow at once.
+    EXPECT_EQ(Betrag(), "1.234,56 €");
+    EXPECT_EQ(Spalte("2.5"), "1.234,56 €");
+    EXPECT_EQ(Spalte("2"), "55.234,56 €");
+    EXPECT_EQ(Summe(), "1.108.634,56 €");
+
+    // Enter an amount of an element in the project; Return saves it. Only the amount changes
+    // and no log row is written.
+    Click("1.2.4");
+    Press(ui->btnAendern);
+    Type("400.000");
+    QTest::keyClick(ui->vqm_EDC_1->Editor(), Qt::Key_Return);
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 400000}}));
+    EXPECT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Spalte("1.2.4"), "400.000,00 €");
+    EXPECT_EQ(Spalte("1.2"), "903.400,00 €");
+    EXPECT_EQ(Spalte("1"), "1.068.400,00 €");
+    EXPECT_EQ(Summe(), "1.123.634,56 €");
+    EXPECT_EQ(Icon("1.2"), vq::kPsrIconGeaendert);
+
+    // Remove: the question, then the row goes by its key and the log names it.
+    Click("2.5");
+    Press(ui->btnAktivieren);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(boxes.lines[0],
+              "Q|Warnung|Soll das angewählte Element aus der Kostenplanung entfernt werden?");
+    EXPECT_TRUE(Rows("2.5").empty());
+    EXPECT_EQ(Log(), (std::vector<std::string>{"NEW|PSR_ProjektStruktur|18||2.5",
+                                               "DEL|PSR_ProjektStruktur|18|2.5|"}));
+    EXPECT_EQ(Icon("2.5"), vq::kPsrIconFrei);
+    EXPECT_EQ(Icon("2"), vq::kPsrIconGeaendert);
+    EXPECT_EQ(Spalte("2"), "54.000,00 €");
+    EXPECT_EQ(Spalte("2.5"), "");
+    EXPECT_EQ(Summe(), "1.122.400,00 €");
+
+    // Removing the only row below a level-1 element frees it.
+    Click("2.4.7.2.8");
+    Press(ui->btnAktivieren);
+    EXPECT_EQ(Icon("2.4.7.2.8"), vq::kPsrIconFrei);
+    EXPECT_EQ(Icon("2.4"), vq::kPsrIconFrei);
+    EXPECT_EQ(Icon("2"), vq::kPsrIconFrei);
+    EXPECT_EQ(Log().back(), "DEL|PSR_ProjektStruktur|17|2.4.7.2.8|");
+
+    // Answering No keeps the row.
+    {
+        NeinNotifier nein;
+        Click("1.2.4");
+        Press(ui->btnAktivieren);
+        EXPECT_EQ(nein.lines.size(), 1u);
+    }
+    EXPECT_EQ(Rows("1.2.4").size(), 1u);
+}
+
+TEST_F(ProjektStrukturTest, EditsLeftWithoutSavingWriteNothing) {
+    auto* ui = form->ui();
+    const int rows = Count("PSR_ProjektStruktur");
+    // A new element whose amount edit is left: no row, no log, the field shows 0 again. A
+    // typed amount must be saved or undone first.
+    Click("2.5");
+    Press(ui->btnAktivieren);
+    Type("99");
+    EXPECT_FALSE(ui->btnCxExit4->isEnabled());
+    Press(ui->btnRueck);
+    EXPECT_EQ(Betrag(), "0,00 €");
+    EXPECT_TRUE(ui->btnspeichern->isEnabled());  // a new element may be saved with 0
+    Press(ui->btnCxExit4);
+    EXPECT_EQ(Count("PSR_ProjektStruktur"), rows);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(Icon("2.5"), vq::kPsrIconFrei);
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_TRUE(View()->isEnabled());
+    EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Neu");
+
+    // Escape leaves a change of an amount that was undone; the stored amount shows again.
+    Click("1.2.4");
+    Press(ui->btnAendern);
+    Type("1");
+    Press(ui->btnRueck);
+    EXPECT_EQ(Betrag(), "385.000,00 €");
+    EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 385000}}));
+
+    // An emptied field saves 0.
+    Press(ui->btnAendern);
+    ui->vqm_EDC_1->Editor()->clear();
+    Press(ui->btnspeichern);
+    EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 0}}));
+
+    // A new element saved without typing has the amount 0.
+    Click("2.5");
+    Press(ui->btnAktivieren);
+    Press(ui->btnspeichern);
+    EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{18, "2.5", 0}}));
+
+    // Leaving the page (the form finished) during an edit writes nothing either.
+    Click("2.4.8");
+    Press(ui->btnAktivieren);
+    Type("77");
+    form->FormFini();
+    EXPECT_TRUE(Rows("2.4.8").empty());
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_F(ProjektStrukturTest, NoRowsInsideOrAboveRowsOfTheProject) {
+    auto* ui = form->ui();
+    const int rows = Count("PSR_ProjektStruktur");
+    // A free element below an element with its own row: the warning, no edit, no row.
+    Click("1.2.4.1");
+    ASSERT_EQ(Icon("1.2.4.1"), vq::kPsrIconFrei);
+    Press(ui->btnAktivieren);
+    EXPECT_EQ(boxes.lines, std::vector<std::string>{
+                               "W|Warnung|Es ist bereits ein Knoten auf einer höheren Ebene "
+                               "aktiviert."});
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Count("PSR_ProjektStruktur"), rows);
+
+    // A double click on an element with rows below it does what its disabled button does:
+    // nothing (its own row would count the rows below twice).
+    for (const char* code : {"2", "2.4", "1.1.1.1"}) {
+        SCOPED_TRACE(code);
+        DoubleClick(code);
+        EXPECT_FALSE(ui->btnAktivieren->isEnabled());
+        EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    }
+    EXPECT_EQ(Count("PSR_ProjektStruktur"), rows);
+    EXPECT_TRUE(Log().empty());
+
+    // A double click on a free element adds it like the button.
+    DoubleClick("2.5");
+    EXPECT_TRUE(form->NeuesElement());
+    Type("10");
+    Press(ui->btnspeichern);
+    EXPECT_EQ(Rows("2.5").size(), 1u);
+    // And on an element in the project removes it.
+    DoubleClick("2.5");
+    EXPECT_TRUE(Rows("2.5").empty());
+    EXPECT_EQ(Log().size(), 2u);
+}
+
+TEST_F(ProjektStrukturTest, DuplicateRowsAreChangedAndRemovedOneByOne) {
+    // Two rows of one element (as older versions could leave them).
+    ASSERT_EQ(dat->SQX1->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) "
+                                 "VALUES (40,'1.2.4',1)"),
+              "");
+    Reopen();
+    auto* ui = form->ui();
+    EXPECT_EQ(Spalte("1.2.4"), "385.001,00 €");
+    Click("1.2.4");
+    const int first = Tree()->GetNodeInfo("1.2.4")->PSR_ID();
+    ASSERT_TRUE(first == 16 || first == 40);
+    const int other = first == 16 ? 40 : 16;
+    Press(ui->btnAendern);
+    Type("7");
+    Press(ui->btnspeichern);
+    std::vector<Zeile> both = Rows("1.2.4");
+    ASSERT_EQ(both.size(), 2u);
+    const Zeile& changed = both[0].id == first ? both[0] : both[1];
+    const Zeile& kept = both[0].id == first ? both[1] : both[0];
+    EXPECT_EQ(changed.betrag, 7);
+    EXPECT_EQ(kept.betrag, other == 16 ? 385000 : 1);
+
+    // Removing takes one row; the element stays in the project with the other one.
+    Press(ui->btnAktivieren);
+    ASSERT_EQ(Rows("1.2.4"), std::vector<Zeile>{kept});
+    EXPECT_EQ(Log(), std::vector<std::string>{"DEL|PSR_ProjektStruktur|" +
+                                              std::to_string(first) + "|1.2.4|"});
+    EXPECT_EQ(Icon("1.2.4"), vq::kPsrIconImProjekt);
+    EXPECT_EQ(Tree()->GetNodeInfo("1.2.4")->PSR_ID(), other);
+    EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Löschen");
+}
+
+TEST_F(ProjektStrukturTest, ShortFormAndTreeStateAcrossReopening) {
+    auto* ui = form->ui();
+    QAbstractItemModel* m = View()->model();
+    Click("2.5");
+    Press(ui->btnKurzform);
+    EXPECT_EQ(ui->btnKurzform->text().toStdString(), ">> Langform");
+    EXPECT_TRUE(form->KurzForm());
+    // The focused element is hidden; the element above it stands in.
+    EXPECT_EQ(form->AktNode()->Code(), "2");
+    // Only elements in the project and those above them.
+    EXPECT_FALSE(form->ViewIndexOfCode("2.5").isValid());
+    EXPECT_TRUE(form->ViewIndexOfCode("2.4").isValid());
+    EXPECT_FALSE(form->ViewIndexOfCode("1.3").isValid());
+    const QModelIndex two = form->ViewIndexOfCode("2");
+    ASSERT_EQ(m->rowCount(two), 1);
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < m->rowCount(parent); ++r) {
+            const QModelIndex i = m->index(r, 0, parent);
+            const std::string code = i.data(vq::TW260TreeModel::CodeRole).toString().toStdString();
+            EXPECT_NE(Icon(code), vq::kPsrIconFrei) << code;
+            walk(i);
+        }
+    };
+    walk({});
+    Press(ui->btnKurzform);
+    EXPECT_EQ(ui->btnKurzform->text().toStdString(), "<< Kurzform");
+    EXPECT_TRUE(form->ViewIndexOfCode("2.5").isValid());
+    EXPECT_EQ(form->AktNode()->Code(), "2.5");
+
+    // "++" opens every element, "--" closes them; the marked and opened elements come back.
+    Press(ui->Button5);
+    EXPECT_TRUE(View()->isExpanded(form->ViewIndexOfCode("1.2.3.4")));
+    Press(ui->Button6);
+    EXPECT_FALSE(View()->isExpanded(form->ViewIndexOfCode("1")));
+    Click("1.2.4");  // opens 1 and 1.2
+    Reopen();
+    EXPECT_EQ(form->AktNode()->Code(), "1.2.4");
+    EXPECT_TRUE(View()->isExpanded(form->ViewIndexOfCode("1.2")));
+    EXPECT_TRUE(View()->isExpanded(form->ViewIndexOfCode("1")));
+    EXPECT_FALSE(View()->isExpanded(form->ViewIndexOfCode("2")));
+    EXPECT_EQ(f.Inp("test_client_forms", "PROJEKTSTRUKTUR", "LetzterID"), "0");
+    EXPECT_NE(f.Inp("test_client_forms", "PROJEKTSTRUKTUR", "Breite1"), "<fehlt>");
+    // The tree-state file: the marked element, then children before their parents.
+    std::ifstream in(Tree()->TreeStateFile(), std::ios::binary);
+    std::string state((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(state, "1.2.4\r\n1.2\r\n1\r\n");
+}
+
+TEST_F(ProjektStrukturTest, ProjectWorkbookFromTheReportServerShowsAmountsAndSums) {
+    dat->UserLogin1->SetRepServer(f.ReportServer());
+    std::vector<bool> responses;
+    vq::SetServerResponseView(
+        [&](vq::TRpcClient*, bool bFehler) { responses.push_back(bFehler); });
+    auto* ui = form->ui();
+    // A new element and a changed amount, then the workbook.
+    Click("2.5");
+    Press(ui->btnAktivieren);
+    Type("1234,56");
+    Press(ui->btnspeichern);
+    Click("1.2.4");
+    Press(ui->btnAendern);
+    Type("400000");
+    Press(ui->btnspeichern);
+    Press(ui->btnAusgabeXls);
+    vq::SetServerResponseView(nullptr);
+    ASSERT_EQ(responses, std::vector<bool>{false});
+    const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
+    ASSERT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
+    const std::string book = answer.Rc_FileName();
+    ASSERT_TRUE(std::filesystem::exists(book)) << book;
+
+    // Code, level and the amount column "WERT" of every row, read by an independent reader.
+    const std::string script = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for r in range(5, ws.max_row + 1):
+    code, level, wert = ws[f'A{r}'].value, ws[f'B{r}'].value, ws[f'M{r}'].value
+    if code is not None:
+        print(f'{code}|{level}|' + ('%.2f' % (wert or 0)).rstrip('0').rstrip('.'))
+)";
+    auto r = testsupport::runProgram("/usr/bin/python3", {"-c", script, book});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    std::map<std::string, std::string> rows;
+    std::istringstream in(r.stdoutText);
+    for (std::string line; std::getline(in, line);)
+        rows[line.substr(0, line.find('|'))] = line.substr(line.find('|') + 1);
+    EXPECT_EQ(rows["2.5"], "2|1234.56");
+    EXPECT_EQ(rows["2"], "1|55234.56");
+    EXPECT_EQ(rows["1.2.4"], "3|400000");
+    EXPECT_EQ(rows["1.2"], "2|903400");
+    EXPECT_EQ(rows["1"], "1|1068400");
+    EXPECT_EQ(rows.count("1.3"), 0u);  // not in the project
+    // The amounts the form shows are the workbook's.
+    EXPECT_EQ(Spalte("1"), "1.068.400,00 €");
+    EXPECT_EQ(Spalte("2"), "55.234,56 €");
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+}  // namespace
