@@ -376,14 +376,14 @@ std::string TVQList::CreateList(TSQX&, const std::string&, const std::string&, b
 
 std::string TVQList::LoadRecords(TSQX& oSQX, const std::string& p_Where, const std::string& p_Order,
                                  bool bNurSQL, const TVQRecordClass& recordClass) {
-    // Loading reads the rows through at once: they may stream. A query left open for the
-    // caller (bNurSQL) is read whole.
+    // Loading reads each row once, front to back: the rows may stream and need not stay. A
+    // query left open for the caller (bNurSQL) is read whole.
     std::optional<sqldrv::StreamingScope> streaming;
-    if (!bNurSQL) streaming.emplace();
+    if (!bNurSQL) streaming.emplace(sqldrv::StreamingScope::Rows::ReadOnce);
     std::string error = CreateListSQL(oSQX, p_Where, p_Order);
     if (!error.empty() || bNurSQL) return error;
-    if (oSQX.RecordCount() > 0) {
-        m_lSL.reserve(static_cast<std::size_t>(oSQX.RecordCount()));
+    // (Not the record count, which would read all rows before the first is used.)
+    if (!oSQX.Eof()) {
         TVQRowReader reader(oSQX, recordClass);
         while (!oSQX.Eof()) {
             std::shared_ptr<TVQRecord> record = recordClass.Create();

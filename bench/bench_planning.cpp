@@ -1,11 +1,14 @@
 // Benchmark of the planning-table layer (not a test): generates a catalogue of about 100,000
 // rules in a new database file (codes and running numbers within the three digits the tree keys
 // hold), then measures, each in a child process of its own and beside a plain read of the same
-// tables with the SQLite C interface:
+// tables with the SQLite C interface (figure and baseline run by turns):
 //   - loading the planning tables (TW260Filter::Execute),
 //   - looking every rule up by its key ten times (TW260Filter::GetMsrById), beside the same keys
 //     looked up in a plain hash map,
 //   - loading them and reading and walking the master-rule tree (TW260::Execute).
+// It then lists what the layer read (every loaded rule by key, every node of the tree in display
+// order with its code, text and navigation) and prints a digest of the listing; with
+// W260_BENCH_REFERENCE set the listing is kept there and later runs say whether it is the same.
 //
 //   bench_planning [<rules in thousands, default 100>] [<runs, default 3>] [<database file>]
 //   bench_planning <database file>
@@ -14,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +118,50 @@ int layer(const std::string& file, bool withTree) {
     return 0;
 }
 
+// FNV-1a over a text: the digest printed for the listing.
+unsigned long long digest(const std::string& text) {
+    unsigned long long h = 1469598103934665603ULL;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
+    return h;
+}
+
+// The loaded tables and the walked tree as text: one line per loaded rule (position, key, id,
+// text), then one line per node in display order (code, rule id, text, marked, expanded, has
+// children, parent, first child and next sibling codes, level-1 text and cost type).
+int listing(const std::string& file) {
+    vq::TSQX* sqx = bench::openDatabase(file);
+    if (!sqx) return 1;
+    vq::TW260Filter filter(sqx);
+    filter.Execute();
+    vq::TW260 tree;
+    tree.SQX = sqx;
+    tree.m_oW260Filter = &filter;
+    tree.MaxEbene = 5;
+    tree.StrukturNr = 1;
+    if (!tree.Execute().empty()) return 1;
+    std::string out;
+    const vq::TXList& msr = filter.XMSR();
+    for (int i = 0; i < msr.Count(); ++i) {
+        const auto* r = filter.GetMsrById(msr.GetIdByIndex(i));
+        out += "R " + std::to_string(i) + " " + msr.GetKeyByIndex(i) + " " +
+               (r ? std::to_string(r->MSR_ID()) + " " + r->MSR_Text() : std::string("-")) + "\n";
+    }
+    auto code = [](const vq::TNodeInfo* n) { return n ? n->Code() : std::string("-"); };
+    for (int i = 0; i < tree.NodeCount(); ++i) {
+        const vq::TNodeInfo* n = tree.NodeAt(i);
+        out += "N " + n->Code() + " " + std::to_string(n->m_oMSR ? n->m_oMSR->MSR_ID() : 0) + " " +
+               (n->Marked ? "M" : "-") + (n->Expanded ? "E" : "-") +
+               (n->HasChildren() ? "C" : "-") + " " + code(tree.GetParentNodeInfo(n)) + " " +
+               code(tree.GetFirstChildNodeInfo(n)) + " " + code(tree.GetNextNodeInfo(n)) + " " +
+               n->TextProEbene(1) + "|" + std::to_string(n->KostenartProEbene(5, 1)) + "|" +
+               (n->m_oMSR ? n->m_oMSR->MSR_Text() : std::string()) + "\n";
+    }
+    out += "visited " + std::to_string(tree.LfdZeile) + "\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    sqx->Fini();
+    return 0;
+}
+
 // Ten rounds of lookups of every rule id: in the loaded planning tables, or (baseline) in a hash
 // map from the same ids; only the lookups are timed.
 int lookups(const std::string& file, bool plain) {
@@ -146,6 +194,7 @@ int main(int argc, char** argv) {
         if (what == "walk") return layer(file, true);
         if (what == "lookup") return lookups(file, false);
         if (what == "map-lookup") return lookups(file, true);
+        if (what == "listing") return listing(file);
         return 2;
     }
     // "bench_planning <database file>" alone makes the catalogue there (and keeps it), as other
@@ -173,9 +222,25 @@ int main(int argc, char** argv) {
 
     bench::printHeader();
     int rc = 0;
+    // The figure and its baseline run by turns, so that a change in the load of the machine
+    // meets both alike; each is the median of its runs, with the largest peak.
+    auto median = [](std::vector<bench::Figure> all) {
+        std::sort(all.begin(), all.end(), [](const bench::Figure& a, const bench::Figure& b) {
+            return a.seconds < b.seconds;
+        });
+        bench::Figure m = all[all.size() / 2];
+        for (const auto& f : all) m.peakMb = std::max(m.peakMb, f.peakMb);
+        return m;
+    };
     auto pair = [&](const char* what, const char* mine, const char* base, const char* baseName) {
-        bench::Figure b = bench::runMedian({program, "--child", base, file}, runs);
-        bench::Figure f = bench::runMedian({program, "--child", mine, file}, runs);
+        std::vector<bench::Figure> bs, fs;
+        for (int i = 0; i < std::max(runs, 1); ++i) {
+            bs.push_back(bench::runOnce({program, "--child", base, file}));
+            fs.push_back(bench::runOnce({program, "--child", mine, file}));
+            if (bs.back().exitCode != 0 || fs.back().exitCode != 0) break;
+        }
+        bench::Figure b = bs.back().exitCode != 0 ? bs.back() : median(bs);
+        bench::Figure f = fs.back().exitCode != 0 ? fs.back() : median(fs);
         if (f.exitCode != 0 || b.exitCode != 0) {
             std::fprintf(stderr, "bench_planning: a child failed\n");
             rc = 1;
@@ -190,6 +255,15 @@ int main(int argc, char** argv) {
          "hash map, same keys");
     pair("load + read and walk master-rule tree", "walk", "plain-walk",
          "plain SQLite read, 5 tables + tree");
+    const std::string listed = bench::outputOf({program, "--child", "listing", file});
+    if (listed.empty()) {
+        std::fprintf(stderr, "bench_planning: the listing failed\n");
+        rc = 1;
+    } else {
+        std::printf("listing of tables and tree: %zu bytes, digest %016llx\n", listed.size(),
+                    digest(listed));
+        bench::checkReference("planning_" + std::to_string(rules) + ".txt", listed);
+    }
     if (!keep) std::remove(file.c_str());
     return rc;
 }

@@ -104,8 +104,8 @@ std::string TW260::TreeStateFile() const {
 
 std::string TW260::Execute() {
     if (!SQX) return "Pointer nicht gesetzt.";
-    // The rules are read through at once: their rows may stream.
-    sqldrv::StreamingScope streaming;
+    // The rules are read once, front to back: their rows may stream and need not stay.
+    sqldrv::StreamingScope streaming(sqldrv::StreamingScope::Rows::ReadOnce);
     std::string error = SQX->QueryOpen(
         "SELECT * FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 "
         "ORDER BY MSR_Ebene,MSR_MST_IX_Parent,MSR_Lfd");

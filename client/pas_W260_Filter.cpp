@@ -59,8 +59,8 @@ void TW260Filter::fill(TXList& list, const std::string& sTable, const std::strin
                        OnRow onRow) {
     list.Clear();
     if (!m_oSQX) return;
-    // The table is read through at once: its rows may stream.
-    sqldrv::StreamingScope streaming;
+    // The table is read once, front to back: its rows may stream and need not stay.
+    sqldrv::StreamingScope streaming(sqldrv::StreamingScope::Rows::ReadOnce);
     const std::string error = m_oSQX->QueryOpen("SELECT * FROM " + sTable + " ORDER BY " + sIdVar);
     if (!error.empty()) {
         ShowWarningText(error, kErrorTitle);

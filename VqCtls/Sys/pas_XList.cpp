@@ -137,7 +137,6 @@ void TXList::fillFromCsv(const std::string& p_sFilename) {
     const std::vector<std::string> header = csvFields(lines[0]);
     for (int i = 0; i < kCsvFields; ++i)
         if (header[i] != kCsvColumns[i]) return;
-    m_SL.reserve(lines.size() - 1);
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const std::vector<std::string> f = csvFields(lines[n]);
         auto record = std::make_unique<TXObject>();
@@ -151,91 +150,153 @@ void TXList::fillFromCsv(const std::string& p_sFilename) {
         record->m_rValue4 = TextToFloat(f[8], 0);
         record->m_dValue1 = StampToDate(f[9]);
         record->m_dValue2 = StampToDate(f[10]);
-        add(f[0], std::move(record));
+        add(f[0], nullptr, std::move(record));
     }
+}
+
+// --- the id index -------------------------------------------------------------------------------
+
+std::size_t TXList::IdIndex::home(int id) const {
+    // Fibonacci hashing: ids that follow each other spread over the table.
+    const std::uint64_t h = static_cast<std::uint32_t>(id) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(h >> 32) & (m_Slots.size() - 1);
+}
+
+std::size_t TXList::IdIndex::slotOf(int id) const {
+    const std::size_t mask = m_Slots.size() - 1;
+    std::size_t i = home(id);
+    while (m_Slots[i].pos >= 0 && m_Slots[i].id != id) i = (i + 1) & mask;
+    return i;
+}
+
+int TXList::IdIndex::find(int id) const {
+    if (m_Used == 0) return -1;
+    return m_Slots[slotOf(id)].pos;
+}
+
+void TXList::IdIndex::grow() {
+    std::vector<Slot> old = std::move(m_Slots);
+    m_Slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    for (const Slot& slot : old)
+        if (slot.pos >= 0) m_Slots[slotOf(slot.id)] = slot;
+}
+
+void TXList::IdIndex::add(int id, int pos) {
+    if ((m_Used + 1) * 2 > m_Slots.size()) grow();
+    Slot& slot = m_Slots[slotOf(id)];
+    if (slot.pos >= 0) return;
+    slot = Slot{id, pos};
+    ++m_Used;
+}
+
+void TXList::IdIndex::set(int id, int pos) {
+    if (m_Used == 0) return;
+    Slot& slot = m_Slots[slotOf(id)];
+    if (slot.pos >= 0) slot.pos = pos;
+}
+
+void TXList::IdIndex::erase(int id) {
+    if (m_Used == 0) return;
+    const std::size_t mask = m_Slots.size() - 1;
+    std::size_t gap = slotOf(id);
+    if (m_Slots[gap].pos < 0) return;
+    // Moves later slots of the same probe run into the gap, so that no lookup stops short.
+    for (std::size_t j = (gap + 1) & mask; m_Slots[j].pos >= 0; j = (j + 1) & mask) {
+        const std::size_t want = home(m_Slots[j].id);
+        const bool between = gap <= j ? (gap < want && want <= j) : (gap < want || want <= j);
+        if (!between) {
+            m_Slots[gap] = m_Slots[j];
+            gap = j;
+        }
+    }
+    m_Slots[gap] = Slot{};
+    --m_Used;
+}
+
+void TXList::IdIndex::clear() {
+    m_Slots.clear();
+    m_Used = 0;
+}
+
+void TXList::IdIndex::closeGap(int p_iIndex) {
+    for (Slot& slot : m_Slots)
+        if (slot.pos > p_iIndex) --slot.pos;
 }
 
 // --- adding -------------------------------------------------------------------------------------
 
-int TXList::add(const std::string& p_sKey, std::unique_ptr<TXObject> record) {
-    const int index = Count();
-    m_SL.push_back(Entry{p_sKey, std::move(record)});
-    // An earlier entry with the same key stays the one that lookups find.
+int TXList::add(std::string p_sKey, std::shared_ptr<TObject> object,
+                std::unique_ptr<TXObject> record) {
     int id = 0;
-    if (decimalKey(p_sKey, id)) {
-        const auto [slot, added] = m_IdIndex.try_emplace(id, KeySlot{index, 1});
-        if (!added) ++slot->second.count;
-    } else {
-        const auto [slot, added] = m_Index.try_emplace(foldKey(p_sKey), KeySlot{index, 1});
-        if (!added) ++slot->second.count;
-    }
+    if (decimalKey(p_sKey, id)) return addId(id, std::move(object), std::move(record));
+    const int index = Count();
+    // An earlier entry with the same key stays the one that lookups find.
+    const auto [slot, added] = m_Index.try_emplace(foldKey(p_sKey), KeySlot{index, 1});
+    if (!added) ++slot->second.count;
+    m_SL.push_back(Entry{std::move(p_sKey), std::move(object), std::move(record)});
     return index;
 }
 
-TXList::KeySlot* TXList::slotOf(const std::string& p_sKey) {
-    return const_cast<KeySlot*>(std::as_const(*this).slotOf(p_sKey));
+int TXList::addId(int p_iID, std::shared_ptr<TObject> object, std::unique_ptr<TXObject> record) {
+    const int index = Count();
+    m_IdIndex.add(p_iID, index);
+    m_SL.push_back(Entry{std::to_string(p_iID), std::move(object), std::move(record)});
+    return index;
 }
 
-const TXList::KeySlot* TXList::slotOf(const std::string& p_sKey) const {
-    int id = 0;
-    if (decimalKey(p_sKey, id)) {
-        const auto hit = m_IdIndex.find(id);
-        return hit == m_IdIndex.end() ? nullptr : &hit->second;
-    }
+const TXList::KeySlot* TXList::textSlotOf(const std::string& p_sKey) const {
     const auto hit = m_Index.find(foldKey(p_sKey));
     return hit == m_Index.end() ? nullptr : &hit->second;
 }
 
+namespace {
+template <class T>
+std::unique_ptr<TXObject> recordWith(T TXObject::*field, T value) {
+    auto record = std::make_unique<TXObject>();
+    (*record).*field = std::move(value);
+    return record;
+}
+}  // namespace
+
 int TXList::AddIdAndString(int p_iID, const std::string& p_sValue) {
-    return AddKeyAndString(std::to_string(p_iID), p_sValue);
+    return addId(p_iID, nullptr, recordWith(&TXObject::m_sValue1, p_sValue));
 }
 int TXList::AddKeyAndString(const std::string& p_sKey, const std::string& p_sValue) {
-    auto record = std::make_unique<TXObject>();
-    record->m_sValue1 = p_sValue;
-    return add(p_sKey, std::move(record));
+    return add(p_sKey, nullptr, recordWith(&TXObject::m_sValue1, p_sValue));
 }
 int TXList::AddIdAndInteger(int p_iID, int p_iValue) {
-    return AddKeyAndInteger(std::to_string(p_iID), p_iValue);
+    return addId(p_iID, nullptr, recordWith(&TXObject::m_iValue1, p_iValue));
 }
 int TXList::AddKeyAndInteger(const std::string& p_sKey, int p_iValue) {
-    auto record = std::make_unique<TXObject>();
-    record->m_iValue1 = p_iValue;
-    return add(p_sKey, std::move(record));
+    return add(p_sKey, nullptr, recordWith(&TXObject::m_iValue1, p_iValue));
 }
 int TXList::AddIdAndDouble(int p_iID, double p_rValue) {
-    return AddKeyAndDouble(std::to_string(p_iID), p_rValue);
+    return addId(p_iID, nullptr, recordWith(&TXObject::m_rValue1, p_rValue));
 }
 int TXList::AddKeyAndDouble(const std::string& p_sKey, double p_rValue) {
-    auto record = std::make_unique<TXObject>();
-    record->m_rValue1 = p_rValue;
-    return add(p_sKey, std::move(record));
+    return add(p_sKey, nullptr, recordWith(&TXObject::m_rValue1, p_rValue));
 }
 int TXList::AddIdAndDate(int p_iID, TDateTime p_dValue) {
-    return AddKeyAndDate(std::to_string(p_iID), p_dValue);
+    return addId(p_iID, nullptr, recordWith(&TXObject::m_dValue1, p_dValue));
 }
 int TXList::AddKeyAndDate(const std::string& p_sKey, TDateTime p_dValue) {
-    auto record = std::make_unique<TXObject>();
-    record->m_dValue1 = p_dValue;
-    return add(p_sKey, std::move(record));
+    return add(p_sKey, nullptr, recordWith(&TXObject::m_dValue1, p_dValue));
 }
 int TXList::AddIdAndObject(int p_iID, std::shared_ptr<TObject> p_oValue) {
-    return AddKeyAndObject(std::to_string(p_iID), std::move(p_oValue));
+    return addId(p_iID, std::move(p_oValue), nullptr);
 }
 int TXList::AddKeyAndObject(const std::string& p_sKey, std::shared_ptr<TObject> p_oValue) {
-    auto record = std::make_unique<TXObject>();
-    record->m_oObject = std::move(p_oValue);
-    return add(p_sKey, std::move(record));
+    return add(p_sKey, std::move(p_oValue), nullptr);
 }
 
-// --- the Object slot
-// ------------------------------------------------------------------------------
+// --- the Object slot ----------------------------------------------------------------------------
 
 void TXList::SetObjectByIndex(int p_iIndex, std::shared_ptr<TObject> p_oValue) {
-    TXObject* record = recordAt(p_iIndex);
-    if (!record) return;
+    if (p_iIndex < 0 || p_iIndex >= Count()) return;
     // The old object is released only after the slot holds the new one, so that its destructor
-    // never sees a record that still points to it.
-    std::shared_ptr<TObject> old = std::exchange(record->m_oObject, std::move(p_oValue));
+    // never sees an entry that still points to it.
+    std::shared_ptr<TObject> old =
+        std::exchange(m_SL[static_cast<std::size_t>(p_iIndex)].object, std::move(p_oValue));
 }
 void TXList::SetObjectForId(int p_iId, std::shared_ptr<TObject> p_oValue) {
     SetObjectByIndex(GetIndexById(p_iId), std::move(p_oValue));
@@ -244,8 +305,8 @@ void TXList::SetObjectForKey(const std::string& p_sKey, std::shared_ptr<TObject>
     SetObjectByIndex(IndexOf(p_sKey), std::move(p_oValue));
 }
 TObject* TXList::GetObjectByIndex(int p_iIndex) const {
-    const TXObject* record = recordAt(p_iIndex);
-    return record ? record->m_oObject.get() : nullptr;
+    if (p_iIndex < 0 || p_iIndex >= Count()) return nullptr;
+    return m_SL[static_cast<std::size_t>(p_iIndex)].object.get();
 }
 TObject* TXList::GetObjectById(int p_iId) const {
     return GetObjectByIndex(GetIndexById(p_iId));
@@ -256,19 +317,27 @@ TObject* TXList::GetObjectByKey(const std::string& p_sKey) const {
 
 // --- lookups ------------------------------------------------------------------------------------
 
-TXObject* TXList::recordAt(int p_iIndex) const {
+const TXObject* TXList::recordAt(int p_iIndex) const {
     if (p_iIndex < 0 || p_iIndex >= Count()) return nullptr;
     return m_SL[static_cast<std::size_t>(p_iIndex)].record.get();
 }
 
+TXObject* TXList::recordFor(int p_iIndex) {
+    if (p_iIndex < 0 || p_iIndex >= Count()) return nullptr;
+    std::unique_ptr<TXObject>& record = m_SL[static_cast<std::size_t>(p_iIndex)].record;
+    if (!record) record = std::make_unique<TXObject>();
+    return record.get();
+}
+
 int TXList::IndexOf(const std::string& p_sKey) const {
-    const KeySlot* slot = slotOf(p_sKey);
+    int id = 0;
+    if (decimalKey(p_sKey, id)) return m_IdIndex.find(id);
+    const KeySlot* slot = textSlotOf(p_sKey);
     return slot ? slot->first : -1;
 }
 
 int TXList::GetIndexById(int p_iId) const {
-    const auto hit = m_IdIndex.find(p_iId);
-    return hit == m_IdIndex.end() ? -1 : hit->second.first;
+    return m_IdIndex.find(p_iId);
 }
 
 std::string TXList::GetKeyByIndex(int p_iIndex) const {
@@ -284,26 +353,36 @@ int TXList::GetIdByIndex(int p_iIndex) const {
 
 void TXList::Delete(int p_iIndex) {
     if (p_iIndex < 0 || p_iIndex >= Count()) return;
-    // The record goes only after the list is consistent again: freeing its object may run code
+    // The entry goes only after the list is consistent again: freeing its object may run code
     // that looks into this list.
     Entry gone = std::move(m_SL[static_cast<std::size_t>(p_iIndex)]);
     int id = 0;
-    const bool decimal = decimalKey(gone.key, id);
-    const std::string folded = decimal ? std::string() : foldKey(gone.key);
-    if (KeySlot* slot = slotOf(gone.key)) {
-        if (--slot->count == 0) {
-            if (decimal)
+    if (decimalKey(gone.key, id)) {
+        // When the entry was the one lookups find, the next with this key (decimal keys are
+        // equal only as the same text) takes its place.
+        if (m_IdIndex.find(id) == p_iIndex) {
+            int next = -1;
+            for (int j = p_iIndex + 1; j < Count() && next < 0; ++j)
+                if (m_SL[static_cast<std::size_t>(j)].key == gone.key) next = j;
+            if (next < 0)
                 m_IdIndex.erase(id);
             else
-                m_Index.erase(folded);
-        } else if (slot->first == p_iIndex) {
-            // The next entry with this key becomes the one that lookups find (decimal keys are
-            // equal only as the same text).
-            for (int j = p_iIndex + 1; j < Count(); ++j) {
-                const std::string& key = m_SL[static_cast<std::size_t>(j)].key;
-                if (decimal ? key == gone.key : foldKey(key) == folded) {
-                    slot->first = j;
-                    break;
+                m_IdIndex.set(id, next);
+        }
+    } else {
+        const std::string folded = foldKey(gone.key);
+        const auto hit = m_Index.find(folded);
+        if (hit != m_Index.end()) {
+            KeySlot& slot = hit->second;
+            if (--slot.count == 0) {
+                m_Index.erase(hit);
+            } else if (slot.first == p_iIndex) {
+                for (int j = p_iIndex + 1; j < Count(); ++j) {
+                    const std::string& key = m_SL[static_cast<std::size_t>(j)].key;
+                    if (foldKey(key) == folded) {
+                        slot.first = j;
+                        break;
+                    }
                 }
             }
         }
@@ -311,14 +390,13 @@ void TXList::Delete(int p_iIndex) {
     if (p_iIndex < Count() - 1) {
         for (auto& [key, slot] : m_Index)
             if (slot.first > p_iIndex) --slot.first;
-        for (auto& [key, slot] : m_IdIndex)
-            if (slot.first > p_iIndex) --slot.first;
+        m_IdIndex.closeGap(p_iIndex);
     }
     m_SL.erase(m_SL.begin() + p_iIndex);
 }
 
 void TXList::Clear() {
-    std::vector<Entry> gone = std::move(m_SL);
+    std::deque<Entry> gone = std::move(m_SL);
     m_SL.clear();
     m_Index.clear();
     m_IdIndex.clear();
@@ -338,8 +416,9 @@ std::string TXList::GetSqlInClause() const {
 std::string TXList::ExportAsCsv(const std::string& sFilename) const {
     if (!IsDeveloperMachine()) return {};
     std::string text = std::string(kCsvHeader) + "\r\n";
+    const TXObject none;
     for (const Entry& e : m_SL) {
-        const TXObject& r = *e.record;
+        const TXObject& r = e.record ? *e.record : none;
         for (const std::string& field :
              {e.key, r.m_sValue1, r.m_sValue2, std::to_string(r.m_iValue1),
               std::to_string(r.m_iValue2), FloatToText(true, r.m_rValue1),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,12 +13,10 @@ namespace vq {
 
 class TSQX;
 
-// One record of the keyed list: two texts, four reals, two dates, two integers and one object
-// reference. m_iId and m_sKey are not filled by the list, which keeps the key itself.
-//
-// The record holds a share of the object it refers to: the object is freed when the last record
-// (or other holder) that refers to it goes, so an object that sits in several records is neither
-// freed twice nor freed under a record that still points to it.
+// One record of the keyed list: two texts, four reals, two dates and two integers. m_iId and
+// m_sKey are not filled by the list, which keeps the key itself. The Object slot is kept by the
+// list beside the record, and the record is made only when one of its slots is first written,
+// so that an entry that carries an object alone (a map from ids to rows) costs no record.
 class TXObject : public TObject {
 public:
     TXObject() = default;  // CreateEx
@@ -34,7 +33,6 @@ public:
     TDateTime m_dValue2 = 0;
     int m_iValue1 = 0;
     int m_iValue2 = 0;
-    std::shared_ptr<TObject> m_oObject;
 };
 
 // The general keyed list: records in insertion order, reachable by position, by a text key or by
@@ -42,6 +40,10 @@ public:
 // a hash index, need not be unique, and a lookup finds the entry with the lowest position. Keys
 // that are the decimal text of an integer ("12", "-3", not "012" or "+3") are indexed by their
 // number, so that ids need no text form to be found.
+//
+// The entry's object is held as a share: the object is freed when the last entry (or other
+// holder) that refers to it goes, so an object that sits in several entries is neither freed
+// twice nor freed under an entry that still points to it.
 // Appending and lookups take constant time on average; deleting costs time in proportion to the
 // length of the list, as the positions behind the deleted entry move up.
 //
@@ -92,7 +94,7 @@ public:
     // Get<S>ById, Get<S>ByKey.
 #define VQ_XLIST_SLOT(S, T, PARAM, FIELD)                     \
     void Set##S##ByIndex(int p_iIndex, PARAM v) {             \
-        if (TXObject* r = recordAt(p_iIndex)) r->FIELD = v;   \
+        if (TXObject* r = recordFor(p_iIndex)) r->FIELD = v;  \
     }                                                         \
     void Set##S##ForId(int p_iId, PARAM v) {                  \
         Set##S##ByIndex(GetIndexById(p_iId), v);              \
@@ -164,26 +166,57 @@ public:
 private:
     struct Entry {
         std::string key;
-        std::unique_ptr<TXObject> record;
+        std::shared_ptr<TObject> object;
+        std::unique_ptr<TXObject> record;  // made when a slot is first written
     };
 
-    // Where the entries with one key are: the lowest position and how many there are.
+    // Where the entries with one text key are: the lowest position and how many there are.
     struct KeySlot {
         int first = 0;
         int count = 0;
     };
 
-    TXObject* recordAt(int p_iIndex) const;
-    int add(const std::string& p_sKey, std::unique_ptr<TXObject> record);
-    // The slot of a key in its index; nullptr when the key is not there.
-    KeySlot* slotOf(const std::string& p_sKey);
-    const KeySlot* slotOf(const std::string& p_sKey) const;
+    // The positions of the first entries of decimal keys, by number: open addressing with
+    // linear probing in a table at most half full, so that a row costs no allocation of its own.
+    class IdIndex {
+    public:
+        int find(int id) const;
+        // Notes pos for id unless id is there already.
+        void add(int id, int pos);
+        void set(int id, int pos);
+        void erase(int id);
+        void clear();
+        // Moves every position behind p_iIndex up by one.
+        void closeGap(int p_iIndex);
+
+    private:
+        struct Slot {
+            int id = 0;
+            int pos = -1;  // -1: free
+        };
+        std::size_t home(int id) const;
+        std::size_t slotOf(int id) const;  // its slot, or the free one where it would go
+        void grow();
+
+        std::vector<Slot> m_Slots;
+        std::size_t m_Used = 0;
+    };
+
+    // The record at the position, nullptr when there is none (or none made yet).
+    const TXObject* recordAt(int p_iIndex) const;
+    // The record at the position, made when missing; nullptr outside the list.
+    TXObject* recordFor(int p_iIndex);
+    int add(std::string p_sKey, std::shared_ptr<TObject> object,
+            std::unique_ptr<TXObject> record);
+    // Appends an entry under the decimal key of p_iID.
+    int addId(int p_iID, std::shared_ptr<TObject> object, std::unique_ptr<TXObject> record);
+    const KeySlot* textSlotOf(const std::string& p_sKey) const;
     void fillFromCsv(const std::string& p_sFilename);
 
-    std::vector<Entry> m_SL;
+    std::deque<Entry> m_SL;
     // The hash indexes, kept up to date by every change: decimal keys by their number, all other
     // keys upper-cased.
-    std::unordered_map<int, KeySlot> m_IdIndex;
+    IdIndex m_IdIndex;
     std::unordered_map<std::string, KeySlot> m_Index;
 };
 

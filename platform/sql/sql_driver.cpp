@@ -64,18 +64,24 @@ ResultSet::ResultSet(std::vector<Column> columns, std::vector<std::vector<vq::Va
     first();
 }
 
-ResultSet ResultSet::Streaming(std::vector<Column> columns, std::unique_ptr<RowSource> source) {
+ResultSet ResultSet::Streaming(std::vector<Column> columns, std::unique_ptr<RowSource> source,
+                               bool readOnce) {
     ResultSet rs;
     rs.columns_ = std::move(columns);
     rs.source_ = std::move(source);
+    rs.readOnce_ = readOnce;
     rs.first();
     return rs;
 }
 
 ResultSet::ResultSet(const ResultSet& other)
-    : columns_(other.columns_), pos_(other.pos_), eof_(other.eof_), bof_(other.bof_) {
+    : columns_(other.columns_), held_(other.held_), pos_(other.pos_), eof_(other.eof_),
+      bof_(other.bof_) {
     other.fetchAll();
-    for (int r = 0; r < other.count_; ++r) {
+    // Rows the other result let go of stay gone, under the same row numbers.
+    blocks_.resize(static_cast<std::size_t>(held_ / kBlockRows));
+    count_ = held_;
+    for (int r = held_; r < other.count_; ++r) {
         vq::Variant* cells = rowAt(addRow());
         std::copy(other.rowAt(r), other.rowAt(r) + columns_.size(), cells);
     }
@@ -88,8 +94,14 @@ ResultSet& ResultSet::operator=(const ResultSet& other) {
 
 int ResultSet::addRow(bool nulls) const {
     if (count_ % kBlockRows == 0) {
-        const std::size_t n = static_cast<std::size_t>(kBlockRows) * std::max<std::size_t>(columns_.size(), 1);
-        blocks_.push_back(std::make_unique<vq::Variant[]>(n));
+        if (spare_) {
+            // A block let go of in a result read once: its values are overwritten row by row.
+            blocks_.push_back(std::move(spare_));
+        } else {
+            const std::size_t n =
+                static_cast<std::size_t>(kBlockRows) * std::max<std::size_t>(columns_.size(), 1);
+            blocks_.push_back(std::make_unique<vq::Variant[]>(n));
+        }
     }
     if (nulls) {
         vq::Variant* cells = rowAt(count_);
@@ -114,6 +126,14 @@ void ResultSet::fetchAll() const {
     while (source_) have(count_);
 }
 
+void ResultSet::releaseBehind() {
+    if (!readOnce_) return;
+    while (held_ + kBlockRows <= pos_) {
+        spare_ = std::move(blocks_[static_cast<std::size_t>(held_ / kBlockRows)]);
+        held_ += kBlockRows;
+    }
+}
+
 int ResultSet::findColumn(const std::string& name) const {
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (vq::utf8::equalsNoCase(columns_[i].name, name)) return static_cast<int>(i);
@@ -121,8 +141,8 @@ int ResultSet::findColumn(const std::string& name) const {
 }
 
 void ResultSet::first() {
-    const bool any = have(0);
-    pos_ = any ? 0 : -1;
+    const bool any = have(held_);
+    pos_ = any ? held_ : -1;
     bof_ = true;
     eof_ = !any;
 }
@@ -136,18 +156,20 @@ void ResultSet::last() {
 }
 
 void ResultSet::next() {
-    if (!have(0)) return first();
+    if (!have(held_)) return first();
     bof_ = false;
-    if (have(pos_ + 1))
+    if (have(pos_ + 1)) {
         ++pos_;
-    else
+        releaseBehind();
+    } else {
         eof_ = true;
+    }
 }
 
 void ResultSet::prior() {
-    if (!have(0)) return first();
+    if (!have(held_)) return first();
     eof_ = false;
-    if (pos_ > 0)
+    if (pos_ > held_)
         --pos_;
     else
         bof_ = true;
@@ -168,7 +190,7 @@ void ResultSet::deleteRow() {
         std::move(rowAt(r + 1), rowAt(r + 1) + columns_.size(), rowAt(r));
     --count_;
     if (count_ % kBlockRows == 0) blocks_.pop_back();
-    if (count_ == 0) return first();
+    if (count_ <= held_) return first();
     if (pos_ >= count_) pos_ = count_ - 1;
     bof_ = false;
     eof_ = false;
@@ -189,7 +211,7 @@ bool ResultSet::locate(const std::vector<int>& cols, const std::vector<vq::Varia
     if (cols.empty() || cols.size() != values.size()) return false;
     for (int c : cols)
         if (c < 0 || c >= static_cast<int>(columns_.size())) return false;
-    for (std::size_t r = 0; have(static_cast<int>(r)); ++r) {
+    for (std::size_t r = static_cast<std::size_t>(held_); have(static_cast<int>(r)); ++r) {
         bool match = true;
         for (std::size_t i = 0; i < cols.size() && match; ++i)
             match = sameValue(at(static_cast<int>(r), cols[i]), values[i]);

@@ -42,12 +42,18 @@ public:
 // A result may stream: its rows then come from the engine as the cursor reaches them, and are
 // kept from there on, so that First, Prior and Locate find them again. The record count, Last,
 // Append and Delete read the rest first. Cursor, values and locate behave the same either way.
+// A streaming result that is read once (see StreamingScope) lets go of the rows behind its cursor
+// as it moves on, a block of rows at a time: First, Prior and Locate then reach only the rows
+// still held (from the start of the current block on); row numbers and the record count still
+// count every row.
 class ResultSet {
 public:
     ResultSet() = default;
     ResultSet(std::vector<Column> columns, std::vector<std::vector<vq::Variant>> rows);
     // A result whose rows come from the source as the cursor reaches them.
-    static ResultSet Streaming(std::vector<Column> columns, std::unique_ptr<RowSource> source);
+    // With readOnce the rows behind the cursor are let go as it moves on.
+    static ResultSet Streaming(std::vector<Column> columns, std::unique_ptr<RowSource> source,
+                               bool readOnce = false);
     ResultSet(ResultSet&&) = default;
     ResultSet& operator=(ResultSet&&) = default;
     // A copy holds all rows: a streaming result reads the rest first.
@@ -65,6 +71,8 @@ public:
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     int recNo() const { return pos_; }  // 0-based current row, -1 when empty
+    // The first row still held: 0, or in a result read once the start of the current block.
+    int firstHeld() const { return held_; }
 
     void first();
     void last();
@@ -101,13 +109,19 @@ private:
     vq::Variant& at(int row, int col) const { return rowAt(row)[col]; }
     // Room for one more row, its values Null (or Empty, for a source to fill); its number.
     int addRow(bool nulls = true) const;
+    // In a result read once: lets go of the blocks that lie wholly before the current row.
+    void releaseBehind();
 
     std::vector<Column> columns_;
     // The rows read so far in blocks of kBlockRows rows, one value per column each (rows never
     // move while the result grows); the rest, if any, still with the source.
     mutable std::vector<std::unique_ptr<vq::Variant[]>> blocks_;
+    // In a result read once, the last block let go of, for the next rows.
+    mutable std::unique_ptr<vq::Variant[]> spare_;
     mutable int count_ = 0;
     mutable std::unique_ptr<RowSource> source_;
+    bool readOnce_ = false;
+    int held_ = 0;  // rows before it are let go (a multiple of kBlockRows)
     int pos_ = -1;
     bool eof_ = true;
     bool bof_ = true;
@@ -117,19 +131,36 @@ private:
 // their rows (SQLite) may do so. A streaming result holds the database file's read lock until it
 // is read to its end or closed, so only code that reads its result through at once and closes
 // it opens queries under this scope; a result kept open for browsing is read whole.
+//
+// Rows::ReadOnce is for code that reads each row once, front to back, and never goes back: its
+// results also let go of the rows behind the cursor, so that a long result holds a few rows at a
+// time instead of all of them. The innermost scope decides.
 class StreamingScope {
 public:
-    StreamingScope() { ++depth(); }
-    ~StreamingScope() { --depth(); }
+    enum class Rows { Kept, ReadOnce };
+    explicit StreamingScope(Rows rows = Rows::Kept) : previous_(readOnceFlag()) {
+        ++depth();
+        readOnceFlag() = rows == Rows::ReadOnce;
+    }
+    ~StreamingScope() {
+        --depth();
+        readOnceFlag() = previous_;
+    }
     StreamingScope(const StreamingScope&) = delete;
     StreamingScope& operator=(const StreamingScope&) = delete;
     static bool active() { return depth() > 0; }
+    static bool readOnce() { return active() && readOnceFlag(); }
 
 private:
     static int& depth() {
         thread_local int d = 0;
         return d;
     }
+    static bool& readOnceFlag() {
+        thread_local bool once = false;
+        return once;
+    }
+    bool previous_;
 };
 
 class Connection {

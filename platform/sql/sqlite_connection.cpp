@@ -491,7 +491,7 @@ std::string SqliteConnection::openRows(sqlite3_stmt*& st, ResultSet& out) {
     st = nullptr;  // the rows own the statement now
     std::string error = rows->start();
     if (!error.empty()) return error;
-    out = ResultSet::Streaming(std::move(columns), std::move(rows));
+    out = ResultSet::Streaming(std::move(columns), std::move(rows), StreamingScope::readOnce());
     return {};
 }
 

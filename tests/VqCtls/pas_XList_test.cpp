@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -169,6 +170,41 @@ TEST(XList, IndexAgreesWithALinearSearch) {
             for (std::size_t i = 0; i < model.size() && expected < 0; ++i)
                 if (model[i] == std::to_string(id)) expected = static_cast<int>(i);
             ASSERT_EQ(l.GetIndexById(id), expected) << "step " << step << " id " << id;
+        }
+    }
+}
+
+// Many ids, repeated and far apart, through appends, deletes anywhere and clears: the index of
+// ids (which moves entries within its table when one goes) finds what a linear search finds.
+TEST(XList, IdsAgreeWithALinearSearch) {
+    std::mt19937 rnd(815);
+    std::vector<int> pool;
+    for (int i = 0; i < 300; ++i) pool.push_back(static_cast<int>(rnd() % 600) - 100);
+    pool.push_back(2147483647);
+    pool.push_back(-2147483647 - 1);
+    TXList l;
+    std::vector<int> model;
+    for (int step = 0; step < 4000; ++step) {
+        const int op = static_cast<int>(rnd() % 100);
+        if (op < 60) {
+            const int id = pool[rnd() % pool.size()];
+            ASSERT_EQ(l.AddIdAndObject(id, nullptr), static_cast<int>(model.size()));
+            model.push_back(id);
+        } else if (op < 99) {
+            const int at = model.empty() ? 0 : static_cast<int>(rnd() % model.size());
+            l.Delete(at);
+            if (!model.empty()) model.erase(model.begin() + at);
+        } else {
+            l.Clear();
+            model.clear();
+        }
+        if (step % 50 != 0 && step < 3900) continue;
+        ASSERT_EQ(l.Count(), static_cast<int>(model.size()));
+        for (int id : pool) {
+            const auto hit = std::find(model.begin(), model.end(), id);
+            const int expected = hit == model.end() ? -1 : static_cast<int>(hit - model.begin());
+            ASSERT_EQ(l.GetIndexById(id), expected) << "step " << step << " id " << id;
+            ASSERT_EQ(l.IndexOf(std::to_string(id)), expected) << "step " << step << " id " << id;
         }
     }
 }

@@ -338,4 +338,64 @@ TEST_F(SqliteFile, LongResultsStreamWithTheRowsOfTheirOpening) {
 }
 
 }  // namespace
+// A result read once holds only the rows from the start of its cursor's block on: every row still
+// comes in order with its values, row numbers and the record count count every row, and the rows
+// let go of are no longer found. An inner scope that keeps its rows decides for its own queries.
+TEST_F(SqliteFile, ResultReadOnceLetsGoOfTheRowsBehindItsCursor) {
+    exec("CREATE TABLE S (A INTEGER, B VARCHAR(20))");
+    std::string script = "BEGIN;";
+    for (int i = 1; i <= 1000; ++i)
+        script += "INSERT INTO S VALUES (" + std::to_string(i) + ",'T" + std::to_string(i) + "');";
+    ASSERT_EQ(db.executeScript(script + "COMMIT;"), "");
+
+    StreamingScope once(StreamingScope::Rows::ReadOnce);
+    EXPECT_TRUE(StreamingScope::readOnce());
+    ResultSet rs = query("SELECT A, B FROM S ORDER BY A");
+    int n = 0;
+    bool inOrder = true;
+    for (; !rs.eof() && n < 700; rs.next()) {
+        ++n;
+        inOrder = inOrder && rs.value(0) == vq::Variant(std::int64_t{n}) &&
+                  rs.value(1).asText() == "T" + std::to_string(n);
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(rs.recNo(), 700);
+    EXPECT_GT(rs.firstHeld(), 500);
+    EXPECT_LE(rs.firstHeld(), 700);
+    EXPECT_FALSE(rs.locate({0}, {vq::Variant(5)}));
+    EXPECT_EQ(rs.recNo(), 700);
+    rs.first();
+    EXPECT_EQ(rs.recNo(), rs.firstHeld());
+    EXPECT_EQ(rs.value(0), vq::Variant(std::int64_t{rs.firstHeld() + 1}));
+    EXPECT_TRUE(rs.locate({0}, {vq::Variant(999)}));
+    EXPECT_EQ(rs.value(1).asText(), "T999");
+
+    // A copy has the same rows under the same numbers.
+    ResultSet copy = rs;
+    EXPECT_EQ(copy.recordCount(), 1000);
+    EXPECT_EQ(copy.recNo(), 998);
+    EXPECT_EQ(copy.value(1).asText(), "T999");
+    copy.last();
+    EXPECT_EQ(copy.value(0), vq::Variant(std::int64_t{1000}));
+
+    // Deleting every row still held leaves an empty cursor, not a stale one.
+    while (rs.recordCount() > rs.firstHeld()) {
+        rs.first();
+        rs.deleteRow();
+    }
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.recNo(), -1);
+    EXPECT_EQ(rs.value(0), vq::Variant());
+
+    {
+        StreamingScope kept;
+        EXPECT_FALSE(StreamingScope::readOnce());
+        ResultSet all = query("SELECT A FROM S ORDER BY A");
+        for (int i = 0; i < 700; ++i) all.next();
+        all.first();
+        EXPECT_EQ(all.value(0), vq::Variant(std::int64_t{1}));
+    }
+    EXPECT_TRUE(StreamingScope::readOnce());
+}
+
 }  // namespace sqldrv
