@@ -713,6 +713,27 @@ TEST_F(MasterStrukturTest, ReportButtonsAskTheReportServer) {
     EXPECT_TRUE(boxes.lines.empty());
 }
 
+// The right mouse button (no key held) on "Druck Re&geln" opens the report menu for QEB94 at the
+// button's top left corner, for every user; on "Ausgabe PDF" only on the makers' own machines.
+TEST_F(MasterStrukturTest, RightMouseButtonOpensTheReportMenu) {
+    std::vector<std::string> menus;
+    vq::TRpcClient::SetPopupPresenter([&](vq::TRpcClient& c, int x, int y) {
+        menus.push_back(c.Rm_ReportName + "@" + std::to_string(x) + "," + std::to_string(y));
+    });
+    Form();
+    const auto at = [](QWidget* w) {
+        const QPoint p = w->mapToGlobal(QPoint(0, 0));
+        return std::to_string(p.x()) + "," + std::to_string(p.y());
+    };
+    QTest::mouseClick(ui().btnDruckRegeln, Qt::RightButton);
+    QTest::mouseClick(ui().btnDruckRegeln, Qt::RightButton, Qt::ShiftModifier);
+    QTest::mouseClick(ui().btnPDF, Qt::RightButton);
+    vq::TRpcClient::SetPopupPresenter(nullptr);
+    EXPECT_EQ(menus, std::vector<std::string>{"QEB94@" + at(ui().btnDruckRegeln)});
+    // No request was made.
+    EXPECT_TRUE(dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_FileName().empty());
+}
+
 // "&Neu": the standard-text dialog, in it a new standard text of the next level, taken over as
 // the new rule; the tree is built anew with it.
 TEST_F(MasterStrukturTest, NewRuleWithANewStandardText) {
