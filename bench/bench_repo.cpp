@@ -6,7 +6,9 @@
 //     beside the bare Qt program writing as many lines.
 // The server runs from a folder of its own (W260Repo and Qel103 linked there, its own login
 // file), as it is installed. With W260_BENCH_REFERENCE set, the PDFs' text (dates masked) is
-// kept in / compared with that folder. With W260_BENCH_KEEP set, the folder stays (for a profile
+// kept in / compared with that folder, and so are the outputs of QEB91, QEB94 and QEB81 in every
+// output type on the demo database (PDF text, workbook cells read by xlrd and openpyxl, the
+// other files as written). With W260_BENCH_KEEP set, the folder stays (for a profile
 // of the server on the same request).
 //
 //   bench_repo [<rules in thousands, default 100>] [<runs, default 5>]
@@ -33,16 +35,19 @@ void linkOrCopy(const std::string& from, const std::string& to) {
     if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
-// A request for QEB91 as PDF on the database file; answers the request file's path.
-std::string writeRequest(const std::string& dir, const std::string& db, const std::string& name) {
+// A request for a report (QEB91 as PDF unless told) on the database file; answers the request
+// file's path.
+std::string writeRequest(const std::string& dir, const std::string& db, const std::string& name,
+                         const std::string& reportName = "QEB91",
+                         const std::string& type = "PDF") {
     const std::string file = dir + name + ".REP";
     std::string text;
     for (const std::string& line :
          {std::string("[ParamRpcRequest]"), std::string("Rq_DbType=ADOMDB"),
           "Rq_DatabaseFile=" + db, std::string(), std::string("[ParamRpcMethode]"),
-          std::string("Rm_Methode=QEB91"), std::string("Rm_ReportName=QEB91"),
+          "Rm_Methode=" + reportName, "Rm_ReportName=" + reportName,
           "Rm_ReportDir=" + std::string(W260_REPORTS_DIR) + "/", "Rm_OutputClientDir=" + dir,
-          "Rm_OutputFilePattern=" + name, std::string("Rm_OutputFileType=PDF"),
+          "Rm_OutputFilePattern=" + name, "Rm_OutputFileType=" + type,
           std::string("Rm_ViewerModus=OUTPUT"), std::string("Rm_TransferTyp=INIFILE")})
         text += line + "\r\n";
     bench::writeFile(file, text);
@@ -73,6 +78,36 @@ std::string pdfText(const std::string& pdf) {
     text = std::regex_replace(text, std::regex(R"(erstellt am <Datum>( · \S*)?)"),
                               "erstellt am <Datum>");
     return bench::comparableText(text);
+}
+
+// The content of an output file as text that compares across runs (dates masked): a PDF's text,
+// the cells of a workbook (read by xlrd or openpyxl), other files as they are.
+std::string outputText(const std::string& file) {
+    static const char* script = R"(
+import sys, re
+f = sys.argv[1]
+if f.endswith('.xls'):
+    import xlrd
+    b = xlrd.open_workbook(f)
+    cells = [f'{s.name}|{r}|{c}|{s.cell_type(r, c)}|{s.cell_value(r, c)}'
+             for s in b.sheets() for r in range(s.nrows) for c in range(s.ncols)]
+else:
+    import openpyxl
+    b = openpyxl.load_workbook(f)
+    cells = [f'{ws.title}|{c.coordinate}|{c.value}'
+             for ws in b for row in ws.iter_rows() for c in row if c.value is not None]
+print('\n'.join(cells))
+)";
+    std::string text;
+    const std::string ext = fs::path(file).extension().string();
+    if (ext == ".pdf")
+        text = bench::outputOf({"/usr/bin/pdftotext", "-layout", file, "-"});
+    else if (ext == ".xls" || ext == ".xlsx")
+        text = bench::outputOf({"/usr/bin/python3", "-c", script, file});
+    else
+        text = bench::readFile(file);
+    return std::regex_replace(text, std::regex(R"(\d\d\.\d\d\.\d\d\d\d( \d\d:\d\d(:\d\d)?)?)"),
+                              "<Datum>");
 }
 
 int pdfPages(const std::string& pdf) {
@@ -153,6 +188,33 @@ int main(int argc, char** argv) {
     request("QEB91 PDF, generated catalogue, end to end", big, "Katalog",
             {BENCH_PDF_PAGE, dir + "lines.pdf", std::to_string(rules)},
             "bare Qt program, as many lines");
+    // The outputs of the three reports in every type on the demo database, each kept in / compared
+    // with the reference folder, so that a change that alters what the server writes shows.
+    if (std::getenv("W260_BENCH_REFERENCE")) {
+        const std::string out = dir + "ausgaben/";
+        fs::create_directories(out);
+        for (const char* report : {"QEB91", "QEB94", "QEB81"})
+            for (const char* type : {"PDF", "XLS", "XML", "HTML", "RTF", "XLSX"}) {
+                if (std::string(report) == "QEB94" && std::string(type) == "XLSX") continue;
+                const std::string name = std::string(report) + "_" + type;
+                const std::string req = writeRequest(out, demo, name, report, type);
+                const bench::Figure f = bench::runOnce({server, req});
+                std::string written;
+                for (const auto& e : fs::directory_iterator(out)) {
+                    const std::string n = e.path().filename().string();
+                    if (e.path().extension() != ".REP" &&
+                        (n.rfind(name, 0) == 0 || (std::string(type) == "XLSX" &&
+                                                   n.rfind(std::string(report) + "_0", 0) == 0)))
+                        written = e.path().string();
+                }
+                if (f.exitCode != 0 || written.empty()) {
+                    std::printf("output %s: NOT WRITTEN\n", name.c_str());
+                    rc = 1;
+                    continue;
+                }
+                bench::checkReference("output_" + name + ".txt", outputText(written));
+            }
+    }
     if (std::getenv("W260_BENCH_KEEP"))
         std::printf("kept: %s (request %sKatalog.REP)\n", dir.c_str(), dir.c_str());
     else

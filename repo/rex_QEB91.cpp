@@ -39,8 +39,8 @@ void TQebRegeln::Clear() {
 
 std::string TQebRegeln::Load(TSQX& oSQX) {
     Clear();
-    // The rules are read through at once: their rows may stream.
-    sqldrv::StreamingScope streaming;
+    // The rules are read once, front to back: their rows may stream and need not stay.
+    sqldrv::StreamingScope streaming(sqldrv::StreamingScope::Rows::ReadOnce);
     std::string error = oSQX.QueryOpen(
         "SELECT * FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 "
         "ORDER BY MSR_Ebene,MSR_MST_IX_Parent,MSR_Lfd");
