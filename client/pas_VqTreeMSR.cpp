@@ -93,8 +93,9 @@ TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKeyForChange(const std::string& s
 void TW260::RekeyRules() {
     m_RuleIndex.clear();
     for (std::size_t i = 0; i < m_Rules.size(); ++i) {
-        const auto& rule = *m_Rules[i];
-        m_RuleIndex.emplace(RuleKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()), i);
+        const auto& rule = m_Rules[i];
+        m_RuleIndex.add(RuleKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()),
+                        static_cast<int>(i));
     }
 }
 
