@@ -49,9 +49,10 @@ bool parsePart(const std::string& s, std::size_t& end, int& out) {
 TW260::TW260() : XLSuchTreffer(TXList::CreateEx()) {}
 
 TW260::~TW260() {
-    // Nodes first (last first), then the rules they point to.
-    while (!m_Nodes.empty()) m_Nodes.pop_back();
-    while (!m_Rules.empty()) m_Rules.pop_back();
+    // Nodes first, then the rules they point to.
+    m_NodeIndex.clear();
+    m_Nodes.clear();
+    m_Rules.clear();
 }
 
 std::string TW260::SortedNodeId(int iEbene, int iVg, int iLfd) {
@@ -70,8 +71,8 @@ std::vector<std::string> TW260::codeParts(const std::string& sCode) {
 }
 
 const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleAt(int iEbene, int iVg, int iLfd) const {
-    auto it = m_RuleIndex.find(RuleKey(iEbene, iVg, iLfd));
-    return it == m_RuleIndex.end() ? nullptr : m_Rules[it->second].get();
+    const int at = m_RuleIndex.find(RuleKey(iEbene, iVg, iLfd));
+    return at < 0 ? nullptr : &m_Rules[static_cast<std::size_t>(at)];
 }
 
 const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKey(const std::string& sKey) const {
@@ -83,6 +84,19 @@ const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKey(const std::string& sKey
     const int ebene = TextToInt(level, 0);
     if (std::to_string(ebene) != level) return nullptr;
     return RuleAt(ebene, vg, lfd);
+}
+
+TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKeyForChange(const std::string& sKey) {
+    return const_cast<TVQRecord_TABLE_MSR_MasterRegeln*>(RuleByKey(sKey));
+}
+
+void TW260::RekeyRules() {
+    m_RuleIndex.clear();
+    for (std::size_t i = 0; i < m_Rules.size(); ++i) {
+        const auto& rule = m_Rules[i];
+        m_RuleIndex.add(RuleKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()),
+                        static_cast<int>(i));
+    }
 }
 
 std::string TW260::TreeStateFile() const {
@@ -100,14 +114,13 @@ std::string TW260::Execute() {
     if (!error.empty()) return error;
     TVQRowReader reader(*SQX, TVQRecord_TABLE_MSR_MasterRegeln::Class());
     while (!SQX->Eof()) {
-        auto rule = std::make_unique<TVQRecord_TABLE_MSR_MasterRegeln>();
-        rule->FillFromRow(reader);
+        TVQRecord_TABLE_MSR_MasterRegeln& rule = m_Rules.emplace_back();
+        rule.FillFromRow(reader);
         // The first rule of a key stays.
-        m_RuleIndex.emplace(
-            RuleKey(rule->MSR_Ebene(), rule->MSR_MST_IX_Parent(), rule->MSR_Lfd()),
-            m_Rules.size());
-        m_Rules.push_back(std::move(rule));
-        SQX->Next();
+        m_RuleIndex.add(RuleKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()),
+                        static_cast<int>(m_Rules.size() - 1));
+        // A cursor that cannot move would never reach the end.
+        if (!SQX->Next().empty()) break;
     }
     SQX->QueryClose();
 
@@ -166,14 +179,14 @@ void TW260::BuildNodes(int iEbene, int iVg) {
         }
         if (ix != 0) parts[5] = ix;
         if (m_oW260Filter && m_oW260Filter->IsVisibleE5_E3(parts[3], parts[4], parts[5])) {
-            auto node = std::make_unique<TNodeInfo>();
-            node->m_sCode = *code;
-            node->m_oMSR = rule;
-            node->m_oW260 = this;
-            node->Marked = *code == MarkedNode;
-            node->Expanded = !m_Expanded.empty() && m_Expanded.count(*code) > 0;
-            m_NodeIndex.emplace(*code, m_Nodes.size());  // a lookup finds the first
-            m_Nodes.push_back(std::move(node));
+            TNodeInfo& node = m_Nodes.emplace_back();
+            node.m_sCode = *code;
+            node.m_oMSR = rule;
+            node.m_oW260 = this;
+            node.Marked = *code == MarkedNode;
+            node.Expanded = !m_Expanded.empty() && m_Expanded.count(*code) > 0;
+            // A lookup finds the first; the key is the node's own code, which never changes.
+            m_NodeIndex.emplace(node.m_sCode, m_Nodes.size() - 1);
         }
         BuildNodes(iEbene + 1, ix);
     }
@@ -181,7 +194,7 @@ void TW260::BuildNodes(int iEbene, int iVg) {
 
 TNodeInfo* TW260::GetNodeInfo(const std::string& sCode) const {
     auto it = m_NodeIndex.find(sCode);
-    return it == m_NodeIndex.end() ? nullptr : m_Nodes[it->second].get();
+    return it == m_NodeIndex.end() ? nullptr : &m_Nodes[it->second];
 }
 
 TNodeInfo* TW260::GetParentNodeInfo(const TNodeInfo* p_oNodeInfo) const {
@@ -197,7 +210,7 @@ TNodeInfo* TW260::GetFirstChildNodeInfo(const TNodeInfo* p_oNodeInfo) const {
     if (!p_oNodeInfo) return nullptr;
     auto it = m_NodeIndex.find(p_oNodeInfo->Code());
     if (it == m_NodeIndex.end() || it->second + 1 >= m_Nodes.size()) return nullptr;
-    TNodeInfo* next = m_Nodes[it->second + 1].get();
+    TNodeInfo* next = &m_Nodes[it->second + 1];
     const std::string prefix = p_oNodeInfo->Code() + ".";
     return next->Code().rfind(prefix, 0) == 0 ? next : nullptr;
 }
@@ -211,7 +224,7 @@ TNodeInfo* TW260::GetNextNodeInfo(const TNodeInfo* p_oNodeInfo) const {
     std::string prefix;
     for (std::size_t k = 0; k + 1 < parts.size(); ++k) prefix += (k ? "." : "") + parts[k];
     for (std::size_t i = it->second + 1; i < m_Nodes.size(); ++i) {
-        TNodeInfo* candidate = m_Nodes[i].get();
+        TNodeInfo* candidate = &m_Nodes[i];
         if (codeParts(candidate->Code()).size() != parts.size()) continue;
         if (prefix.empty() || candidate->Code().rfind(prefix + ".", 0) == 0) return candidate;
         return nullptr;

@@ -2,13 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "DateTime.h"
+#include "IntIndex.h"
 #include "dab_W260_MSR.h"
 #include "pas_XList.h"
 
@@ -78,11 +81,17 @@ public:
 
     // The visible nodes in display order.
     int NodeCount() const { return static_cast<int>(m_Nodes.size()); }
-    TNodeInfo* NodeAt(int i) const { return m_Nodes[static_cast<std::size_t>(i)].get(); }
+    TNodeInfo* NodeAt(int i) const { return &m_Nodes[static_cast<std::size_t>(i)]; }
     // The rule stored under a sorted node id (the first one when several share it).
     const TVQRecord_TABLE_MSR_MasterRegeln* RuleByKey(const std::string& sKey) const;
     // The tree-state file of this tree: the input file with extension "im1" or "ip1".
     std::string TreeStateFile() const;
+    // The rule under a sorted node id for a change in memory that follows a change in the
+    // database (a move, saved cost types); nullptr when there is none.
+    TVQRecord_TABLE_MSR_MasterRegeln* RuleByKeyForChange(const std::string& sKey);
+    // Files every rule anew under the key of its level, parent code and running number, in load
+    // order (after running numbers were changed in memory). The nodes stay as they are.
+    void RekeyRules();
 
     TSQX* SQX = nullptr;
     TDateTime PrintDate = 0;
@@ -109,13 +118,16 @@ private:
     std::array<std::string, 21> CodeArray;
     std::array<int, 21> m_Codes{};
     std::array<std::string, 21> m_Dotted;
-    // SLDaten: the rules in load order, and the position of the first rule of each key. A key
-    // is held as its three numbers (RuleKey), which are equal exactly when the texts are.
-    std::vector<std::unique_ptr<TVQRecord_TABLE_MSR_MasterRegeln>> m_Rules;
-    std::unordered_map<std::int64_t, std::size_t> m_RuleIndex;
-    // SLZubehoer: the visible nodes in display order, and the position of each code.
-    std::vector<std::unique_ptr<TNodeInfo>> m_Nodes;
-    std::unordered_map<std::string, std::size_t> m_NodeIndex;
+    // SLDaten: the rules in load order (they never move), and the position of the first rule
+    // of each key. A key is held as its three numbers (RuleKey), which are equal exactly when
+    // the texts are.
+    std::deque<TVQRecord_TABLE_MSR_MasterRegeln> m_Rules;
+    IntIndex<std::int64_t> m_RuleIndex;
+    // SLZubehoer: the visible nodes in display order (they never move; the const lookups hand
+    // them out for the forms to change their state), and the position of each code, keyed by
+    // the node's own code text.
+    mutable std::deque<TNodeInfo> m_Nodes;
+    std::unordered_map<std::string_view, std::size_t> m_NodeIndex;
     std::unordered_set<std::string> m_Expanded;
 };
 

@@ -123,12 +123,13 @@ void TW260Filter::FillPSR() {
 
 // --- questions --------------------------------------------------------------------------------
 
+// The lists are filled here only, each with records of its own table (callers see them const).
 TVQRecord_TABLE_MSR_MasterRegeln* TW260Filter::GetMsrById(int iId) const {
-    return dynamic_cast<TVQRecord_TABLE_MSR_MasterRegeln*>(m_XMSR->GetObjectById(iId));
+    return static_cast<TVQRecord_TABLE_MSR_MasterRegeln*>(m_XMSR->GetObjectById(iId));
 }
 
 TVQRecord_TABLE_FLT_Filter* TW260Filter::filterAt(int iIndex) const {
-    return dynamic_cast<TVQRecord_TABLE_FLT_Filter*>(m_XFLT->GetObjectByIndex(iIndex));
+    return static_cast<TVQRecord_TABLE_FLT_Filter*>(m_XFLT->GetObjectByIndex(iIndex));
 }
 
 int TW260Filter::GetFilterId(int i5, int i4, int i3, int, int) const {

@@ -3,6 +3,8 @@
 #include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_VQ_SQX.h"
+#include "dab_W260_PSR.h"
+#include "sql_driver.h"
 
 namespace vq {
 
@@ -63,19 +65,25 @@ TPsr::~TPsr() = default;
 std::string TPsr::Execute() {
     m_SlPsr.clear();
     if (!m_oSQX) return {};
+    // The rows are read once, front to back: they may stream and need not stay.
+    sqldrv::StreamingScope streaming(sqldrv::StreamingScope::Rows::ReadOnce);
     std::string error = m_oSQX->QueryOpen("SELECT * FROM PSR_ProjektStruktur ORDER BY PSR_SEN");
     if (!error.empty()) {
         ShowWarningText(error, kErrorTitle);
         return {};
     }
+    // Columns by their numbers in the table class: PSR_ID 1, PSR_SEN 2, PSR_Betrag 3,
+    // PSR_Standkorr 4, PSR_KrzKorr 5.
+    TVQRowReader row(*m_oSQX, TVQRecord_TABLE_PSR_ProjektStruktur::Class());
     while (!m_oSQX->Eof()) {
-        const double rBetrag = m_oSQX->gR("PSR_Betrag");
-        const TDateTime dStandkorr = m_oSQX->gD("PSR_Standkorr");
-        const std::string sKrzKorr = m_oSQX->gS("PSR_KrzKorr");
-        const int iId = m_oSQX->gI("PSR_ID");
-        const std::string sSen = m_oSQX->gS("PSR_SEN");
+        const double rBetrag = row.ReadR(3);
+        const TDateTime dStandkorr = row.ReadD(4);
+        const std::string sKrzKorr = row.ReadS(5);
+        const int iId = row.ReadI(1);
+        const std::string sSen = row.ReadS(2);
         m_SlPsr.push_back(std::make_unique<TPsrCode>(sSen, rBetrag, dStandkorr, sKrzKorr, iId));
-        m_oSQX->Next();
+        // A cursor that cannot move would never reach the end.
+        if (!m_oSQX->Next().empty()) break;
     }
     m_oSQX->QueryClose();
     return {};

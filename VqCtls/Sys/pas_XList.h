@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "IntIndex.h"
 #include "TObject.h"
 
 namespace vq {
@@ -176,32 +177,6 @@ private:
         int count = 0;
     };
 
-    // The positions of the first entries of decimal keys, by number: open addressing with
-    // linear probing in a table at most half full, so that a row costs no allocation of its own.
-    class IdIndex {
-    public:
-        int find(int id) const;
-        // Notes pos for id unless id is there already.
-        void add(int id, int pos);
-        void set(int id, int pos);
-        void erase(int id);
-        void clear();
-        // Moves every position behind p_iIndex up by one.
-        void closeGap(int p_iIndex);
-
-    private:
-        struct Slot {
-            int id = 0;
-            int pos = -1;  // -1: free
-        };
-        std::size_t home(int id) const;
-        std::size_t slotOf(int id) const;  // its slot, or the free one where it would go
-        void grow();
-
-        std::vector<Slot> m_Slots;
-        std::size_t m_Used = 0;
-    };
-
     // The record at the position, nullptr when there is none (or none made yet).
     const TXObject* recordAt(int p_iIndex) const;
     // The record at the position, made when missing; nullptr outside the list.
@@ -216,7 +191,7 @@ private:
     std::deque<Entry> m_SL;
     // The hash indexes, kept up to date by every change: decimal keys by their number, all other
     // keys upper-cased.
-    IdIndex m_IdIndex;
+    IntIndex<int> m_IdIndex;
     std::unordered_map<std::string, KeySlot> m_Index;
 };
 

@@ -63,7 +63,8 @@ protected:
         form = std::make_unique<TfrmProjektStruktur>();
         form->resize(1100, 700);
         form->show();
-        QApplication::setActiveWindow(form.get());
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         form->FormInit();
     }
     void Reopen() {
@@ -94,6 +95,11 @@ protected:
     void Press(QPushButton* b) {
         ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // A button's accelerator: Alt and the letter; the button then clicks itself.
+    void Accelerator(Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QTest::qWait(150);
     }
     void Type(const char* amount) {
         QLineEdit* e = form->ui()->vqm_EDC_1->Editor();
@@ -151,7 +157,9 @@ protected:
 // With W260_SCREENSHOT_DIR set, keeps a picture of the form there.
 void Picture(QWidget& form, const char* name) {
     const char* dir = std::getenv("W260_SCREENSHOT_DIR");
-    if (dir && *dir) form.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+    if (!dir || !*dir) return;
+    QApplication::processEvents();  // the layout follows the texts set last
+    form.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
 }
 
 // Answers every question with No.
@@ -526,6 +534,53 @@ for r in range(5, ws.max_row + 1):
     EXPECT_EQ(Spalte("1"), "1.068.400,00 €");
     EXPECT_EQ(Spalte("2"), "55.234,56 €");
     EXPECT_TRUE(boxes.lines.empty());
+}
+
+// The keyboard: the accelerators of the buttons, Return saves.
+TEST_F(ProjektStrukturTest, AcceleratorsWork) {
+    auto* ui = form->ui();
+    Click("1.2.4");
+    Accelerator(Qt::Key_E);  // "Änd&ern"
+    ASSERT_TRUE(form->VQM_1()->VqmIsEditing());
+    Type("12");
+    Accelerator(Qt::Key_S);  // "&Speichern"
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 12}}));
+    Click("2.5");
+    Accelerator(Qt::Key_N);  // "&Neu"
+    EXPECT_TRUE(form->NeuesElement());
+    Type("3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{18, "2.5", 3}}));
+    Accelerator(Qt::Key_L);  // "&Löschen"
+    EXPECT_TRUE(Rows("2.5").empty());
+    EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Neu");
+}
+
+// A statement that fails is shown; the form keeps its state and the edit stays open.
+TEST_F(ProjektStrukturTest, AFailingStatementIsShownAndChangesNothing) {
+    auto* ui = form->ui();
+    Click("2.5");
+    Press(ui->btnAktivieren);
+    Type("5");
+    ASSERT_EQ(dat->SQX1->Execute("ALTER TABLE PSR_ProjektStruktur RENAME TO PSR_Weg"), "");
+    Press(ui->btnspeichern);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(boxes.lines[0].rfind("W|Es ist ein Fehler aufgetreten:|", 0), 0u) << boxes.lines[0];
+    EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+    EXPECT_TRUE(form->NeuesElement());
+    EXPECT_EQ(Icon("2.5"), vq::kPsrIconFrei);
+    Press(ui->btnRueck);
+    Press(ui->btnCxExit4);
+
+    Click("1.2.4");
+    Press(ui->btnAktivieren);  // "&Löschen", asked and answered
+    ASSERT_EQ(boxes.lines.size(), 3u);
+    EXPECT_EQ(boxes.lines[2].rfind("W|Es ist ein Fehler aufgetreten:|", 0), 0u) << boxes.lines[2];
+    EXPECT_EQ(Icon("1.2.4"), vq::kPsrIconImProjekt);
+    EXPECT_EQ(Spalte("1.2.4"), "385.000,00 €");
+    ASSERT_EQ(dat->SQX1->Execute("ALTER TABLE PSR_Weg RENAME TO PSR_ProjektStruktur"), "");
+    EXPECT_TRUE(Log().empty());
 }
 
 }  // namespace
