@@ -5,7 +5,8 @@
 #   and the project-structure form adding an element: the form tests take them when
 #   W260_SCREENSHOT_DIR is set;
 # - the main window on the page "Masterstruktur W260" with a level-4 rule marked (its rules and
-#   their visibility) and on the page "Projektstruktur" with the demo project's rows: the client
+#   their visibility), on the page "Projektstruktur" with the demo project's rows and on the page
+#   "Hilfe && Einstellungen": the client
 #   runs as planners start it and ends after its first paint (W260_CLIENT_QUIT_AFTER_START,
 #   W260_CLIENT_GRAB).
 set -euo pipefail
@@ -53,3 +54,10 @@ TZ=Europe/Berlin LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb W260_CLIENT_QUIT_AFTER_START
   W260_CLIENT_GRAB="$out/W260Client-projektstruktur.png" \
   xvfb-run -a -s "-screen 0 1400x900x24" "$work/W260Client" >/dev/null
 echo "wrote $out/W260Client-projektstruktur.png"
+
+# The page "Hilfe && Einstellungen".
+printf '[frmW260Client]\r\nPage1=2\r\nWidth=1024\r\nHeight=700\r\n' >"$work/temp/W260Client.inp"
+TZ=Europe/Berlin LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb W260_CLIENT_QUIT_AFTER_START=1 \
+  W260_CLIENT_GRAB="$out/W260Client-options.png" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$work/W260Client" >/dev/null
+echo "wrote $out/W260Client-options.png"

@@ -64,7 +64,9 @@ QString TCheckComboBox::ShownText() const {
     return parts.isEmpty() ? m_sEmptyText : parts.join(m_sDelimiter);
 }
 
-void TCheckComboBox::toggle(int index) { SetChecked(index, !Checked(index)); }
+void TCheckComboBox::toggle(int index) {
+    SetChecked(index, !Checked(index));
+}
 
 void TCheckComboBox::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTreeView>
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <vector>
@@ -53,11 +54,19 @@ constexpr int kMaxEbene = 5;
 constexpr int kStruktur = 1;
 constexpr TColor kWeiss = 0xFFFFFF;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
-TUserLogin* Login() { return DatW260Client ? DatW260Client->UserLogin1 : nullptr; }
-TSQX* Sqx() { return DatW260Client ? DatW260Client->SQX1 : nullptr; }
-TW260* Baum() { return DatW260Client ? DatW260Client->m_oMasterTree.get() : nullptr; }
+TUserLogin* Login() {
+    return DatW260Client ? DatW260Client->UserLogin1 : nullptr;
+}
+TSQX* Sqx() {
+    return DatW260Client ? DatW260Client->SQX1 : nullptr;
+}
+TW260* Baum() {
+    return DatW260Client ? DatW260Client->m_oMasterTree.get() : nullptr;
+}
 
 struct Spalte {
     const char* field;
@@ -137,7 +146,9 @@ void Paint(TCustomVqm* control, TColor c) {
     control->SetColorVqmUse(true);
 }
 
-std::string Part(const std::string& sCode, int n) { return GetToken(sCode, n, '.'); }
+std::string Part(const std::string& sCode, int n) {
+    return GetToken(sCode, n, '.');
+}
 
 }  // namespace
 
@@ -175,7 +186,8 @@ TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
     m_ui->Splitter1->setStretchFactor(0, 0);
     m_ui->Splitter1->setStretchFactor(1, 1);
     // The left side is at least 320 wide and never narrower than its buttons need.
-    m_ui->PageControl1->setMinimumWidth(std::max(320, m_ui->PageControl1->minimumSizeHint().width()));
+    m_ui->PageControl1->setMinimumWidth(
+        std::max(320, m_ui->PageControl1->minimumSizeHint().width()));
     m_ui->Splitter1->setSizes({400, 800});
 
     // The tree over the data module's master-rule tree.
@@ -337,7 +349,9 @@ TColor TfrmMasterStruktur::LevelColor(int n) const {
     return n >= 1 && n <= 5 ? colors[n - 1] : kWeiss;
 }
 
-int TfrmMasterStruktur::SuchTreffer() const { return XLSuch ? XLSuch->Count() : 0; }
+int TfrmMasterStruktur::SuchTreffer() const {
+    return XLSuch ? XLSuch->Count() : 0;
+}
 
 void TfrmMasterStruktur::FormInit() {
     if (m_bSchonMal || !DatW260Client) return;
@@ -360,8 +374,8 @@ void TfrmMasterStruktur::FormInit() {
     for (int n = 1; n <= 5; ++n) {
         *levels[n - 1] = KopLevelFarbe(n);
         farben[static_cast<size_t>(n - 1)] = *levels[n - 1];
-        for (const char* name : {"vqm_EDT_Posten%1", "vqm_EDT_Text%1", "vqm_EDT_KOA1%1",
-                                 "vqm_EDT_KOA2%1"})
+        for (const char* name :
+             {"vqm_EDT_Posten%1", "vqm_EDT_Text%1", "vqm_EDT_KOA1%1", "vqm_EDT_KOA2%1"})
             Paint(findChild<TCustomVqm*>(QString(name).arg(n)), LevelColor(n));
     }
     m_pTreeModel->SetLevelColors(farben);
@@ -422,7 +436,8 @@ void TfrmMasterStruktur::WriteTreeState() {
             continue;
         }
         stack.emplace_back(index, true);
-        for (int r = kinder - 1; r >= 0; --r) stack.emplace_back(m_pTreeModel->index(r, 0, index), false);
+        for (int r = kinder - 1; r >= 0; --r)
+            stack.emplace_back(m_pTreeModel->index(r, 0, index), false);
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << content;
@@ -542,7 +557,9 @@ void TfrmMasterStruktur::ZeigeSuchKnoepfe() {
     }
 }
 
-void TfrmMasterStruktur::vqm_EDT_SuchBegriffChange() { ZeigeSuchKnoepfe(); }
+void TfrmMasterStruktur::vqm_EDT_SuchBegriffChange() {
+    ZeigeSuchKnoepfe();
+}
 
 void TfrmMasterStruktur::FocusTreeCentered() {
     QTreeView* view = m_ui->VTree1;
@@ -610,9 +627,15 @@ void TfrmMasterStruktur::btnDruckenClick() {
     if (frmDrucken) frmDrucken->exec();
 }
 
-void TfrmMasterStruktur::btnAusgabeXlsClick() { ReportAsXlsx("QEB91"); }
-void TfrmMasterStruktur::btnPDFClick() { ReportAsPdf("QEB91"); }
-void TfrmMasterStruktur::btnDruckRegelnClick() { ReportAsPdf("QEB94"); }
+void TfrmMasterStruktur::btnAusgabeXlsClick() {
+    ReportAsXlsx("QEB91");
+}
+void TfrmMasterStruktur::btnPDFClick() {
+    ReportAsPdf("QEB91");
+}
+void TfrmMasterStruktur::btnDruckRegelnClick() {
+    ReportAsPdf("QEB94");
+}
 
 bool TfrmMasterStruktur::NodeIstKeineAusnahme(const std::string& sCode, int i5) const {
     const TW260Filter* filter = DatW260Client ? DatW260Client->m_oW260Filter.get() : nullptr;
@@ -659,7 +682,8 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
         if (!kind) break;
         if (kind->MSR_ID() == iLocateId && iLocateId != 0) locate = m_pMemData1->recordCount();
         for (report::MemTable* mem : {m_pMemData1.get(), m_pMemData2.get()}) {
-            if (mem == m_pMemData2.get() && !NodeIstKeineAusnahme(oNode->Code(), kind->MSR_MST_IX()))
+            if (mem == m_pMemData2.get() &&
+                !NodeIstKeineAusnahme(oNode->Code(), kind->MSR_MST_IX()))
                 continue;
             mem->append();
             mem->setField("ID", kind->MSR_ID());
@@ -672,8 +696,9 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
             if (mem == m_pMemData1.get()) {
                 mem->setField("Stand", Variant::fromDateTime(kind->MSR_Standkorr()));
                 mem->setField("Kuerzel", kind->MSR_KrzKorr());
-                mem->setField("B3", !filter || filter->IsVisibleE5_E3(code3, kind->MSR_MST_IX_Parent(),
-                                                                      kind->MSR_MST_IX()));
+                mem->setField("B3",
+                              !filter || filter->IsVisibleE5_E3(code3, kind->MSR_MST_IX_Parent(),
+                                                                kind->MSR_MST_IX()));
             }
             mem->post();
         }
@@ -725,9 +750,9 @@ void TfrmMasterStruktur::DataSource1DataChange() {
 
 void TfrmMasterStruktur::SetNaviModus(bool bOn) {
     TfrbW260::SetNaviModus(bOn);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             m_ui->cxGrid1, m_ui->btnNeu, m_ui->btnAendern, m_ui->btnDrucken,
-             m_ui->btnDruckRegeln, m_ui->PageControl1})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->cxGrid1, m_ui->btnNeu, m_ui->btnAendern,
+                                                      m_ui->btnDrucken, m_ui->btnDruckRegeln,
+                                                      m_ui->PageControl1})
         w->setEnabled(bOn);
 }
 
@@ -748,7 +773,8 @@ void TfrmMasterStruktur::LoeschenUndSortieren() {
     if (!os::notifier().question("Warnung", "Wollen Sie wirklich, dass diese Regel gelöscht wird?",
                                  false))
         return;
-    const int id = static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("ID")).asInteger());
+    const int id =
+        static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("ID")).asInteger());
     const int parent =
         static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("Parent")).asInteger());
     const std::string text = m_pMemData1->valueAt(row, m_pMemData1->findField("Text")).asText();
@@ -786,16 +812,22 @@ void TfrmMasterStruktur::LoeschenUndSortieren() {
     FormInit();
 }
 
-void TfrmMasterStruktur::btnHochClick() { Bewegen(false); }
-void TfrmMasterStruktur::btnRunterClick() { Bewegen(true); }
+void TfrmMasterStruktur::btnHochClick() {
+    Bewegen(false);
+}
+void TfrmMasterStruktur::btnRunterClick() {
+    Bewegen(true);
+}
 
 void TfrmMasterStruktur::Bewegen(bool bRunter) {
     TW260* tree = Baum();
     TSQX* sqx = Sqx();
     const int row = AktZeile();
     if (!tree || !sqx || row < 0 || !m_oAktNodeInfo || !m_oAktNodeInfo->m_oMSR) return;
-    const int n = static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("Lfd")).asInteger());
-    const int id = static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("ID")).asInteger());
+    const int n =
+        static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("Lfd")).asInteger());
+    const int id =
+        static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("ID")).asInteger());
     int t = 0;
     if (bRunter && n < m_pMemData1->recordCount())
         t = n + 1;
@@ -833,7 +865,8 @@ void TfrmMasterStruktur::Bewegen(bool bRunter) {
 void TfrmMasterStruktur::SichtbarChanged(int iFilterEbene, int iRow, bool bChecked) {
     TW260Filter* filter = DatW260Client ? DatW260Client->m_oW260Filter.get() : nullptr;
     if (!filter || iRow < 0 || iRow >= m_pMemData1->recordCount()) return;
-    const int id = static_cast<int>(m_pMemData1->valueAt(iRow, m_pMemData1->findField("ID")).asInteger());
+    const int id =
+        static_cast<int>(m_pMemData1->valueAt(iRow, m_pMemData1->findField("ID")).asInteger());
     const TVQRecord_TABLE_MSR_MasterRegeln* regel = filter->GetMsrById(id);
     if (!regel) {
         // A rule made since the rules were loaded: load them again.
@@ -842,7 +875,8 @@ void TfrmMasterStruktur::SichtbarChanged(int iFilterEbene, int iRow, bool bCheck
     }
     if (!regel) return;
     Tvqm_EDT_* posten[] = {m_ui->vqm_EDT_Posten1, m_ui->vqm_EDT_Posten2, m_ui->vqm_EDT_Posten3};
-    const int code = TextToInt(posten[std::clamp(iFilterEbene, 1, 3) - 1]->VqmText().toStdString(), 0);
+    const int code =
+        TextToInt(posten[std::clamp(iFilterEbene, 1, 3) - 1]->VqmText().toStdString(), 0);
     filter->SetFilterWert(regel->MSR_MST_IX_Parent(), regel->MSR_MST_IX(), code, bChecked ? 0 : 1);
     ZeigeRegeln(m_oAktNodeInfo, id);
 }

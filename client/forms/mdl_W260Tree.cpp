@@ -191,8 +191,7 @@ void TW260TreeModel::NodeChanged(const TNodeInfo* oNode) {
 
 void TW260TreeModel::AllNodesChanged() {
     // A change of the whole top-level range makes the views repaint all they show.
-    if (!m_Top.empty())
-        emit dataChanged(index(0, 0), index(static_cast<int>(m_Top.size()) - 1, 0));
+    if (!m_Top.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(m_Top.size()) - 1, 0));
 }
 
 void TW260TreeModel::ForEachIndex(const std::function<bool(const QModelIndex&)>& f) const {

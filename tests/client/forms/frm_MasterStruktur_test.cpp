@@ -32,7 +32,6 @@
 #include "Tvqm_PageControl.h"
 #include "client_fixture.h"
 #include "cmod_fil.h"
-#include "system_info.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_Rpc_Client.h"
 #include "cprg_VQ_SQX.h"
@@ -48,6 +47,7 @@
 #include "pas_W260Forms.h"
 #include "recorders.h"
 #include "run_program.h"
+#include "system_info.h"
 #include "ui_frm_MasterStruktur.h"
 #include "ui_frm_MasterTexte.h"
 #include "ui_frm_StandardTextNeu.h"
@@ -83,7 +83,6 @@ void Type(QWidget* w, const QString& text) {
         QApplication::sendEvent(w, &release);
     }
 }
-
 
 class MasterStrukturTest : public ::testing::Test {
 protected:
@@ -163,16 +162,16 @@ protected:
     }
     // "MSR_ID|MSR_Lfd" of the rules of a level below a parent code, in running-number order.
     std::vector<std::string> Siblings(int level, int parent) {
-        return Query("SELECT MSR_ID,MSR_Lfd FROM MSR_MasterRegeln WHERE MSR_Ebene=" +
-                         std::to_string(level) + " AND MSR_MST_IX_Parent=" +
-                         std::to_string(parent) + " ORDER BY MSR_Lfd",
-                     {"MSR_ID", "MSR_Lfd"});
+        return Query(
+            "SELECT MSR_ID,MSR_Lfd FROM MSR_MasterRegeln WHERE MSR_Ebene=" + std::to_string(level) +
+                " AND MSR_MST_IX_Parent=" + std::to_string(parent) + " ORDER BY MSR_Lfd",
+            {"MSR_ID", "MSR_Lfd"});
     }
     // The action log, oldest first: "action|table|record|old|new".
     std::vector<std::string> Log() {
-        return Query("SELECT * FROM SYL_Logging ORDER BY SYL_ID",
-                     {"SYL_Aktion", "SYL_Tabelle", "SYL_Record_ID", "SYL_Wert_Alt",
-                      "SYL_Wert_Neu"});
+        return Query(
+            "SELECT * FROM SYL_Logging ORDER BY SYL_ID",
+            {"SYL_Aktion", "SYL_Tabelle", "SYL_Record_ID", "SYL_Wert_Alt", "SYL_Wert_Neu"});
     }
     // The codes of the expanded nodes of the tree view.
     std::vector<std::string> ExpandedCodes() {
@@ -250,7 +249,8 @@ TEST_F(MasterStrukturTest, SearchFindsTextsAndCodesOnTheCheckedLevels) {
         feld->Editor()->clear();
         Type(feld->Editor(), QString::fromStdString(term));
         for (int n = 1; n <= 5; ++n)
-            ui().cxCheckComboBox1->SetChecked(n - 1, std::count(levels.begin(), levels.end(), n) > 0);
+            ui().cxCheckComboBox1->SetChecked(n - 1,
+                                              std::count(levels.begin(), levels.end(), n) > 0);
         boxes.lines.clear();
         QTest::mouseClick(ui().btnSucheStarten, Qt::LeftButton);
     };
@@ -268,10 +268,14 @@ TEST_F(MasterStrukturTest, SearchFindsTextsAndCodesOnTheCheckedLevels) {
     };
     const Case cases[] = {
         {"rechen", {}, hasText("RECHEN")},
-        {"  TECHNIK ", {4}, [&](const vq::TNodeInfo& n) {
+        {"  TECHNIK ",
+         {4},
+         [&](const vq::TNodeInfo& n) {
              return n.m_oMSR->MSR_Ebene() == 4 && hasText("TECHNIK")(n);
          }},
-        {"rechen", {2, 3}, [&](const vq::TNodeInfo& n) {
+        {"rechen",
+         {2, 3},
+         [&](const vq::TNodeInfo& n) {
              return (n.m_oMSR->MSR_Ebene() == 2 || n.m_oMSR->MSR_Ebene() == 3) &&
                     hasText("RECHEN")(n);
          }},
@@ -417,14 +421,14 @@ TEST_F(MasterStrukturTest, TreeStateIsKeptAcrossAPageChange) {
 
 TEST_F(MasterStrukturTest, DeleteRenumbersTheSiblingsAndLogs) {
     // A level-4 rule of another structure under the same parent code must not be renumbered.
-    Exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
-         "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES "
-         "(900,2,4,9,7,'andere Struktur',1,30,30)");
+    Exec(
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES "
+        "(900,2,4,9,7,'andere Struktur',1,30,30)");
     Form();
     Select("1.1.1");
     ASSERT_EQ(Rows(), 4);
-    ASSERT_EQ(Siblings(4, 1),
-              (std::vector<std::string>{"18|1", "19|2", "20|3", "21|4", "900|7"}));
+    ASSERT_EQ(Siblings(4, 1), (std::vector<std::string>{"18|1", "19|2", "20|3", "21|4", "900|7"}));
     SelectRow(1);
     ASSERT_EQ(Cell(1, "ID"), "19");
 
@@ -451,9 +455,10 @@ TEST_F(MasterStrukturTest, DeleteRenumbersTheSiblingsAndLogs) {
 }
 
 TEST_F(MasterStrukturTest, DeleteOfTheOnlyChildAndOnAnEmptyGrid) {
-    Exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
-         "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES "
-         "(901,1,1,3,3,'Regenbecken',0,30,30),(902,1,2,7,1,'Becken',3,30,30)");
+    Exec(
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES "
+        "(901,1,1,3,3,'Regenbecken',0,30,30),(902,1,2,7,1,'Becken',3,30,30)");
     Form();
     Select("3");
     ASSERT_EQ(Rows(), 1);
@@ -511,8 +516,9 @@ TEST_F(MasterStrukturTest, MoveUpAndDownSwapsRunningNumbers) {
 
 TEST_F(MasterStrukturTest, AMoveWhoseSecondUpdateFailsPutsTheRuleBack) {
     // Updates of the rule 21 fail.
-    Exec("CREATE TRIGGER sperre BEFORE UPDATE ON MSR_MasterRegeln WHEN OLD.MSR_ID=21 "
-         "BEGIN SELECT RAISE(ABORT,'Regel gesperrt'); END");
+    Exec(
+        "CREATE TRIGGER sperre BEFORE UPDATE ON MSR_MasterRegeln WHEN OLD.MSR_ID=21 "
+        "BEGIN SELECT RAISE(ABORT,'Regel gesperrt'); END");
     Form();
     Select("1.1.1");
     SelectRow(2);
@@ -531,16 +537,18 @@ TEST_F(MasterStrukturTest, AMoveWhoseSecondUpdateFailsPutsTheRuleBack) {
 TEST_F(MasterStrukturTest, VisibilityOnAndOffWritesAndDeletesTheFilterRow) {
     // A rule made after the program loaded its tables (as by "&Neu" of this session).
     Form();
-    Exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
-         "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES "
-         "(903,1,5,17,6,'Neues Element',2,30,30)");
+    Exec(
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES "
+        "(903,1,5,17,6,'Neues Element',2,30,30)");
     Click(ui().btnAktualisieren);
     Select("1.1.1.2");
     ASSERT_EQ(Rows(), 6);
     const auto filters = [&] {
-        return Query("SELECT FLT_Code,FLT_ErgebnisCode,FLT_FilterCode,FLT_Wert FROM FLT_Filter "
-                     "WHERE FLT_ErgebnisCode IN (8,17) ORDER BY FLT_ID",
-                     {"FLT_Code", "FLT_ErgebnisCode", "FLT_FilterCode", "FLT_Wert"});
+        return Query(
+            "SELECT FLT_Code,FLT_ErgebnisCode,FLT_FilterCode,FLT_Wert FROM FLT_Filter "
+            "WHERE FLT_ErgebnisCode IN (8,17) ORDER BY FLT_ID",
+            {"FLT_Code", "FLT_ErgebnisCode", "FLT_FilterCode", "FLT_Wert"});
     };
     // Click the box of a row, as the user does.
     const auto clickBox = [&](int row) {
@@ -686,16 +694,15 @@ TEST_F(MasterStrukturTest, ReportButtonsAskTheReportServer) {
     EXPECT_EQ(openedFiles().size(), 3u);
     EXPECT_EQ(openedFiles().back(), xlsx);
     // Read back by an independent reader: every rule text of the catalogue is in a cell.
-    auto cells = testsupport::runProgram(
-        "/usr/bin/python3",
-        {"-c",
-         "import sys, openpyxl\n"
-         "wb = openpyxl.load_workbook(sys.argv[1])\n"
-         "for ws in wb.worksheets:\n"
-         "    for row in ws.iter_rows(values_only=True):\n"
-         "        for v in row:\n"
-         "            if v is not None: print(v)\n",
-         xlsx});
+    auto cells = testsupport::runProgram("/usr/bin/python3",
+                                         {"-c",
+                                          "import sys, openpyxl\n"
+                                          "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                          "for ws in wb.worksheets:\n"
+                                          "    for row in ws.iter_rows(values_only=True):\n"
+                                          "        for v in row:\n"
+                                          "            if v is not None: print(v)\n",
+                                          xlsx});
     ASSERT_EQ(cells.exitCode, 0) << cells.stderrText;
     for (const char* text : {"Kläranlage", "Rechenanlage", "Tauchmotorpumpe"})
         EXPECT_NE(cells.stdoutText.find(text), std::string::npos) << text;
@@ -705,8 +712,9 @@ TEST_F(MasterStrukturTest, ReportButtonsAskTheReportServer) {
     dat->UserLogin1->SetRepServer(serverDir + "fehlt");
     dat->UserLogin1->SetRepServer2("");
     Click(ui().btnPDF);
-    EXPECT_EQ(dialogs, std::vector<std::string>{
-                           "Programm-Rückmeldung|Reportserver konnte nicht angesprochen werden.|QEB91"});
+    EXPECT_EQ(dialogs,
+              std::vector<std::string>{
+                  "Programm-Rückmeldung|Reportserver konnte nicht angesprochen werden.|QEB91"});
     EXPECT_EQ(openedFiles().size(), 3u);
     vq::SetServerResponseView(nullptr);
     unsetenv("W260_SHELL_OPEN_LOG");
@@ -741,9 +749,8 @@ TEST_F(MasterStrukturTest, NewRuleWithANewStandardText) {
     Select("2");
     ASSERT_EQ(Rows(), 2);
     const auto maxId = [&](const char* table, const char* column) {
-        return std::stoi(Query(std::string("SELECT MAX(") + column + ") AS m FROM " + table,
-                               {"m"})
-                             .front());
+        return std::stoi(
+            Query(std::string("SELECT MAX(") + column + ") AS m FROM " + table, {"m"}).front());
     };
     const int mst = maxId("MST_MasterTexte", "MST_ID") + 1;
     const int msr = maxId("MSR_MasterRegeln", "MSR_ID") + 1;
@@ -770,11 +777,11 @@ TEST_F(MasterStrukturTest, NewRuleWithANewStandardText) {
                     {"MST_ID", "MST_Ebene", "MST_Code", "MST_Text"}),
               std::vector<std::string>{std::to_string(mst) + "|2|6|Regenüberlaufbecken"});
     // The new rule goes behind the last child, made from the new text.
-    EXPECT_EQ(Query("SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" + std::to_string(msr),
-                    {"MSR_Ebene", "MSR_MST_IX", "MSR_Lfd", "MSR_MST_IX_Parent", "MSR_MST_ID",
-                     "MSR_IX_Kostenart", "MSR_Text"}),
-              std::vector<std::string>{"2|6|3|2|" + std::to_string(mst) +
-                                       "|30|Regenüberlaufbecken"});
+    EXPECT_EQ(
+        Query("SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" + std::to_string(msr),
+              {"MSR_Ebene", "MSR_MST_IX", "MSR_Lfd", "MSR_MST_IX_Parent", "MSR_MST_ID",
+               "MSR_IX_Kostenart", "MSR_Text"}),
+        std::vector<std::string>{"2|6|3|2|" + std::to_string(mst) + "|30|Regenüberlaufbecken"});
     EXPECT_EQ(Log(), (std::vector<std::string>{
                          "NEW|MST_MasterTexte|" + std::to_string(mst) + "||Regenüberlaufbecken",
                          "NEW|MSR_MasterRegeln|" + std::to_string(msr) + "||Regenüberlaufbecken"}));
@@ -796,8 +803,8 @@ TEST_F(MasterStrukturTest, AnEmptyCatalogueOffersNoFirstRule) {
     EXPECT_EQ(model().rowCount(), 0);
     EXPECT_FALSE(ui().btnHoch->isEnabled());
     Click(ui().btnNeu);
-    EXPECT_EQ(boxes.lines, std::vector<std::string>{
-                               "W|Warnung|Systemfehler: Strukturelement nicht gefunden."});
+    EXPECT_EQ(boxes.lines,
+              std::vector<std::string>{"W|Warnung|Systemfehler: Strukturelement nicht gefunden."});
     EXPECT_TRUE(Query("SELECT MSR_ID FROM MSR_MasterRegeln", {"MSR_ID"}).empty());
     EXPECT_TRUE(Log().empty());
     // The other buttons do nothing without a node.

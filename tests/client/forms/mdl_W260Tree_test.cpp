@@ -120,11 +120,11 @@ TEST_F(TreeModelTest, GappedAndOrphanedRulesAndAResetThatForgetsTheOldTree) {
     const std::string insert =
         "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
         "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES ";
-    std::string rows[] = {"(1,1,1,1,1,'Eins',0,30,30)",   "(2,1,1,2,2,'Zwei',0,30,30)",
-                          "(3,1,2,1,1,'E1',1,30,30)",     "(4,1,2,2,2,'E2',1,30,30)",
-                          "(5,1,3,7,1,'E17',1,30,30)",    "(6,1,2,3,1,'Z3',2,30,30)",
+    std::string rows[] = {"(1,1,1,1,1,'Eins',0,30,30)",         "(2,1,1,2,2,'Zwei',0,30,30)",
+                          "(3,1,2,1,1,'E1',1,30,30)",           "(4,1,2,2,2,'E2',1,30,30)",
+                          "(5,1,3,7,1,'E17',1,30,30)",          "(6,1,2,3,1,'Z3',2,30,30)",
                           "(7,1,2,4,3,'hinter Lücke',2,30,30)", "(8,1,2,5,1,'Waise',9,30,30)",
-                          "(9,1,1,-4,3,'negativ',0,30,30)", "(10,1,2,6,1,'darunter',-4,30,30)"};
+                          "(9,1,1,-4,3,'negativ',0,30,30)",     "(10,1,2,6,1,'darunter',-4,30,30)"};
     for (const std::string& r : rows)
         f.Run([&](vq::TSQX& sqx) { ASSERT_EQ(sqx.Execute(insert + r), ""); });
     auto tree2 = Build();
