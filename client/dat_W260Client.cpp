@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "CxTabModel.h"
+#include "DateTime.h"
 #include "cmod_SYL.h"
 #include "cmod_date.h"
 #include "cmod_string.h"
@@ -387,6 +388,58 @@ std::string TextDatenbankUngeeignet(const std::string& sDatenbankDatei) {
 std::string TextDatenbankNichtErreichbar(const std::string& sDatenbank, const std::string& sGrund) {
     return "Die Datenbank \"" + sDatenbank + "\" kann nicht erreicht werden:\r\n" + sGrund +
            "\r\nBitte fragen Sie Ihren System-Administrator.";
+}
+
+TColor KopLevelStandard(int n) {
+    static const TColor kStandard[] = {16760704, 16769734, 14803425, 15658734, 16316664};
+    return n >= 1 && n <= 5 ? kStandard[n - 1] : 0;
+}
+
+TColor KopLevelFarbe(int n) {
+    TUserLogin* login = DatW260Client ? DatW260Client->UserLogin1 : nullptr;
+    return login ? login->GetInpValueI("QEL", "KOPLEVEL" + std::to_string(n), KopLevelStandard(n))
+                 : KopLevelStandard(n);
+}
+
+std::string OpenRegelGeschwister(TSQX* oSQX, int iStrukt, int iEbene, int iParent) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->QueryOpen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE (MSR_Nr_Struktur=" +
+                           oSQX->vI(iStrukt) + ") AND (MSR_Ebene=" + oSQX->vI(iEbene) +
+                           ") AND (MSR_MST_IX_Parent=" + oSQX->vI(iParent) +
+                           ") ORDER BY MSR_Lfd");
+}
+
+std::string DeleteMasterRegel(TSQX* oSQX, int iId) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->Execute("DELETE FROM MSR_MasterRegeln WHERE MSR_ID=" + oSQX->vI(iId));
+}
+
+std::string SetzeRegelLfd(TSQX* oSQX, int iId, int iLfd) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->Execute("UPDATE MSR_MasterRegeln SET MSR_Lfd=" + oSQX->vI(iLfd) +
+                         " WHERE MSR_ID=" + oSQX->vI(iId));
+}
+
+namespace {
+std::string Korrektur(TSQX* oSQX) {
+    TUserLogin* login = oSQX->UserLogin();
+    return "MSR_Standkorr=" + oSQX->vD(Now()) +
+           ",MSR_KrzKorr=" + oSQX->vS(login ? login->UserNameForDb() : std::string());
+}
+}  // namespace
+
+std::string VerschiebeRegel(TSQX* oSQX, int iId, int iLfd) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->Execute("UPDATE MSR_MasterRegeln SET " + Korrektur(oSQX) +
+                         ",MSR_Lfd=" + oSQX->vI(iLfd) + " WHERE (MSR_ID=" + oSQX->vI(iId) + ")");
+}
+
+std::string SpeichereKostenarten(TSQX* oSQX, int iId, int iKostenart, int iKostenart2) {
+    if (!oSQX) return "Die Datenbank fehlt.";
+    return oSQX->Execute("UPDATE MSR_MasterRegeln SET " + Korrektur(oSQX) +
+                         ",MSR_IX_Kostenart=" + oSQX->vI(iKostenart) +
+                         ",MSR_IX_Kostenart2=" + oSQX->vI(iKostenart2) +
+                         " WHERE (MSR_ID=" + oSQX->vI(iId) + ")");
 }
 
 }  // namespace vq

@@ -163,4 +163,20 @@ std::string TextDatenbankUngeeignet(const std::string& sDatenbankDatei);
 // The text of the box for a database that cannot be reached, with the reason.
 std::string TextDatenbankNichtErreichbar(const std::string& sDatenbank, const std::string& sGrund);
 
+// The colours of the levels 1 to 5 in the per-user input file (section "QEL", "KOPLEVEL1" ...):
+// the user's choice, else the standard colour of the level (0 outside 1 to 5).
+TColor KopLevelStandard(int n);
+TColor KopLevelFarbe(int n);
+
+// Statements of the rule edits of the master-structure form; each returns its error text,
+// empty on success. OpenRegelGeschwister opens the MSR_ID of the rules of one structure, level
+// and parent code in running-number order (rows walked by the caller, who closes the query).
+std::string OpenRegelGeschwister(TSQX* oSQX, int iStrukt, int iEbene, int iParent);
+std::string DeleteMasterRegel(TSQX* oSQX, int iId);
+// Sets the running number only (the renumbering after a delete).
+std::string SetzeRegelLfd(TSQX* oSQX, int iId, int iLfd);
+// Sets the running number with the change time and user (a move).
+std::string VerschiebeRegel(TSQX* oSQX, int iId, int iLfd);
+std::string SpeichereKostenarten(TSQX* oSQX, int iId, int iKostenart, int iKostenart2);
+
 }  // namespace vq

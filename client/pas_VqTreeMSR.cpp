@@ -86,6 +86,19 @@ const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKey(const std::string& sKey
     return RuleAt(ebene, vg, lfd);
 }
 
+TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKeyForChange(const std::string& sKey) {
+    return const_cast<TVQRecord_TABLE_MSR_MasterRegeln*>(RuleByKey(sKey));
+}
+
+void TW260::RekeyRules() {
+    m_RuleIndex.clear();
+    for (std::size_t i = 0; i < m_Rules.size(); ++i) {
+        const auto& rule = m_Rules[i];
+        m_RuleIndex.add(RuleKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()),
+                        static_cast<int>(i));
+    }
+}
+
 std::string TW260::TreeStateFile() const {
     if (!SQX || !SQX->UserLogin()) return {};
     return ChangeExt(SQX->UserLogin()->GetDirIniInpFile(""), m_bProjektStruktur ? "ip1" : "im1");

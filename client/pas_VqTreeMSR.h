@@ -86,6 +86,12 @@ public:
     const TVQRecord_TABLE_MSR_MasterRegeln* RuleByKey(const std::string& sKey) const;
     // The tree-state file of this tree: the input file with extension "im1" or "ip1".
     std::string TreeStateFile() const;
+    // The rule under a sorted node id for a change in memory that follows a change in the
+    // database (a move, saved cost types); nullptr when there is none.
+    TVQRecord_TABLE_MSR_MasterRegeln* RuleByKeyForChange(const std::string& sKey);
+    // Files every rule anew under the key of its level, parent code and running number, in load
+    // order (after running numbers were changed in memory). The nodes stay as they are.
+    void RekeyRules();
 
     TSQX* SQX = nullptr;
     TDateTime PrintDate = 0;

@@ -34,7 +34,36 @@ std::int64_t TQebRegeln::NumericKey(int iEbene, int iParent, int iLfd) {
 
 void TQebRegeln::Clear() {
     m_Index.clear();
-    m_Rules.clear();
+    m_Blocks.clear();
+    m_iCount = 0;
+}
+
+TQebRegeln::Rule& TQebRegeln::Add() {
+    if (m_iCount % kBlock == 0) m_Blocks.push_back(std::make_unique<Rule[]>(kBlock));
+    return m_Blocks.back()[m_iCount++ % kBlock];
+}
+
+namespace {
+std::size_t SlotOf(std::int64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >>
+                                    32) &
+           mask;
+}
+}  // namespace
+
+void TQebRegeln::BuildIndex() {
+    std::size_t size = 16;
+    while (size < 2 * m_iCount) size *= 2;
+    m_Index.assign(size, Slot{});
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < m_iCount; ++i) {
+        const Rule& rule = *At(static_cast<int>(i));
+        const std::int64_t key =
+            NumericKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd());
+        std::size_t at = SlotOf(key, mask);
+        while (m_Index[at].key != -1 && m_Index[at].key != key) at = (at + 1) & mask;
+        if (m_Index[at].key == -1) m_Index[at] = Slot{key, static_cast<std::uint32_t>(i)};
+    }
 }
 
 std::string TQebRegeln::Load(TSQX& oSQX) {
@@ -48,19 +77,21 @@ std::string TQebRegeln::Load(TSQX& oSQX) {
     // One reader for all rows: the columns are looked up once.
     TVQRowReader reader(oSQX, Rule::Class());
     while (!oSQX.Eof()) {
-        Rule& rule = m_Rules.emplace_back();
-        rule.FillFromRow(reader);
-        m_Index.emplace(NumericKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()),
-                        m_Rules.size() - 1);  // the first rule of a key stays
+        Add().FillFromRow(reader);
         oSQX.Next();
     }
     oSQX.QueryClose();
+    BuildIndex();
     return {};
 }
 
 const TQebRegeln::Rule* TQebRegeln::Find(int iEbene, int iParent, int iLfd) const {
-    auto it = m_Index.find(NumericKey(iEbene, iParent, iLfd));
-    return it == m_Index.end() ? nullptr : &m_Rules[it->second];
+    if (m_Index.empty()) return nullptr;
+    const std::int64_t key = NumericKey(iEbene, iParent, iLfd);
+    const std::size_t mask = m_Index.size() - 1;
+    for (std::size_t at = SlotOf(key, mask); m_Index[at].key != -1; at = (at + 1) & mask)
+        if (m_Index[at].key == key) return At(static_cast<int>(m_Index[at].rule));
+    return nullptr;
 }
 
 // --- TQebWalk ---------------------------------------------------------------------------------

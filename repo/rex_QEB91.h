@@ -2,11 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "DateTime.h"
@@ -33,8 +31,11 @@ public:
     std::string Load(TSQX& oSQX);
     void Clear();
 
-    int Count() const { return static_cast<int>(m_Rules.size()); }
-    const Rule* At(int i) const { return &m_Rules[static_cast<std::size_t>(i)]; }
+    int Count() const { return static_cast<int>(m_iCount); }
+    const Rule* At(int i) const {
+        const auto n = static_cast<std::size_t>(i);
+        return &m_Blocks[n / kBlock][n % kBlock];
+    }
     const Rule* Find(int iEbene, int iParent, int iLfd) const;
 
     static std::string Key(int iEbene, int iParent, int iLfd);
@@ -44,8 +45,23 @@ private:
     // texts are equal.
     static std::int64_t NumericKey(int iEbene, int iParent, int iLfd);
 
-    std::deque<Rule> m_Rules;  // in place: a rule never moves once read
-    std::unordered_map<std::int64_t, std::size_t> m_Index;  // key -> first rule of that key
+    // A new rule at the end.
+    Rule& Add();
+    // Indexes the rules by key, the first rule of a key winning.
+    void BuildIndex();
+
+    // The rules in blocks (a rule never moves once read, and a block is one allocation for
+    // thousands of rules).
+    static constexpr std::size_t kBlock = 4096;
+    std::vector<std::unique_ptr<Rule[]>> m_Blocks;
+    std::size_t m_iCount = 0;
+    // Key -> first rule of that key, with open addressing (a power of two of slots, at most half
+    // of them used; key -1 marks a free slot).
+    struct Slot {
+        std::int64_t key = -1;
+        std::uint32_t rule = 0;
+    };
+    std::vector<Slot> m_Index;
 };
 
 // The depth-first walk over the catalogue that the catalogue and the project report share: a

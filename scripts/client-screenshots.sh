@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Renders the client's windows on the demo database on a virtual X display and writes the
 # pictures into docs/screenshots/ (or the given folder):
-# - the dialogs (print, log and standard-text forms) and the project-structure form adding an
-#   element: the form tests take them when W260_SCREENSHOT_DIR is set;
-# - the main window on the page "Projektstruktur" with the demo project's rows: the client runs
-#   as planners start it and ends after its first paint (W260_CLIENT_QUIT_AFTER_START,
+# - the dialogs (print, log and standard-text forms), the master-structure form after a search
+#   and the project-structure form adding an element: the form tests take them when
+#   W260_SCREENSHOT_DIR is set;
+# - the main window on the page "Masterstruktur W260" with a level-4 rule marked (its rules and
+#   their visibility), on the page "Projektstruktur" with the demo project's rows and on the page
+#   "Hilfe && Einstellungen": the client
+#   runs as planners start it and ends after its first paint (W260_CLIENT_QUIT_AFTER_START,
 #   W260_CLIENT_GRAB).
 set -euo pipefail
 
@@ -21,7 +24,7 @@ mkdir -p "$out"
 # A fixed locale and time zone; the X display is private to each run.
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*'
+  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:MasterStrukturTest.Search*'
 
 # The client on a copy of the demo database, in a folder of its own.
 work=$(mktemp -d)
@@ -33,6 +36,17 @@ uli="$work/W260Client.uli"
 "$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DBTYPE ADOMDB >/dev/null
 "$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DBDATABASEFILE "$work/planung.db" >/dev/null
 "$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DIRTEMP "$work/temp/" >/dev/null
+
+# The page "Masterstruktur W260": window size, the tab "Regeln bearbeiten", the tree's width,
+# and a tree state: the rule 1.1.1.2 marked, its ancestors and two more nodes expanded.
+printf '[frmW260Client]\r\nPage1=0\r\nLeft=0\r\nTop=0\r\nWidth=1240\r\nHeight=800\r\n[frmMasterStruktur]\r\nReiter1=3\r\nBreite1=380\r\n' \
+  >"$work/temp/W260Client.inp"
+printf '1.1.1.2\r\n1.1.1\r\n1.1\r\n1\r\n1.2\r\n2\r\n' >"$work/temp/W260Client.im1"
+TZ=Europe/Berlin LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb W260_CLIENT_QUIT_AFTER_START=1 \
+  W260_CLIENT_GRAB="$out/W260Client-masterstruktur.png" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$work/W260Client" >/dev/null
+echo "wrote $out/W260Client-masterstruktur.png"
+
 # The page "Projektstruktur", a window size, and the tree opened down to a plant element.
 printf '[frmW260Client]\r\nPage1=1\r\nWidth=1280\r\nHeight=760\r\n' >"$work/temp/W260Client.inp"
 printf '1.2.3.2.7\r\n1.2.3.2\r\n1.2.3\r\n1.1\r\n1.2\r\n1\r\n2\r\n' >"$work/temp/W260Client.ip1"
@@ -40,3 +54,10 @@ TZ=Europe/Berlin LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb W260_CLIENT_QUIT_AFTER_START
   W260_CLIENT_GRAB="$out/W260Client-projektstruktur.png" \
   xvfb-run -a -s "-screen 0 1400x900x24" "$work/W260Client" >/dev/null
 echo "wrote $out/W260Client-projektstruktur.png"
+
+# The page "Hilfe && Einstellungen".
+printf '[frmW260Client]\r\nPage1=2\r\nWidth=1024\r\nHeight=700\r\n' >"$work/temp/W260Client.inp"
+TZ=Europe/Berlin LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb W260_CLIENT_QUIT_AFTER_START=1 \
+  W260_CLIENT_GRAB="$out/W260Client-options.png" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$work/W260Client" >/dev/null
+echo "wrote $out/W260Client-options.png"

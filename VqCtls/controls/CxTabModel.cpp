@@ -194,7 +194,27 @@ QVariant TCxTabModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags TCxTabModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     // Read only: the forms change rows through the database and fill the table again.
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (validColumn(index.column()) && isBoolean(FieldType(index.column())) &&
+        m_CheckEditable.contains(FieldName(index.column()).toUpper()))
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+void TCxTabModel::SetCheckEditable(const QString& field, bool bEditable) {
+    if (bEditable)
+        m_CheckEditable.insert(field.toUpper());
+    else
+        m_CheckEditable.remove(field.toUpper());
+}
+
+bool TCxTabModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || !(flags(index) & Qt::ItemIsUserCheckable) ||
+        index.row() >= rowCount())
+        return false;
+    emit CheckClicked(BaseRow(index.row()), FieldName(index.column()),
+                      value.toInt() == Qt::Checked);
+    return true;
 }
 
 void TCxTabModel::sort(int column, Qt::SortOrder order) {

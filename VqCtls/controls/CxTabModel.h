@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
     int FieldIndex(const QString& field) const;
     TFieldType FieldType(int column) const;
 
+    // A Boolean field whose check boxes the user may click. A click changes nothing in the
+    // table: it raises CheckClicked with the state asked for, and the form acts on it and fills
+    // the table again.
+    void SetCheckEditable(const QString& field, bool bEditable);
+
     // Filter: rows whose text in column contains text (letter case ignored). Column -1 or an
     // empty text shows every row.
     void SetFilter(int column, const QString& text);
@@ -67,7 +73,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    void CheckClicked(int baseRow, const QString& field, bool bChecked);
 
 private:
     // Rebuilds the shown rows from the table: filter, then sort.
@@ -80,6 +90,7 @@ private:
     mutable std::vector<int> m_ViewOf;    // grid row per table row, built on demand
     mutable bool m_bViewOfValid = false;
     QHash<QString, QString> m_Captions;   // upper-cased field name -> caption
+    QSet<QString> m_CheckEditable;        // upper-cased field names
     int m_iDisabled = 0;
     int m_iFilterColumn = -1;
     QString m_sFilterText;

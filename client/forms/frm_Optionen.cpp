@@ -43,11 +43,6 @@ QString Anchor(const char* target, const QString& text) {
 
 }  // namespace
 
-TColor KopLevelStandard(int n) {
-    static const TColor kStandard[] = {16760704, 16769734, 14803425, 15658734, 16316664};
-    return n >= 1 && n <= 5 ? kStandard[n - 1] : 0;
-}
-
 TfrmOptionen::TfrmOptionen(QWidget* parent) : TfrbW260(parent), m_ui(new Ui::frmOptionen) {
     m_ui->setupUi(this);
     ColorDialog1 = [this](TColor& c) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "dat_W260Client.h"
 #include "frb_W260.h"
 
 namespace Ui {
@@ -44,8 +45,5 @@ private:
     TColor clKopLevel1 = 0, clKopLevel2 = 0, clKopLevel3 = 0, clKopLevel4 = 0, clKopLevel5 = 0;
     TColor* kopLevel(int n);
 };
-
-// The level colours' defaults in the per-user input file (section "QEL", "KOPLEVEL1" ...).
-TColor KopLevelStandard(int n);
 
 }  // namespace vq

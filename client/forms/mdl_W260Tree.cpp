@@ -11,6 +11,42 @@ namespace vq {
 namespace {
 constexpr int kNotShown = -2;
 constexpr int kTopLevel = -1;
+
+// The number of parts of a dotted code as TW260::codeParts counts them (at most 20, ending
+// before the first part that is empty, not a number or 0), and in prefixEnd where the code
+// without its last counted part ends (0 for one part). Decimal parts are read here without
+// making a text of each; any other part goes to the tree's own rule.
+int CodeParts(const std::string& code, int& prefixEnd) {
+    int count = 0;
+    prefixEnd = 0;
+    std::size_t from = 0, lastStart = 0;
+    while (count < 20 && from <= code.size()) {
+        std::size_t to = code.find('.', from);
+        if (to == std::string::npos) to = code.size();
+        bool digits = to > from && to - from <= 9;
+        bool zero = true;
+        for (std::size_t k = from; digits && k < to; ++k) {
+            digits = code[k] >= '0' && code[k] <= '9';
+            zero = zero && code[k] == '0';
+        }
+        if (!digits) {
+            const int viaTree = static_cast<int>(TW260::codeParts(code).size());
+            if (viaTree == count) break;
+            // A part the quick reading does not know (a sign, blanks): count as the tree does.
+            prefixEnd = 0;
+            std::size_t end = 0;
+            for (int k = 1; k < viaTree; ++k) end = code.find('.', end + (k > 1 ? 1 : 0));
+            prefixEnd = viaTree > 1 ? static_cast<int>(end) : 0;
+            return viaTree;
+        }
+        if (zero) break;
+        ++count;
+        lastStart = from;
+        from = to + 1;
+    }
+    prefixEnd = count > 1 ? static_cast<int>(lastStart) - 1 : 0;
+    return count;
+}
 }  // namespace
 
 TW260TreeModel::TW260TreeModel(QObject* parent) : QAbstractItemModel(parent) {
@@ -58,11 +94,9 @@ void TW260TreeModel::build() {
     for (int i = 0; i < n; ++i) {
         const TNodeInfo* node = m_oTree->NodeAt(i);
         m_Pos.emplace(node, i);
-        const int count = static_cast<int>(TW260::codeParts(node->Code()).size());
-        parts[static_cast<size_t>(i)] = count;
-        std::size_t end = 0;
-        for (int k = 1; k < count; ++k) end = node->Code().find('.', end + (k > 1 ? 1 : 0));
-        prefixEnd[static_cast<size_t>(i)] = count > 1 ? static_cast<int>(end) : 0;
+        int end = 0;
+        parts[static_cast<size_t>(i)] = CodeParts(node->Code(), end);
+        prefixEnd[static_cast<size_t>(i)] = end;
     }
     {
         std::vector<int> last(64, -1);
@@ -157,8 +191,7 @@ void TW260TreeModel::NodeChanged(const TNodeInfo* oNode) {
 
 void TW260TreeModel::AllNodesChanged() {
     // A change of the whole top-level range makes the views repaint all they show.
-    if (!m_Top.empty())
-        emit dataChanged(index(0, 0), index(static_cast<int>(m_Top.size()) - 1, 0));
+    if (!m_Top.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(m_Top.size()) - 1, 0));
 }
 
 void TW260TreeModel::ForEachIndex(const std::function<bool(const QModelIndex&)>& f) const {
@@ -232,7 +265,9 @@ QVariant TW260TreeModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags TW260TreeModel::flags(const QModelIndex& index) const {
     if (!ownIndex(index)) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // Leaves say so, so that expanding everything does not store them as expanded.
+    return m_ChildCount[index.internalId()] == 0 ? f | Qt::ItemNeverHasChildren : f;
 }
 
 }  // namespace vq

@@ -7,6 +7,7 @@
 
 #include "Variant.h"
 #include "frb_W260.h"
+#include "frm_MasterStruktur.h"
 #include "frm_Optionen.h"
 #include "frm_ProjektStruktur.h"
 #include "mem_table.h"
@@ -51,8 +52,7 @@ const TVqW260Forms::FormList* TVqW260Forms::list(int iPageNr) const {
 }
 
 TfrbW260* TVqW260Forms::CreateFormOfPage(int iPageNr, int iIndex) {
-    // The master-structure form (index 0) takes its page once it exists; until then that page
-    // stays empty.
+    if (iPageNr == 1 && iIndex == 0) return new TfrmMasterStruktur();
     if (iPageNr == 1 && iIndex == 1) return new TfrmProjektStruktur();
     if (iPageNr == 1 && iIndex == 2) return new TfrmOptionen();
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "process.h"
 
@@ -15,6 +16,12 @@ ShellOpener*& installed() {
 }  // namespace
 
 std::string XdgOpener::open(const std::string& target) {
+    const char* log = std::getenv("W260_SHELL_OPEN_LOG");
+    if (log && *log) {
+        std::ofstream out(log, std::ios::binary | std::ios::app);
+        out << target << "\n";
+        return out ? std::string() : "Das Protokoll " + std::string(log) + " ist nicht beschreibbar.";
+    }
     const char* off = std::getenv("W260_NO_SHELL_OPEN");
     if (off && std::strcmp(off, "1") == 0) return {};
     int pid = 0;

@@ -26,7 +26,8 @@ testsupport::ProgramResult Start(const ClientFolder& f) {
 }
 
 const std::string kFirstPage =
-    "W260Client: W260-Service-Tool, v.1.0.0.0 | Seite 0 Masterstruktur W260 | Formular -\n";
+    "W260Client: W260-Service-Tool, v.1.0.0.0 | Seite 0 Masterstruktur W260 | Formular "
+    "frmMasterStruktur\n";
 
 TEST(W260ClientProgram, StartsOnTheDemoDatabaseAndKeepsTheActivePage) {
     ClientFolder f;

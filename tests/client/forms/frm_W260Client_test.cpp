@@ -13,6 +13,7 @@
 #include "cmod_fil.h"
 #include "cprg_VQ_Rpc_Client.h"
 #include "dat_W260Client.h"
+#include "frm_MasterStruktur.h"
 #include "frm_Optionen.h"
 #include "frm_ProjektStruktur.h"
 #include "frm_W260Client.h"
@@ -183,10 +184,14 @@ TEST_F(MainWindowTest, OnlyTheActivePageHasItsFormAndThePagesAreRemembered) {
     EXPECT_TRUE(Pages()->isTabVisible(1));
     EXPECT_FALSE(Pages()->isTabVisible(3));
     EXPECT_FALSE(Pages()->isTabVisible(4));
-    EXPECT_EQ(window->m_oForms->ActiveForm1(), nullptr);
+    // The first page holds the master-structure form.
+    ASSERT_NE(window->m_oForms->ActiveForm1(), nullptr);
+    EXPECT_EQ(window->m_oForms->ActiveForm1()->GetNameOfForm(), "frmMasterStruktur");
+    EXPECT_EQ(window->m_oForms->ActiveForm1()->parentWidget()->objectName(), "Panel1");
     EXPECT_TRUE(OptionForms().isEmpty());
 
     ClickTab(2);
+    EXPECT_TRUE(window->findChildren<vq::TfrmMasterStruktur*>().isEmpty());
     EXPECT_EQ(Pages()->currentIndex(), 2);
     ASSERT_EQ(OptionForms().size(), 1);
     vq::TfrmOptionen* form = OptionForms().front();

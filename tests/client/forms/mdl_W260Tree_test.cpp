@@ -109,7 +109,7 @@ TEST_F(TreeModelTest, RowsFollowTheTreesNavigationOnTheDemoCatalogue) {
 
 TEST_F(TreeModelTest, GappedAndOrphanedRulesAndAResetThatForgetsTheOldTree) {
     // A small catalogue: 1 with children 1.1 and 1.2, 1.1 with 1.1.7; a gap in the running
-    // numbers below 2 and a rule whose parent code belongs to no rule.
+    // numbers below 2, a rule whose parent code belongs to no rule, and a negative code.
     auto tree = Build("DELETE FROM MSR_MasterRegeln");
     ASSERT_EQ(tree->NodeCount(), 0);
     vq::TW260TreeModel model;
@@ -120,17 +120,18 @@ TEST_F(TreeModelTest, GappedAndOrphanedRulesAndAResetThatForgetsTheOldTree) {
     const std::string insert =
         "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
         "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES ";
-    std::string rows[] = {"(1,1,1,1,1,'Eins',0,30,30)",   "(2,1,1,2,2,'Zwei',0,30,30)",
-                          "(3,1,2,1,1,'E1',1,30,30)",     "(4,1,2,2,2,'E2',1,30,30)",
-                          "(5,1,3,7,1,'E17',1,30,30)",    "(6,1,2,3,1,'Z3',2,30,30)",
-                          "(7,1,2,4,3,'hinter Lücke',2,30,30)", "(8,1,2,5,1,'Waise',9,30,30)"};
+    std::string rows[] = {"(1,1,1,1,1,'Eins',0,30,30)",         "(2,1,1,2,2,'Zwei',0,30,30)",
+                          "(3,1,2,1,1,'E1',1,30,30)",           "(4,1,2,2,2,'E2',1,30,30)",
+                          "(5,1,3,7,1,'E17',1,30,30)",          "(6,1,2,3,1,'Z3',2,30,30)",
+                          "(7,1,2,4,3,'hinter Lücke',2,30,30)", "(8,1,2,5,1,'Waise',9,30,30)",
+                          "(9,1,1,-4,3,'negativ',0,30,30)",     "(10,1,2,6,1,'darunter',-4,30,30)"};
     for (const std::string& r : rows)
         f.Run([&](vq::TSQX& sqx) { ASSERT_EQ(sqx.Execute(insert + r), ""); });
     auto tree2 = Build();
     const QPersistentModelIndex old = model.index(0, 0);
     EXPECT_FALSE(old.isValid());
     model.SetTree(tree2.get());
-    EXPECT_EQ(Dump(model, {}), "1 [1.1 [1.1.7] 1.2] 2 [2.3]");
+    EXPECT_EQ(Dump(model, {}), "1 [1.1 [1.1.7] 1.2] 2 [2.3] -4 [-4.6]");
     EXPECT_EQ(Dump(model, {}), Walk(*tree2, tree2->NodeAt(0)));
 
     // A persistent index into the shown tree does not survive the switch to another tree.
@@ -140,7 +141,7 @@ TEST_F(TreeModelTest, GappedAndOrphanedRulesAndAResetThatForgetsTheOldTree) {
     model.SetTree(tree.get());
     EXPECT_FALSE(kept.isValid());
     tree2.reset();
-    EXPECT_EQ(Dump(model, {}), "1 [1.1 [1.1.7] 1.2] 2 [2.3]");
+    EXPECT_EQ(Dump(model, {}), "1 [1.1 [1.1.7] 1.2] 2 [2.3] -4 [-4.6]");
     model.SetTree(nullptr);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.NodeOf(model.index(0, 0)), nullptr);

@@ -1,0 +1,915 @@
+#include "frm_MasterStruktur.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTreeView>
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <vector>
+
+#include "CxTabModel.h"
+#include "TCheckComboBox.h"
+#include "TVQM_.h"
+#include "Tvqm_EDI_.h"
+#include "Tvqm_EDT_.h"
+#include "Tvqm_PAB_.h"
+#include "Tvqm_PageControl.h"
+#include "VqmColor.h"
+#include "VqmFormComponents.h"
+#include "cmod_glo.h"
+#include "cmod_string.h"
+#include "cmod_sys.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_CxTab.h"
+#include "cprg_VQ_SQX.h"
+#include "dab_W260_MSR.h"
+#include "dat_W260Client.h"
+#include "frm_Drucken.h"
+#include "frm_Logging.h"
+#include "frm_MasterTexte.h"
+#include "mdl_W260Tree.h"
+#include "mem_table.h"
+#include "notifier.h"
+#include "pas_VqTreeMSR.h"
+#include "pas_W260_Filter.h"
+#include "pas_XList.h"
+#include "ui_frm_MasterStruktur.h"
+
+namespace vq {
+
+namespace {
+
+const char* const kSection = "frmMasterStruktur";
+const char* const kFehlerTitel = "Es ist ein Fehler aufgetreten:";
+const char* const kTabelle = "MSR_MasterRegeln";
+constexpr int kMaxEbene = 5;
+constexpr int kStruktur = 1;
+constexpr TColor kWeiss = 0xFFFFFF;
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+TUserLogin* Login() {
+    return DatW260Client ? DatW260Client->UserLogin1 : nullptr;
+}
+TSQX* Sqx() {
+    return DatW260Client ? DatW260Client->SQX1 : nullptr;
+}
+TW260* Baum() {
+    return DatW260Client ? DatW260Client->m_oMasterTree.get() : nullptr;
+}
+
+struct Spalte {
+    const char* field;
+    TFieldType type;
+    const char* caption;  // nullptr: not shown
+    int width;
+};
+
+// The rule grid "Regeln bearbeiten"; its shown columns first, in their order.
+const Spalte kRegeln[] = {
+    {"Nr", TFieldType::ftInteger, "Nr", 50},
+    {"B3", TFieldType::ftBoolean, "sichtbar?", 70},
+    {"Text", TFieldType::ftString, "Bezeichnung des Elementes", 330},
+    {"Stand", TFieldType::ftDateTime, "Stand", 150},
+    {"Kuerzel", TFieldType::ftString, "Kürzel", 70},
+    {"ID", TFieldType::ftInteger, nullptr, 0},
+    {"Kostenart", TFieldType::ftInteger, nullptr, 0},
+    {"Kostenart2", TFieldType::ftInteger, nullptr, 0},
+    {"Parent", TFieldType::ftInteger, nullptr, 0},
+    {"Lfd", TFieldType::ftInteger, nullptr, 0},
+    {"E1", TFieldType::ftString, nullptr, 0},
+    {"E2", TFieldType::ftString, nullptr, 0},
+    {"E3", TFieldType::ftString, nullptr, 0},
+    {"E4", TFieldType::ftString, nullptr, 0},
+    {"B1", TFieldType::ftBoolean, nullptr, 0},
+    {"B2", TFieldType::ftBoolean, nullptr, 0},
+};
+
+// The grid "Untergeordnete Elemente".
+const Spalte kUnter[] = {
+    {"Nr", TFieldType::ftInteger, "Nr", 50},
+    {"Text", TFieldType::ftString, "Bezeichnung des Elementes", 400},
+    {"ID", TFieldType::ftInteger, nullptr, 0},
+    {"Kostenart", TFieldType::ftInteger, nullptr, 0},
+    {"Kostenart2", TFieldType::ftInteger, nullptr, 0},
+    {"Parent", TFieldType::ftInteger, nullptr, 0},
+    {"Lfd", TFieldType::ftInteger, nullptr, 0},
+    {"E1", TFieldType::ftString, nullptr, 0},
+    {"E2", TFieldType::ftString, nullptr, 0},
+    {"E3", TFieldType::ftString, nullptr, 0},
+    {"E4", TFieldType::ftString, nullptr, 0},
+};
+
+template <std::size_t N>
+void DefineGrid(report::MemTable& mem, TCxTabVq& binder, QTableView* grid,
+                const Spalte (&spalten)[N]) {
+    for (const Spalte& s : spalten) mem.addField(s.field, s.type);
+    mem.open();
+    binder.SetMaskenName(kTabelle);
+    binder.SetTableName(kTabelle);
+    binder.SetWhereFormat("WHERE (MSR_Nr_Struktur=1) AND (MSR_Ebene=2)");
+    binder.SetIniSection("FRMMASTERSTRUKTUR");
+    binder.SetMemData(&mem);
+    binder.SetCxGrid(grid);
+    if (TSQX* sqx = Sqx()) binder.SetSQX(sqx);
+    int column = 0;
+    for (const Spalte& s : spalten) {
+        if (s.caption) binder.DataSource()->SetColumnCaption(s.field, QString::fromUtf8(s.caption));
+        if (s.width > 0) grid->setColumnWidth(column, s.width);
+        grid->setColumnHidden(column++, s.caption == nullptr);
+    }
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->hide();
+    SetGridStyleVqGrau(grid);
+}
+
+// The grids take the colour of the selected level as the background of every row.
+void PaintGrid(QTableView* grid, TColor c) {
+    QPalette pal = grid->palette();
+    pal.setColor(QPalette::Base, ColorFromBgr(c));
+    pal.setColor(QPalette::AlternateBase, ColorFromBgr(c));
+    grid->setPalette(pal);
+}
+
+void Paint(TCustomVqm* control, TColor c) {
+    control->SetColorVqm(c);
+    control->SetColorVqmUse(true);
+}
+
+std::string Part(const std::string& sCode, int n) {
+    return GetToken(sCode, n, '.');
+}
+
+}  // namespace
+
+std::string CostTypeText(int iCode, bool bNurText) {
+    struct Art {
+        int code;
+        const char* name;
+        const char* prefix;
+    };
+    static const Art kArten[] = {
+        {10, "Grunderwerb", "1   : "},      {20, "Planung", "2   : "},
+        {21, "Eigenleistung", "2.1 : "},    {22, "Fremdleistung", "2.2 : "},
+        {30, "Bauwerk", "3   : "},          {31, "Bautechnik", "3.1 : "},
+        {32, "Maschinentechnik", "3.2 : "}, {33, "E/MSR-Technik", "3.3 : "},
+    };
+    for (const Art& a : kArten)
+        if (a.code == iCode) return (bNurText ? std::string() : std::string(a.prefix)) + a.name;
+    return {};
+}
+
+TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
+    : TfrbW260(parent),
+      m_ui(new Ui::frmMasterStruktur),
+      m_pMemData1(new report::MemTable()),
+      m_pMemData2(new report::MemTable()) {
+    VqmFormComponents::Attach(this);
+    m_ui->setupUi(this);
+    setObjectName("frmMasterStruktur");
+    // The pages of the page controls are made without a parent and put in later: the controls
+    // on them registered with their page; they belong to this form, in their order.
+    for (TCustomVqm* c : findChildren<TCustomVqm*>())
+        if (VqmFormComponents::FormOf(c) != this) VqmFormComponents::Attach(this)->Add(c);
+    m_ui->PageControl1->tabBar()->hide();
+    m_ui->PageControl2->tabBar()->hide();
+    m_ui->Splitter1->setStretchFactor(0, 0);
+    m_ui->Splitter1->setStretchFactor(1, 1);
+    // The left side is at least 320 wide and never narrower than its buttons need.
+    m_ui->PageControl1->setMinimumWidth(
+        std::max(320, m_ui->PageControl1->minimumSizeHint().width()));
+    m_ui->Splitter1->setSizes({400, 800});
+
+    // The tree over the data module's master-rule tree.
+    m_pTreeModel = new TW260TreeModel(this);
+    m_ui->VTree1->setModel(m_pTreeModel);
+    connect(m_ui->VTree1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { VTree1Change(current); });
+
+    // The rule grids.
+    m_pMemData1->SetName("dxMemData1");
+    m_pMemData2->SetName("dxMemData2");
+    m_pCxTabVq1 = std::make_unique<TCxTabVq>(nullptr);
+    m_pCxTabVq1->SetName("CxTabVq1");
+    m_pCxTabVq2 = std::make_unique<TCxTabVq>(nullptr);
+    m_pCxTabVq2->SetName("CxTabVq2");
+    DefineGrid(*m_pMemData1, *m_pCxTabVq1, m_ui->cxGrid1, kRegeln);
+    DefineGrid(*m_pMemData2, *m_pCxTabVq2, m_ui->cxGrid2, kUnter);
+    TCxTabModel* source1 = m_pCxTabVq1->DataSource();
+    source1->SetCheckEditable("B1", true);
+    source1->SetCheckEditable("B2", true);
+    source1->SetCheckEditable("B3", true);
+    // The box is acted on once the click is over: the action fills the grid anew.
+    connect(source1, &TCxTabModel::CheckClicked, this,
+            [this](int row, const QString& field, bool checked) {
+                const int ebene = field.toUpper() == "B1" ? 1 : field.toUpper() == "B2" ? 2 : 3;
+                QMetaObject::invokeMethod(
+                    this, [this, ebene, row, checked] { SichtbarChanged(ebene, row, checked); },
+                    Qt::QueuedConnection);
+            });
+    connect(m_ui->cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { DataSource1DataChange(); });
+
+    // Field controls: captions, widths, view mode; the search text is typed in.
+    for (int n = 1; n <= 5; ++n) {
+        auto* posten = findChild<Tvqm_EDT_*>(QString("vqm_EDT_Posten%1").arg(n));
+        auto* text = findChild<Tvqm_EDT_*>(QString("vqm_EDT_Text%1").arg(n));
+        posten->SetLabel_Caption(QString("Ebene %1").arg(n));
+        posten->SetLabel_Width(55);
+        posten->SetVqmMaxText(20);
+        posten->setMinimumWidth(120);
+        text->SetLabel_Width(0);
+        text->SetVqmMaxText(80);
+        for (const char* koa : {"vqm_EDT_KOA1%1", "vqm_EDT_KOA2%1"})
+            findChild<Tvqm_EDT_*>(QString(koa).arg(n))->SetLabel_Width(0);
+    }
+    m_ui->vqm_EDT_KOA1->SetLabel_Caption("Kostenart 1");
+    m_ui->vqm_EDT_KOA2->SetLabel_Caption("Kostenart 2");
+    m_ui->vqm_EDT_SuchBegriff->SetLabel_Width(0);
+    m_ui->vqm_EDT_SuchBegriff->setMinimumWidth(200);
+    m_ui->vqm_EDT_MSE_Code1->SetLabel_Width(0);
+    m_ui->vqm_EDT_MSE_Code1->setMinimumWidth(120);
+    m_ui->vqm_EDT_MSE_Text1->SetLabel_Width(0);
+    m_ui->vqm_EDI_1->SetLabel_Caption("Kostenart 1 (W260)");
+    m_ui->vqm_EDI_2->SetLabel_Caption("Kostenart 2 (spez.)");
+    m_ui->vqm_EDT_Nr->SetLabel_Caption("Nr./ Bezeichnung");
+    m_ui->vqm_EDT_E1->SetLabel_Caption("Ausnahmen Ebene 1");
+    m_ui->vqm_EDT_E2->SetLabel_Caption("Ausnahmen Ebene 2");
+    m_ui->vqm_EDT_E3->SetLabel_Caption("Ausnahmen Ebene 3");
+    for (Tvqm_EDI_* e : {m_ui->vqm_EDI_1, m_ui->vqm_EDI_2}) {
+        e->SetLabel_Width(130);
+        e->SetVqmIntMaximum(99);
+    }
+    for (Tvqm_EDT_* e : {m_ui->vqm_EDT_Nr, m_ui->vqm_EDT_E1, m_ui->vqm_EDT_E2, m_ui->vqm_EDT_E3})
+        e->SetLabel_Width(130);
+    m_ui->vqm_EDT_Bezeichnung->SetLabel_Width(0);
+
+    m_ui->cxCheckComboBox1->SetDelimiter(",");
+    m_ui->cxCheckComboBox1->SetEmptyText("Alle Ebenen");
+    for (int n = 1; n <= 5; ++n)
+        m_ui->cxCheckComboBox1->AddCheckItem(QString("Ebene %1").arg(n), QString("E%1").arg(n));
+    m_ui->cxCheckComboBox1->setMinimumWidth(120);
+
+    // The field manager of the cost types.
+    m_pVQM = new TVQM_(this);
+    m_pVQM->setObjectName("VQM_1");
+    m_pVQM->SetVqmTableName(kTabelle);
+    m_pVQM->SetVqmMaskenName(kTabelle);
+    if (TUserLogin* login = Login()) m_pVQM->SetUserLogin(login);
+    m_pVQM->SetVqmPAB(m_ui->vqm_PAB_1);
+    m_ui->vqm_PAB_1->SetVQM(m_pVQM);
+    for (TCustomVqm* c : std::initializer_list<TCustomVqm*>{m_ui->vqm_EDI_1, m_ui->vqm_EDI_2})
+        c->SetVQM(m_pVQM);
+    VqmFormComponents::Attach(this)->LoadedAll();
+    m_ui->vqm_EDT_SuchBegriff->SetVqmEditMode(true);
+    m_ui->vqm_EDT_SuchBegriff->OnChange = [this](QObject*) { vqm_EDT_SuchBegriffChange(); };
+    m_ui->vqm_PAB_1->OnBtnAendernClick = [this](QObject*) { SetNaviModus(false); };
+    m_ui->vqm_PAB_1->OnBtnExitClick = [this](QObject*) { SetNaviModus(true); };
+    m_ui->vqm_PAB_1->OnBtnSpeichernClick = [this](QObject*) { vqm_PAB_1BtnSpeichernClick(); };
+
+    // Buttons.
+    QPushButton* ebenen[] = {m_ui->btx1, m_ui->btx2, m_ui->btx3, m_ui->btx4, m_ui->btx5};
+    QPushButton* ebenen2[] = {m_ui->btn1, m_ui->btn2, m_ui->btn3, m_ui->btn4, m_ui->btn5};
+    for (int n = 1; n <= 5; ++n) {
+        for (QPushButton* b : {ebenen[n - 1], ebenen2[n - 1]}) {
+            connect(b, &QPushButton::clicked, this, [this, n] { ZeigeEbenen(n); });
+            b->setFixedWidth(28);
+        }
+    }
+    const auto on = [this](QPushButton* b, void (TfrmMasterStruktur::*f)()) {
+        connect(b, &QPushButton::clicked, this, f);
+    };
+    on(m_ui->btnExpand, &TfrmMasterStruktur::btnExpandClick);
+    on(m_ui->btnCollapse, &TfrmMasterStruktur::btnCollapseClick);
+    m_ui->btnExpand->setFixedWidth(32);
+    m_ui->btnCollapse->setFixedWidth(32);
+    on(m_ui->btnAusgabeXls, &TfrmMasterStruktur::btnAusgabeXlsClick);
+    on(m_ui->btnDrucken, &TfrmMasterStruktur::btnDruckenClick);
+    on(m_ui->btnSucheStarten, &TfrmMasterStruktur::btnSucheStartenClick);
+    on(m_ui->btnWeitersuchen, &TfrmMasterStruktur::btnWeitersuchenClick);
+    on(m_ui->btnNeu, &TfrmMasterStruktur::btnNeuClick);
+    on(m_ui->btnLoeschen, &TfrmMasterStruktur::LoeschenUndSortieren);
+    on(m_ui->btnHoch, &TfrmMasterStruktur::btnHochClick);
+    on(m_ui->btnRunter, &TfrmMasterStruktur::btnRunterClick);
+    on(m_ui->btnDruckRegeln, &TfrmMasterStruktur::btnDruckRegelnClick);
+    on(m_ui->btnAktualisieren, &TfrmMasterStruktur::btnAktualisierenClick);
+    on(m_ui->btnPDF, &TfrmMasterStruktur::btnPDFClick);
+    on(m_ui->btnLogger, &TfrmMasterStruktur::btnLoggerClick);
+    on(m_ui->btnAendern, &TfrmMasterStruktur::btnAendernClick);
+    on(m_ui->btnExit, &TfrmMasterStruktur::btnExitClick);
+    // The right mouse button on the print buttons opens the report menu.
+    for (QPushButton* b : {m_ui->btnDruckRegeln, m_ui->btnDrucken, m_ui->btnPDF})
+        b->installEventFilter(this);
+    ZeigeSuchKnoepfe();
+}
+
+TfrmMasterStruktur::~TfrmMasterStruktur() {
+    // A form that is not hosted finishes itself; the host has finished it before.
+    FormFini();
+    m_pTreeModel->SetTree(nullptr);
+    m_pCxTabVq1.reset();
+    m_pCxTabVq2.reset();
+}
+
+void TfrmMasterStruktur::showEvent(QShowEvent* event) {
+    TfrbW260::showEvent(event);
+    FormInit();
+}
+
+bool TfrmMasterStruktur::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        const bool rechts = e->button() == Qt::RightButton && e->buttons() == Qt::NoButton &&
+                            e->modifiers() == Qt::NoModifier;
+        std::string report;
+        if (watched == m_ui->btnDruckRegeln) report = "QEB94";
+        if (watched == m_ui->btnDrucken) report = "QEB91";
+        if (watched == m_ui->btnPDF && IsDeveloperMachine()) report = "QEB91";
+        if (rechts && !report.empty()) {
+            const QPoint at = static_cast<QWidget*>(watched)->mapToGlobal(QPoint(0, 0));
+            ReportPopup(report, at.x(), at.y());
+            return true;
+        }
+    }
+    return TfrbW260::eventFilter(watched, event);
+}
+
+TColor TfrmMasterStruktur::LevelColor(int n) const {
+    const TColor colors[] = {clKopLevel1, clKopLevel2, clKopLevel3, clKopLevel4, clKopLevel5};
+    return n >= 1 && n <= 5 ? colors[n - 1] : kWeiss;
+}
+
+int TfrmMasterStruktur::SuchTreffer() const {
+    return XLSuch ? XLSuch->Count() : 0;
+}
+
+void TfrmMasterStruktur::FormInit() {
+    if (m_bSchonMal || !DatW260Client) return;
+    m_bSchonMal = true;
+    TfrbW260::FormInit();
+    m_ui->btnDruckRegeln->setVisible(true);
+    XLSuch = TXList::CreateEx();
+
+    TUserLogin* login = Login();
+    LastRecNr = login ? login->GetInpValueI(kSection, "LetzterID", 0) : 0;
+    const int breite = login ? login->GetInpValueI(kSection, "Breite1", 0) : 0;
+    if (breite > 0) {
+        const int gesamt = m_ui->Splitter1->width();
+        m_ui->Splitter1->setSizes({breite, std::max(1, gesamt - breite)});
+    }
+    const int reiter = login ? login->GetInpValueI(kSection, "Reiter1", 0) : 0;
+    if (reiter > 0) m_ui->vqm_PageControl4->setCurrentIndex(reiter - 1);
+    TColor* levels[] = {&clKopLevel1, &clKopLevel2, &clKopLevel3, &clKopLevel4, &clKopLevel5};
+    std::array<int, 5> farben{};
+    for (int n = 1; n <= 5; ++n) {
+        *levels[n - 1] = KopLevelFarbe(n);
+        farben[static_cast<size_t>(n - 1)] = *levels[n - 1];
+        for (const char* name :
+             {"vqm_EDT_Posten%1", "vqm_EDT_Text%1", "vqm_EDT_KOA1%1", "vqm_EDT_KOA2%1"})
+            Paint(findChild<TCustomVqm*>(QString(name).arg(n)), LevelColor(n));
+    }
+    m_pTreeModel->SetLevelColors(farben);
+    SetTreeColors(m_ui->VTree1);
+
+    // The tree is built anew: nothing may point into the one freed now.
+    m_oAktNodeInfo = nullptr;
+    m_pTreeModel->SetTree(nullptr);
+    DatW260Client->m_oMasterTree.reset();
+    auto tree = std::make_unique<TW260>();
+    tree->m_oW260Filter = DatW260Client->m_oW260Filter.get();
+    tree->PrintDate = Now();
+    tree->SQX = DatW260Client->SQX1;
+    tree->MaxEbene = kMaxEbene;
+    tree->StrukturNr = kStruktur;
+    const std::string error = tree->Execute();
+    DatW260Client->m_oMasterTree = std::move(tree);
+    if (!error.empty()) ShowWarningText(error, "Warnung");
+    FillTree();
+
+    m_ui->vqm_EDT_SuchBegriff->SetVqmText("");
+    m_iLfdSuch = 0;
+    ZeigeSuchKnoepfe();
+}
+
+void TfrmMasterStruktur::FormFini() {
+    if (!m_bSchonMal) return;
+    m_bSchonMal = false;
+    TfrbW260::FormFini();
+    XLSuch.reset();
+    if (TUserLogin* login = Login()) {
+        login->PutInpValueI(kSection, "LetzterID", LastRecNr);
+        login->PutInpValueI(kSection, "Breite1", m_ui->PageControl1->width());
+        login->PutInpValueI(kSection, "Reiter1", m_ui->vqm_PageControl4->currentIndex() + 1);
+    }
+    WriteTreeState();
+}
+
+// Line 1 the marked node, then the expanded nodes, each node's children before the node.
+void TfrmMasterStruktur::WriteTreeState() {
+    TW260* tree = Baum();
+    if (!tree || m_pTreeModel->Tree() != tree) return;
+    const std::string file = tree->TreeStateFile();
+    if (file.empty()) return;
+    std::string content = tree->MarkedNode + "\r\n";
+    QTreeView* view = m_ui->VTree1;
+    std::vector<std::pair<QModelIndex, bool>> stack;
+    for (int r = m_pTreeModel->rowCount() - 1; r >= 0; --r)
+        stack.emplace_back(m_pTreeModel->index(r, 0), false);
+    while (!stack.empty()) {
+        auto [index, seen] = stack.back();
+        stack.pop_back();
+        const int kinder = m_pTreeModel->rowCount(index);
+        if (kinder == 0) continue;
+        if (seen) {
+            if (view->isExpanded(index))
+                content += index.data(TW260TreeModel::CodeRole).toString().toStdString() + "\r\n";
+            continue;
+        }
+        stack.emplace_back(index, true);
+        for (int r = kinder - 1; r >= 0; --r)
+            stack.emplace_back(m_pTreeModel->index(r, 0, index), false);
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+void TfrmMasterStruktur::FillTree() {
+    TW260* tree = Baum();
+    QTreeView* view = m_ui->VTree1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    view->setUpdatesEnabled(false);
+    m_pTreeModel->SetTree(tree);
+    QModelIndex marked;
+    if (tree) {
+        for (int i = 0; i < tree->NodeCount(); ++i) {
+            const TNodeInfo* node = tree->NodeAt(i);
+            if (!node->Expanded && !node->Marked) continue;
+            const QModelIndex index = m_pTreeModel->IndexOf(node);
+            if (!index.isValid()) continue;
+            if (node->Expanded) view->setExpanded(index, true);
+            if (node->Marked) marked = index;
+        }
+    }
+    view->setUpdatesEnabled(true);
+    view->setFocus();
+    if (marked.isValid()) {
+        view->selectionModel()->setCurrentIndex(marked, QItemSelectionModel::ClearAndSelect);
+        view->scrollTo(marked, QAbstractItemView::PositionAtCenter);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmMasterStruktur::VTree1Change(const QModelIndex& current) {
+    TNodeInfo* node = m_pTreeModel->NodeOf(current);
+    if (!node || !node->m_oMSR || !DatW260Client) return;
+    m_oAktNodeInfo = node;
+    if (TW260* tree = Baum()) tree->MarkedNode = node->Code();
+    m_iEbene = node->m_oMSR->MSR_Ebene();
+
+    QPushButton* ebenen[] = {m_ui->btx1, m_ui->btx2, m_ui->btx3, m_ui->btx4, m_ui->btx5};
+    for (int n = 1; n <= 5; ++n)
+        ApplyBackground(ebenen[n - 1], n == m_iEbene ? DatW260Client->m_cAktiv : ButtonFaceBgr());
+
+    const TColor farbe = LevelColor(m_iEbene);
+    m_ui->vqm_EDT_MSE_Code1->SetVqmText(Q(node->Code()));
+    m_ui->vqm_EDT_MSE_Text1->SetVqmText(Q(node->TextProEbene(m_iEbene)));
+    Paint(m_ui->vqm_EDT_MSE_Code1, farbe);
+    Paint(m_ui->vqm_EDT_MSE_Text1, farbe);
+    DatW260Client->m_clAktColor = farbe;
+    PaintGrid(m_ui->cxGrid1, farbe);
+    PaintGrid(m_ui->cxGrid2, farbe);
+
+    for (int n = 1; n <= 5; ++n) {
+        auto* posten = findChild<Tvqm_EDT_*>(QString("vqm_EDT_Posten%1").arg(n));
+        auto* text = findChild<Tvqm_EDT_*>(QString("vqm_EDT_Text%1").arg(n));
+        auto* koa1 = findChild<Tvqm_EDT_*>(QString("vqm_EDT_KOA1%1").arg(n));
+        auto* koa2 = findChild<Tvqm_EDT_*>(QString("vqm_EDT_KOA2%1").arg(n));
+        const bool belegt = n <= m_iEbene;
+        posten->SetVqmText(belegt ? Q(Part(node->Code(), n)) : QString());
+        text->SetVqmText(belegt ? Q(node->TextProEbene(n)) : QString());
+        koa1->SetVqmText(belegt ? QString::number(node->KostenartProEbene(n, 1)) : QString());
+        koa2->SetVqmText(belegt ? QString::number(node->KostenartProEbene(n, 2)) : QString());
+        for (TCustomVqm* c : std::initializer_list<TCustomVqm*>{posten, text, koa1, koa2})
+            Paint(c, LevelColor(n));
+    }
+    const int k1 = node->m_oMSR->MSR_IX_Kostenart(), k2 = node->m_oMSR->MSR_IX_Kostenart2();
+    m_ui->vqm_EDT_KOA1->SetVqmText(QString::number(k1));
+    m_ui->vqm_EDT_KOA2->SetVqmText(QString::number(k2));
+    m_ui->vqm_EDT_KOT1->SetVqmText(Q(CostTypeText(k1, false)));
+    m_ui->vqm_EDT_KOT2->SetVqmText(Q(CostTypeText(k2, false)));
+    ZeigeRegeln(node, 0);
+}
+
+void TfrmMasterStruktur::ZeigeEbenen(int n) {
+    QTreeView* view = m_ui->VTree1;
+    view->setUpdatesEnabled(false);
+    // Depth d of the view holds the rules of level d + 1.
+    if (n <= 1)
+        view->collapseAll();
+    else
+        view->expandToDepth(n - 2);
+    view->setUpdatesEnabled(true);
+}
+
+void TfrmMasterStruktur::btnExpandClick() {
+    QTreeView* view = m_ui->VTree1;
+    const QModelIndex current = view->currentIndex();
+    view->setUpdatesEnabled(false);
+    view->expandAll();
+    view->setUpdatesEnabled(true);
+    view->setFocus();
+    if (current.isValid()) {
+        view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+        view->scrollTo(current);
+    }
+}
+
+void TfrmMasterStruktur::btnCollapseClick() {
+    QTreeView* view = m_ui->VTree1;
+    const QModelIndex current = view->currentIndex();
+    view->setUpdatesEnabled(false);
+    view->collapseAll();
+    view->setUpdatesEnabled(true);
+    view->setFocus();
+    // The focused node stays the selected one, also when it is inside a collapsed node now.
+    if (current.isValid())
+        view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+}
+
+void TfrmMasterStruktur::ZeigeSuchKnoepfe() {
+    if (!Trim(m_ui->vqm_EDT_SuchBegriff->VqmText().toStdString()).empty()) {
+        m_ui->btnSucheStarten->setEnabled(true);
+        if (m_iLfdSuch > 0 && m_iLfdSuch < SuchTreffer()) m_ui->btnWeitersuchen->setEnabled(true);
+    } else {
+        m_ui->btnSucheStarten->setEnabled(false);
+        m_ui->btnWeitersuchen->setEnabled(false);
+        m_bSchonGesucht = false;
+    }
+}
+
+void TfrmMasterStruktur::vqm_EDT_SuchBegriffChange() {
+    ZeigeSuchKnoepfe();
+}
+
+void TfrmMasterStruktur::FocusTreeCentered() {
+    QTreeView* view = m_ui->VTree1;
+    view->setFocus();
+    if (view->currentIndex().isValid())
+        view->scrollTo(view->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+void TfrmMasterStruktur::btnSucheStartenClick() {
+    TW260* tree = Baum();
+    if (!tree || !XLSuch) return;
+    m_iLfdSuch = 0;
+    XLSuch->Clear();
+    const std::string term = UpperCase(Trim(m_ui->vqm_EDT_SuchBegriff->VqmText().toStdString()));
+    TCheckComboBox* ebenen = m_ui->cxCheckComboBox1;
+    const bool alle = ebenen->CheckedCount() == 0;
+    for (int i = 0; i < tree->NodeCount(); ++i) {
+        const TNodeInfo* node = tree->NodeAt(i);
+        if (!node->m_oMSR) continue;
+        const int ebene = node->m_oMSR->MSR_Ebene();
+        if (!alle && !(ebene >= 1 && ebene <= 5 && ebenen->Checked(ebene - 1))) continue;
+        const std::string& text = node->m_oMSR->MSR_Text();
+        if (UpperCase(Trim(text)).find(term) != std::string::npos || term == node->Code())
+            XLSuch->AddKeyAndString(node->Code(), text);
+    }
+    if (XLSuch->Count() > 0) {
+        m_iLfdSuch = 1;
+        ShowHit(1);
+    }
+    ZeigeSuchKnoepfe();
+    if (XLSuch->Count() > 0)
+        FocusTreeCentered();
+    else
+        ShowWarningText("Suchbegriff nicht gefunden.", "Warnung");
+}
+
+void TfrmMasterStruktur::btnWeitersuchenClick() {
+    ++m_iLfdSuch;
+    ShowHit(m_iLfdSuch);
+    ZeigeSuchKnoepfe();
+    FocusTreeCentered();
+}
+
+// Hit k (from 1) becomes the selected node; the view opens its ancestors. Beyond the last hit
+// nothing changes.
+void TfrmMasterStruktur::ShowHit(int k) {
+    if (!XLSuch || k < 1 || k > XLSuch->Count()) return;
+    const QModelIndex index = m_pTreeModel->IndexOfCode(XLSuch->GetKeyByIndex(k - 1));
+    if (!index.isValid()) return;
+    QTreeView* view = m_ui->VTree1;
+    view->scrollTo(index);
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TfrmMasterStruktur::btnAktualisierenClick() {
+    FormFini();
+    FormInit();
+}
+
+void TfrmMasterStruktur::btnLoggerClick() {
+    if (frmLogging) frmLogging->exec();
+}
+
+void TfrmMasterStruktur::btnDruckenClick() {
+    if (frmDrucken) frmDrucken->exec();
+}
+
+void TfrmMasterStruktur::btnAusgabeXlsClick() {
+    ReportAsXlsx("QEB91");
+}
+void TfrmMasterStruktur::btnPDFClick() {
+    ReportAsPdf("QEB91");
+}
+void TfrmMasterStruktur::btnDruckRegelnClick() {
+    ReportAsPdf("QEB94");
+}
+
+bool TfrmMasterStruktur::NodeIstKeineAusnahme(const std::string& sCode, int i5) const {
+    const TW260Filter* filter = DatW260Client ? DatW260Client->m_oW260Filter.get() : nullptr;
+    return filter ? filter->IsVisibleE5(sCode, i5) : true;
+}
+
+int TfrmMasterStruktur::EbeneVonCode(const std::string& sCode) {
+    for (int n = 5; n >= 1; --n)
+        if (TextToInt(Part(sCode, n), 0) > 0) return n;
+    return 0;
+}
+
+void TfrmMasterStruktur::EnableHochRunter(int iLfd, int iCount) {
+    m_ui->btnHoch->setEnabled(iLfd > 1);
+    m_ui->btnRunter->setEnabled(iLfd < iCount);
+}
+
+void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
+    TW260* tree = Baum();
+    if (!oNode || !oNode->m_oMSR || !tree) return;
+    const TVQRecord_TABLE_MSR_MasterRegeln& regel = *oNode->m_oMSR;
+    if (regel.MSR_Ebene() >= kMaxEbene) {
+        m_ui->grpUnter->hide();
+        m_ui->grpRegeln->hide();
+        return;
+    }
+    m_ui->grpUnter->show();
+    m_ui->grpRegeln->show();
+    m_bStartup = true;
+    TCxTabModel* source1 = m_pCxTabVq1->DataSource();
+    TCxTabModel* source2 = m_pCxTabVq2->DataSource();
+    source1->DisableControls();
+    source2->DisableControls();
+    m_pMemData1->close();
+    m_pMemData1->open();
+    m_pMemData2->close();
+    m_pMemData2->open();
+    const TW260Filter* filter = DatW260Client ? DatW260Client->m_oW260Filter.get() : nullptr;
+    const int code3 = TextToInt(m_ui->vqm_EDT_Posten3->VqmText().toStdString(), 0);
+    int locate = -1;
+    for (int n = 1;; ++n) {
+        const TVQRecord_TABLE_MSR_MasterRegeln* kind =
+            tree->RuleByKey(TW260::SortedNodeId(regel.MSR_Ebene() + 1, regel.MSR_MST_IX(), n));
+        if (!kind) break;
+        if (kind->MSR_ID() == iLocateId && iLocateId != 0) locate = m_pMemData1->recordCount();
+        for (report::MemTable* mem : {m_pMemData1.get(), m_pMemData2.get()}) {
+            if (mem == m_pMemData2.get() &&
+                !NodeIstKeineAusnahme(oNode->Code(), kind->MSR_MST_IX()))
+                continue;
+            mem->append();
+            mem->setField("ID", kind->MSR_ID());
+            mem->setField("Nr", kind->MSR_MST_IX());
+            mem->setField("Text", kind->MSR_Text());
+            mem->setField("Kostenart", kind->MSR_IX_Kostenart());
+            mem->setField("Kostenart2", kind->MSR_IX_Kostenart2());
+            mem->setField("Parent", kind->MSR_MST_IX_Parent());
+            mem->setField("Lfd", kind->MSR_Lfd());
+            if (mem == m_pMemData1.get()) {
+                mem->setField("Stand", Variant::fromDateTime(kind->MSR_Standkorr()));
+                mem->setField("Kuerzel", kind->MSR_KrzKorr());
+                mem->setField("B3",
+                              !filter || filter->IsVisibleE5_E3(code3, kind->MSR_MST_IX_Parent(),
+                                                                kind->MSR_MST_IX()));
+            }
+            mem->post();
+        }
+    }
+    const int rows = m_pMemData1->recordCount();
+    m_ui->btnHoch->setEnabled(rows >= 2);
+    m_ui->btnRunter->setEnabled(rows >= 2);
+    m_ui->btnAendern->setEnabled(rows > 0);
+    m_pMemData1->first();
+    if (rows > 0)
+        EnableHochRunter(m_pMemData1->valueAt(0, m_pMemData1->findField("Lfd")).asInteger(), rows);
+    m_pMemData2->first();
+    source1->EnableControls();
+    source2->EnableControls();
+    m_pCxTabVq1->SetCurrentTableRow(locate >= 0 ? locate : 0);
+    m_pCxTabVq2->SetCurrentTableRow(0);
+    m_bStartup = false;
+    DataSource1DataChange();
+}
+
+int TfrmMasterStruktur::AktZeile() const {
+    if (m_pMemData1->recordCount() == 0) return -1;
+    const int row = m_pCxTabVq1->CurrentTableRow();
+    return row >= 0 && row < m_pMemData1->recordCount() ? row : -1;
+}
+
+void TfrmMasterStruktur::DataSource1DataChange() {
+    if (m_bStartup) return;
+    const int row = AktZeile();
+    const auto wert = [&](const char* field) {
+        return row < 0 ? Variant() : m_pMemData1->valueAt(row, m_pMemData1->findField(field));
+    };
+    m_iNr = static_cast<int>(wert("Nr").asInteger());
+    m_iId = static_cast<int>(wert("ID").asInteger());
+    m_iLfd = static_cast<int>(wert("Lfd").asInteger());
+    m_iParent = static_cast<int>(wert("Parent").asInteger());
+    if (row >= 0) {
+        EnableHochRunter(m_iLfd, m_pMemData1->recordCount());
+        m_ui->vqm_EDT_Nr->SetVqmText(QString::number(m_iNr));
+        m_ui->vqm_EDT_Bezeichnung->SetVqmText(Q(wert("Text").asText()));
+        m_ui->vqm_EDT_E1->SetVqmText(Q(wert("E1").asText()));
+        m_ui->vqm_EDT_E2->SetVqmText(Q(wert("E2").asText()));
+        m_ui->vqm_EDT_E3->SetVqmText(Q(wert("E3").asText()));
+        m_ui->vqm_EDI_1->SetVqmValue(static_cast<int>(wert("Kostenart").asInteger()));
+        m_ui->vqm_EDI_2->SetVqmValue(static_cast<int>(wert("Kostenart2").asInteger()));
+        m_pVQM->VqmBeginReset(false);
+    }
+}
+
+void TfrmMasterStruktur::SetNaviModus(bool bOn) {
+    TfrbW260::SetNaviModus(bOn);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->cxGrid1, m_ui->btnNeu, m_ui->btnAendern,
+                                                      m_ui->btnDrucken, m_ui->btnDruckRegeln,
+                                                      m_ui->PageControl1})
+        w->setEnabled(bOn);
+}
+
+void TfrmMasterStruktur::btnNeuClick() {
+    // Without a selected node (an empty catalogue) the dialog reports the missing element.
+    const std::string code = m_oAktNodeInfo ? m_oAktNodeInfo->Code() : std::string();
+    if (!MasterTexteZuweisen(code)) return;
+    ZeigeRegeln(m_oAktNodeInfo, 0);
+    FormFini();
+    FormInit();
+}
+
+void TfrmMasterStruktur::LoeschenUndSortieren() {
+    TSQX* sqx = Sqx();
+    const int row = AktZeile();
+    // An empty grid has no rule to delete: nothing is asked, deleted or logged.
+    if (!sqx || row < 0) return;
+    if (!os::notifier().question("Warnung", "Wollen Sie wirklich, dass diese Regel gelöscht wird?",
+                                 false))
+        return;
+    const int id =
+        static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("ID")).asInteger());
+    const int parent =
+        static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("Parent")).asInteger());
+    const std::string text = m_pMemData1->valueAt(row, m_pMemData1->findField("Text")).asText();
+    const int ebene = EbeneVonCode(m_ui->vqm_EDT_MSE_Code1->VqmText().toStdString()) + 1;
+    const int struktur = m_oAktNodeInfo && m_oAktNodeInfo->m_oMSR
+                             ? m_oAktNodeInfo->m_oMSR->MSR_Nr_Struktur()
+                             : kStruktur;
+
+    std::string error = OpenRegelGeschwister(sqx, struktur, ebene, parent);
+    if (!error.empty()) {
+        ShowWarningText(error, kFehlerTitel);
+        return;
+    }
+    std::vector<int> geschwister;
+    while (!sqx->Eof()) {
+        const int other = sqx->gI("MSR_ID");
+        if (other != id) geschwister.push_back(other);
+        sqx->Next();
+    }
+    sqx->QueryClose();
+    error = DeleteMasterRegel(sqx, id);
+    if (!error.empty()) {
+        ShowWarningText(error, kFehlerTitel);
+        return;
+    }
+    for (std::size_t i = 0; i < geschwister.size(); ++i) {
+        error = SetzeRegelLfd(sqx, geschwister[i], static_cast<int>(i) + 1);
+        if (!error.empty()) {
+            ShowWarningText(error, kFehlerTitel);
+            return;
+        }
+    }
+    LogDelete(kTabelle, id, text);
+    FormFini();
+    FormInit();
+}
+
+void TfrmMasterStruktur::btnHochClick() {
+    Bewegen(false);
+}
+void TfrmMasterStruktur::btnRunterClick() {
+    Bewegen(true);
+}
+
+void TfrmMasterStruktur::Bewegen(bool bRunter) {
+    TW260* tree = Baum();
+    TSQX* sqx = Sqx();
+    const int row = AktZeile();
+    if (!tree || !sqx || row < 0 || !m_oAktNodeInfo || !m_oAktNodeInfo->m_oMSR) return;
+    const int n =
+        static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("Lfd")).asInteger());
+    const int id =
+        static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("ID")).asInteger());
+    int t = 0;
+    if (bRunter && n < m_pMemData1->recordCount())
+        t = n + 1;
+    else if (!bRunter && n >= 2)
+        t = n - 1;
+    else
+        return;
+    const int ebene = m_iEbene + 1;
+    const int parent = m_oAktNodeInfo->m_oMSR->MSR_MST_IX();
+    TVQRecord_TABLE_MSR_MasterRegeln* nachbar =
+        tree->RuleByKeyForChange(TW260::SortedNodeId(ebene, parent, t));
+    TVQRecord_TABLE_MSR_MasterRegeln* regel =
+        tree->RuleByKeyForChange(TW260::SortedNodeId(ebene, parent, n));
+    if (!nachbar || !regel) return;
+
+    std::string error = VerschiebeRegel(sqx, id, t);
+    if (!error.empty()) {
+        ShowWarningText(error, kFehlerTitel);
+        return;
+    }
+    error = VerschiebeRegel(sqx, nachbar->MSR_ID(), n);
+    if (!error.empty()) {
+        // The rule goes back to its place, so that no two rules share a running number.
+        const std::string zurueck = VerschiebeRegel(sqx, id, n);
+        ShowWarningText(zurueck.empty() ? error : error + "\r\n" + zurueck, kFehlerTitel);
+        return;
+    }
+    LogMove(kTabelle, id, std::to_string(n), std::to_string(t));
+    nachbar->SetMSR_Lfd(n);
+    regel->SetMSR_Lfd(t);
+    tree->RekeyRules();
+    ZeigeRegeln(m_oAktNodeInfo, id);
+}
+
+void TfrmMasterStruktur::SichtbarChanged(int iFilterEbene, int iRow, bool bChecked) {
+    TW260Filter* filter = DatW260Client ? DatW260Client->m_oW260Filter.get() : nullptr;
+    if (!filter || iRow < 0 || iRow >= m_pMemData1->recordCount()) return;
+    const int id =
+        static_cast<int>(m_pMemData1->valueAt(iRow, m_pMemData1->findField("ID")).asInteger());
+    const TVQRecord_TABLE_MSR_MasterRegeln* regel = filter->GetMsrById(id);
+    if (!regel) {
+        // A rule made since the rules were loaded: load them again.
+        filter->FillMSR();
+        regel = filter->GetMsrById(id);
+    }
+    if (!regel) return;
+    Tvqm_EDT_* posten[] = {m_ui->vqm_EDT_Posten1, m_ui->vqm_EDT_Posten2, m_ui->vqm_EDT_Posten3};
+    const int code =
+        TextToInt(posten[std::clamp(iFilterEbene, 1, 3) - 1]->VqmText().toStdString(), 0);
+    filter->SetFilterWert(regel->MSR_MST_IX_Parent(), regel->MSR_MST_IX(), code, bChecked ? 0 : 1);
+    ZeigeRegeln(m_oAktNodeInfo, id);
+}
+
+void TfrmMasterStruktur::btnAendernClick() {
+    m_pVQM->VqmBeginEdit(false, false);
+    SetNaviModus(false);
+}
+
+void TfrmMasterStruktur::btnExitClick() {
+    m_pVQM->VqmEndeEdit();
+    SetNaviModus(true);
+}
+
+void TfrmMasterStruktur::vqm_PAB_1BtnSpeichernClick() {
+    TSQX* sqx = Sqx();
+    TW260* tree = Baum();
+    if (!sqx) return;
+    const int k1 = m_ui->vqm_EDI_1->VqmValue(), k2 = m_ui->vqm_EDI_2->VqmValue();
+    const std::string error = SpeichereKostenarten(sqx, m_iId, k1, k2);
+    if (!error.empty()) {
+        ShowWarningText(error, kFehlerTitel);
+        return;
+    }
+    if (TVQRecord_TABLE_MSR_MasterRegeln* regel =
+            tree ? tree->RuleByKeyForChange(TW260::SortedNodeId(m_iEbene + 1, m_iParent, m_iLfd))
+                 : nullptr) {
+        regel->SetMSR_IX_Kostenart(k1);
+        regel->SetMSR_IX_Kostenart2(k2);
+    }
+    ZeigeRegeln(m_oAktNodeInfo, m_iId);
+    m_pVQM->VqmEndeEdit();
+    SetNaviModus(true);
+}
+
+}  // namespace vq

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frb_W260.h"
+
+class QModelIndex;
+
+namespace Ui {
+class frmMasterStruktur;
+}
+
+namespace report {
+class MemTable;
+}
+
+namespace vq {
+
+class TCxTabVq;
+class TNodeInfo;
+class TVQM_;
+class TW260TreeModel;
+class TXList;
+
+using TColor = int;
+
+// The work form of the main page "Masterstruktur W260": the master rules of structure 1 as a tree
+// ("code : text" on the colour of the level), the selected rule with its ancestors level by
+// level, the rules one level below it in two grids ("Untergeordnete Elemente": the ones the
+// visibility filter lets through; "Regeln bearbeiten": all, with their visibility), a text
+// search over the tree, level buttons, and the catalogue reports. The rule edits: a new rule from
+// a standard text, delete with renumbering of the siblings, move up and down, the visibility of
+// a rule, its two cost types (their controls are hidden in the delivered layout).
+//
+// Every initialisation builds the data module's master-rule tree anew from the database and
+// restores the marked and expanded nodes from the tree-state file, which FormFini writes.
+// Statements that fail are shown in the warning box "Es ist ein Fehler aufgetreten:" and end
+// the edit; structural changes are logged in the action log. Nothing throws.
+class TfrmMasterStruktur : public TfrbW260 {
+    Q_OBJECT
+public:
+    explicit TfrmMasterStruktur(QWidget* parent = nullptr);
+    ~TfrmMasterStruktur() override;
+
+    void FormInit() override;
+    void FormFini() override;
+    void SetNaviModus(bool bOn) override;
+    void ZeigeDaten(int iFilter, int iAkt) override { TfrbW260::ZeigeDaten(iFilter, iAkt); }
+    std::string GetNameOfForm() override { return "frmMasterStruktur"; }
+
+    // The tree.
+    void VTree1Change(const QModelIndex& current);
+    void ZeigeEbenen(int n);
+    void btnExpandClick();
+    void btnCollapseClick();
+    // The search.
+    void btnSucheStartenClick();
+    void btnWeitersuchenClick();
+    void vqm_EDT_SuchBegriffChange();
+    void ZeigeSuchKnoepfe();
+    // Buttons of the rule grid and the reports.
+    void btnAktualisierenClick();
+    void btnLoggerClick();
+    void btnDruckenClick();
+    void btnAusgabeXlsClick();
+    void btnPDFClick();
+    void btnDruckRegelnClick();
+    // The rule grids.
+    void ZeigeRegeln(const TNodeInfo* oNode, int iLocateId);
+    void DataSource1DataChange();
+    bool NodeIstKeineAusnahme(const std::string& sCode, int i5) const;
+    static int EbeneVonCode(const std::string& sCode);
+    // The rule edits.
+    void btnNeuClick();
+    void LoeschenUndSortieren();
+    void btnHochClick();
+    void btnRunterClick();
+    // A "sichtbar?" box of the rule grid clicked: iFilterEbene 3 for the column B3 (1 and 2 for
+    // the columns B1 and B2, which the layout does not show).
+    void SichtbarChanged(int iFilterEbene, int iRow, bool bChecked);
+    void btnAendernClick();
+    void vqm_PAB_1BtnSpeichernClick();
+    void btnExitClick();
+
+    Ui::frmMasterStruktur* ui() const { return m_ui.get(); }
+    TW260TreeModel* TreeModel() const { return m_pTreeModel; }
+    report::MemTable* dxMemData1() const { return m_pMemData1.get(); }
+    report::MemTable* dxMemData2() const { return m_pMemData2.get(); }
+    TCxTabVq* CxTabVq1() const { return m_pCxTabVq1.get(); }
+    TVQM_* VQM_1() const { return m_pVQM; }
+    TNodeInfo* AktNodeInfo() const { return m_oAktNodeInfo; }
+    int LfdSuch() const { return m_iLfdSuch; }
+    int SuchTreffer() const;
+    // The colour of level n (1 to 5) as read at the last initialisation; white for others.
+    TColor LevelColor(int n) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FillTree();
+    void ShowHit(int k);
+    void FocusTreeCentered();
+    void WriteTreeState();
+    void Bewegen(bool bRunter);
+    // The grid row of the rule edits (a row of dxMemData1); -1 when the grid is empty.
+    int AktZeile() const;
+    void EnableHochRunter(int iLfd, int iCount);
+
+    std::unique_ptr<Ui::frmMasterStruktur> m_ui;
+    TW260TreeModel* m_pTreeModel = nullptr;
+    std::unique_ptr<report::MemTable> m_pMemData1;
+    std::unique_ptr<report::MemTable> m_pMemData2;
+    std::unique_ptr<TCxTabVq> m_pCxTabVq1;
+    std::unique_ptr<TCxTabVq> m_pCxTabVq2;
+    TVQM_* m_pVQM = nullptr;
+
+    bool m_bSchonGesucht = false;
+    int m_iLfdSuch = 0;
+    TColor clKopLevel1 = 0, clKopLevel2 = 0, clKopLevel3 = 0, clKopLevel4 = 0, clKopLevel5 = 0;
+    std::unique_ptr<TXList> XLSuch;
+    bool m_bStartup = false;
+    int m_iNr = 0, m_iId = 0, m_iLfd = 0, m_iParent = 0;
+    int m_iEbene = 0;
+    TNodeInfo* m_oAktNodeInfo = nullptr;
+};
+
+// The name of a cost type (10 "Grunderwerb", 20 "Planung", 21 "Eigenleistung", 22
+// "Fremdleistung", 30 "Bauwerk", 31 "Bautechnik", 32 "Maschinentechnik", 33 "E/MSR-Technik"),
+// preceded by its number ("3.1 : ") unless bNurText is set; empty for an unknown code.
+std::string CostTypeText(int iCode, bool bNurText);
+
+}  // namespace vq

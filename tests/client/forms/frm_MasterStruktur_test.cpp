@@ -1,0 +1,818 @@
+// The master-structure form in the test process on a copy of the demo database, driven through
+// its widgets; every change is checked in the database and in the action log.
+#include "frm_MasterStruktur.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "CxTabModel.h"
+#include "TCheckComboBox.h"
+#include "TVQM_.h"
+#include "Tvqm_EDI_.h"
+#include "Tvqm_EDT_.h"
+#include "Tvqm_PAB_.h"
+#include "Tvqm_PageControl.h"
+#include "client_fixture.h"
+#include "cmod_fil.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_Rpc_Client.h"
+#include "cprg_VQ_SQX.h"
+#include "dat_W260Client.h"
+#include "frm_MasterTexte.h"
+#include "frm_StandardTextNeu.h"
+#include "frm_VqMeldung.h"
+#include "frm_W260Client.h"
+#include "mdl_W260Tree.h"
+#include "mem_table.h"
+#include "pas_ParamRpc.h"
+#include "pas_VqTreeMSR.h"
+#include "pas_W260Forms.h"
+#include "recorders.h"
+#include "run_program.h"
+#include "system_info.h"
+#include "ui_frm_MasterStruktur.h"
+#include "ui_frm_MasterTexte.h"
+#include "ui_frm_StandardTextNeu.h"
+
+namespace {
+
+using clienttest::ClientFolder;
+
+// Message boxes recorded; questions answered with yes when told so.
+class Boxes : public testsupport::RecordingNotifier {
+public:
+    bool question(const std::string& t, const std::string& x, bool d) override {
+        testsupport::RecordingNotifier::question(t, x, d);
+        return answer;
+    }
+    bool answer = true;
+};
+
+// With W260_SCREENSHOT_DIR set, keeps a picture of the widget there.
+void Picture(QWidget& w, const char* name) {
+    const char* dir = std::getenv("W260_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    QApplication::processEvents();
+    w.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+}
+
+// Types a text into a widget, one key event per character (also for umlauts).
+void Type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+class MasterStrukturTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { clienttest::EnsureApplication(); }
+    void SetUp() override {
+        f.MakeDemo();
+        f.WriteLogin();
+    }
+    void TearDown() override {
+        form.reset();
+        owner.DestroyComponents();
+    }
+    vq::TDatW260Client* Dat() {
+        if (!dat) dat = new vq::TDatW260Client(&owner, f.uli);
+        return dat;
+    }
+    // The form, shown (and so initialised) on the database as it is now.
+    vq::TfrmMasterStruktur& Form() {
+        Dat();
+        if (!form) {
+            form = std::make_unique<vq::TfrmMasterStruktur>();
+            form->resize(1200, 800);
+            form->show();
+            form->ui()->vqm_PageControl4->setCurrentIndex(2);  // "Regeln bearbeiten"
+        }
+        return *form;
+    }
+    Ui::frmMasterStruktur& ui() { return *Form().ui(); }
+    vq::TW260TreeModel& model() { return *Form().TreeModel(); }
+    QTreeView* tree() { return ui().VTree1; }
+
+    // Selects the tree node with that code as a click would.
+    void Select(const std::string& code) {
+        const QModelIndex i = model().IndexOfCode(code);
+        ASSERT_TRUE(i.isValid()) << code;
+        tree()->scrollTo(i);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(i).center());
+        ASSERT_EQ(CurrentCode(), code);
+    }
+    std::string CurrentCode() {
+        return tree()->currentIndex().data(vq::TW260TreeModel::CodeRole).toString().toStdString();
+    }
+    // The rule grid: value of a field in a row, the row count, the current row.
+    std::string Cell(int row, const char* field) {
+        report::MemTable* m = Form().dxMemData1();
+        return m->valueAt(row, m->findField(field)).asText();
+    }
+    int Rows() { return Form().dxMemData1()->recordCount(); }
+    void SelectRow(int row) {
+        QTableView* grid = ui().cxGrid1;
+        const QModelIndex i = grid->model()->index(row, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
+    }
+    int CurrentRow() { return ui().cxGrid1->currentIndex().row(); }
+    void Click(QPushButton* b) {
+        ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // Rows of a query, each as its columns joined by "|".
+    std::vector<std::string> Query(const std::string& sql, const std::vector<std::string>& cols) {
+        std::vector<std::string> out;
+        f.Run([&](vq::TSQX& sqx) {
+            ASSERT_EQ(sqx.QueryOpen(sql), "") << sql;
+            while (!sqx.Eof()) {
+                std::string row;
+                for (const std::string& c : cols) row += (row.empty() ? "" : "|") + sqx.gS(c);
+                out.push_back(row);
+                sqx.Next();
+            }
+            sqx.QueryClose();
+        });
+        return out;
+    }
+    void Exec(const std::string& sql) {
+        f.Run([&](vq::TSQX& sqx) { ASSERT_EQ(sqx.Execute(sql), "") << sql; });
+    }
+    // "MSR_ID|MSR_Lfd" of the rules of a level below a parent code, in running-number order.
+    std::vector<std::string> Siblings(int level, int parent) {
+        return Query(
+            "SELECT MSR_ID,MSR_Lfd FROM MSR_MasterRegeln WHERE MSR_Ebene=" + std::to_string(level) +
+                " AND MSR_MST_IX_Parent=" + std::to_string(parent) + " ORDER BY MSR_Lfd",
+            {"MSR_ID", "MSR_Lfd"});
+    }
+    // The action log, oldest first: "action|table|record|old|new".
+    std::vector<std::string> Log() {
+        return Query(
+            "SELECT * FROM SYL_Logging ORDER BY SYL_ID",
+            {"SYL_Aktion", "SYL_Tabelle", "SYL_Record_ID", "SYL_Wert_Alt", "SYL_Wert_Neu"});
+    }
+    // The codes of the expanded nodes of the tree view.
+    std::vector<std::string> ExpandedCodes() {
+        std::vector<std::string> out;
+        model().ForEachIndex([&](const QModelIndex& i) {
+            if (tree()->isExpanded(i))
+                out.push_back(i.data(vq::TW260TreeModel::CodeRole).toString().toStdString());
+            return true;
+        });
+        return out;
+    }
+
+    ClientFolder f;
+    Boxes boxes;
+    testsupport::RecordingOpener opener;
+    vq::TComponent owner{nullptr};
+    vq::TDatW260Client* dat = nullptr;
+    std::unique_ptr<vq::TfrmMasterStruktur> form;
+};
+
+TEST_F(MasterStrukturTest, ShowsTheTreeAndTheSelectedRuleWithItsRules) {
+    EXPECT_EQ(Form().GetNameOfForm(), "frmMasterStruktur");
+    // No tree-state file yet: nothing is marked or expanded.
+    EXPECT_FALSE(tree()->currentIndex().isValid());
+    EXPECT_EQ(model().rowCount(), 2);
+    EXPECT_EQ(model().index(0, 0).data().toString().toStdString(), "1 : Kläranlage");
+    EXPECT_FALSE(ui().btnDruckRegeln->isHidden());
+    EXPECT_TRUE(ui().btnDrucken->isHidden());
+    EXPECT_FALSE(ui().btnSucheStarten->isEnabled());
+    EXPECT_FALSE(ui().btnWeitersuchen->isEnabled());
+
+    Select("1.1.1.2");
+    EXPECT_EQ(ui().vqm_EDT_MSE_Code1->VqmText().toStdString(), "1.1.1.2");
+    EXPECT_EQ(ui().vqm_EDT_MSE_Text1->VqmText().toStdString(), "Maschinentechnik");
+    const char* posten[] = {"1", "1", "1", "2", ""};
+    const char* texte[] = {"Kläranlage", "Mechanische Reinigung", "Rechenanlage",
+                           "Maschinentechnik", ""};
+    for (int n = 1; n <= 5; ++n) {
+        auto* p = Form().findChild<vq::Tvqm_EDT_*>(QString("vqm_EDT_Posten%1").arg(n));
+        auto* t = Form().findChild<vq::Tvqm_EDT_*>(QString("vqm_EDT_Text%1").arg(n));
+        EXPECT_EQ(p->VqmText().toStdString(), posten[n - 1]) << n;
+        EXPECT_EQ(t->VqmText().toStdString(), texte[n - 1]) << n;
+        EXPECT_EQ(p->StateColorVqm(), Form().LevelColor(n));
+    }
+    EXPECT_EQ(dat->m_clAktColor, Form().LevelColor(4));
+    EXPECT_EQ(dat->m_oMasterTree->MarkedNode, "1.1.1.2");
+    // All level-5 rules below, with their visibility; the hidden ones are not "untergeordnet".
+    ASSERT_EQ(Rows(), 5);
+    std::string nr, sichtbar;
+    for (int r = 0; r < Rows(); ++r) {
+        nr += Cell(r, "Nr") + " ";
+        sichtbar += Cell(r, "B3") == "True" ? "x" : "-";
+    }
+    EXPECT_EQ(nr, "5 6 7 8 9 ");
+    EXPECT_EQ(sichtbar, "x--xx");
+    EXPECT_EQ(Form().dxMemData2()->recordCount(), 3);
+    EXPECT_EQ(ui().cxGrid1->model()->headerData(1, Qt::Horizontal).toString().toStdString(),
+              "sichtbar?");
+    EXPECT_FALSE(ui().btnHoch->isEnabled());
+    EXPECT_TRUE(ui().btnRunter->isEnabled());
+
+    // A level-5 rule has no rules below it: both grids are hidden.
+    Select("1.1.1.2.5");
+    EXPECT_TRUE(ui().grpRegeln->isHidden());
+    EXPECT_TRUE(ui().grpUnter->isHidden());
+    Select("1");
+    EXPECT_FALSE(ui().grpRegeln->isHidden());
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_F(MasterStrukturTest, SearchFindsTextsAndCodesOnTheCheckedLevels) {
+    Form();
+    vq::Tvqm_EDT_* feld = ui().vqm_EDT_SuchBegriff;
+    const auto search = [&](const std::string& term, std::vector<int> levels) {
+        feld->Editor()->clear();
+        Type(feld->Editor(), QString::fromStdString(term));
+        for (int n = 1; n <= 5; ++n)
+            ui().cxCheckComboBox1->SetChecked(n - 1,
+                                              std::count(levels.begin(), levels.end(), n) > 0);
+        boxes.lines.clear();
+        QTest::mouseClick(ui().btnSucheStarten, Qt::LeftButton);
+    };
+    // Every rule whose text holds the term, in any letter case, on the checked levels (none
+    // checked: all levels); a term equal to a code finds that node as well.
+    struct Case {
+        std::string term;
+        std::vector<int> levels;
+        std::function<bool(const vq::TNodeInfo&)> expected;
+    };
+    const auto hasText = [](const char* t) {
+        return [t](const vq::TNodeInfo& n) {
+            return vq::UpperCase(n.m_oMSR->MSR_Text()).find(t) != std::string::npos;
+        };
+    };
+    const Case cases[] = {
+        {"rechen", {}, hasText("RECHEN")},
+        {"  TECHNIK ",
+         {4},
+         [&](const vq::TNodeInfo& n) {
+             return n.m_oMSR->MSR_Ebene() == 4 && hasText("TECHNIK")(n);
+         }},
+        {"rechen",
+         {2, 3},
+         [&](const vq::TNodeInfo& n) {
+             return (n.m_oMSR->MSR_Ebene() == 2 || n.m_oMSR->MSR_Ebene() == 3) &&
+                    hasText("RECHEN")(n);
+         }},
+        {"1.2", {}, [](const vq::TNodeInfo& n) { return n.Code() == "1.2"; }},
+        {"räumer", {}, hasText("RÄUMER")},
+    };
+    for (const Case& c : cases) {
+        search(c.term, c.levels);
+        const vq::TW260& t = *dat->m_oMasterTree;
+        std::vector<std::string> expected;
+        for (int i = 0; i < t.NodeCount(); ++i)
+            if (c.expected(*t.NodeAt(i))) expected.push_back(t.NodeAt(i)->Code());
+        ASSERT_FALSE(expected.empty()) << c.term;
+        EXPECT_EQ(Form().SuchTreffer(), static_cast<int>(expected.size())) << c.term;
+        EXPECT_EQ(CurrentCode(), expected.front()) << c.term;
+        EXPECT_TRUE(boxes.lines.empty()) << c.term;
+        // "&Weitersuchen" walks the hits in display order, the view opening their ancestors.
+        std::vector<std::string> walked{CurrentCode()};
+        while (ui().btnWeitersuchen->isEnabled() && walked.size() < expected.size()) {
+            QTest::mouseClick(ui().btnWeitersuchen, Qt::LeftButton);
+            walked.push_back(CurrentCode());
+            EXPECT_TRUE(tree()->isExpanded(tree()->currentIndex().parent()) ||
+                        !tree()->currentIndex().parent().isValid());
+        }
+        EXPECT_EQ(walked, expected) << c.term;
+        EXPECT_EQ(Form().focusWidget(), tree());
+    }
+    // After the last hit the button stays enabled; pressing it changes nothing.
+    ASSERT_TRUE(ui().btnWeitersuchen->isEnabled());
+    const std::string last = CurrentCode();
+    QTest::mouseClick(ui().btnWeitersuchen, Qt::LeftButton);
+    EXPECT_EQ(CurrentCode(), last);
+
+    // No hit: the warning, and the selection stays.
+    search("gibt es nicht", {});
+    EXPECT_EQ(boxes.lines, std::vector<std::string>{"W|Warnung|Suchbegriff nicht gefunden."});
+    EXPECT_EQ(CurrentCode(), last);
+    // A level without the term's rules: no hit either.
+    search("Kläranlage", {2, 3, 4, 5});
+    EXPECT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(ui().cxCheckComboBox1->ShownText().toStdString(), "E2,E3,E4,E5");
+
+    // An empty (or blank) text disables both buttons.
+    feld->Editor()->clear();
+    Type(feld->Editor(), "   ");
+    EXPECT_FALSE(ui().btnSucheStarten->isEnabled());
+    EXPECT_FALSE(ui().btnWeitersuchen->isEnabled());
+    ui().cxCheckComboBox1->SetChecked(1, false);
+    ui().cxCheckComboBox1->SetChecked(2, false);
+    ui().cxCheckComboBox1->SetChecked(3, false);
+    ui().cxCheckComboBox1->SetChecked(4, false);
+    EXPECT_EQ(ui().cxCheckComboBox1->ShownText().toStdString(), "Alle Ebenen");
+
+    search("rechen", {3, 5});
+    QTest::mouseClick(ui().btnWeitersuchen, Qt::LeftButton);
+    Picture(Form(), "W260Client-masterstruktur-suche.png");
+}
+
+TEST_F(MasterStrukturTest, LevelButtonsExpandAllAndCollapseAll) {
+    Form();
+    Select("1.1.1");
+    tree()->expand(model().IndexOfCode("1.1.1.2"));
+    const auto levelsExpanded = [&]() {
+        std::set<int> levels;
+        model().ForEachIndex([&](const QModelIndex& i) {
+            if (tree()->isExpanded(i)) levels.insert(i.data(vq::TW260TreeModel::LevelRole).toInt());
+            return true;
+        });
+        return levels;
+    };
+    const auto nodesWithChildren = [&](int below) {
+        int n = 0;
+        model().ForEachIndex([&](const QModelIndex& i) {
+            n += model().rowCount(i) > 0 && i.data(vq::TW260TreeModel::LevelRole).toInt() < below;
+            return true;
+        });
+        return n;
+    };
+    // Level 2: every level-1 node open, every level-2 node closed, also one opened further.
+    Click(ui().btx2);
+    EXPECT_EQ(levelsExpanded(), std::set<int>{1});
+    EXPECT_EQ(static_cast<int>(ExpandedCodes().size()), nodesWithChildren(2));
+    EXPECT_FALSE(tree()->isExpanded(model().IndexOfCode("1.1.1.2")));
+    Click(ui().btx4);
+    EXPECT_EQ(levelsExpanded(), (std::set<int>{1, 2, 3}));
+    EXPECT_EQ(static_cast<int>(ExpandedCodes().size()), nodesWithChildren(4));
+    Click(ui().btx1);
+    EXPECT_TRUE(ExpandedCodes().empty());
+    // The hidden buttons do the same.
+    ui().btn3->click();
+    EXPECT_EQ(levelsExpanded(), (std::set<int>{1, 2}));
+
+    Click(ui().btnExpand);
+    EXPECT_EQ(static_cast<int>(ExpandedCodes().size()), nodesWithChildren(6));
+    EXPECT_EQ(CurrentCode(), "1.1.1");
+    EXPECT_EQ(Form().focusWidget(), tree());
+    Click(ui().btnCollapse);
+    EXPECT_TRUE(ExpandedCodes().empty());
+    EXPECT_EQ(CurrentCode(), "1.1.1");
+}
+
+// The tree state (marked node, expanded nodes) is written when the page is left and read when
+// the form is made again for the page.
+TEST_F(MasterStrukturTest, TreeStateIsKeptAcrossAPageChange) {
+    Dat();
+    vq::TfrmW260Client window;
+    window.resize(1200, 800);
+    window.show();
+    QTabWidget* pc = window.PageControl();
+    auto* master = dynamic_cast<vq::TfrmMasterStruktur*>(window.m_oForms->ActiveForm1());
+    ASSERT_NE(master, nullptr);
+    QTreeView* view = master->ui()->VTree1;
+    vq::TW260TreeModel* m = master->TreeModel();
+    view->expand(m->IndexOfCode("2"));
+    view->expand(m->IndexOfCode("1"));
+    view->expand(m->IndexOfCode("1.2"));
+    view->setCurrentIndex(m->IndexOfCode("1.2.3"));
+    master->ui()->vqm_PageControl4->setCurrentIndex(1);
+
+    pc->setCurrentIndex(2);
+    EXPECT_EQ(window.m_oForms->GetActiveForm(1)->GetNameOfForm(), "FrbW260");
+    std::ifstream in(f.temp + vq::FileNameWithExt(os::programPath()) + ".im1", std::ios::binary);
+    std::stringstream state;
+    state << in.rdbuf();
+    // Marked node, then expanded nodes with every node's children before the node.
+    EXPECT_EQ(state.str(), "1.2.3\r\n1.2\r\n1\r\n2\r\n");
+    EXPECT_EQ(f.Inp(vq::FileNameWithExt(os::programPath()), "frmMasterStruktur", "Reiter1"), "2");
+
+    pc->setCurrentIndex(0);
+    master = dynamic_cast<vq::TfrmMasterStruktur*>(window.m_oForms->ActiveForm1());
+    ASSERT_NE(master, nullptr);
+    view = master->ui()->VTree1;
+    m = master->TreeModel();
+    EXPECT_EQ(view->currentIndex(), m->IndexOfCode("1.2.3"));
+    EXPECT_EQ(master->AktNodeInfo(), dat->m_oMasterTree->GetNodeInfo("1.2.3"));
+    for (const char* code : {"1", "1.2", "2"}) EXPECT_TRUE(view->isExpanded(m->IndexOfCode(code)));
+    EXPECT_FALSE(view->isExpanded(m->IndexOfCode("1.1")));
+    EXPECT_EQ(master->ui()->vqm_PageControl4->currentIndex(), 1);
+    EXPECT_EQ(master->ui()->vqm_EDT_MSE_Code1->VqmText().toStdString(), "1.2.3");
+    window.Button1Click();
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_F(MasterStrukturTest, DeleteRenumbersTheSiblingsAndLogs) {
+    // A level-4 rule of another structure under the same parent code must not be renumbered.
+    Exec(
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES "
+        "(900,2,4,9,7,'andere Struktur',1,30,30)");
+    Form();
+    Select("1.1.1");
+    ASSERT_EQ(Rows(), 4);
+    ASSERT_EQ(Siblings(4, 1), (std::vector<std::string>{"18|1", "19|2", "20|3", "21|4", "900|7"}));
+    SelectRow(1);
+    ASSERT_EQ(Cell(1, "ID"), "19");
+
+    // "No" deletes nothing.
+    boxes.answer = false;
+    Click(ui().btnLoeschen);
+    EXPECT_EQ(boxes.lines, std::vector<std::string>{
+                               "Q|Warnung|Wollen Sie wirklich, dass diese Regel gelöscht wird?"});
+    EXPECT_EQ(Siblings(4, 1).size(), 5u);
+
+    boxes.answer = true;
+    Click(ui().btnLoeschen);
+    // The siblings in structure 1 run 1, 2, 3 again; the rule of structure 2 keeps its number.
+    EXPECT_EQ(Siblings(4, 1), (std::vector<std::string>{"18|1", "20|2", "21|3", "900|7"}));
+    EXPECT_TRUE(Query("SELECT MSR_ID FROM MSR_MasterRegeln WHERE MSR_ID=19", {"MSR_ID"}).empty());
+    EXPECT_EQ(Log(), std::vector<std::string>{"DEL|MSR_MasterRegeln|19|Maschinentechnik|"});
+    // The form is built anew: the node stays selected, its grid holds the remaining rules.
+    EXPECT_EQ(CurrentCode(), "1.1.1");
+    EXPECT_EQ(Form().AktNodeInfo(), dat->m_oMasterTree->GetNodeInfo("1.1.1"));
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_EQ(Cell(0, "Lfd"), "1");
+    EXPECT_EQ(Cell(1, "Lfd"), "2");
+    EXPECT_EQ(Cell(2, "Lfd"), "3");
+}
+
+TEST_F(MasterStrukturTest, DeleteOfTheOnlyChildAndOnAnEmptyGrid) {
+    Exec(
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES "
+        "(901,1,1,3,3,'Regenbecken',0,30,30),(902,1,2,7,1,'Becken',3,30,30)");
+    Form();
+    Select("3");
+    ASSERT_EQ(Rows(), 1);
+    Click(ui().btnLoeschen);
+    EXPECT_TRUE(Siblings(2, 3).empty());
+    EXPECT_EQ(Log(), std::vector<std::string>{"DEL|MSR_MasterRegeln|902|Becken|"});
+
+    // Nothing to delete: no question, no statement, no log row.
+    Select("3");
+    ASSERT_EQ(Rows(), 0);
+    boxes.lines.clear();
+    QTest::mouseClick(ui().btnLoeschen, Qt::LeftButton);
+    EXPECT_TRUE(boxes.lines.empty());
+    EXPECT_EQ(Log().size(), 1u);
+}
+
+TEST_F(MasterStrukturTest, MoveUpAndDownSwapsRunningNumbers) {
+    Form();
+    Select("1.1.1");
+    SelectRow(2);
+    ASSERT_EQ(Cell(2, "ID"), "20");
+    Click(ui().btnRunter);
+    EXPECT_EQ(Query("SELECT MSR_ID,MSR_Lfd,MSR_KrzKorr FROM MSR_MasterRegeln WHERE MSR_ID IN "
+                    "(20,21) ORDER BY MSR_ID",
+                    {"MSR_ID", "MSR_Lfd", "MSR_KrzKorr"}),
+              (std::vector<std::string>{"20|4|" + dat->UserLogin1->UserNameForDb(),
+                                        "21|3|" + dat->UserLogin1->UserNameForDb()}));
+    // The record id is the moved rule's id.
+    EXPECT_EQ(Log(), std::vector<std::string>{"MOV|MSR_MasterRegeln|20|3|4"});
+    // The grid shows the new order with the moved rule current; the tree keeps the old one.
+    EXPECT_EQ(Cell(3, "ID"), "20");
+    EXPECT_EQ(CurrentRow(), 3);
+    EXPECT_FALSE(ui().btnRunter->isEnabled());
+    EXPECT_TRUE(ui().btnHoch->isEnabled());
+    EXPECT_EQ(model().IndexOfCode("1.1.1.3").row(), 2);
+
+    Click(ui().btnHoch);
+    Click(ui().btnHoch);
+    EXPECT_EQ(Cell(1, "ID"), "20");
+    EXPECT_EQ(Siblings(4, 1), (std::vector<std::string>{"18|1", "20|2", "19|3", "21|4"}));
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1], "MOV|MSR_MasterRegeln|20|4|3");
+    EXPECT_EQ(log[2], "MOV|MSR_MasterRegeln|20|3|2");
+    // The first row cannot go up; the buttons are disabled there and a click does nothing.
+    SelectRow(0);
+    EXPECT_FALSE(ui().btnHoch->isEnabled());
+    Form().btnHochClick();
+    EXPECT_EQ(Log().size(), 3u);
+    // After "&Aktualisieren" the tree shows the new order.
+    Click(ui().btnAktualisieren);
+    EXPECT_EQ(model().IndexOfCode("1.1.1.3").row(), 1);
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_F(MasterStrukturTest, AMoveWhoseSecondUpdateFailsPutsTheRuleBack) {
+    // Updates of the rule 21 fail.
+    Exec(
+        "CREATE TRIGGER sperre BEFORE UPDATE ON MSR_MasterRegeln WHEN OLD.MSR_ID=21 "
+        "BEGIN SELECT RAISE(ABORT,'Regel gesperrt'); END");
+    Form();
+    Select("1.1.1");
+    SelectRow(2);
+    Click(ui().btnRunter);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(boxes.lines[0].rfind("W|Es ist ein Fehler aufgetreten:|", 0), 0u) << boxes.lines[0];
+    EXPECT_NE(boxes.lines[0].find("Regel gesperrt"), std::string::npos);
+    EXPECT_EQ(Query("SELECT MSR_ID,MSR_Lfd FROM MSR_MasterRegeln WHERE MSR_ID IN (20,21) "
+                    "ORDER BY MSR_ID",
+                    {"MSR_ID", "MSR_Lfd"}),
+              (std::vector<std::string>{"20|3", "21|4"}));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(Cell(2, "ID"), "20");
+}
+
+TEST_F(MasterStrukturTest, VisibilityOnAndOffWritesAndDeletesTheFilterRow) {
+    // A rule made after the program loaded its tables (as by "&Neu" of this session).
+    Form();
+    Exec(
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES "
+        "(903,1,5,17,6,'Neues Element',2,30,30)");
+    Click(ui().btnAktualisieren);
+    Select("1.1.1.2");
+    ASSERT_EQ(Rows(), 6);
+    const auto filters = [&] {
+        return Query(
+            "SELECT FLT_Code,FLT_ErgebnisCode,FLT_FilterCode,FLT_Wert FROM FLT_Filter "
+            "WHERE FLT_ErgebnisCode IN (8,17) ORDER BY FLT_ID",
+            {"FLT_Code", "FLT_ErgebnisCode", "FLT_FilterCode", "FLT_Wert"});
+    };
+    // Click the box of a row, as the user does.
+    const auto clickBox = [&](int row) {
+        QTableView* grid = ui().cxGrid1;
+        const QModelIndex i = grid->model()->index(row, 1);
+        QStyleOptionViewItem opt;
+        opt.initFrom(grid);
+        opt.rect = grid->visualRect(i);
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box =
+            grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+        QApplication::processEvents();
+    };
+    ASSERT_EQ(Cell(3, "Nr"), "8");
+    ASSERT_EQ(Cell(3, "B3"), "True");
+    clickBox(3);
+    EXPECT_EQ(filters(), std::vector<std::string>{"2|8|1|1"});
+    EXPECT_EQ(Cell(3, "B3"), "False");
+    EXPECT_EQ(Form().dxMemData2()->recordCount(), 3);  // 8 is no longer "untergeordnet"
+    clickBox(3);
+    EXPECT_TRUE(filters().empty());
+    EXPECT_EQ(Cell(3, "B3"), "True");
+
+    ASSERT_EQ(Cell(5, "ID"), "903");
+    clickBox(5);
+    EXPECT_EQ(filters(), std::vector<std::string>{"2|17|1|1"});
+    EXPECT_EQ(Cell(5, "B3"), "False");
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].substr(0, 15), "NEW|FLT_Filter|");
+    EXPECT_EQ(log[1].substr(0, 15), "DEL|FLT_Filter|");
+    EXPECT_EQ(log[2].substr(0, 15), "NEW|FLT_Filter|");
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_F(MasterStrukturTest, CostTypesAreSavedIntoTheRuleAlone) {
+    Form();
+    // The cost-type edit is hidden in the layout; shown, it works as follows.
+    ui().btnAendern->show();
+    ui().vqm_PAB_1->show();
+    ui().vqm_PageControl1->show();
+    Select("1.1");
+    SelectRow(1);
+    ASSERT_EQ(Cell(1, "ID"), "9");
+    EXPECT_EQ(ui().vqm_EDI_1->VqmValue(), 30);
+    const auto all = [&] {
+        return Query("SELECT * FROM MSR_MasterRegeln ORDER BY MSR_ID",
+                     {"MSR_ID", "MSR_IX_Kostenart", "MSR_IX_Kostenart2", "MSR_KrzKorr",
+                      "MSR_Standkorr", "MSR_Lfd", "MSR_Text"});
+    };
+    const auto before = all();
+    Click(ui().btnAendern);
+    EXPECT_FALSE(ui().cxGrid1->isEnabled());
+    EXPECT_FALSE(ui().btnNeu->isEnabled());
+    for (auto [edit, value] : {std::pair{ui().vqm_EDI_1, "31"}, std::pair{ui().vqm_EDI_2, "22"}}) {
+        edit->Editor()->selectAll();
+        Type(edit->Editor(), value);
+    }
+    Click(ui().vqm_PAB_1->BtnSpeichern());
+    const auto after = all();
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(Query("SELECT MSR_IX_Kostenart,MSR_IX_Kostenart2 FROM MSR_MasterRegeln WHERE "
+                    "MSR_ID=9",
+                    {"MSR_IX_Kostenart", "MSR_IX_Kostenart2"}),
+              std::vector<std::string>{"31|22"});
+    EXPECT_TRUE(Log().empty());
+    // The grid and the tree in memory know the new values; the edit is over.
+    EXPECT_EQ(CurrentRow(), 1);
+    EXPECT_EQ(Cell(1, "Kostenart"), "31");
+    EXPECT_EQ(dat->m_oMasterTree->GetNodeInfo("1.1.2")->m_oMSR->MSR_IX_Kostenart2(), 22);
+    EXPECT_TRUE(ui().cxGrid1->isEnabled());
+    EXPECT_TRUE(ui().btnNeu->isEnabled());
+    EXPECT_TRUE(boxes.lines.empty());
+    EXPECT_EQ(vq::CostTypeText(31, false), "3.1 : Bautechnik");
+    EXPECT_EQ(vq::CostTypeText(22, true), "Fremdleistung");
+    EXPECT_EQ(vq::CostTypeText(99, false), "");
+}
+
+// The report buttons ask the real report server (a child process in a folder of its own): the
+// catalogue QEB91 and the rules by level QEB94 as PDF, opened by the server with the desktop,
+// and QEB91 as a workbook. A request the server cannot answer shows the response dialog.
+TEST_F(MasterStrukturTest, ReportButtonsAskTheReportServer) {
+    const std::string serverDir = f.tmp.path() + "server/";
+    std::filesystem::create_directories(serverDir + "temp");
+    const std::filesystem::path bin = std::filesystem::path(W260REPO_PROGRAM).parent_path();
+    for (const char* file : {"W260Repo", "Qel103.so"}) {
+        std::error_code ec;
+        std::filesystem::create_hard_link(bin / file, serverDir + file, ec);
+        if (ec) std::filesystem::copy_file(bin / file, serverDir + file);
+    }
+    f.tmp.write("server/W260Repo.uli", "[USERLOGIN]\r\nDIRTEMP=$" + serverDir +
+                                           "temp/\r\nDIRREPO=$" + W260_REPORTS_DIR + "/\r\n");
+    Dat()->UserLogin1->SetRepServer(serverDir + "W260Repo");
+    // What the server hands to the desktop is written into a file.
+    const std::string opened = f.tmp.path() + "geoeffnet.txt";
+    setenv("W260_SHELL_OPEN_LOG", opened.c_str(), 1);
+    vq::TfrmVqMeldung meldung(dat->UserLogin1);
+    std::vector<std::string> dialogs;
+    vq::SetServerResponseView([&](vq::TRpcClient* rpc, bool bFehler) {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<vq::TfrmVqMeldung*>(QApplication::activeModalWidget());
+            if (!d) return;
+            dialogs.push_back(d->windowTitle().toStdString() + "|" +
+                              d->FeldText("vqm_EDT_1").trimmed().toStdString() + "|" +
+                              d->FeldText("vqm_EDT_2").trimmed().toStdString());
+            d->reject();
+        });
+        meldung.ShowServerResponse(rpc, bFehler);
+    });
+    const auto answer = [&] { return *dat->RpcClient1->ParamRpc()->Pr_Response(); };
+    const auto openedFiles = [&] {
+        std::ifstream in(opened);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    };
+    const auto pdfText = [](const std::string& pdf) {
+        return testsupport::runProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"}).stdoutText;
+    };
+
+    Form();
+    Click(ui().btnPDF);
+    ASSERT_EQ(answer().Rc_Code(), 0) << answer().Rc_Text();
+    const std::string qeb91 = answer().Rc_FileName();
+    EXPECT_EQ(vq::UpperCase(vq::FileNameWithExt(qeb91)).substr(0, 5), "QEB91");
+    EXPECT_NE(pdfText(qeb91).find("Rechenanlage"), std::string::npos);
+
+    Click(ui().btnDruckRegeln);
+    ASSERT_EQ(answer().Rc_Code(), 0) << answer().Rc_Text();
+    const std::string qeb94 = answer().Rc_FileName();
+    EXPECT_NE(qeb94, qeb91);
+    EXPECT_NE(pdfText(qeb94).find("Tauchmotorpumpe"), std::string::npos);
+    EXPECT_EQ(openedFiles(), (std::vector<std::string>{qeb91, qeb94}));
+
+    Click(ui().btnAusgabeXls);
+    ASSERT_EQ(answer().Rc_Code(), 0) << answer().Rc_Text();
+    const std::string xlsx = answer().Rc_FileName();
+    ASSERT_EQ(std::filesystem::path(xlsx).extension(), ".xlsx");
+    EXPECT_EQ(openedFiles().size(), 3u);
+    EXPECT_EQ(openedFiles().back(), xlsx);
+    // Read back by an independent reader: every rule text of the catalogue is in a cell.
+    auto cells = testsupport::runProgram("/usr/bin/python3",
+                                         {"-c",
+                                          "import sys, openpyxl\n"
+                                          "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                          "for ws in wb.worksheets:\n"
+                                          "    for row in ws.iter_rows(values_only=True):\n"
+                                          "        for v in row:\n"
+                                          "            if v is not None: print(v)\n",
+                                          xlsx});
+    ASSERT_EQ(cells.exitCode, 0) << cells.stderrText;
+    for (const char* text : {"Kläranlage", "Rechenanlage", "Tauchmotorpumpe"})
+        EXPECT_NE(cells.stdoutText.find(text), std::string::npos) << text;
+    EXPECT_TRUE(dialogs.empty());
+
+    // A server that cannot be started: the response dialog shows the client's message.
+    dat->UserLogin1->SetRepServer(serverDir + "fehlt");
+    dat->UserLogin1->SetRepServer2("");
+    Click(ui().btnPDF);
+    EXPECT_EQ(dialogs,
+              std::vector<std::string>{
+                  "Programm-Rückmeldung|Reportserver konnte nicht angesprochen werden.|QEB91"});
+    EXPECT_EQ(openedFiles().size(), 3u);
+    vq::SetServerResponseView(nullptr);
+    unsetenv("W260_SHELL_OPEN_LOG");
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+// The right mouse button (no key held) on "Druck Re&geln" opens the report menu for QEB94 at the
+// button's top left corner, for every user; on "Ausgabe PDF" only on the makers' own machines.
+TEST_F(MasterStrukturTest, RightMouseButtonOpensTheReportMenu) {
+    std::vector<std::string> menus;
+    vq::TRpcClient::SetPopupPresenter([&](vq::TRpcClient& c, int x, int y) {
+        menus.push_back(c.Rm_ReportName + "@" + std::to_string(x) + "," + std::to_string(y));
+    });
+    Form();
+    const auto at = [](QWidget* w) {
+        const QPoint p = w->mapToGlobal(QPoint(0, 0));
+        return std::to_string(p.x()) + "," + std::to_string(p.y());
+    };
+    QTest::mouseClick(ui().btnDruckRegeln, Qt::RightButton);
+    QTest::mouseClick(ui().btnDruckRegeln, Qt::RightButton, Qt::ShiftModifier);
+    QTest::mouseClick(ui().btnPDF, Qt::RightButton);
+    vq::TRpcClient::SetPopupPresenter(nullptr);
+    EXPECT_EQ(menus, std::vector<std::string>{"QEB94@" + at(ui().btnDruckRegeln)});
+    // No request was made.
+    EXPECT_TRUE(dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_FileName().empty());
+}
+
+// "&Neu": the standard-text dialog, in it a new standard text of the next level, taken over as
+// the new rule; the tree is built anew with it.
+TEST_F(MasterStrukturTest, NewRuleWithANewStandardText) {
+    Form();
+    Select("2");
+    ASSERT_EQ(Rows(), 2);
+    const auto maxId = [&](const char* table, const char* column) {
+        return std::stoi(
+            Query(std::string("SELECT MAX(") + column + ") AS m FROM " + table, {"m"}).front());
+    };
+    const int mst = maxId("MST_MasterTexte", "MST_ID") + 1;
+    const int msr = maxId("MSR_MasterRegeln", "MSR_ID") + 1;
+    bool angelegt = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<vq::TfrmMasterTexte*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto* n = qobject_cast<vq::TfrmStandardTextNeu*>(QApplication::activeModalWidget());
+            ASSERT_NE(n, nullptr);
+            Type(n->ui()->vqm_EDT_3->Editor(), "Regenüberlaufbecken");
+            QTest::mouseClick(n->ui()->Button1, Qt::LeftButton);
+            angelegt = !n->isVisible();
+            if (n->isVisible()) n->reject();
+        });
+        QTest::mouseClick(d->ui()->btnNeu, Qt::LeftButton);
+        QTest::mouseClick(d->ui()->Button2, Qt::LeftButton);
+        if (d->isVisible()) d->reject();
+    });
+    Click(ui().btnNeu);
+    EXPECT_TRUE(angelegt);
+    EXPECT_EQ(Query("SELECT MST_ID,MST_Ebene,MST_Code,MST_Text FROM MST_MasterTexte WHERE MST_ID=" +
+                        std::to_string(mst),
+                    {"MST_ID", "MST_Ebene", "MST_Code", "MST_Text"}),
+              std::vector<std::string>{std::to_string(mst) + "|2|6|Regenüberlaufbecken"});
+    // The new rule goes behind the last child, made from the new text.
+    EXPECT_EQ(
+        Query("SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" + std::to_string(msr),
+              {"MSR_Ebene", "MSR_MST_IX", "MSR_Lfd", "MSR_MST_IX_Parent", "MSR_MST_ID",
+               "MSR_IX_Kostenart", "MSR_Text"}),
+        std::vector<std::string>{"2|6|3|2|" + std::to_string(mst) + "|30|Regenüberlaufbecken"});
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "NEW|MST_MasterTexte|" + std::to_string(mst) + "||Regenüberlaufbecken",
+                         "NEW|MSR_MasterRegeln|" + std::to_string(msr) + "||Regenüberlaufbecken"}));
+    // The form was built anew: the rule is in the tree and in the grid of the selected rule.
+    EXPECT_EQ(CurrentCode(), "2");
+    ASSERT_TRUE(model().IndexOfCode("2.6").isValid());
+    EXPECT_EQ(model().IndexOfCode("2.6").data().toString().toStdString(),
+              "2.6 : Regenüberlaufbecken");
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_EQ(Cell(2, "Text"), "Regenüberlaufbecken");
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+// With no rule at all there is no node to add a level-1 rule to: "&Neu" reports the missing
+// element and nothing is written.
+TEST_F(MasterStrukturTest, AnEmptyCatalogueOffersNoFirstRule) {
+    Exec("DELETE FROM MSR_MasterRegeln");
+    Form();
+    EXPECT_EQ(model().rowCount(), 0);
+    EXPECT_FALSE(ui().btnHoch->isEnabled());
+    Click(ui().btnNeu);
+    EXPECT_EQ(boxes.lines,
+              std::vector<std::string>{"W|Warnung|Systemfehler: Strukturelement nicht gefunden."});
+    EXPECT_TRUE(Query("SELECT MSR_ID FROM MSR_MasterRegeln", {"MSR_ID"}).empty());
+    EXPECT_TRUE(Log().empty());
+    // The other buttons do nothing without a node.
+    boxes.lines.clear();
+    Click(ui().btnLoeschen);
+    Click(ui().btx3);
+    Click(ui().btnAktualisieren);
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+}  // namespace
