@@ -104,6 +104,33 @@ std::string TW260::TreeStateFile() const {
     return ChangeExt(SQX->UserLogin()->GetDirIniInpFile(""), m_bProjektStruktur ? "ip1" : "im1");
 }
 
+std::string TW260::WriteTreeState(const std::function<bool(const TNodeInfo&)>& bIsOpen) const {
+    const std::string file = TreeStateFile();
+    if (file.empty()) return {};
+    std::string text = MarkedNode + "\r\n";
+    std::vector<const TNodeInfo*> open;
+    const auto below = [](const TNodeInfo* node, const TNodeInfo* ancestor) {
+        const std::string& a = ancestor->Code();
+        return node->Code().size() > a.size() && node->Code().compare(0, a.size(), a) == 0 &&
+               node->Code()[a.size()] == '.';
+    };
+    for (const TNodeInfo& node : m_Nodes) {
+        while (!open.empty() && !below(&node, open.back())) {
+            text += open.back()->Code() + "\r\n";
+            open.pop_back();
+        }
+        if (bIsOpen(node)) open.push_back(&node);
+    }
+    while (!open.empty()) {
+        text += open.back()->Code() + "\r\n";
+        open.pop_back();
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return out ? std::string() : "Die Datei " + file + " kann nicht geschrieben werden.";
+}
+
 std::string TW260::Execute() {
     if (!SQX) return "Pointer nicht gesetzt.";
     // The rules are read once, front to back: their rows may stream and need not stay.

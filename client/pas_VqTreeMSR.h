@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +87,10 @@ public:
     const TVQRecord_TABLE_MSR_MasterRegeln* RuleByKey(const std::string& sKey) const;
     // The tree-state file of this tree: the input file with extension "im1" or "ip1".
     std::string TreeStateFile() const;
+    // Writes the tree-state file: line 1 MarkedNode, then the nodes bIsOpen accepts, each
+    // node's children before the node (a node's children are the nodes after it whose code
+    // continues its code). Returns the error text; nothing is written without a file name.
+    std::string WriteTreeState(const std::function<bool(const TNodeInfo&)>& bIsOpen) const;
     // The rule under a sorted node id for a change in memory that follows a change in the
     // database (a move, saved cost types); nullptr when there is none.
     TVQRecord_TABLE_MSR_MasterRegeln* RuleByKeyForChange(const std::string& sKey);

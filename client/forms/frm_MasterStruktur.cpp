@@ -12,7 +12,6 @@
 #include <QTreeView>
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <vector>
 
 #include "CxTabModel.h"
@@ -414,33 +413,15 @@ void TfrmMasterStruktur::FormFini() {
     WriteTreeState();
 }
 
-// Line 1 the marked node, then the expanded nodes, each node's children before the node.
+// The expanded nodes of the view that have children.
 void TfrmMasterStruktur::WriteTreeState() {
     TW260* tree = Baum();
     if (!tree || m_pTreeModel->Tree() != tree) return;
-    const std::string file = tree->TreeStateFile();
-    if (file.empty()) return;
-    std::string content = tree->MarkedNode + "\r\n";
     QTreeView* view = m_ui->VTree1;
-    std::vector<std::pair<QModelIndex, bool>> stack;
-    for (int r = m_pTreeModel->rowCount() - 1; r >= 0; --r)
-        stack.emplace_back(m_pTreeModel->index(r, 0), false);
-    while (!stack.empty()) {
-        auto [index, seen] = stack.back();
-        stack.pop_back();
-        const int kinder = m_pTreeModel->rowCount(index);
-        if (kinder == 0) continue;
-        if (seen) {
-            if (view->isExpanded(index))
-                content += index.data(TW260TreeModel::CodeRole).toString().toStdString() + "\r\n";
-            continue;
-        }
-        stack.emplace_back(index, true);
-        for (int r = kinder - 1; r >= 0; --r)
-            stack.emplace_back(m_pTreeModel->index(r, 0, index), false);
-    }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << content;
+    tree->WriteTreeState([&](const TNodeInfo& node) {
+        const QModelIndex index = m_pTreeModel->IndexOf(&node);
+        return index.isValid() && m_pTreeModel->rowCount(index) > 0 && view->isExpanded(index);
+    });
 }
 
 void TfrmMasterStruktur::FillTree() {

@@ -8,7 +8,6 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTreeView>
-#include <fstream>
 
 #include "NullableCurrencyEdit.h"
 #include "TVQM_.h"
@@ -374,31 +373,8 @@ void TfrmProjektStruktur::FormFini() {
 }
 
 void TfrmProjektStruktur::SchreibeBaumStatus() const {
-    const TW260* tree = Tree();
-    if (!tree) return;
-    const std::string file = tree->TreeStateFile();
-    if (file.empty()) return;
-    // The marked node, then the expanded nodes with every node's children before the node.
-    std::string text = tree->MarkedNode + "\r\n";
-    std::vector<const TNodeInfo*> open;
-    const auto below = [](const TNodeInfo* node, const TNodeInfo* ancestor) {
-        const std::string& a = ancestor->Code();
-        return node->Code().size() > a.size() && node->Code().compare(0, a.size(), a) == 0 &&
-               node->Code()[a.size()] == '.';
-    };
-    for (int i = 0; i < tree->NodeCount(); ++i) {
-        const TNodeInfo* node = tree->NodeAt(i);
-        while (!open.empty() && !below(node, open.back())) {
-            text += open.back()->Code() + "\r\n";
-            open.pop_back();
-        }
-        if (node->Expanded) open.push_back(node);
-    }
-    while (!open.empty()) {
-        text += open.back()->Code() + "\r\n";
-        open.pop_back();
-    }
-    std::ofstream(file, std::ios::binary) << text;
+    if (const TW260* tree = Tree())
+        tree->WriteTreeState([](const TNodeInfo& node) { return node.Expanded; });
 }
 
 void TfrmProjektStruktur::SetNaviModus(bool bOn) {
