@@ -251,7 +251,8 @@ int main(int argc, char** argv) {
     if (n <= 0) return 2;
     const std::string self(exe, static_cast<size_t>(n));
     const std::string count = std::to_string(rows);
-    const bench::Figure b = bench::runMedian({self, "--child", "bare", count, out + ".bare.pdf"}, runs);
+    const bench::Figure b =
+        bench::runMedian({self, "--child", "bare", count, out + ".bare.pdf"}, runs);
     const bench::Figure w =
         bench::runMedian({self, "--child", "whole", count, out + ".whole.pdf"}, runs);
     const bench::Figure f = bench::runMedian({self, "--child", "engine", count, out}, runs);
@@ -262,8 +263,7 @@ int main(int argc, char** argv) {
     std::printf("%d rows, medians of %d runs, each in a child process\n", rows, runs);
     bench::printHeader();
     bench::printRow("report engine: PDF page by page", f, "bare QPdfWriter, same items", b);
-    bench::printRow("report engine: prepared whole, then PDF", w, "bare QPdfWriter, same items",
-                    b);
+    bench::printRow("report engine: prepared whole, then PDF", w, "bare QPdfWriter, same items", b);
     std::printf("page by page:   %s", bench::withoutSeconds(f.output).c_str());
     std::printf("prepared whole: %s", bench::withoutSeconds(w.output).c_str());
     std::printf("bare writer %s", bench::withoutSeconds(b.output).c_str());
