@@ -181,8 +181,7 @@ private:
     const TXObject* recordAt(int p_iIndex) const;
     // The record at the position, made when missing; nullptr outside the list.
     TXObject* recordFor(int p_iIndex);
-    int add(std::string p_sKey, std::shared_ptr<TObject> object,
-            std::unique_ptr<TXObject> record);
+    int add(std::string p_sKey, std::shared_ptr<TObject> object, std::unique_ptr<TXObject> record);
     // Appends an entry under the decimal key of p_iID.
     int addId(int p_iID, std::shared_ptr<TObject> object, std::unique_ptr<TXObject> record);
     const KeySlot* textSlotOf(const std::string& p_sKey) const;

@@ -75,7 +75,10 @@ ResultSet ResultSet::Streaming(std::vector<Column> columns, std::unique_ptr<RowS
 }
 
 ResultSet::ResultSet(const ResultSet& other)
-    : columns_(other.columns_), held_(other.held_), pos_(other.pos_), eof_(other.eof_),
+    : columns_(other.columns_),
+      held_(other.held_),
+      pos_(other.pos_),
+      eof_(other.eof_),
       bof_(other.bof_) {
     other.fetchAll();
     // Rows the other result let go of stay gone, under the same row numbers.

@@ -176,35 +176,44 @@ TEST(XList, IndexAgreesWithALinearSearch) {
 
 // Many ids, repeated and far apart, through appends, deletes anywhere and clears: the index of
 // ids (which moves entries within its table when one goes) finds what a linear search finds.
+// Ids close together are held by their offset, far ones hashed: a pool of each kind is tried.
 TEST(XList, IdsAgreeWithALinearSearch) {
-    std::mt19937 rnd(815);
-    std::vector<int> pool;
-    for (int i = 0; i < 300; ++i) pool.push_back(static_cast<int>(rnd() % 600) - 100);
-    pool.push_back(2147483647);
-    pool.push_back(-2147483647 - 1);
-    TXList l;
-    std::vector<int> model;
-    for (int step = 0; step < 4000; ++step) {
-        const int op = static_cast<int>(rnd() % 100);
-        if (op < 60) {
-            const int id = pool[rnd() % pool.size()];
-            ASSERT_EQ(l.AddIdAndObject(id, nullptr), static_cast<int>(model.size()));
-            model.push_back(id);
-        } else if (op < 99) {
-            const int at = model.empty() ? 0 : static_cast<int>(rnd() % model.size());
-            l.Delete(at);
-            if (!model.empty()) model.erase(model.begin() + at);
-        } else {
-            l.Clear();
-            model.clear();
+    for (const bool farIds : {false, true}) {
+        std::mt19937 rnd(farIds ? 815 : 4711);
+        std::vector<int> pool;
+        for (int i = 0; i < 300; ++i)
+            pool.push_back(farIds ? static_cast<int>(rnd() % 600) - 100
+                                  : static_cast<int>(rnd() % 60) - 10);
+        if (farIds) {
+            pool.push_back(2147483647);
+            pool.push_back(-2147483647 - 1);
         }
-        if (step % 50 != 0 && step < 3900) continue;
-        ASSERT_EQ(l.Count(), static_cast<int>(model.size()));
-        for (int id : pool) {
-            const auto hit = std::find(model.begin(), model.end(), id);
-            const int expected = hit == model.end() ? -1 : static_cast<int>(hit - model.begin());
-            ASSERT_EQ(l.GetIndexById(id), expected) << "step " << step << " id " << id;
-            ASSERT_EQ(l.IndexOf(std::to_string(id)), expected) << "step " << step << " id " << id;
+        TXList l;
+        std::vector<int> model;
+        for (int step = 0; step < 4000; ++step) {
+            const int op = static_cast<int>(rnd() % 100);
+            if (op < 60) {
+                const int id = pool[rnd() % pool.size()];
+                ASSERT_EQ(l.AddIdAndObject(id, nullptr), static_cast<int>(model.size()));
+                model.push_back(id);
+            } else if (op < 99) {
+                const int at = model.empty() ? 0 : static_cast<int>(rnd() % model.size());
+                l.Delete(at);
+                if (!model.empty()) model.erase(model.begin() + at);
+            } else {
+                l.Clear();
+                model.clear();
+            }
+            if (step % 50 != 0 && step < 3900) continue;
+            ASSERT_EQ(l.Count(), static_cast<int>(model.size()));
+            for (int id : pool) {
+                const auto hit = std::find(model.begin(), model.end(), id);
+                const int expected =
+                    hit == model.end() ? -1 : static_cast<int>(hit - model.begin());
+                ASSERT_EQ(l.GetIndexById(id), expected) << "step " << step << " id " << id;
+                ASSERT_EQ(l.IndexOf(std::to_string(id)), expected)
+                    << "step " << step << " id " << id;
+            }
         }
     }
 }
