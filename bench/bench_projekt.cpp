@@ -9,7 +9,9 @@
 //     its ancestors refreshed and repainted), beside the bare UPDATE of that row through the
 //     database component; the median of 25 saves;
 //   - adding an element with its amount and removing it again (rows written with their log
-//     rows, the project rows reloaded after each), beside a bare INSERT and DELETE of a row.
+//     rows, the project rows reloaded after each), beside a bare INSERT and DELETE of a row;
+//   - "++" (every element opened), the short form and the long form again, beside a plain tree
+//     view over the same tree model opened completely.
 //
 //   bench_projekt [<runs, default 3>] [<work folder>]   (default: a new folder, removed after)
 #include <sys/stat.h>
@@ -36,6 +38,7 @@
 #include "cprg_VQ_SQX.h"
 #include "dat_W260Client.h"
 #include "frm_ProjektStruktur.h"
+#include "mdl_W260Tree.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Psr.h"
 #include "pas_W260_Filter.h"
@@ -95,6 +98,30 @@ int Child(const std::string& what, const std::string& dir) {
     auto* dat = new vq::TDatW260Client(&owner, dir + "W260Client.uli");
     if (dat->Abbruch()) return 1;
 
+    if (what == "viewexpand") {
+        // The master-rule tree in a plain tree view over the tree model, opened completely.
+        vq::TW260 tree;
+        tree.SetProjektStruktur(true);
+        tree.m_oW260Filter = dat->m_oW260Filter.get();
+        tree.SQX = dat->SQX1;
+        tree.MaxEbene = 5;
+        tree.StrukturNr = 1;
+        if (!tree.Execute().empty()) return 1;
+        vq::TW260TreeModel model;
+        model.SetTree(&tree);
+        QTreeView view;
+        view.setUniformRowHeights(true);
+        view.setModel(&model);
+        view.resize(600, 700);
+        view.show();
+        QApplication::processEvents();
+        const double start = bench::cpuSeconds();
+        view.expandAll();
+        view.repaint();
+        bench::reportSeconds(bench::cpuSeconds() - start);
+        std::printf("%d nodes\n", tree.NodeCount());
+        return 0;
+    }
     if (what == "tree") {
         const double start = bench::cpuSeconds();
         vq::TW260 tree;
@@ -124,6 +151,21 @@ int Child(const std::string& what, const std::string& dir) {
         return 0;
     }
 
+    if (what == "expand") {
+        const double t = bench::cpuSeconds();
+        QTest::mouseClick(form.ui()->Button5, Qt::LeftButton);  // "++"
+        form.repaint();
+        const double all = bench::cpuSeconds() - t;
+        QTest::mouseClick(form.ui()->btnKurzform, Qt::LeftButton);
+        form.repaint();
+        const double kurz = bench::cpuSeconds() - t - all;
+        QTest::mouseClick(form.ui()->btnKurzform, Qt::LeftButton);
+        form.repaint();
+        bench::reportSeconds(bench::cpuSeconds() - t);
+        std::printf("\"++\" %.3f s, short form %.3f s, long form again %.3f s\n", all, kurz,
+                    bench::cpuSeconds() - t - all - kurz);
+        return 0;
+    }
     // One element in the middle of the project, shown and selected.
     const std::string code = ElementCode(kProjektZeilen / 2 * 99000 / kProjektZeilen);
     QTreeView* view = form.ui()->VTree1;
@@ -232,6 +274,8 @@ int main(int argc, char** argv) {
     pair("save one amount, ancestors refreshed", "save", "update", "bare UPDATE of the row");
     pair("add an element with its amount, remove it", "addremove", "insertdelete",
          "bare INSERT and DELETE of a row");
+    pair("\"++\", short form and long form again", "expand", "viewexpand",
+         "plain tree view: expand all");
     if (argc <= 2) std::filesystem::remove_all(dir);
     return rc;
 }

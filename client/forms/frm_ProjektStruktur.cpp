@@ -102,7 +102,9 @@ public:
     }
     void SetKurzForm(bool b) {
         m_bKurz = b;
-        invalidateFilter();
+        // One new layout for the view: removing and inserting the rows parent by parent would
+        // make the view lay itself out again for every parent of an opened tree.
+        invalidate();
     }
 
 protected:
