@@ -38,8 +38,7 @@ void linkOrCopy(const std::string& from, const std::string& to) {
 // A request for a report (QEB91 as PDF unless told) on the database file; answers the request
 // file's path.
 std::string writeRequest(const std::string& dir, const std::string& db, const std::string& name,
-                         const std::string& reportName = "QEB91",
-                         const std::string& type = "PDF") {
+                         const std::string& reportName = "QEB91", const std::string& type = "PDF") {
     const std::string file = dir + name + ".REP";
     std::string text;
     for (const std::string& line :
@@ -166,9 +165,8 @@ int main(int argc, char** argv) {
                 return;
             }
         }
-        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-            return a.seconds < b.seconds;
-        });
+        std::sort(all.begin(), all.end(),
+                  [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
         bench::Figure f = all[all.size() / 2];
         for (const auto& x : all) f.peakMb = std::max(f.peakMb, x.peakMb);
         const bench::Figure b = bench::runMedian(base, runs);

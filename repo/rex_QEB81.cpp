@@ -112,17 +112,15 @@ std::string TW260::Execute() {
     const TQebRuleColumns columns(*MemTable);
     const int fPsr = MemTable->findField("CALC_PSR");
     const int fWert = MemTable->findField("CALC_Wert");
-    TQebWalk walk(m_SLDaten, MaxEbene,
-                  [&](const TQebRegeln::Rule& rule, const std::string& code) {
-                      if (!m_oW260Filter->IsVisibleE5(code, 0)) return;
-                      const int index = m_XLPsr->IndexOf(code);
-                      MemTable->append();
-                      columns.Set(*MemTable, rule, MaxEbene, code);
-                      MemTable->setField(fPsr, index >= 0);
-                      MemTable->setField(
-                          fWert, index >= 0 ? m_XLPsr->GetDouble1ByIndex(index) : 0.0);
-                      MemTable->post();
-                  });
+    TQebWalk walk(m_SLDaten, MaxEbene, [&](const TQebRegeln::Rule& rule, const std::string& code) {
+        if (!m_oW260Filter->IsVisibleE5(code, 0)) return;
+        const int index = m_XLPsr->IndexOf(code);
+        MemTable->append();
+        columns.Set(*MemTable, rule, MaxEbene, code);
+        MemTable->setField(fPsr, index >= 0);
+        MemTable->setField(fWert, index >= 0 ? m_XLPsr->GetDouble1ByIndex(index) : 0.0);
+        MemTable->post();
+    });
     LfdZeile = walk.Walk(1, 0, 1);
     MemTable->first();
     return {};

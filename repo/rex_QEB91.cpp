@@ -5,10 +5,10 @@
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
-#include "sql_driver.h"
 #include "mem_table.h"
 #include "pas_QEL_XLS_Call.h"
 #include "pas_W260_Filter.h"
+#include "sql_driver.h"
 
 namespace vq {
 
@@ -178,18 +178,16 @@ std::string TW260::Execute() {
     const TQebRuleColumns columns(*MemTable);
 
     TQebWalk* current = nullptr;
-    TQebWalk walk(m_SLDaten, MaxEbene,
-                  [&](const TQebRegeln::Rule& rule, const std::string& code) {
-                      // The filter's answer for the code's first five numbers (i5 = 0 keeps
-                      // the code's own level-5 number).
-                      if (!m_oW260Filter->IsVisibleE5_E3(current->CodePart(3),
-                                                         current->CodePart(4),
-                                                         current->CodePart(5)))
-                          return;
-                      MemTable->append();
-                      columns.Set(*MemTable, rule, MaxEbene, code);
-                      MemTable->post();
-                  });
+    TQebWalk walk(m_SLDaten, MaxEbene, [&](const TQebRegeln::Rule& rule, const std::string& code) {
+        // The filter's answer for the code's first five numbers (i5 = 0 keeps
+        // the code's own level-5 number).
+        if (!m_oW260Filter->IsVisibleE5_E3(current->CodePart(3), current->CodePart(4),
+                                           current->CodePart(5)))
+            return;
+        MemTable->append();
+        columns.Set(*MemTable, rule, MaxEbene, code);
+        MemTable->post();
+    });
     current = &walk;
     LfdZeile = walk.Walk(1, 0, 1);
     MemTable->first();

@@ -65,7 +65,10 @@ double seconds(std::chrono::steady_clock::time_point from) {
 
 // The bare writer: the page layout of the template above drawn straight with QPainter (A4, 1200
 // dpi, the same band heights, page breaks, texts, fill and lines), numbers in the German format.
-int bareWriter(int rows, const std::string& out) {
+// With keepHeap the program sets the heap up as the report programs do (heap_setup.h), so that
+// it pays no more for handing memory back and taking it again than the engine does.
+int bareWriter(int rows, const std::string& out, bool keepHeap) {
+    if (keepHeap) report::KeepFreedMemoryForReuse();
     const double t0 = bench::cpuSeconds();
     report::EnsurePaintingApplication();
     QPdfWriter writer(QString::fromStdString(out));
@@ -80,14 +83,21 @@ int bareWriter(int rows, const std::string& out) {
         f.setPixelSize(static_cast<int>(std::lround(pt * 25.4 / 72.0 * u)));
         f.setBold(bold);
         f.setHintingPreference(QFont::PreferNoHinting);
+        // Latin text without ligatures, as the engine writes it (the same glyphs in the file).
+        f.setStyleStrategy(QFont::PreferNoShaping);
         return f;
     };
     const QFont normal = font(10, false), bold = font(10, true), title = font(12, true),
                 small = font(8, false);
     const QLocale german(QLocale::German, QLocale::Germany);
+    // The font is set only when it changes, as the engine does.
+    const QFont* fontSet = nullptr;
     auto text = [&](double x, double y, double w, double h, const QFont& f, int align,
                     const QString& s) {
-        p.setFont(f);
+        if (fontSet != &f) {
+            p.setFont(f);
+            fontSet = &f;
+        }
         p.drawText(QRectF((x + 0.5) * u, (y + 0.3) * u, (w - 1) * u, (h - 0.6) * u),
                    align | Qt::AlignTop, s);
     };
@@ -240,7 +250,8 @@ int main(int argc, char** argv) {
         const int rows = std::atoi(argv[3]);
         if (std::strcmp(argv[2], "engine") == 0) return engine(rows, argv[4], false);
         if (std::strcmp(argv[2], "whole") == 0) return engine(rows, argv[4], true);
-        if (std::strcmp(argv[2], "bare") == 0) return bareWriter(rows, argv[4]);
+        if (std::strcmp(argv[2], "bare") == 0) return bareWriter(rows, argv[4], false);
+        if (std::strcmp(argv[2], "bare-heap") == 0) return bareWriter(rows, argv[4], true);
         return 2;
     }
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -251,19 +262,23 @@ int main(int argc, char** argv) {
     if (n <= 0) return 2;
     const std::string self(exe, static_cast<size_t>(n));
     const std::string count = std::to_string(rows);
-    const bench::Figure b = bench::runMedian({self, "--child", "bare", count, out + ".bare.pdf"}, runs);
+    const bench::Figure b =
+        bench::runMedian({self, "--child", "bare", count, out + ".bare.pdf"}, runs);
+    const bench::Figure bh =
+        bench::runMedian({self, "--child", "bare-heap", count, out + ".bare.pdf"}, runs);
     const bench::Figure w =
         bench::runMedian({self, "--child", "whole", count, out + ".whole.pdf"}, runs);
     const bench::Figure f = bench::runMedian({self, "--child", "engine", count, out}, runs);
-    if (b.exitCode != 0 || f.exitCode != 0 || w.exitCode != 0) {
+    if (b.exitCode != 0 || bh.exitCode != 0 || f.exitCode != 0 || w.exitCode != 0) {
         std::fprintf(stderr, "bench_report: a child failed\n");
         return 1;
     }
     std::printf("%d rows, medians of %d runs, each in a child process\n", rows, runs);
     bench::printHeader();
     bench::printRow("report engine: PDF page by page", f, "bare QPdfWriter, same items", b);
-    bench::printRow("report engine: prepared whole, then PDF", w, "bare QPdfWriter, same items",
-                    b);
+    bench::printRow("report engine: PDF page by page", f, "the same, heap set up as the engine",
+                    bh);
+    bench::printRow("report engine: prepared whole, then PDF", w, "bare QPdfWriter, same items", b);
     std::printf("page by page:   %s", bench::withoutSeconds(f.output).c_str());
     std::printf("prepared whole: %s", bench::withoutSeconds(w.output).c_str());
     std::printf("bare writer %s", bench::withoutSeconds(b.output).c_str());

@@ -55,8 +55,9 @@ std::string ExportFilter::exportPages(const std::function<std::string(PageSink&)
             if (!file->open(QIODevice::WriteOnly))
                 return "Die Datei \"" + path + "\" kann nicht angelegt werden.";
             writer = filter_.pageWriter(*file);
-            if (!writer) return "Das Format " + std::string(filter_.formatName()) +
-                                " wird nicht seitenweise geschrieben.";
+            if (!writer)
+                return "Das Format " + std::string(filter_.formatName()) +
+                       " wird nicht seitenweise geschrieben.";
             return writer->begin(frame, pageCount);
         }
         std::string page(Page& page) override { return writer->page(page); }

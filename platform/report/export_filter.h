@@ -54,6 +54,7 @@ public:
         virtual std::string page(const Page& page) = 0;
         virtual std::string finish() = 0;
     };
+
 protected:
     // The page writer of the format into the device, for the formats that say writesPageByPage;
     // nullptr (the default) for the others.

@@ -101,22 +101,21 @@ std::string HtmlPageWriter::page(const Page& page) {
                 std::string border = css(it.color);
                 h += "<div class=\"l\" style=\"left:" + mm(x) + ";top:" + mm(y) +
                      ";width:" + mm(std::abs(it.w)) + ";height:" + mm(std::abs(it.h)) +
-                     (it.h == 0 ? ";border-top:" : ";border-left:") + mm(it.lineWidth) +
-                     " solid " + border + "\"></div>\n";
+                     (it.h == 0 ? ";border-top:" : ";border-left:") + mm(it.lineWidth) + " solid " +
+                     border + "\"></div>\n";
                 continue;
             }
             const FontStyle& f = fonts_[static_cast<size_t>(it.font)];
             char size[32];
             std::snprintf(size, sizeof size, "%.1fpt", f.size);
             std::string style = "left:" + mm(it.x) + ";top:" + mm(it.y) + ";width:" + mm(it.w) +
-                                ";height:" + mm(it.h) + ";font-family:'" +
-                                HtmlEscape(f.family) + "',sans-serif;font-size:" + size;
+                                ";height:" + mm(it.h) + ";font-family:'" + HtmlEscape(f.family) +
+                                "',sans-serif;font-size:" + size;
             if (f.bold) style += ";font-weight:bold";
             if (f.italic) style += ";font-style:italic";
             if (f.underline) style += ";text-decoration:underline";
             if (it.align != HAlign::Left)
-                style +=
-                    it.align == HAlign::Center ? ";text-align:center" : ";text-align:right";
+                style += it.align == HAlign::Center ? ";text-align:center" : ";text-align:right";
             if ((it.color & 0xffffffu) != 0) style += ";color:" + css(it.color);
             if ((it.fill >> 24) != 0) style += ";background:" + css(it.fill);
             const std::string edge = mm(it.lineWidth) + " solid " + css(it.color);

@@ -62,9 +62,9 @@ void PagePainter::paint(QPainter& p, const Page& page, double pixelsPerMm) const
     const double u = kUnits;
     // Pen and font change only where an item needs others than the item before: setting them
     // costs more than drawing a short text.
-    int textFont = -1;                 // the font set for texts, -1 none yet
-    std::uint32_t textColor = 0;       // the plain pen set for texts ...
-    bool textPen = false;              // ... when the last pen set was one
+    int textFont = -1;            // the font set for texts, -1 none yet
+    std::uint32_t textColor = 0;  // the plain pen set for texts ...
+    bool textPen = false;         // ... when the last pen set was one
     for (const auto& band : page.bands) {
         for (const auto& it : band.items) {
             auto linePen = [&] {

@@ -96,8 +96,7 @@ std::string Report::exportTo(ExportFilter& filter) {
         clearPrepared();
         return filter.exportPages([this](PageSink& sink) {
             return ReportPreparer::prepare(
-                template_, [this](const std::string& n) { return findTable(n); }, vq::Now(),
-                sink);
+                template_, [this](const std::string& n) { return findTable(n); }, vq::Now(), sink);
         });
     }
     std::string err;

@@ -117,11 +117,11 @@ private:
     int aggFrom_ = 0, aggTo_ = 0;
     double y_ = 0, limit_ = 0;
     bool pageEmpty_ = true;
-    bool counting_ = false;       // the pass that only counts pages
-    PageSink* sink_ = nullptr;    // the pass that draws hands its pages here
-    std::string sinkError_;       // the sink's first error
-    int pageCount_ = 0;           // pages begun in this pass
-    Page current_;                // the page being filled
+    bool counting_ = false;     // the pass that only counts pages
+    PageSink* sink_ = nullptr;  // the pass that draws hands its pages here
+    std::string sinkError_;     // the sink's first error
+    int pageCount_ = 0;         // pages begun in this pass
+    Page current_;              // the page being filled
     PageInfo info_;
     std::vector<std::uint32_t> change_;  // see findGroupChanges
     bool changesFound_ = false;
