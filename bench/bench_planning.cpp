@@ -214,11 +214,8 @@ int main(int argc, char** argv) {
     if (rules < 0) return 1;
     std::printf("generated %d rules in %.2f s; medians of %d runs, each in a child process\n",
                 rules, bench::secondsSince(start), runs);
-    const std::string self = "/proc/self/exe";
-    char exe[4096];
-    const ssize_t n = readlink(self.c_str(), exe, sizeof exe - 1);
-    if (n <= 0) return 1;
-    const std::string program(exe, static_cast<size_t>(n));
+    const std::string program = bench::ownProgram();
+    if (program.empty()) return 1;
 
     bench::printHeader();
     int rc = 0;

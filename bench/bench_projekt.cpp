@@ -89,6 +89,16 @@ double Median(std::vector<double> v) {
 }
 
 // The children: each prints the processor time of its inner work.
+// The master-rule tree of the project structure, as the project-structure form loads it.
+bool LoadTree(vq::TW260& tree, const vq::TDatW260Client& dat) {
+    tree.SetProjektStruktur(true);
+    tree.m_oW260Filter = dat.m_oW260Filter.get();
+    tree.SQX = dat.SQX1;
+    tree.MaxEbene = 5;
+    tree.StrukturNr = 1;
+    return tree.Execute().empty();
+}
+
 int Child(const std::string& what, const std::string& dir) {
     int argc = 1;
     char name[] = "bench_projekt";
@@ -101,12 +111,7 @@ int Child(const std::string& what, const std::string& dir) {
     if (what == "viewexpand") {
         // The master-rule tree in a plain tree view over the tree model, opened completely.
         vq::TW260 tree;
-        tree.SetProjektStruktur(true);
-        tree.m_oW260Filter = dat->m_oW260Filter.get();
-        tree.SQX = dat->SQX1;
-        tree.MaxEbene = 5;
-        tree.StrukturNr = 1;
-        if (!tree.Execute().empty()) return 1;
+        if (!LoadTree(tree, *dat)) return 1;
         vq::TW260TreeModel model;
         model.SetTree(&tree);
         QTreeView view;
@@ -125,12 +130,7 @@ int Child(const std::string& what, const std::string& dir) {
     if (what == "tree") {
         const double start = bench::cpuSeconds();
         vq::TW260 tree;
-        tree.SetProjektStruktur(true);
-        tree.m_oW260Filter = dat->m_oW260Filter.get();
-        tree.SQX = dat->SQX1;
-        tree.MaxEbene = 5;
-        tree.StrukturNr = 1;
-        if (!tree.Execute().empty()) return 1;
+        if (!LoadTree(tree, *dat)) return 1;
         bench::reportSeconds(bench::cpuSeconds() - start);
         std::printf("%d nodes\n", tree.NodeCount());
         return 0;
@@ -253,10 +253,8 @@ int main(int argc, char** argv) {
                 "a child process\n",
                 rules, kProjektZeilen, bench::secondsSince(start), runs);
 
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return 1;
-    const std::string program(exe, static_cast<size_t>(n));
+    const std::string program = bench::ownProgram();
+    if (program.empty()) return 1;
     bench::printHeader();
     int rc = 0;
     auto pair = [&](const char* what, const char* mine, const char* base, const char* baseName) {

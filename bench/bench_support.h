@@ -41,6 +41,13 @@ inline double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Processor time of this process so far (all threads).
+// The path of this benchmark program, for starting it again as a child; "" when unknown.
+inline std::string ownProgram() {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    return n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+}
+
 inline double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);

@@ -12,7 +12,9 @@
 #include "cmod_Ini.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
+#include "dat_W260Client.h"
 #include "db_scripts.h"
+#include "recorders.h"
 #include "run_program.h"
 #include "sqlite_connection.h"
 #include "temp_dir.h"
@@ -105,6 +107,39 @@ struct ClientFolder {
         vq::TIniFile ini(temp + program + ".inp");
         return ini.ReadString(section, key, "<fehlt>");
     }
+};
+
+// A test on the demo database with the client's data module on it (dat); the message boxes go
+// to boxes (a recording notifier).
+template <class Boxes = testsupport::RecordingNotifier>
+class DemoClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureApplication(); }
+    void SetUp() override {
+        f.MakeDemo();
+        f.WriteLogin();
+        dat = new vq::TDatW260Client(&owner, f.uli);
+        ASSERT_FALSE(dat->Abbruch());
+    }
+
+    ClientFolder f;
+    Boxes boxes;
+    vq::TComponent owner{nullptr};
+    vq::TDatW260Client* dat = nullptr;
+};
+
+// Records, while it lives or until Stop, whether each report-server answer the client shows is
+// an error.
+struct ServerResponses {
+    ServerResponses() {
+        vq::SetServerResponseView([this](vq::TRpcClient*, bool bFehler) { seen.push_back(bFehler); });
+    }
+    ~ServerResponses() { Stop(); }
+    ServerResponses(const ServerResponses&) = delete;
+    ServerResponses& operator=(const ServerResponses&) = delete;
+    void Stop() { vq::SetServerResponseView(nullptr); }
+
+    std::vector<bool> seen;
 };
 
 }  // namespace clienttest

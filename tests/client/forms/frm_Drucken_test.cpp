@@ -25,23 +25,14 @@
 
 namespace {
 
-using clienttest::ClientFolder;
-
 // With W260_SCREENSHOT_DIR set, keeps a picture of the form there.
 void Picture(QWidget& form, const char* name) {
     const char* dir = std::getenv("W260_SCREENSHOT_DIR");
     if (dir && *dir) form.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
 }
 
-class PrintAndLogTest : public ::testing::Test {
+class PrintAndLogTest : public clienttest::DemoClientTest<> {
 protected:
-    static void SetUpTestSuite() { clienttest::EnsureApplication(); }
-    void SetUp() override {
-        f.MakeDemo();
-        f.WriteLogin();
-        dat = new vq::TDatW260Client(&owner, f.uli);
-        ASSERT_FALSE(dat->Abbruch());
-    }
     // The text shown in a grid cell.
     static std::string Cell(QTableView* grid, int row, int column) {
         return grid->model()->index(row, column).data().toString().toStdString();
@@ -50,10 +41,6 @@ protected:
         return grid->model()->headerData(column, Qt::Horizontal).toString().toStdString();
     }
 
-    ClientFolder f;
-    testsupport::RecordingNotifier boxes;
-    vq::TComponent owner{nullptr};
-    vq::TDatW260Client* dat = nullptr;
 };
 
 TEST_F(PrintAndLogTest, LogFormListsTheNewestActionFirstAndReloadsOnEveryShowing) {
@@ -100,9 +87,7 @@ TEST_F(PrintAndLogTest, LogFormListsTheNewestActionFirstAndReloadsOnEveryShowing
 
 TEST_F(PrintAndLogTest, PrintFormListsTheStandardTextsAndAsksTheReportServer) {
     dat->UserLogin1->SetRepServer(f.ReportServer());
-    std::vector<bool> responses;
-    vq::SetServerResponseView(
-        [&](vq::TRpcClient*, bool bFehler) { responses.push_back(bFehler); });
+    clienttest::ServerResponses responses;
 
     vq::TfrmDrucken form;
     EXPECT_EQ(form.windowTitle().toStdString(), "Ausgabe von Berichten");
@@ -130,8 +115,8 @@ TEST_F(PrintAndLogTest, PrintFormListsTheStandardTextsAndAsksTheReportServer) {
     form.ui()->PageControl1->setCurrentIndex(0);
 
     QTest::mouseClick(form.ui()->Button1, Qt::LeftButton);
-    vq::SetServerResponseView(nullptr);
-    ASSERT_EQ(responses, std::vector<bool>{false});
+    responses.Stop();
+    ASSERT_EQ(responses.seen, std::vector<bool>{false});
     const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
     EXPECT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
     const std::string pdf = answer.Rc_FileName();

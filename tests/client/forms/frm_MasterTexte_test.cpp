@@ -33,8 +33,6 @@
 
 namespace {
 
-using clienttest::ClientFolder;
-
 // Message boxes as "<W|Q>|title|text"; questions are answered with `antwort`.
 class Boxes : public os::Notifier {
 public:
@@ -90,14 +88,11 @@ std::string Text(int n) {
     return s;
 }
 
-class StandardTexteTest : public ::testing::Test {
+class StandardTexteTest : public clienttest::DemoClientTest<Boxes> {
 protected:
-    static void SetUpTestSuite() { clienttest::EnsureApplication(); }
     void SetUp() override {
-        f.MakeDemo();
-        f.WriteLogin();
-        dat = new vq::TDatW260Client(&owner, f.uli);
-        ASSERT_FALSE(dat->Abbruch());
+        DemoClientTest::SetUp();
+        if (HasFatalFailure()) return;
         dat->UserLogin1->SetUserNameCalc(vq::ucFixNameFromHere);
         dat->UserLogin1->SetUserNameForDbFix("MM");
         BaueBaum();
@@ -188,10 +183,6 @@ protected:
         QTest::keyClick(w, key);
     }
 
-    ClientFolder f;
-    Boxes boxes;
-    vq::TComponent owner{nullptr};
-    vq::TDatW260Client* dat = nullptr;
     std::unique_ptr<vq::TfrmMasterTexte> form;
     std::unique_ptr<vq::TfrmStandardTextNeu> neu;
 };

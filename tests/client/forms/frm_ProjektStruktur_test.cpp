@@ -35,7 +35,6 @@
 
 namespace {
 
-using clienttest::ClientFolder;
 using vq::TfrmProjektStruktur;
 
 // One row of PSR_ProjektStruktur or of the action log, as text.
@@ -49,14 +48,11 @@ std::ostream& operator<<(std::ostream& o, const Zeile& z) {
     return o << z.id << " " << z.code << " " << z.betrag;
 }
 
-class ProjektStrukturTest : public ::testing::Test {
+class ProjektStrukturTest : public clienttest::DemoClientTest<> {
 protected:
-    static void SetUpTestSuite() { clienttest::EnsureApplication(); }
     void SetUp() override {
-        f.MakeDemo();
-        f.WriteLogin();
-        dat = new vq::TDatW260Client(&owner, f.uli);
-        ASSERT_FALSE(dat->Abbruch());
+        DemoClientTest::SetUp();
+        if (HasFatalFailure()) return;
         Open();
     }
     void Open() {
@@ -147,10 +143,6 @@ protected:
         return out;
     }
 
-    ClientFolder f;
-    testsupport::RecordingNotifier boxes;
-    vq::TComponent owner{nullptr};
-    vq::TDatW260Client* dat = nullptr;
     std::unique_ptr<TfrmProjektStruktur> form;
 };
 
@@ -488,9 +480,7 @@ TEST_F(ProjektStrukturTest, ShortFormAndTreeStateAcrossReopening) {
 
 TEST_F(ProjektStrukturTest, ProjectWorkbookFromTheReportServerShowsAmountsAndSums) {
     dat->UserLogin1->SetRepServer(f.ReportServer());
-    std::vector<bool> responses;
-    vq::SetServerResponseView(
-        [&](vq::TRpcClient*, bool bFehler) { responses.push_back(bFehler); });
+    clienttest::ServerResponses responses;
     auto* ui = form->ui();
     // A new element and a changed amount, then the workbook.
     Click("2.5");
@@ -502,8 +492,8 @@ TEST_F(ProjektStrukturTest, ProjectWorkbookFromTheReportServerShowsAmountsAndSum
     Type("400000");
     Press(ui->btnspeichern);
     Press(ui->btnAusgabeXls);
-    vq::SetServerResponseView(nullptr);
-    ASSERT_EQ(responses, std::vector<bool>{false});
+    responses.Stop();
+    ASSERT_EQ(responses.seen, std::vector<bool>{false});
     const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
     ASSERT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
     const std::string book = answer.Rc_FileName();
