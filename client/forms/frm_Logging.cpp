@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "CxTabModel.h"
+#include "GridSpalten.h"
 #include "cmod_sys.h"
 #include "cprg_FormSaver.h"
 #include "cprg_VQ_CxTab.h"
@@ -59,13 +60,7 @@ TfrmLogging::TfrmLogging(QWidget* parent)
     m_pCxTabVq->SetCxGrid(m_ui->cxGrid1);
     m_pCxTabVq->SetIniSection("FRMLOGGING");
     if (DatW260Client) m_pCxTabVq->SetSQX(DatW260Client->SQX1);
-    int column = 0;
-    for (const Spalte& s : kSpalten) {
-        if (s.caption)
-            m_pCxTabVq->DataSource()->SetColumnCaption(s.field, QString::fromUtf8(s.caption));
-        if (s.width > 0) m_ui->cxGrid1->setColumnWidth(column, s.width);
-        m_ui->cxGrid1->setColumnHidden(column++, s.caption == nullptr);
-    }
+    ZeigeSpalten(*m_pCxTabVq, m_ui->cxGrid1, kSpalten);
     SetGridStyleVqGrau(m_ui->cxGrid1);
     m_pFormSaver = new TFormSaver(this);
     if (DatW260Client) m_pFormSaver->SetUserLogin(DatW260Client->UserLogin1);

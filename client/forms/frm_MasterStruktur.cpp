@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CxTabModel.h"
+#include "GridSpalten.h"
 #include "TCheckComboBox.h"
 #include "TVQM_.h"
 #include "Tvqm_EDI_.h"
@@ -121,12 +122,7 @@ void DefineGrid(report::MemTable& mem, TCxTabVq& binder, QTableView* grid,
     binder.SetMemData(&mem);
     binder.SetCxGrid(grid);
     if (TSQX* sqx = Sqx()) binder.SetSQX(sqx);
-    int column = 0;
-    for (const Spalte& s : spalten) {
-        if (s.caption) binder.DataSource()->SetColumnCaption(s.field, QString::fromUtf8(s.caption));
-        if (s.width > 0) grid->setColumnWidth(column, s.width);
-        grid->setColumnHidden(column++, s.caption == nullptr);
-    }
+    ZeigeSpalten(binder, grid, spalten);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->hide();
     SetGridStyleVqGrau(grid);

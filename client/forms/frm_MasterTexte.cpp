@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "CxTabModel.h"
+#include "GridSpalten.h"
 #include "TVQM_.h"
 #include "Tvqm_EDT_.h"
 #include "Tvqm_PAB_.h"
@@ -87,13 +88,7 @@ TfrmMasterTexte::TfrmMasterTexte(QWidget* parent)
     m_pCxTabVq->SetMemData(m_pMemData.get());
     m_pCxTabVq->SetCxGrid(m_ui->cxGrid1);
     if (DatW260Client) m_pCxTabVq->SetSQX(DatW260Client->SQX1);
-    int column = 0;
-    for (const Spalte& s : kSpalten) {
-        if (s.caption)
-            m_pCxTabVq->DataSource()->SetColumnCaption(s.field, QString::fromUtf8(s.caption));
-        if (s.width > 0) m_ui->cxGrid1->setColumnWidth(column, s.width);
-        m_ui->cxGrid1->setColumnHidden(column++, s.caption == nullptr);
-    }
+    ZeigeSpalten(*m_pCxTabVq, m_ui->cxGrid1, kSpalten);
     m_ui->cxGrid1->horizontalHeader()->setStretchLastSection(true);
     SetGridStyleVqGrau(m_ui->cxGrid1);
     connect(m_ui->cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
