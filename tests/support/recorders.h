@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 namespace testsupport {
 
 // Records message boxes as "<W|E|I|Q>|title|text" and installs itself for its lifetime.
+// Questions get answer, or without one their default.
 class RecordingNotifier : public os::Notifier {
 public:
     RecordingNotifier() { os::setNotifier(this); }
@@ -18,9 +20,10 @@ public:
     void information(const std::string& t, const std::string& x) override { add("I", t, x); }
     bool question(const std::string& t, const std::string& x, bool d) override {
         add("Q", t, x);
-        return d;
+        return answer.value_or(d);
     }
     std::vector<std::string> lines;
+    std::optional<bool> answer;
 
 private:
     void add(const std::string& k, const std::string& t, const std::string& x) {

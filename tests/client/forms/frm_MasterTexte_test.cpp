@@ -33,27 +33,6 @@
 
 namespace {
 
-// Message boxes as "<W|Q>|title|text"; questions are answered with `antwort`.
-class Boxes : public os::Notifier {
-public:
-    Boxes() { os::setNotifier(this); }
-    ~Boxes() override { os::setNotifier(nullptr); }
-    void warning(const std::string& t, const std::string& x) override { add("W", t, x); }
-    void error(const std::string& t, const std::string& x) override { add("E", t, x); }
-    void information(const std::string& t, const std::string& x) override { add("I", t, x); }
-    bool question(const std::string& t, const std::string& x, bool) override {
-        add("Q", t, x);
-        return antwort;
-    }
-    std::vector<std::string> lines;
-    bool antwort = true;
-
-private:
-    void add(const std::string& k, const std::string& t, const std::string& x) {
-        lines.push_back(k + "|" + t + "|" + x);
-    }
-};
-
 // With W260_SCREENSHOT_DIR set, keeps a picture of the form there.
 void Picture(QWidget& form, const char* name) {
     const char* dir = std::getenv("W260_SCREENSHOT_DIR");
@@ -88,11 +67,12 @@ std::string Text(int n) {
     return s;
 }
 
-class StandardTexteTest : public clienttest::DemoClientTest<Boxes> {
+class StandardTexteTest : public clienttest::DemoClientTest<> {
 protected:
     void SetUp() override {
         DemoClientTest::SetUp();
         if (HasFatalFailure()) return;
+        boxes.answer = true;  // questions are answered with yes unless a test says otherwise
         dat->UserLogin1->SetUserNameCalc(vq::ucFixNameFromHere);
         dat->UserLogin1->SetUserNameForDbFix("MM");
         BaueBaum();
@@ -431,12 +411,12 @@ TEST_F(StandardTexteTest, DeletesOnlyTextsNoRuleIsMadeFrom) {
     // Unused: asked first; No keeps it, Yes deletes it.
     boxes.lines.clear();
     Waehle(2);
-    boxes.antwort = false;
+    boxes.answer = false;
     QTest::mouseClick(ui->btnLoeschen, Qt::LeftButton);
     EXPECT_EQ(boxes.lines, std::vector<std::string>{
                                "Q|Warnung|Wollen Sie wirklich, dass dieser Text gelöscht wird?"});
     EXPECT_EQ(Anzahl("MST_MasterTexte WHERE MST_ID=38"), 1);
-    boxes.antwort = true;
+    boxes.answer = true;
     QTest::mouseClick(ui->btnLoeschen, Qt::LeftButton);
     EXPECT_EQ(Anzahl("MST_MasterTexte WHERE MST_ID=38"), 0);
     EXPECT_EQ(Anzahl("MST_MasterTexte"), 37);
