@@ -93,6 +93,15 @@ int plainRead(const std::string& file, bool withTree) {
     return 0;
 }
 
+// The master-rule tree over the loaded tables, as the client loads it.
+bool LoadTree(vq::TW260& tree, vq::TSQX* sqx, vq::TW260Filter& filter) {
+    tree.SQX = sqx;
+    tree.m_oW260Filter = &filter;
+    tree.MaxEbene = 5;
+    tree.StrukturNr = 1;
+    return tree.Execute().empty();
+}
+
 int layer(const std::string& file, bool withTree) {
     const double start = bench::cpuSeconds();
     vq::TSQX* sqx = bench::openDatabase(file);
@@ -102,11 +111,7 @@ int layer(const std::string& file, bool withTree) {
     int visited = 0, nodes = 0;
     if (withTree) {
         vq::TW260 tree;
-        tree.SQX = sqx;
-        tree.m_oW260Filter = &filter;
-        tree.MaxEbene = 5;
-        tree.StrukturNr = 1;
-        if (!tree.Execute().empty()) return 1;
+        if (!LoadTree(tree, sqx, filter)) return 1;
         visited = tree.LfdZeile;
         nodes = tree.NodeCount();
         bench::reportSeconds(bench::cpuSeconds() - start);
@@ -134,11 +139,7 @@ int listing(const std::string& file) {
     vq::TW260Filter filter(sqx);
     filter.Execute();
     vq::TW260 tree;
-    tree.SQX = sqx;
-    tree.m_oW260Filter = &filter;
-    tree.MaxEbene = 5;
-    tree.StrukturNr = 1;
-    if (!tree.Execute().empty()) return 1;
+    if (!LoadTree(tree, sqx, filter)) return 1;
     std::string out;
     const vq::TXList& msr = filter.XMSR();
     for (int i = 0; i < msr.Count(); ++i) {
