@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 
 #include "pas_W260_Filter.h"
 #include "planning_fixture.h"
@@ -151,6 +154,32 @@ TEST_P(TreeTest, TreeStateFileMarksAndExpands) {
     tree = build();
     EXPECT_TRUE(tree->GetNodeInfo("3")->Marked);
     EXPECT_FALSE(tree->GetNodeInfo("3")->Expanded);
+}
+
+// Written back: the marked node, then the chosen nodes with each node's children first; 3.12
+// follows 3.1 without being its child. Reading the file again gives the same state.
+TEST_P(TreeTest, TreeStateFileWrittenChildrenFirstReadsBack) {
+    rule(1, 3, 0, 1, "A");
+    rule(2, 1, 3, 1, "A1");
+    rule(3, 7, 1, 1, "A17");
+    rule(2, 12, 3, 2, "A12");
+    rule(3, 5, 12, 1, "A125");
+    rule(1, 4, 0, 2, "B");
+    login->SetDirTemp(tmp.path());
+    auto tree = build();
+    tree->MarkedNode = "3.12.5";
+    const std::set<std::string> open = {"3", "3.1", "3.12", "4"};
+    ASSERT_EQ(tree->WriteTreeState([&](const TNodeInfo& n) { return open.count(n.Code()) > 0; }),
+              "");
+    std::ifstream in(tree->TreeStateFile(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "3.12.5\r\n3.1\r\n3.12\r\n3\r\n4\r\n");
+    tree = build();
+    std::set<std::string> expanded;
+    for (int i = 0; i < tree->NodeCount(); ++i)
+        if (tree->NodeAt(i)->Expanded) expanded.insert(tree->NodeAt(i)->Code());
+    EXPECT_EQ(expanded, open);
+    EXPECT_TRUE(tree->GetNodeInfo("3.12.5")->Marked);
 }
 
 // A sibling group reaching running number 1000: the numbers share the key "*", so the walk
