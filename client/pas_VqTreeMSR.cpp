@@ -86,8 +86,8 @@ const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKey(const std::string& sKey
     return RuleAt(ebene, vg, lfd);
 }
 
-TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKeyForChange(const std::string& sKey) {
-    return const_cast<TVQRecord_TABLE_MSR_MasterRegeln*>(RuleByKey(sKey));
+TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleAtForChange(int iEbene, int iVg, int iLfd) {
+    return const_cast<TVQRecord_TABLE_MSR_MasterRegeln*>(RuleAt(iEbene, iVg, iLfd));
 }
 
 void TW260::RekeyRules() {

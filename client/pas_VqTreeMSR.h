@@ -85,15 +85,17 @@ public:
     TNodeInfo* NodeAt(int i) const { return &m_Nodes[static_cast<std::size_t>(i)]; }
     // The rule stored under a sorted node id (the first one when several share it).
     const TVQRecord_TABLE_MSR_MasterRegeln* RuleByKey(const std::string& sKey) const;
+    // The rule stored under SortedNodeId(iEbene, iVg, iLfd), found without the text key.
+    const TVQRecord_TABLE_MSR_MasterRegeln* RuleAt(int iEbene, int iVg, int iLfd) const;
     // The tree-state file of this tree: the input file with extension "im1" or "ip1".
     std::string TreeStateFile() const;
     // Writes the tree-state file: line 1 MarkedNode, then the nodes bIsOpen accepts, each
     // node's children before the node (a node's children are the nodes after it whose code
     // continues its code). Returns the error text; nothing is written without a file name.
     std::string WriteTreeState(const std::function<bool(const TNodeInfo&)>& bIsOpen) const;
-    // The rule under a sorted node id for a change in memory that follows a change in the
-    // database (a move, saved cost types); nullptr when there is none.
-    TVQRecord_TABLE_MSR_MasterRegeln* RuleByKeyForChange(const std::string& sKey);
+    // The rule under SortedNodeId(iEbene, iVg, iLfd) for a change in memory that follows a
+    // change in the database (a move, saved cost types); nullptr when there is none.
+    TVQRecord_TABLE_MSR_MasterRegeln* RuleAtForChange(int iEbene, int iVg, int iLfd);
     // Files every rule anew under the key of its level, parent code and running number, in load
     // order (after running numbers were changed in memory). The nodes stay as they are.
     void RekeyRules();
@@ -113,8 +115,6 @@ public:
 
 private:
     void BuildNodes(int iEbene, int iVg);
-    // The rule stored under SortedNodeId(iEbene, iVg, iLfd), found without the text key.
-    const TVQRecord_TABLE_MSR_MasterRegeln* RuleAt(int iEbene, int iVg, int iLfd) const;
     friend class TNodeInfo;
 
     bool m_bProjektStruktur = false;

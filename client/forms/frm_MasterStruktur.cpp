@@ -655,7 +655,7 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
     int locate = -1;
     for (int n = 1;; ++n) {
         const TVQRecord_TABLE_MSR_MasterRegeln* kind =
-            tree->RuleByKey(TW260::SortedNodeId(regel.MSR_Ebene() + 1, regel.MSR_MST_IX(), n));
+            tree->RuleAt(regel.MSR_Ebene() + 1, regel.MSR_MST_IX(), n);
         if (!kind) break;
         if (kind->MSR_ID() == iLocateId && iLocateId != 0) locate = m_pMemData1->recordCount();
         for (report::MemTable* mem : {m_pMemData1.get(), m_pMemData2.get()}) {
@@ -814,10 +814,8 @@ void TfrmMasterStruktur::Bewegen(bool bRunter) {
         return;
     const int ebene = m_iEbene + 1;
     const int parent = m_oAktNodeInfo->m_oMSR->MSR_MST_IX();
-    TVQRecord_TABLE_MSR_MasterRegeln* nachbar =
-        tree->RuleByKeyForChange(TW260::SortedNodeId(ebene, parent, t));
-    TVQRecord_TABLE_MSR_MasterRegeln* regel =
-        tree->RuleByKeyForChange(TW260::SortedNodeId(ebene, parent, n));
+    TVQRecord_TABLE_MSR_MasterRegeln* nachbar = tree->RuleAtForChange(ebene, parent, t);
+    TVQRecord_TABLE_MSR_MasterRegeln* regel = tree->RuleAtForChange(ebene, parent, n);
     if (!nachbar || !regel) return;
 
     std::string error = VerschiebeRegel(sqx, id, t);
@@ -879,8 +877,7 @@ void TfrmMasterStruktur::vqm_PAB_1BtnSpeichernClick() {
         return;
     }
     if (TVQRecord_TABLE_MSR_MasterRegeln* regel =
-            tree ? tree->RuleByKeyForChange(TW260::SortedNodeId(m_iEbene + 1, m_iParent, m_iLfd))
-                 : nullptr) {
+            tree ? tree->RuleAtForChange(m_iEbene + 1, m_iParent, m_iLfd) : nullptr) {
         regel->SetMSR_IX_Kostenart(k1);
         regel->SetMSR_IX_Kostenart2(k2);
     }

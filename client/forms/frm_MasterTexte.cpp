@@ -212,7 +212,7 @@ void TfrmMasterTexte::FormActivate() {
     int i = 1;
     for (; tree; ++i) {
         const TVQRecord_TABLE_MSR_MasterRegeln* kind =
-            tree->RuleByKey(TW260::SortedNodeId(regel.MSR_Ebene() + 1, regel.MSR_MST_IX(), i));
+            tree->RuleAt(regel.MSR_Ebene() + 1, regel.MSR_MST_IX(), i);
         if (!kind) break;
         benutzt.insert(kind->MSR_MST_IX());
     }
