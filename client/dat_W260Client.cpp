@@ -218,10 +218,10 @@ std::string PsrZeileEinfuegen(const std::string& sCode, double rBetrag, int& iNe
     iNeueId = 0;
     if (!DatW260Client) return "Das Datenmodul fehlt.";
     TSQX* sqx = DatW260Client->SQX1;
-    int iMax = 0;
-    if (!sqx->TryGetMaxValue("PSR_ProjektStruktur", "PSR_ID", iMax)) return sqx->ErrorText();
-    const int id = iMax + 1;
-    const std::string error = sqx->Execute(
+    int id = 0;
+    std::string error = NaechsteId(sqx, "PSR_ProjektStruktur", "PSR_ID", id);
+    if (!error.empty()) return error;
+    error = sqx->Execute(
         "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,PSR_KrzKorr)"
         " VALUES (" +
         sqx->vI(id) + "," + sqx->vS(sCode) + "," + sqx->vR(rBetrag) + "," + sqx->vD(Now()) +
