@@ -109,12 +109,6 @@ print('\n'.join(cells))
                               "<Datum>");
 }
 
-int pdfPages(const std::string& pdf) {
-    const std::string info = bench::outputOf({"/usr/bin/pdfinfo", pdf});
-    const auto at = info.find("Pages:");
-    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,7 +171,7 @@ int main(int argc, char** argv) {
             return;
         }
         bench::printRow(what, f, baseName, b);
-        std::printf("    %d pages\n", pdfPages(pdf));
+        std::printf("    %d pages\n", bench::pdfPages(pdf));
         bench::checkReference(name + "_" + std::to_string(db == demo ? 0 : rules) + ".txt",
                               pdfText(pdf));
     };

@@ -192,4 +192,11 @@ inline std::string outputOf(const std::vector<std::string>& args) {
     return f.exitCode == 0 ? f.output : std::string();
 }
 
+// The page count of a PDF as pdfinfo reads it; 0 when it cannot.
+inline int pdfPages(const std::string& pdf) {
+    const std::string info = outputOf({"/usr/bin/pdfinfo", pdf});
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
 }  // namespace bench

@@ -1,11 +1,5 @@
 #include "pas_ParamRpc.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 #include <utility>
 #include <vector>

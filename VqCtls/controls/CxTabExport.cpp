@@ -152,11 +152,6 @@ std::string writeXlsx(const TCxTabModel& m, const std::vector<TCxTabExportColumn
     return {};
 }
 
-QString htmlEscape(const QString& s) {
-    QString out = s.toHtmlEscaped();
-    return out;
-}
-
 std::string writeText(const std::string& path, const QByteArray& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return "Die Datei \"" + path + "\" kann nicht angelegt werden.";
@@ -174,7 +169,7 @@ std::string writeHtml(const TCxTabModel& m, const std::vector<TCxTabExportColumn
         "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
         "<title>Tabelle</title>\r\n</head>\r\n<body>\r\n"
         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n<thead>\r\n<tr>");
-    for (const auto& c : cols) html += "<th>" + htmlEscape(c.caption) + "</th>";
+    for (const auto& c : cols) html += "<th>" + c.caption.toHtmlEscaped() + "</th>";
     html += QStringLiteral("</tr>\r\n</thead>\r\n<tbody>\r\n");
     const int rows = m.rowCount();
     for (int r = 0; r < rows; ++r) {
@@ -184,7 +179,7 @@ std::string writeHtml(const TCxTabModel& m, const std::vector<TCxTabExportColumn
             const QString text = TCxTabModel::DisplayText(m.Cell(r, c.column), type);
             const bool right = TCxTabModel::IsNumeric(type) || TCxTabModel::IsDate(type);
             html += right ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
-            html += htmlEscape(text) + QStringLiteral("</td>");
+            html += text.toHtmlEscaped() + QStringLiteral("</td>");
         }
         html += QStringLiteral("</tr>\r\n");
     }

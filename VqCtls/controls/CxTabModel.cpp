@@ -269,10 +269,9 @@ void TCxTabModel::sortRows() {
     // Keys are taken once per row, so that a comparison does no conversion; equal keys keep
     // the table's order (ascending and descending alike).
     std::sort(m_Rows.begin(), m_Rows.end());
-    if (IsNumeric(type) || IsDate(type) || isBoolean(type)) {
-        std::vector<double> keys(m_Rows.size());
-        for (size_t i = 0; i < m_Rows.size(); ++i)
-            keys[i] = numberKey(m_pTable->valueAt(m_Rows[i], col));
+    auto sortBy = [&](auto keyOf) {
+        std::vector<decltype(keyOf(0))> keys(m_Rows.size());
+        for (size_t i = 0; i < m_Rows.size(); ++i) keys[i] = keyOf(m_Rows[i]);
         std::vector<size_t> idx(m_Rows.size());
         std::iota(idx.begin(), idx.end(), 0);
         std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
@@ -281,19 +280,13 @@ void TCxTabModel::sortRows() {
         std::vector<int> rows(m_Rows.size());
         for (size_t i = 0; i < idx.size(); ++i) rows[i] = m_Rows[idx[i]];
         m_Rows.swap(rows);
-    } else {
-        std::vector<QString> keys(m_Rows.size());
-        for (size_t i = 0; i < m_Rows.size(); ++i)
-            keys[i] = DisplayText(m_pTable->valueAt(m_Rows[i], col), type).toCaseFolded();
-        std::vector<size_t> idx(m_Rows.size());
-        std::iota(idx.begin(), idx.end(), 0);
-        std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) {
-            return desc ? keys[b] < keys[a] : keys[a] < keys[b];
+    };
+    if (IsNumeric(type) || IsDate(type) || isBoolean(type))
+        sortBy([&](int row) { return numberKey(m_pTable->valueAt(row, col)); });
+    else
+        sortBy([&](int row) {
+            return DisplayText(m_pTable->valueAt(row, col), type).toCaseFolded();
         });
-        std::vector<int> rows(m_Rows.size());
-        for (size_t i = 0; i < idx.size(); ++i) rows[i] = m_Rows[idx[i]];
-        m_Rows.swap(rows);
-    }
 }
 
 }  // namespace vq

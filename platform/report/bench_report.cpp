@@ -237,12 +237,6 @@ std::string pdfText(const std::string& pdf) {
         std::regex_replace(text, std::regex(R"(\d\d\.\d\d\.\d\d\d\d)"), "<Datum>"));
 }
 
-int pdfPages(const std::string& pdf) {
-    const std::string info = bench::outputOf({"/usr/bin/pdfinfo", pdf});
-    const auto at = info.find("Pages:");
-    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,8 +276,8 @@ int main(int argc, char** argv) {
     std::printf("page by page:   %s", bench::withoutSeconds(f.output).c_str());
     std::printf("prepared whole: %s", bench::withoutSeconds(w.output).c_str());
     std::printf("bare writer %s", bench::withoutSeconds(b.output).c_str());
-    std::printf("pages: report engine %d, bare writer %d\n", pdfPages(out),
-                pdfPages(out + ".bare.pdf"));
+    std::printf("pages: report engine %d, bare writer %d\n", bench::pdfPages(out),
+                bench::pdfPages(out + ".bare.pdf"));
     // Both ways of the engine give the same document.
     const std::string text = pdfText(out);
     std::printf("page by page and prepared whole: %s PDF text\n",

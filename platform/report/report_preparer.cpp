@@ -529,15 +529,16 @@ void Layout::pass(int totalPages) {
         }
         // A group's header stays with its first row and its footer with its last: when the
         // headers that start here, the row and the footers that follow it do not fit on the
-        // rest of the page, they all begin the next one.
-        if (levels && !pageEmpty_) {
+        // rest of the page, they all begin the next one. A row inside a group, where none
+        // begins or ends, needs no look ahead: printing it breaks the page when it does not fit.
+        const size_t ending = r + 1 < n ? change[static_cast<size_t>(r + 1)] : 0;
+        if ((level < levels || ending < levels) && !pageEmpty_) {
             master_->moveTo(r);
             double need = 0;
             for (size_t g = level; g < levels; ++g)
                 need += measure(groups_[g].header, r, groupEnd(r, g));
             const double row = measure(masterBand_, 0, n);
             need += row;
-            const size_t ending = r + 1 < n ? change[static_cast<size_t>(r + 1)] : 0;
             if (row > 0)
                 for (size_t g = levels; g-- > ending;)
                     need += measure(groups_[g].footer, g >= level ? r : groupStart_[g], r + 1);

@@ -40,6 +40,16 @@ protected:
         return out;
     }
 
+    // Table S with rows (i, 'Ti') for i = 1..n.
+    void createNumbered(int n) {
+        exec("CREATE TABLE S (A INTEGER, B VARCHAR(20))");
+        std::string script = "BEGIN;";
+        for (int i = 1; i <= n; ++i)
+            script += "INSERT INTO S VALUES (" + std::to_string(i) + ",'T" + std::to_string(i) +
+                      "');";
+        ASSERT_EQ(db.executeScript(script + "COMMIT;"), "");
+    }
+
     testsupport::TempDir dir;
     std::string file = dir.path() + "w260.mdb";
     SqliteConnection db{file};
@@ -291,11 +301,7 @@ TEST_F(SqliteFile, TwoConnectionsShareTheFile) {
 // its end or closed, so that another program can write. Elsewhere a result is read whole, and one
 // kept open for browsing never holds the file.
 TEST_F(SqliteFile, LongResultsStreamWithTheRowsOfTheirOpening) {
-    exec("CREATE TABLE S (A INTEGER, B VARCHAR(20))");
-    std::string script = "BEGIN;";
-    for (int i = 1; i <= 1000; ++i)
-        script += "INSERT INTO S VALUES (" + std::to_string(i) + ",'T" + std::to_string(i) + "');";
-    ASSERT_EQ(db.executeScript(script + "COMMIT;"), "");
+    ASSERT_NO_FATAL_FAILURE(createNumbered(1000));
     SqliteConnection other(file);
     ASSERT_EQ(other.open(), "");
 
@@ -337,16 +343,11 @@ TEST_F(SqliteFile, LongResultsStreamWithTheRowsOfTheirOpening) {
     EXPECT_EQ(part.value(1).asText(), "andere");
 }
 
-}  // namespace
 // A result read once holds only the rows from the start of its cursor's block on: every row still
 // comes in order with its values, row numbers and the record count count every row, and the rows
 // let go of are no longer found. An inner scope that keeps its rows decides for its own queries.
 TEST_F(SqliteFile, ResultReadOnceLetsGoOfTheRowsBehindItsCursor) {
-    exec("CREATE TABLE S (A INTEGER, B VARCHAR(20))");
-    std::string script = "BEGIN;";
-    for (int i = 1; i <= 1000; ++i)
-        script += "INSERT INTO S VALUES (" + std::to_string(i) + ",'T" + std::to_string(i) + "');";
-    ASSERT_EQ(db.executeScript(script + "COMMIT;"), "");
+    ASSERT_NO_FATAL_FAILURE(createNumbered(1000));
 
     StreamingScope once(StreamingScope::Rows::ReadOnce);
     EXPECT_TRUE(StreamingScope::readOnce());
@@ -398,4 +399,5 @@ TEST_F(SqliteFile, ResultReadOnceLetsGoOfTheRowsBehindItsCursor) {
     EXPECT_TRUE(StreamingScope::readOnce());
 }
 
+}  // namespace
 }  // namespace sqldrv
