@@ -210,6 +210,26 @@ std::string TSQX::Execute(const std::string& SQL) {
     VQ_FORWARD_TEXT(Execute(SQL));
 }
 
+std::string TSQX::TransactionStart() {
+    LogDebugInfo("SQX.TransactionStart");
+    bool started = false;
+    VQ_FORWARD_TEXT(TransactionStart(started));
+}
+
+std::string TSQX::TransactionCommit() {
+    LogDebugInfo("SQX.TransactionCommit");
+    VQ_FORWARD_TEXT(TransactionCommit());
+}
+
+std::string TSQX::TransactionRollback() {
+    LogDebugInfo("SQX.TransactionRollback");
+    VQ_FORWARD_TEXT(TransactionRollback());
+}
+
+bool TSQX::InTransaction() const { return m_oSQY && m_oSQY->InTransaction(); }
+
+long long TSQX::RowsAffected() { return m_oSQY ? m_oSQY->RowsAffected() : -1; }
+
 std::string TSQX::ExecuteScript(const std::string& SQL) {
     LogDebugInfo(SQL);
     VQ_FORWARD_TEXT(ExecuteScript(SQL));

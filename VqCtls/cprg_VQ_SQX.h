@@ -86,6 +86,16 @@ public:
     std::string QueryActivate(const std::string& SQL);
     std::string QueryDeActivate();
 
+    // A transaction around the row changes that follow, ended by TransactionCommit or
+    // TransactionRollback. Where the engine has none, TransactionStart succeeds without one
+    // (InTransaction stays false) and each statement stands on its own. Error texts as Execute.
+    std::string TransactionStart();
+    std::string TransactionCommit();
+    std::string TransactionRollback();
+    bool InTransaction() const;
+    // The rows the last Execute inserted, deleted or matched; -1 when the engine cannot tell.
+    long long RowsAffected();
+
     // Row loop: QueryBegin, then QueryGetRecord delivers row 1, 2, ... and false at the end.
     bool QueryBegin(const std::string& SQL, bool bMeldung);
     bool QueryGetRecord();

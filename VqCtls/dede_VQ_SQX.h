@@ -94,6 +94,20 @@ public:
     virtual bool LocateS(const std::string& sFeld, const std::string& sWert) = 0;
     virtual bool LocateX(const std::string& sFeld, const std::string& sWert) = 0;
 
+    // A transaction around the row changes that follow (no schema change runs inside it),
+    // ended by TransactionCommit or TransactionRollback. bStarted tells whether one was started:
+    // a back end without transactions answers success with bStarted false, and each statement
+    // then stands on its own. Each returns the error text of the call.
+    virtual std::string TransactionStart(bool& bStarted) {
+        bStarted = false;
+        return {};
+    }
+    virtual std::string TransactionCommit() { return {}; }
+    virtual std::string TransactionRollback() { return {}; }
+    bool InTransaction() const { return m_bInTransaction; }
+    // The rows the last Execute inserted, deleted or matched; -1 when the back end cannot tell.
+    virtual long long RowsAffected() { return -1; }
+
     // Catalogue: tables, the columns and indexes of one table.
     virtual void TableInit() {}
     virtual void TableFini() {}
@@ -169,6 +183,7 @@ public:
 protected:
     // The unit that declares the provider class: the module field of its error lines.
     virtual std::string UnitName() const = 0;
+    void SetInTransaction(bool b) { m_bInTransaction = b; }
 
 private:
     std::string m_sDbType;
@@ -180,6 +195,7 @@ private:
     std::string m_sProvider;
     std::string m_sErrorText;
     bool m_bLocated = false;
+    bool m_bInTransaction = false;
     std::string m_sSID;
     int m_iPort = 0;
     bool m_bDirekt = false;

@@ -156,6 +156,7 @@ std::string TSQY_Common::DatabaseInit() {
 }
 
 std::string TSQY_Common::DatabaseFini() {
+    SetInTransaction(false);
     FieldFini();
     m_Query.reset();
     m_bQueryOpen = false;
@@ -276,6 +277,48 @@ std::string TSQY_Common::DisableControls() {
     return Guard("DisableControls");
 }
 
+// --- transactions ----------------------------------------------------------------------------
+
+std::string TSQY_Common::TransactionStart(bool& bStarted) {
+    bStarted = false;
+    SetErrorText("");
+    if (!m_Connection) return ReportError(kNoConnection, Fn("TransactionStart"));
+    if (InTransaction()) return ReportError("Es läuft bereits eine Transaktion.", Fn("TransactionStart"));
+    const std::string error = m_Connection->beginWrite();
+    if (error == sqldrv::Connection::kNoTransactions) return {};
+    if (!error.empty()) return ReportError(error, Fn("TransactionStart"));
+    SetInTransaction(true);
+    bStarted = true;
+    return {};
+}
+
+std::string TSQY_Common::TransactionCommit() {
+    SetErrorText("");
+    if (!InTransaction()) return {};
+    SetInTransaction(false);
+    const std::string error =
+        m_Connection ? m_Connection->commit() : std::string(kNoConnection);
+    if (!error.empty()) {
+        // What the commit could not write must not stay pending for later statements.
+        if (m_Connection) m_Connection->rollback();
+        return ReportError(error, Fn("TransactionCommit"));
+    }
+    return {};
+}
+
+std::string TSQY_Common::TransactionRollback() {
+    SetErrorText("");
+    if (!InTransaction()) return {};
+    SetInTransaction(false);
+    const std::string error =
+        m_Connection ? m_Connection->rollback() : std::string(kNoConnection);
+    return error.empty() ? error : ReportError(error, Fn("TransactionRollback"));
+}
+
+long long TSQY_Common::RowsAffected() {
+    return m_Connection ? m_Connection->rowsAffected() : -1;
+}
+
 // --- cursor -----------------------------------------------------------------------------------
 
 std::string TSQY_Common::CursorStep(const std::string& sOperation,
@@ -283,7 +326,13 @@ std::string TSQY_Common::CursorStep(const std::string& sOperation,
     std::string g = Guard(sOperation);
     if (!g.empty()) return g;
     if (!QueryIsOpen()) return ReportError(kNotOpen, Fn(sOperation));
-    (Cursor()->*step)();
+    sqldrv::ResultSet* rs = Cursor();
+    const bool hadError = !rs->error().empty();
+    (rs->*step)();
+    // Rows that could not be read end the result early: the caller must not take the rows read
+    // so far for all of them. The failure is reported at the move that met it.
+    if (!hadError && !rs->error().empty())
+        return ReportError(StatementError(rs->error(), m_sQuerySQL), Fn(sOperation));
     return {};
 }
 

@@ -81,6 +81,13 @@ public:
     bool LocateS(const std::string& sFeld, const std::string& sWert) override;
     bool LocateX(const std::string& sFeld, const std::string& sWert) override;
 
+    // Transactions of the connection (beginWrite, commit, rollback); a connection without them
+    // leaves each statement on its own. Closing the connection ends an open transaction.
+    std::string TransactionStart(bool& bStarted) override;
+    std::string TransactionCommit() override;
+    std::string TransactionRollback() override;
+    long long RowsAffected() override;
+
     void TableInit() override;
     void TableFini() override;
     int TableCount() override;

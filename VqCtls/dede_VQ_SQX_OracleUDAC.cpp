@@ -202,6 +202,8 @@ std::string TSQY_OracleUDAC::Guard(const std::string& sOperation) {
 
 std::string TSQY_OracleUDAC::RunWithCommit(const std::string& p_sSQL) {
     std::string s = Trim(p_sSQL);
+    // Inside a transaction the statement waits for the transaction's commit.
+    if (InTransaction()) return Connection()->executeScript(s);
     const bool block = UpperCase(StrLeft(s, 7)) == "DECLARE";
     if (!block && UpperCase(StrLeft(s, 6)) != "COMMIT") {
         if (s.empty() || s.back() != ';') s += ";";

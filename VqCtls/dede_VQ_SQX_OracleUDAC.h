@@ -110,7 +110,8 @@ private:
     sqldrv::OdbcSettings Settings();
     // Clears ErrorText; "Session-Pointer nicht gesetzt." when there is no session.
     std::string CheckSession(const std::string& sFunction);
-    // Runs the statement as Execute does; the engine's error, not reported.
+    // Runs the statement as Execute does (inside a transaction without its own commit); the
+    // engine's error, not reported.
     std::string RunWithCommit(const std::string& p_sSQL);
     // A fresh query object opened on p_sSQL; a failure is reported and drops it again.
     std::string OpenFreshQuery(const std::string& p_sSQL);

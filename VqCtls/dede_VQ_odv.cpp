@@ -385,16 +385,17 @@ std::string TVQList::LoadRecords(TSQX& oSQX, const std::string& p_Where, const s
     // (Not the record count, which would read all rows before the first is used.)
     if (!oSQX.Eof()) {
         TVQRowReader reader(oSQX, recordClass);
-        while (!oSQX.Eof()) {
+        while (error.empty() && !oSQX.Eof()) {
             std::shared_ptr<TVQRecord> record = recordClass.Create();
             record->SetVqList(this);
             record->FillFromRow(reader);
             AddRecord(std::move(record));
-            // A cursor that cannot move would never reach the end.
-            if (!oSQX.Next().empty()) break;
+            error = oSQX.Next();
         }
     }
     oSQX.QueryClose();
+    // Rows that could not all be read fail the list, as a failed query does.
+    if (!error.empty()) ClearList();
     return error;
 }
 

@@ -214,127 +214,6 @@ std::string LogMove(const std::string& sTabelle, int iRecord, const std::string&
     return LogStructureAction("MOV", sTabelle, iRecord, sWertAlt, sWertNeu);
 }
 
-std::string PsrZeileEinfuegen(const std::string& sCode, double rBetrag, int& iNeueId) {
-    iNeueId = 0;
-    if (!DatW260Client) return "Das Datenmodul fehlt.";
-    TSQX* sqx = DatW260Client->SQX1;
-    int id = 0;
-    std::string error = NaechsteId(sqx, "PSR_ProjektStruktur", "PSR_ID", id);
-    if (!error.empty()) return error;
-    error = sqx->Execute(
-        "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,PSR_KrzKorr)"
-        " VALUES (" +
-        sqx->vI(id) + "," + sqx->vS(sCode) + "," + sqx->vR(rBetrag) + "," + sqx->vD(Now()) +
-        "," + sqx->vS("W260") + ")");
-    if (error.empty()) iNeueId = id;
-    return error;
-}
-
-std::string PsrBetragSpeichern(int iPsrId, double rBetrag) {
-    if (!DatW260Client) return "Das Datenmodul fehlt.";
-    TSQX* sqx = DatW260Client->SQX1;
-    return sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + sqx->vR(rBetrag) +
-                        " WHERE PSR_ID=" + sqx->vI(iPsrId));
-}
-
-std::string PsrZeileLoeschen(int iPsrId) {
-    if (!DatW260Client) return "Das Datenmodul fehlt.";
-    TSQX* sqx = DatW260Client->SQX1;
-    return sqx->Execute("DELETE FROM PSR_ProjektStruktur WHERE PSR_ID=" + sqx->vI(iPsrId));
-}
-
-std::string OpenActionLog(TSQX* oSQX) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->QueryOpen("SELECT * FROM SYL_Logging ORDER BY SYL_Standkorr DESC");
-}
-
-std::string OpenMasterTexte(TSQX* oSQX) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->QueryOpen("SELECT * FROM MST_MasterTexte ORDER BY MST_Ebene,MST_Code");
-}
-
-std::string OpenStandardTexte(TSQX* oSQX, int iStrukt, int iEbene) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->QueryOpen("SELECT * FROM MST_MasterTexte WHERE (MST_Nr_Struktur=" +
-                           oSQX->vI(iStrukt) + ") AND (MST_Ebene=" + oSQX->vI(iEbene) +
-                           ") ORDER BY MST_Code");
-}
-
-std::string NeueStandardTextNummer(TSQX* oSQX, int iStrukt, int iEbene, int& iNummer) {
-    iNummer = 0;
-    if (!oSQX) return "Die Datenbank fehlt.";
-    std::string sError = oSQX->QueryOpen(
-        "SELECT MAX(MST_Code) AS maxy FROM MST_MasterTexte WHERE (MST_Nr_Struktur=" +
-        oSQX->vI(iStrukt) + ") AND (MST_Ebene=" + oSQX->vI(iEbene) + ")");
-    if (!sError.empty()) return sError;
-    // A level without texts reads as NULL, that is 0.
-    iNummer = oSQX->gI("maxy") + 1;
-    oSQX->QueryClose();
-    return {};
-}
-
-std::string ZaehleRegelnZuText(TSQX* oSQX, int iMstId, int& iAnzahl) {
-    iAnzahl = 0;
-    if (!oSQX) return "Die Datenbank fehlt.";
-    std::string sError = oSQX->QueryOpen(
-        "SELECT COUNT(*) as anzy FROM MSR_MasterRegeln WHERE MSR_MST_ID=" + oSQX->vI(iMstId));
-    if (!sError.empty()) return sError;
-    iAnzahl = oSQX->gI("anzy");
-    oSQX->QueryClose();
-    return {};
-}
-
-std::string NaechsteId(TSQX* oSQX, const std::string& sTable, const std::string& sVar, int& iId) {
-    iId = 0;
-    if (!oSQX) return "Die Datenbank fehlt.";
-    int iMax = 0;
-    if (!oSQX->TryGetMaxValue(sTable, sVar, iMax)) {
-        const std::string sError = oSQX->ErrorText();
-        return sError.empty() ? "Der größte Wert von " + sVar + " ist nicht lesbar." : sError;
-    }
-    iId = iMax + 1;
-    return {};
-}
-
-std::string InsertStandardText(TSQX* oSQX, int iId, int iStrukt, int iEbene, int iCode,
-                               const std::string& sText, TDateTime dStandkorr,
-                               const std::string& sKrzKorr) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->Execute(
-        "INSERT INTO MST_MasterTexte "
-        "(MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text,MST_Standkorr,MST_KrzKorr) VALUES (" +
-        oSQX->vI(iId) + "," + oSQX->vI(iStrukt) + "," + oSQX->vI(iEbene) + "," + oSQX->vI(iCode) +
-        "," + oSQX->vS(sText) + "," + oSQX->vD(dStandkorr) + "," + oSQX->vS(sKrzKorr) + ")");
-}
-
-std::string UpdateStandardText(TSQX* oSQX, int iId, const std::string& sText,
-                               const std::string& sKrzKorr, TDateTime dStandkorr) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->Execute("UPDATE MST_MasterTexte SET MST_Text=" + oSQX->vS(sText) +
-                         ",MST_KrzKorr=" + oSQX->vS(sKrzKorr) +
-                         ",MST_Standkorr=" + oSQX->vD(dStandkorr) +
-                         " WHERE MST_ID=" + oSQX->vI(iId));
-}
-
-std::string DeleteStandardText(TSQX* oSQX, int iId) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->Execute("DELETE FROM MST_MasterTexte WHERE MST_ID=" + oSQX->vI(iId));
-}
-
-std::string InsertMasterRegel(TSQX* oSQX, const TVQRecord_TABLE_MSR_MasterRegeln& r) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->Execute(
-        "INSERT INTO MSR_MasterRegeln "
-        "(MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,"
-        "MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID,MSR_Standkorr,MSR_KrzKorr) VALUES (" +
-        oSQX->vI(r.MSR_ID()) + "," + oSQX->vI(r.MSR_Nr_Struktur()) + "," +
-        oSQX->vI(r.MSR_Ebene()) + "," + oSQX->vI(r.MSR_MST_IX()) + "," + oSQX->vI(r.MSR_Lfd()) +
-        "," + oSQX->vS(r.MSR_Text()) + "," + oSQX->vI(r.MSR_MST_IX_Parent()) + "," +
-        oSQX->vI(r.MSR_IX_Kostenart()) + "," + oSQX->vI(r.MSR_IX_Kostenart2()) + "," +
-        oSQX->vI(r.MSR_MST_ID()) + "," + oSQX->vD(r.MSR_Standkorr()) + "," +
-        oSQX->vS(r.MSR_KrzKorr()) + ")");
-}
-
 int StandardTextMaxLaenge() {
     const TVQListClass& cls = TVQList_TABLE_MST_MasterTexte::Class();
     return StrToIntSafe(cls.ClassGetSizByNr(cls.ClassGetVarIndex("MST_Text")));
@@ -349,24 +228,16 @@ std::string StandardTextZuLang(const std::string& sText) {
            ".$$Bitte kürzen Sie den Text.";
 }
 
-void LoadGridRows(TSQX* oSQX, const std::function<std::string(TSQX*)>& fOpen,
-                  report::MemTable& oMemData, TCxTabModel& oModel,
-                  const std::function<void(TSQX*, report::MemTable&)>& fRow) {
-    const std::string sError = fOpen(oSQX);
-    if (!sError.empty()) {
-        ShowWarningText(sError, "Es ist ein Fehler aufgetreten:");
-        return;
-    }
+void FillGridRows(report::MemTable& oMemData, TCxTabModel& oModel, int iAnzahl,
+                  const std::function<void(int, report::MemTable&)>& fRow) {
     oModel.DisableControls();
     oMemData.close();
     oMemData.open();
-    while (!oSQX->Eof()) {
+    for (int i = 0; i < iAnzahl; ++i) {
         oMemData.append();
-        fRow(oSQX, oMemData);
+        fRow(i, oMemData);
         oMemData.post();
-        oSQX->Next();
     }
-    oSQX->QueryClose();
     oMemData.first();
     oModel.EnableControls();
 }
@@ -399,47 +270,6 @@ TColor KopLevelFarbe(int n) {
     TUserLogin* login = DatW260Client ? DatW260Client->UserLogin1 : nullptr;
     return login ? login->GetInpValueI("QEL", "KOPLEVEL" + std::to_string(n), KopLevelStandard(n))
                  : KopLevelStandard(n);
-}
-
-std::string OpenRegelGeschwister(TSQX* oSQX, int iStrukt, int iEbene, int iParent) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->QueryOpen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE (MSR_Nr_Struktur=" +
-                           oSQX->vI(iStrukt) + ") AND (MSR_Ebene=" + oSQX->vI(iEbene) +
-                           ") AND (MSR_MST_IX_Parent=" + oSQX->vI(iParent) +
-                           ") ORDER BY MSR_Lfd");
-}
-
-std::string DeleteMasterRegel(TSQX* oSQX, int iId) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->Execute("DELETE FROM MSR_MasterRegeln WHERE MSR_ID=" + oSQX->vI(iId));
-}
-
-std::string SetzeRegelLfd(TSQX* oSQX, int iId, int iLfd) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->Execute("UPDATE MSR_MasterRegeln SET MSR_Lfd=" + oSQX->vI(iLfd) +
-                         " WHERE MSR_ID=" + oSQX->vI(iId));
-}
-
-namespace {
-std::string Korrektur(TSQX* oSQX) {
-    TUserLogin* login = oSQX->UserLogin();
-    return "MSR_Standkorr=" + oSQX->vD(Now()) +
-           ",MSR_KrzKorr=" + oSQX->vS(login ? login->UserNameForDb() : std::string());
-}
-}  // namespace
-
-std::string VerschiebeRegel(TSQX* oSQX, int iId, int iLfd) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->Execute("UPDATE MSR_MasterRegeln SET " + Korrektur(oSQX) +
-                         ",MSR_Lfd=" + oSQX->vI(iLfd) + " WHERE (MSR_ID=" + oSQX->vI(iId) + ")");
-}
-
-std::string SpeichereKostenarten(TSQX* oSQX, int iId, int iKostenart, int iKostenart2) {
-    if (!oSQX) return "Die Datenbank fehlt.";
-    return oSQX->Execute("UPDATE MSR_MasterRegeln SET " + Korrektur(oSQX) +
-                         ",MSR_IX_Kostenart=" + oSQX->vI(iKostenart) +
-                         ",MSR_IX_Kostenart2=" + oSQX->vI(iKostenart2) +
-                         " WHERE (MSR_ID=" + oSQX->vI(iId) + ")");
 }
 
 }  // namespace vq

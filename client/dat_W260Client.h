@@ -23,7 +23,6 @@ class TSQX;
 class TUserLogin;
 class TW260;
 class TW260Filter;
-class TVQRecord_TABLE_MSR_MasterRegeln;
 
 using TColor = int;
 
@@ -105,55 +104,16 @@ std::string LogChange(const std::string& sTabelle, int iRecord, const std::strin
 std::string LogMove(const std::string& sTabelle, int iRecord, const std::string& sWertAlt,
                     const std::string& sWertNeu);
 
-// Rows of the project cost structure (PSR_ProjektStruktur) as the project-structure form writes
-// them, addressed by their key; each answers the database's error text (shown by the caller),
-// empty on success. The action-log rows are the caller's.
-// A new row: key = the largest stored PSR_ID + 1 (into iNeueId), the code, the amount, now, and
-// "W260" as the change mark.
-std::string PsrZeileEinfuegen(const std::string& sCode, double rBetrag, int& iNeueId);
-// Sets the amount of row iPsrId; nothing else of the row changes.
-std::string PsrBetragSpeichern(int iPsrId, double rBetrag);
-std::string PsrZeileLoeschen(int iPsrId);
-
-// The queries of the log and print forms, opened on oSQX (rows walked by the caller, who closes
-// the query); the error text, empty on success.
-std::string OpenActionLog(TSQX* oSQX);      // SYL_Logging, newest first
-std::string OpenMasterTexte(TSQX* oSQX);    // MST_MasterTexte by level and code
-
-// The standard texts of one structure and level, by code (rows walked by the caller, who closes
-// the query); the error text, empty on success.
-std::string OpenStandardTexte(TSQX* oSQX, int iStrukt, int iEbene);
-// The code a new standard text of that structure and level gets: the largest stored one + 1
-// (1 for a level without texts). The error text, empty on success.
-std::string NeueStandardTextNummer(TSQX* oSQX, int iStrukt, int iEbene, int& iNummer);
-// How many rules are made from the standard text iMstId. The error text, empty on success.
-std::string ZaehleRegelnZuText(TSQX* oSQX, int iMstId, int& iAnzahl);
-// The next key of a table: the largest stored value of sVar + 1, taken now. The error text,
-// empty on success.
-std::string NaechsteId(TSQX* oSQX, const std::string& sTable, const std::string& sVar, int& iId);
-// Statements on MST_MasterTexte and the insert of a rule made from a standard text; each
-// returns its error text, empty on success.
-std::string InsertStandardText(TSQX* oSQX, int iId, int iStrukt, int iEbene, int iCode,
-                               const std::string& sText, TDateTime dStandkorr,
-                               const std::string& sKrzKorr);
-std::string UpdateStandardText(TSQX* oSQX, int iId, const std::string& sText,
-                               const std::string& sKrzKorr, TDateTime dStandkorr);
-std::string DeleteStandardText(TSQX* oSQX, int iId);
-std::string InsertMasterRegel(TSQX* oSQX, const TVQRecord_TABLE_MSR_MasterRegeln& oRegel);
-
 // The number of characters a standard text may have (the size of MST_Text; rules keep a copy
 // in MSR_Text of the same size).
 int StandardTextMaxLaenge();
 // Empty when sText fits into a standard text; else the message that says it is too long.
 std::string StandardTextZuLang(const std::string& sText);
 
-// Fills a form's grid table anew from the query that fOpen opens on oSQX: fRow copies the
-// current row into the table's appended record; the query is closed and the table put on its
-// first row, the grid reset once. An error of fOpen is shown in a warning box and leaves the
-// table as it was.
-void LoadGridRows(TSQX* oSQX, const std::function<std::string(TSQX*)>& fOpen,
-                  report::MemTable& oMemData, TCxTabModel& oModel,
-                  const std::function<void(TSQX*, report::MemTable&)>& fRow);
+// Fills a form's grid table anew with iAnzahl rows: fRow copies row i into the table's appended
+// record; the table is put on its first row, the grid reset once.
+void FillGridRows(report::MemTable& oMemData, TCxTabModel& oModel, int iAnzahl,
+                  const std::function<void(int, report::MemTable&)>& fRow);
 
 // The database named in the refusal and unreachability boxes: the database file, for a server
 // database its name and server.
@@ -167,16 +127,5 @@ std::string TextDatenbankNichtErreichbar(const std::string& sDatenbank, const st
 // the user's choice, else the standard colour of the level (0 outside 1 to 5).
 TColor KopLevelStandard(int n);
 TColor KopLevelFarbe(int n);
-
-// Statements of the rule edits of the master-structure form; each returns its error text,
-// empty on success. OpenRegelGeschwister opens the MSR_ID of the rules of one structure, level
-// and parent code in running-number order (rows walked by the caller, who closes the query).
-std::string OpenRegelGeschwister(TSQX* oSQX, int iStrukt, int iEbene, int iParent);
-std::string DeleteMasterRegel(TSQX* oSQX, int iId);
-// Sets the running number only (the renumbering after a delete).
-std::string SetzeRegelLfd(TSQX* oSQX, int iId, int iLfd);
-// Sets the running number with the change time and user (a move).
-std::string VerschiebeRegel(TSQX* oSQX, int iId, int iLfd);
-std::string SpeichereKostenarten(TSQX* oSQX, int iId, int iKostenart, int iKostenart2);
 
 }  // namespace vq

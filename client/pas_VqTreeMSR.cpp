@@ -140,16 +140,21 @@ std::string TW260::Execute() {
         "ORDER BY MSR_Ebene,MSR_MST_IX_Parent,MSR_Lfd");
     if (!error.empty()) return error;
     TVQRowReader reader(*SQX, TVQRecord_TABLE_MSR_MasterRegeln::Class());
-    while (!SQX->Eof()) {
+    while (error.empty() && !SQX->Eof()) {
         TVQRecord_TABLE_MSR_MasterRegeln& rule = m_Rules.emplace_back();
         rule.FillFromRow(reader);
         // The first rule of a key stays.
         m_RuleIndex.add(RuleKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()),
                         static_cast<int>(m_Rules.size() - 1));
-        // A cursor that cannot move would never reach the end.
-        if (!SQX->Next().empty()) break;
+        error = SQX->Next();
     }
     SQX->QueryClose();
+    // Rules that could not all be read give no tree: part of the catalogue is not shown as all.
+    if (!error.empty()) {
+        m_Rules.clear();
+        m_RuleIndex.clear();
+        return error;
+    }
 
     SLExpanded.clear();
     m_Expanded.clear();

@@ -1,10 +1,10 @@
 #include "pas_W260_Filter.h"
 
-#include "cmod_SYL.h"
 #include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
+#include "pas_W260_Aenderung.h"
 #include "sql_driver.h"
 
 namespace vq {
@@ -14,11 +14,6 @@ namespace {
 const char* const kErrorTitle = "Es ist ein Fehler aufgetreten:";
 // Length of the change-user column FLT_KrzKorr.
 constexpr int kUserLen = 20;
-
-// The value text of a filter's action-log row.
-std::string filterLogText(int i3, int i4, int i5) {
-    return std::to_string(i3) + ":" + std::to_string(i4) + ":" + std::to_string(i5);
-}
 
 // A code as a filter key part holds it: itself when its text fits four characters (-999 to
 // 9999), else one value for all that become "*". Equal numbers make equal key texts.
@@ -55,28 +50,35 @@ std::string TW260Filter::FilterKey(int code4, int code5, int code3) {
 // --- loading ----------------------------------------------------------------------------------
 
 template <class R, class OnRow>
-void TW260Filter::fill(TXList& list, const std::string& sTable, const std::string& sIdVar,
+bool TW260Filter::fill(TXList& list, const std::string& sTable, const std::string& sIdVar,
                        OnRow onRow) {
     list.Clear();
-    if (!m_oSQX) return;
+    if (!m_oSQX) return false;
     // The table is read once, front to back: its rows may stream and need not stay.
     sqldrv::StreamingScope streaming(sqldrv::StreamingScope::Rows::ReadOnce);
-    const std::string error = m_oSQX->QueryOpen("SELECT * FROM " + sTable + " ORDER BY " + sIdVar);
+    std::string error = m_oSQX->QueryOpen("SELECT * FROM " + sTable + " ORDER BY " + sIdVar);
     if (!error.empty()) {
         ShowWarningText(error, kErrorTitle);
-        return;
+        return false;
     }
     TVQRowReader reader(*m_oSQX, R::Class());
-    while (!m_oSQX->Eof()) {
+    while (error.empty() && !m_oSQX->Eof()) {
         auto record = std::make_shared<R>();
         record->FillFromRow(reader);
         // Column 1 is the key of every planning table.
         list.AddIdAndObject(record->GetVarWertI(1), record);
         onRow(*record);
-        // A cursor that cannot move would never reach the end.
-        if (!m_oSQX->Next().empty()) break;
+        error = m_oSQX->Next();
     }
     m_oSQX->QueryClose();
+    // A row that cannot be read (a damaged file, say) fails the whole table, as an error at its
+    // start does: part of a table is never taken for all of it.
+    if (!error.empty()) {
+        list.Clear();
+        ShowWarningText(error, kErrorTitle);
+        return false;
+    }
+    return true;
 }
 
 void TW260Filter::Execute() {
@@ -90,12 +92,15 @@ void TW260Filter::Execute() {
 void TW260Filter::FillFLT() {
     m_SL_FLT->Clear();
     m_FilterParts.clear();
-    fill<TVQRecord_TABLE_FLT_Filter>(
-        *m_XFLT, "FLT_Filter", "FLT_ID", [this](const TVQRecord_TABLE_FLT_Filter& r) {
-            rememberFilterKey(r.FLT_Code(), r.FLT_ErgebnisCode(), r.FLT_FilterCode());
-            m_SL_FLT->AddKeyAndString(
-                FilterKey(r.FLT_Code(), r.FLT_ErgebnisCode(), r.FLT_FilterCode()), "");
-        });
+    if (!fill<TVQRecord_TABLE_FLT_Filter>(
+            *m_XFLT, "FLT_Filter", "FLT_ID", [this](const TVQRecord_TABLE_FLT_Filter& r) {
+                rememberFilterKey(r.FLT_Code(), r.FLT_ErgebnisCode(), r.FLT_FilterCode());
+                m_SL_FLT->AddKeyAndString(
+                    FilterKey(r.FLT_Code(), r.FLT_ErgebnisCode(), r.FLT_FilterCode()), "");
+            })) {
+        m_SL_FLT->Clear();
+        m_FilterParts.clear();
+    }
 }
 
 void TW260Filter::FillMSR() {
@@ -105,11 +110,13 @@ void TW260Filter::FillMSR() {
 
 void TW260Filter::FillMST() {
     m_MstByCode.clear();
-    fill<TVQRecord_TABLE_MST_MasterTexte>(
-        *m_XMST, "MST_MasterTexte", "MST_ID", [this](const TVQRecord_TABLE_MST_MasterTexte& r) {
-            // The first text in MST_ID order wins.
-            m_MstByCode.try_emplace({r.MST_Ebene(), r.MST_Code()}, &r);
-        });
+    if (!fill<TVQRecord_TABLE_MST_MasterTexte>(
+            *m_XMST, "MST_MasterTexte", "MST_ID",
+            [this](const TVQRecord_TABLE_MST_MasterTexte& r) {
+                // The first text in MST_ID order wins.
+                m_MstByCode.try_emplace({r.MST_Ebene(), r.MST_Code()}, &r);
+            }))
+        m_MstByCode.clear();
 }
 
 void TW260Filter::FillMSV() {
@@ -158,40 +165,36 @@ std::string TW260Filter::MasterTextProEbene(int iEbene, int iCode) const {
 
 // --- switching --------------------------------------------------------------------------------
 
-void TW260Filter::SetFilterWert(int i4, int i5, int i3, int iWert) {
-    if (!m_oSQX) return;
+bool TW260Filter::SetFilterWert(int i4, int i5, int i3, int iWert) {
+    if (!m_oSQX) return false;
     const int index = m_SL_FLT->IndexOf(FilterKey(i4, i5, i3));
-    if (index < 0 && iWert != 0)
-        switchOn(i4, i5, i3);
-    else if (index >= 0 && iWert == 0)
-        switchOff(index, i4, i5, i3);
+    if (index < 0 && iWert != 0) {
+        const TAenderungsErgebnis ergebnis = FilterEinschalten(*m_oSQX, i4, i5, i3);
+        // Memory follows the database: a row that was not written is not shown as written.
+        if (ergebnis.Ok()) addFilter(ergebnis.iId, i4, i5, i3);
+        return Gemeldet(ergebnis);
+    }
+    if (index >= 0 && iWert == 0) {
+        const TVQRecord_TABLE_FLT_Filter* found = filterAt(index);
+        const TAenderungsErgebnis ergebnis =
+            FilterAusschalten(*m_oSQX, i4, i5, i3, found ? found->FLT_ID() : 0);
+        if (ergebnis.Ok()) removeFilter(index, i4, i5, i3);
+        return Gemeldet(ergebnis);
+    }
+    return true;
 }
 
-bool TW260Filter::maxFilterId(int& iMax, std::string& sError) {
-    iMax = 0;
-    sError = m_oSQX->QueryOpen("SELECT max(FLT_ID) AS maxy FROM FLT_Filter");
-    if (!sError.empty()) return false;
-    if (!m_oSQX->Eof()) {
-        iMax = m_oSQX->gI("maxy");
-        sError = m_oSQX->ErrorText();
-    }
-    m_oSQX->QueryClose();
-    return sError.empty();
+bool TW260Filter::Gemeldet(const TAenderungsErgebnis& oErgebnis) {
+    MeldeAenderung(oErgebnis);
+    // Another user switched the filter: what the database holds is shown.
+    if (oErgebnis.Konflikt()) FillFLT();
+    return oErgebnis.Ok();
 }
 
-void TW260Filter::switchOn(int i4, int i5, int i3) {
-    // A maximum that could not be read must not become a key.
-    int maxId = 0;
-    std::string error;
-    if (!maxFilterId(maxId, error)) {
-        ShowWarningText(error, kErrorTitle);
-        return;
-    }
-    const int id = maxId + 1;
+void TW260Filter::addFilter(int iId, int i4, int i5, int i3) {
     const std::string user = m_oSQX->UserLogin() ? m_oSQX->UserLogin()->UserNameForDb() : "";
-
     auto record = std::make_shared<TVQRecord_TABLE_FLT_Filter>();
-    record->SetFLT_ID(id);
+    record->SetFLT_ID(iId);
     record->SetFLT_Ebene(4);
     record->SetFLT_Code(i4);
     record->SetFLT_ErgebnisEbene(5);
@@ -201,41 +204,12 @@ void TW260Filter::switchOn(int i4, int i5, int i3) {
     record->SetFLT_Wert(1);
     record->SetFLT_Standkorr(Now());
     record->SetFLT_KrzKorr(StrLeft(user, kUserLen));
-
-    TSQX& q = *m_oSQX;
-    const std::string sql =
-        std::string("INSERT INTO FLT_Filter ") + "(FLT_ID" + ",FLT_Ebene" + ",FLT_Code" +
-        ",FLT_ErgebnisEbene" + ",FLT_ErgebnisCode" + ",FLT_FilterEbene" + ",FLT_FilterCode" +
-        ",FLT_Wert" + ",FLT_StandKorr" + ",FLT_KrzKorr" + ") VALUES " + "(" + q.vI(id) + "," +
-        q.vI(4) + "," + q.vI(i4) + "," + q.vI(5) + "," + q.vI(i5) + "," + q.vI(3) + "," + q.vI(i3) +
-        "," + q.vI(1) + "," + q.vD(record->FLT_Standkorr()) + "," +
-        q.vX(record->FLT_KrzKorr(), kUserLen) + ")";
-    error = q.Execute(sql);
-    // Memory follows the database: a row that was not written is not shown as written.
-    if (!error.empty()) {
-        ShowWarningText(error, kErrorTitle);
-        return;
-    }
-    m_XFLT->AddIdAndObject(id, record);
+    m_XFLT->AddIdAndObject(iId, record);
     m_SL_FLT->AddKeyAndString(FilterKey(i4, i5, i3), "");
     rememberFilterKey(i4, i5, i3);
-    SylLogAction(m_oSQX, "NEW", "FLT_Filter", id, "", filterLogText(i3, i4, i5));
 }
 
-void TW260Filter::switchOff(int iIndex, int i4, int i5, int i3) {
-    const TVQRecord_TABLE_FLT_Filter* found = filterAt(iIndex);
-    const int id = found ? found->FLT_ID() : 0;
-
-    TSQX& q = *m_oSQX;
-    const std::string sql = std::string("DELETE FROM FLT_Filter") +
-                            " WHERE (FLT_Ebene=4) AND (FLT_Code=" + q.vI(i4) + ")" +
-                            " AND (FLT_ErgebnisEbene=5) AND (FLT_ErgebnisCode=" + q.vI(i5) + ")" +
-                            " AND (FLT_FilterEbene=3) AND (FLT_FilterCode=" + q.vI(i3) + ")";
-    const std::string error = q.Execute(sql);
-    if (!error.empty()) {
-        ShowWarningText(error, kErrorTitle);
-        return;
-    }
+void TW260Filter::removeFilter(int iIndex, int i4, int i5, int i3) {
     // The statement removed every row with these six values; later loaded rows among them go
     // from memory too, so that no deleted row keeps the element hidden.
     const std::string key = m_SL_FLT->GetKeyByIndex(iIndex);
@@ -250,7 +224,6 @@ void TW260Filter::switchOff(int iIndex, int i4, int i5, int i3) {
     }
     m_XFLT->Delete(iIndex);
     m_SL_FLT->Delete(iIndex);
-    SylLogAction(m_oSQX, "DEL", "FLT_Filter", id, filterLogText(i3, i4, i5), "");
 }
 
 }  // namespace vq

@@ -18,6 +18,7 @@
 namespace vq {
 
 class TSQX;
+struct TAenderungsErgebnis;
 
 // The five planning tables in memory, each keyed by its _ID column in _ID order, and the
 // visibility filter of level-5 elements: a row of FLT_Filter with FLT_Wert not 0 hides the
@@ -54,10 +55,12 @@ public:
     bool IsVisibleE5_E3(int i3, int i4, int i5) const;
     // MST_Text of the first standard text (in MST_ID order) of that level and code; "" for none.
     std::string MasterTextProEbene(int iEbene, int iCode) const;
-    // Switches the filter for (i4, i5, i3) on (iWert not 0) or off, in the database and in
-    // memory, and logs it. Switching on a filter whose key is loaded (active or not), or off one
-    // that is not loaded, does nothing.
-    void SetFilterWert(int i4, int i5, int i3, int iWert);
+    // Switches the filter for (i4, i5, i3) on (iWert not 0) or off, in the database and then in
+    // memory, and logs it (one operation of pas_W260_Aenderung). Switching on a filter whose key
+    // is loaded (active or not), or off one that is not loaded, does nothing. A failure is
+    // shown and changes nothing; where another user switched it meanwhile, the filter rows are
+    // read again. False when the switch did not happen.
+    bool SetFilterWert(int i4, int i5, int i3, int iWert);
     void KonvertFromMsrText() {}
     // FLT_ID of the first loaded filter row with the key of (i4, i5, i3) when it is active, else
     // 0; i2 and i1 are not used.
@@ -77,14 +80,15 @@ public:
 
 private:
     // Reloads one keyed list from "SELECT * FROM <table> ORDER BY <prefix>_ID"; onRow sees each
-    // record after it was added.
+    // record after it was added. A failure is shown and leaves the list empty (false).
     template <class R, class OnRow>
-    void fill(TXList& list, const std::string& sTable, const std::string& sIdVar, OnRow onRow);
+    bool fill(TXList& list, const std::string& sTable, const std::string& sIdVar, OnRow onRow);
     TVQRecord_TABLE_FLT_Filter* filterAt(int iIndex) const;
-    // The largest FLT_ID stored; false (error in sError) when it cannot be read.
-    bool maxFilterId(int& iMax, std::string& sError);
-    void switchOn(int i4, int i5, int i3);
-    void switchOff(int iIndex, int i4, int i5, int i3);
+    // The filter row written by a switch, in memory; one switched off, out of memory.
+    void addFilter(int iId, int i4, int i5, int i3);
+    void removeFilter(int iIndex, int i4, int i5, int i3);
+    // Shows a failed switch; the filter rows are read again after another user's change.
+    bool Gemeldet(const TAenderungsErgebnis& oErgebnis);
 
     TSQX* m_oSQX = nullptr;
     std::unique_ptr<TXList> m_XMSR;

@@ -75,17 +75,21 @@ std::string TPsr::Execute() {
     // Columns by their numbers in the table class: PSR_ID 1, PSR_SEN 2, PSR_Betrag 3,
     // PSR_Standkorr 4, PSR_KrzKorr 5.
     TVQRowReader row(*m_oSQX, TVQRecord_TABLE_PSR_ProjektStruktur::Class());
-    while (!m_oSQX->Eof()) {
+    while (error.empty() && !m_oSQX->Eof()) {
         const double rBetrag = row.ReadR(3);
         const TDateTime dStandkorr = row.ReadD(4);
         const std::string sKrzKorr = row.ReadS(5);
         const int iId = row.ReadI(1);
         const std::string sSen = row.ReadS(2);
         m_SlPsr.push_back(std::make_unique<TPsrCode>(sSen, rBetrag, dStandkorr, sKrzKorr, iId));
-        // A cursor that cannot move would never reach the end.
-        if (!m_oSQX->Next().empty()) break;
+        error = m_oSQX->Next();
     }
     m_oSQX->QueryClose();
+    // Rows that could not all be read give no project: part of it would sum up wrong.
+    if (!error.empty()) {
+        m_SlPsr.clear();
+        ShowWarningText(error, kErrorTitle);
+    }
     return {};
 }
 

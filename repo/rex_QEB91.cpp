@@ -76,11 +76,16 @@ std::string TQebRegeln::Load(TSQX& oSQX) {
     if (!error.empty()) return error;
     // One reader for all rows: the columns are looked up once.
     TVQRowReader reader(oSQX, Rule::Class());
-    while (!oSQX.Eof()) {
+    while (error.empty() && !oSQX.Eof()) {
         Add().FillFromRow(reader);
-        oSQX.Next();
+        error = oSQX.Next();
     }
     oSQX.QueryClose();
+    // A catalogue that could not be read whole is no catalogue to report.
+    if (!error.empty()) {
+        Clear();
+        return error;
+    }
     BuildIndex();
     return {};
 }

@@ -30,13 +30,19 @@ std::string reported(const std::string& sError) {
 
 std::string TSYL::Log(const std::string& sAktion, const std::string& sTabelle, int iRecord,
                       const std::string& sWertAlt, const std::string& sWertNeu) {
-    if (!m_oSQX) return reported("Aktions-Log: keine Datenbank-Komponente.");
+    const std::string sError = Write(sAktion, sTabelle, iRecord, sWertAlt, sWertNeu);
+    return sError.empty() ? sError : reported(sError);
+}
+
+std::string TSYL::Write(const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                        const std::string& sWertAlt, const std::string& sWertNeu) {
+    if (!m_oSQX) return "Aktions-Log: keine Datenbank-Komponente.";
     TSQX& sqx = *m_oSQX;
     const std::string sProgram = os::programPath();
 
     // A failed maximum must not stand for an empty table: the row would get a wrong id.
     const std::string sError = sqx.QueryOpen("SELECT max(SYL_ID) as maxy FROM SYL_Logging");
-    if (!sError.empty()) return reported(sError);
+    if (!sError.empty()) return sError;
     const int iId = sqx.gI("maxy") + 1;
     sqx.QueryClose();
 
@@ -64,10 +70,7 @@ std::string TSYL::Log(const std::string& sAktion, const std::string& sTabelle, i
         sNames += name;
         sValues += literal;
     }
-    const std::string sInsertError =
-        sqx.Execute("INSERT INTO SYL_Logging (" + sNames + ") VALUES (" + sValues + ")");
-    if (!sInsertError.empty()) return reported(sInsertError);
-    return {};
+    return sqx.Execute("INSERT INTO SYL_Logging (" + sNames + ") VALUES (" + sValues + ")");
 }
 
 std::string SylLogAction(TSQX* oSQX, const std::string& sAktion, const std::string& sTabelle,

@@ -27,6 +27,10 @@ public:
     // Writes one row; the error text, empty on success.
     std::string Log(const std::string& sAktion, const std::string& sTabelle, int iRecord,
                     const std::string& sWertAlt, const std::string& sWertNeu);
+    // The same without showing a failure: for a change that writes its log row in its own
+    // transaction and reports the failure of the whole.
+    std::string Write(const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                      const std::string& sWertAlt, const std::string& sWertNeu);
 
 private:
     TSQX* m_oSQX = nullptr;

@@ -13,6 +13,7 @@
 #include "cprg_VQ_SQX.h"
 #include "dat_W260Client.h"
 #include "mem_table.h"
+#include "pas_W260_Abfragen.h"
 #include "ui_frm_Drucken.h"
 
 namespace vq {
@@ -88,11 +89,15 @@ bool TfrmDrucken::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmDrucken::FormActivate() {
     if (!DatW260Client) return;
-    LoadGridRows(DatW260Client->SQX1, OpenMasterTexte, *m_pMemData, *m_pCxTabVq->DataSource(),
-                 [](TSQX* sqx, report::MemTable& mem) {
-                     mem.setField("ID", sqx->gI("MST_Ebene"));
-                     mem.setField("Nr", sqx->gI("MST_Code"));
-                     mem.setField("Text", sqx->gS("MST_Text"));
+    std::vector<TStandardText> texte;
+    const std::string error = LeseAlleStandardTexte(*DatW260Client->SQX1, texte);
+    if (!error.empty()) ShowWarningText(error, "Es ist ein Fehler aufgetreten:");
+    FillGridRows(*m_pMemData, *m_pCxTabVq->DataSource(), static_cast<int>(texte.size()),
+                 [&](int i, report::MemTable& mem) {
+                     const TStandardText& t = texte[static_cast<std::size_t>(i)];
+                     mem.setField("ID", t.iEbene);
+                     mem.setField("Nr", t.iCode);
+                     mem.setField("Text", t.sText);
                  });
 }
 

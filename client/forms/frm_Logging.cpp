@@ -12,6 +12,7 @@
 #include "cprg_VQ_SQX.h"
 #include "dat_W260Client.h"
 #include "mem_table.h"
+#include "pas_W260_Abfragen.h"
 #include "ui_frm_Logging.h"
 
 namespace vq {
@@ -95,21 +96,24 @@ void TfrmLogging::FormShow() {
 
 void TfrmLogging::Laden() {
     if (!DatW260Client) return;
-    LoadGridRows(DatW260Client->SQX1, OpenActionLog, *m_pMemData, *m_pCxTabVq->DataSource(),
-                 [](TSQX* sqx, report::MemTable& mem) {
-                     mem.setField("SYL_ID", sqx->gI("SYL_ID"));
-                     mem.setField("SYL_Aktion", sqx->gS("SYL_Aktion"));
-                     mem.setField("SYL_ClientProgramm", sqx->gS("SYL_ClientProgramm"));
-                     mem.setField("SYL_ClientVersion", sqx->gS("SYL_ClientVersion"));
-                     mem.setField("SYL_Computer", sqx->gS("SYL_Computer"));
-                     mem.setField("SYL_KrzKorr", sqx->gS("SYL_KrzKorr"));
-                     mem.setField("SYL_MacAdresse", sqx->gS("SYL_MacAdresse"));
-                     mem.setField("SYL_Tabelle", sqx->gS("SYL_Tabelle"));
-                     mem.setField("SYL_Wert_Alt", sqx->gS("SYL_Wert_Alt"));
-                     mem.setField("SYL_Wert_Neu", sqx->gS("SYL_Wert_Neu"));
-                     mem.setField("SYL_Record_ID", sqx->gI("SYL_Record_ID"));
-                     mem.setField("SYL_Standkorr",
-                                  Variant::fromDateTime(sqx->gD("SYL_Standkorr")));
+    std::vector<TAktionsLogZeile> zeilen;
+    const std::string error = LeseAktionsLog(*DatW260Client->SQX1, zeilen);
+    if (!error.empty()) ShowWarningText(error, "Es ist ein Fehler aufgetreten:");
+    FillGridRows(*m_pMemData, *m_pCxTabVq->DataSource(), static_cast<int>(zeilen.size()),
+                 [&](int i, report::MemTable& mem) {
+                     const TAktionsLogZeile& z = zeilen[static_cast<std::size_t>(i)];
+                     mem.setField("SYL_ID", z.iId);
+                     mem.setField("SYL_Aktion", z.sAktion);
+                     mem.setField("SYL_ClientProgramm", z.sClientProgramm);
+                     mem.setField("SYL_ClientVersion", z.sClientVersion);
+                     mem.setField("SYL_Computer", z.sComputer);
+                     mem.setField("SYL_KrzKorr", z.sKrzKorr);
+                     mem.setField("SYL_MacAdresse", z.sMacAdresse);
+                     mem.setField("SYL_Tabelle", z.sTabelle);
+                     mem.setField("SYL_Wert_Alt", z.sWertAlt);
+                     mem.setField("SYL_Wert_Neu", z.sWertNeu);
+                     mem.setField("SYL_Record_ID", z.iRecordId);
+                     mem.setField("SYL_Standkorr", Variant::fromDateTime(z.dStandkorr));
                  });
 }
 

@@ -39,6 +39,7 @@
 #include "mem_table.h"
 #include "notifier.h"
 #include "pas_VqTreeMSR.h"
+#include "pas_W260_Aenderung.h"
 #include "pas_W260_Filter.h"
 #include "pas_XList.h"
 #include "ui_frm_MasterStruktur.h"
@@ -742,6 +743,29 @@ void TfrmMasterStruktur::btnNeuClick() {
     FormInit();
 }
 
+TRegelStand TfrmMasterStruktur::RegelDerZeile(int iRow) const {
+    const report::MemTable& mem = *m_pMemData1;
+    const auto wert = [&](const char* field) {
+        return static_cast<int>(mem.valueAt(iRow, mem.findField(field)).asInteger());
+    };
+    TRegelStand r;
+    r.iId = wert("ID");
+    r.iStruktur = m_oAktNodeInfo && m_oAktNodeInfo->m_oMSR
+                      ? m_oAktNodeInfo->m_oMSR->MSR_Nr_Struktur()
+                      : kStruktur;
+    r.iEbene = EbeneVonCode(m_ui->vqm_EDT_MSE_Code1->VqmText().toStdString()) + 1;
+    r.iCode = wert("Nr");
+    r.iParent = wert("Parent");
+    r.iLfd = wert("Lfd");
+    r.sText = mem.valueAt(iRow, mem.findField("Text")).asText();
+    return r;
+}
+
+void TfrmMasterStruktur::NeuLaden() {
+    FormFini();
+    FormInit();
+}
+
 void TfrmMasterStruktur::LoeschenUndSortieren() {
     TSQX* sqx = Sqx();
     const int row = AktZeile();
@@ -750,43 +774,13 @@ void TfrmMasterStruktur::LoeschenUndSortieren() {
     if (!os::notifier().question("Warnung", "Wollen Sie wirklich, dass diese Regel gelöscht wird?",
                                  false))
         return;
-    const int id =
-        static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("ID")).asInteger());
-    const int parent =
-        static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("Parent")).asInteger());
-    const std::string text = m_pMemData1->valueAt(row, m_pMemData1->findField("Text")).asText();
-    const int ebene = EbeneVonCode(m_ui->vqm_EDT_MSE_Code1->VqmText().toStdString()) + 1;
-    const int struktur = m_oAktNodeInfo && m_oAktNodeInfo->m_oMSR
-                             ? m_oAktNodeInfo->m_oMSR->MSR_Nr_Struktur()
-                             : kStruktur;
-
-    std::string error = OpenRegelGeschwister(sqx, struktur, ebene, parent);
-    if (!error.empty()) {
-        ShowWarningText(error, kFehlerTitel);
-        return;
-    }
-    std::vector<int> geschwister;
-    while (!sqx->Eof()) {
-        const int other = sqx->gI("MSR_ID");
-        if (other != id) geschwister.push_back(other);
-        sqx->Next();
-    }
-    sqx->QueryClose();
-    error = DeleteMasterRegel(sqx, id);
-    if (!error.empty()) {
-        ShowWarningText(error, kFehlerTitel);
-        return;
-    }
-    for (std::size_t i = 0; i < geschwister.size(); ++i) {
-        error = SetzeRegelLfd(sqx, geschwister[i], static_cast<int>(i) + 1);
-        if (!error.empty()) {
-            ShowWarningText(error, kFehlerTitel);
-            return;
-        }
-    }
-    LogDelete(kTabelle, id, text);
-    FormFini();
-    FormInit();
+    const TRegelStand regel = RegelDerZeile(row);
+    const std::string sen = m_ui->vqm_EDT_MSE_Code1->VqmText().toStdString() + "." +
+                            std::to_string(regel.iCode);
+    const TAenderungsErgebnis ergebnis = RegelLoeschen(*sqx, regel, sen);
+    MeldeAenderung(ergebnis);
+    // After a delete, and where another user changed the rules, the form shows the database.
+    if (ergebnis.Ok() || ergebnis.Konflikt()) NeuLaden();
 }
 
 void TfrmMasterStruktur::btnHochClick() {
@@ -801,10 +795,8 @@ void TfrmMasterStruktur::Bewegen(bool bRunter) {
     TSQX* sqx = Sqx();
     const int row = AktZeile();
     if (!tree || !sqx || row < 0 || !m_oAktNodeInfo || !m_oAktNodeInfo->m_oMSR) return;
-    const int n =
-        static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("Lfd")).asInteger());
-    const int id =
-        static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField("ID")).asInteger());
+    const TRegelStand regel = RegelDerZeile(row);
+    const int n = regel.iLfd;
     int t = 0;
     if (bRunter && n < m_pMemData1->recordCount())
         t = n + 1;
@@ -815,26 +807,22 @@ void TfrmMasterStruktur::Bewegen(bool bRunter) {
     const int ebene = m_iEbene + 1;
     const int parent = m_oAktNodeInfo->m_oMSR->MSR_MST_IX();
     TVQRecord_TABLE_MSR_MasterRegeln* nachbar = tree->RuleAtForChange(ebene, parent, t);
-    TVQRecord_TABLE_MSR_MasterRegeln* regel = tree->RuleAtForChange(ebene, parent, n);
-    if (!nachbar || !regel) return;
+    TVQRecord_TABLE_MSR_MasterRegeln* moved = tree->RuleAtForChange(ebene, parent, n);
+    if (!nachbar || !moved) return;
+    TRegelStand andere = regel;
+    andere.iId = nachbar->MSR_ID();
+    andere.iCode = nachbar->MSR_MST_IX();
+    andere.iLfd = t;
+    andere.sText = nachbar->MSR_Text();
 
-    std::string error = VerschiebeRegel(sqx, id, t);
-    if (!error.empty()) {
-        ShowWarningText(error, kFehlerTitel);
-        return;
-    }
-    error = VerschiebeRegel(sqx, nachbar->MSR_ID(), n);
-    if (!error.empty()) {
-        // The rule goes back to its place, so that no two rules share a running number.
-        const std::string zurueck = VerschiebeRegel(sqx, id, n);
-        ShowWarningText(zurueck.empty() ? error : error + "\r\n" + zurueck, kFehlerTitel);
-        return;
-    }
-    LogMove(kTabelle, id, std::to_string(n), std::to_string(t));
+    const TAenderungsErgebnis ergebnis = RegelVerschieben(*sqx, regel, andere);
+    MeldeAenderung(ergebnis);
+    if (ergebnis.Konflikt()) NeuLaden();
+    if (!ergebnis.Ok()) return;
     nachbar->SetMSR_Lfd(n);
-    regel->SetMSR_Lfd(t);
+    moved->SetMSR_Lfd(t);
     tree->RekeyRules();
-    ZeigeRegeln(m_oAktNodeInfo, id);
+    ZeigeRegeln(m_oAktNodeInfo, regel.iId);
 }
 
 void TfrmMasterStruktur::SichtbarChanged(int iFilterEbene, int iRow, bool bChecked) {
@@ -869,13 +857,23 @@ void TfrmMasterStruktur::btnExitClick() {
 void TfrmMasterStruktur::vqm_PAB_1BtnSpeichernClick() {
     TSQX* sqx = Sqx();
     TW260* tree = Baum();
-    if (!sqx) return;
+    const int row = AktZeile();
+    if (!sqx || row < 0) return;
     const int k1 = m_ui->vqm_EDI_1->VqmValue(), k2 = m_ui->vqm_EDI_2->VqmValue();
-    const std::string error = SpeichereKostenarten(sqx, m_iId, k1, k2);
-    if (!error.empty()) {
-        ShowWarningText(error, kFehlerTitel);
+    // The cost types the planner saw are those of the grid row.
+    const auto alt = [&](const char* field) {
+        return static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField(field)).asInteger());
+    };
+    const TAenderungsErgebnis ergebnis =
+        KostenartenSpeichern(*sqx, m_iId, alt("Kostenart"), alt("Kostenart2"), k1, k2);
+    MeldeAenderung(ergebnis);
+    if (ergebnis.Konflikt()) {
+        m_pVQM->VqmEndeEdit();
+        SetNaviModus(true);
+        NeuLaden();
         return;
     }
+    if (!ergebnis.Ok()) return;
     if (TVQRecord_TABLE_MSR_MasterRegeln* regel =
             tree ? tree->RuleAtForChange(m_iEbene + 1, m_iParent, m_iLfd) : nullptr) {
         regel->SetMSR_IX_Kostenart(k1);

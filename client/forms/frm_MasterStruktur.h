@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frb_W260.h"
+#include "pas_W260_Aenderung.h"
 
 class QModelIndex;
 
@@ -35,8 +36,10 @@ using TColor = int;
 //
 // Every initialisation builds the data module's master-rule tree anew from the database and
 // restores the marked and expanded nodes from the tree-state file, which FormFini writes.
-// Statements that fail are shown in the warning box "Es ist ein Fehler aufgetreten:" and end
-// the edit; structural changes are logged in the action log. Nothing throws.
+// Each rule edit is one operation of the planning layer (pas_W260_Aenderung): written whole or
+// not at all, with its action-log row. A failure is shown in the warning box "Es ist ein Fehler
+// aufgetreten:"; where another user changed the rules since they were shown, a warning box says
+// so and the form reads everything again. Nothing throws.
 class TfrmMasterStruktur : public TfrbW260 {
     Q_OBJECT
 public:
@@ -107,6 +110,11 @@ private:
     void Bewegen(bool bRunter);
     // The grid row of the rule edits (a row of dxMemData1); -1 when the grid is empty.
     int AktZeile() const;
+    // The rule of a grid row as the planner sees it: what its change relies on.
+    TRegelStand RegelDerZeile(int iRow) const;
+    // Rebuilds everything from the database (after a change, or when another user's change
+    // got in the way of one).
+    void NeuLaden();
     void EnableHochRunter(int iLfd, int iCount);
 
     std::unique_ptr<Ui::frmMasterStruktur> m_ui;

@@ -28,6 +28,8 @@
 #include "mem_table.h"
 #include "notifier.h"
 #include "pas_VqTreeMSR.h"
+#include "pas_W260_Abfragen.h"
+#include "pas_W260_Aenderung.h"
 #include "pas_XList.h"
 #include "ui_frm_MasterTexte.h"
 
@@ -185,10 +187,11 @@ bool TfrmMasterTexte::MasterTexteZuweisen(const std::string& sCode) {
     for (Tvqm_EDT_* c : {m_ui->vqm_EDT_Bezeichnung, m_ui->vqm_EDT_Ebene, m_ui->vqm_EDT_Nr})
         c->VqmExecute_ValToOrg();
     Ok = false;
+    m_bNeuLaden = false;
     exec();
     // The node belongs to a tree that the caller rebuilds after a new rule.
     m_oNodeInfo = nullptr;
-    return Ok;
+    return Ok || m_bNeuLaden;
 }
 
 void TfrmMasterTexte::showEvent(QShowEvent* event) {
@@ -219,24 +222,22 @@ void TfrmMasterTexte::FormActivate() {
     m_iLfd = i - 1;
     m_iEbene = regel.MSR_Ebene() + 1;
 
-    TSQX* sqx = DatW260Client->SQX1;
-    const std::string sError = OpenStandardTexte(sqx, regel.MSR_Nr_Struktur(), m_iEbene);
+    std::vector<TStandardText> texte;
+    const std::string sError =
+        LeseStandardTexte(*DatW260Client->SQX1, regel.MSR_Nr_Struktur(), m_iEbene, texte);
+    XLMST->Clear();
     if (!sError.empty()) {
         ShowWarningText(sError, kFehlerTitel);
+        ZeigeGrid(0);
         return;
     }
-    XLMST->Clear();
-    while (!sqx->Eof()) {
-        const int iCode = sqx->gI("MST_Code");
-        if (!benutzt.count(iCode)) {
-            const int k = XLMST->AddIdAndInteger(iCode, sqx->gI("MST_ID"));
-            XLMST->SetString1ByIndex(k, sqx->gS("MST_Text"));
-            XLMST->SetString2ByIndex(k, sqx->gS("MST_KrzKorr"));
-            XLMST->SetDate1ByIndex(k, sqx->gD("MST_Standkorr"));
-        }
-        sqx->Next();
+    for (const TStandardText& t : texte) {
+        if (benutzt.count(t.iCode)) continue;
+        const int k = XLMST->AddIdAndInteger(t.iCode, t.iId);
+        XLMST->SetString1ByIndex(k, t.sText);
+        XLMST->SetString2ByIndex(k, t.sKrzKorr);
+        XLMST->SetDate1ByIndex(k, t.dStandkorr);
     }
-    sqx->QueryClose();
     // A change left open when the dialog was last closed ends here.
     m_pVQM->VqmEndeEdit();
     ZeigeGrid(0);
@@ -317,7 +318,6 @@ void TfrmMasterTexte::btnNeuClick() {
     XLMST->SetString2ByIndex(k, dlg->m_sKrzKorr);
     XLMST->SetDate1ByIndex(k, dlg->m_dStandkorr);
     ZeigeGrid(dlg->m_iId);
-    LogNew(kTabelle, dlg->m_iId, dlg->m_sText);
 }
 
 void TfrmMasterTexte::btnLoeschenClick() {
@@ -325,9 +325,10 @@ void TfrmMasterTexte::btnLoeschenClick() {
     std::string sText;
     // An empty grid has nothing to delete (and nothing to log).
     if (!DatW260Client || !AktuelleZeile(iId, iNr, sText)) return;
-    TSQX* sqx = DatW260Client->SQX1;
+    TSQX& sqx = *DatW260Client->SQX1;
+    // A text in use is refused before the question; the delete checks it again.
     int iAnzahl = 0;
-    std::string sError = ZaehleRegelnZuText(sqx, iId, iAnzahl);
+    const std::string sError = ZaehleRegelnZuText(sqx, iId, iAnzahl);
     if (!sError.empty()) {
         ShowWarningText(sError, kFehlerTitel);
         return;
@@ -341,14 +342,14 @@ void TfrmMasterTexte::btnLoeschenClick() {
     if (!os::notifier().question("Warnung", "Wollen Sie wirklich, dass dieser Text gelöscht wird?",
                                  false))
         return;
-    sError = DeleteStandardText(sqx, iId);
-    if (!sError.empty()) {
-        ShowWarningText(sError, kFehlerTitel);
-        return;
+    const TAenderungsErgebnis ergebnis = StandardTextLoeschen(sqx, iId, sText);
+    MeldeAenderung(ergebnis);
+    if (ergebnis.Ok()) {
+        XLMST->Delete(XLMST->IndexOf(std::to_string(iNr)));
+        ZeigeGrid(0);
+    } else if (ergebnis.Konflikt()) {
+        FormActivate();
     }
-    LogDelete(kTabelle, iId, sText);
-    XLMST->Delete(XLMST->IndexOf(std::to_string(iNr)));
-    ZeigeGrid(0);
 }
 
 void TfrmMasterTexte::Button2Click() {
@@ -361,32 +362,26 @@ void TfrmMasterTexte::Button2Click() {
         return;
     }
     const TVQRecord_TABLE_MSR_MasterRegeln& parent = *m_oNodeInfo->m_oMSR;
-    TSQX* sqx = DatW260Client->SQX1;
-    int iId = 0;
-    std::string sError = NaechsteId(sqx, "MSR_MasterRegeln", "MSR_ID", iId);
-    if (sError.empty()) {
-        TVQRecord_TABLE_MSR_MasterRegeln regel;
-        regel.SetMSR_ID(iId);
-        regel.SetMSR_Nr_Struktur(parent.MSR_Nr_Struktur());
-        regel.SetMSR_Ebene(parent.MSR_Ebene() + 1);
-        regel.SetMSR_MST_IX(m_iNr);
-        regel.SetMSR_Lfd(m_iLfd + 1);
-        regel.SetMSR_Text(m_sText);
-        regel.SetMSR_MST_IX_Parent(parent.MSR_MST_IX());
-        regel.SetMSR_IX_Kostenart(30);
-        regel.SetMSR_IX_Kostenart2(30);
-        regel.SetMSR_MST_ID(m_iID);
-        regel.SetMSR_Standkorr(Now());
-        regel.SetMSR_KrzKorr(DatW260Client->UserLogin1->UserNameForDb());
-        sError = InsertMasterRegel(sqx, regel);
+    TRegelStand oParent;
+    oParent.iId = parent.MSR_ID();
+    oParent.iStruktur = parent.MSR_Nr_Struktur();
+    oParent.iEbene = parent.MSR_Ebene();
+    oParent.iCode = parent.MSR_MST_IX();
+    oParent.iParent = parent.MSR_MST_IX_Parent();
+    oParent.iLfd = parent.MSR_Lfd();
+    oParent.sText = parent.MSR_Text();
+    const TAenderungsErgebnis ergebnis =
+        RegelEinfuegen(*DatW260Client->SQX1, oParent, m_iID, m_iNr, m_sText);
+    MeldeAenderung(ergebnis);
+    if (ergebnis.Ok()) {
+        Ok = true;
+        accept();
+    } else if (ergebnis.Konflikt()) {
+        // What the dialog offers rests on the catalogue as it was: the master structure is
+        // read again.
+        m_bNeuLaden = true;
+        reject();
     }
-    if (!sError.empty()) {
-        ShowWarningText(sError, kFehlerTitel);
-        return;
-    }
-    LogNew("MSR_MasterRegeln", iId, m_sText);
-    Ok = true;
-    accept();
 }
 
 void TfrmMasterTexte::Button3Click() {
@@ -422,19 +417,21 @@ void TfrmMasterTexte::vqm_PAB_1BtnSpeichernClick() {
         ShowWarningText(sZuLang, "Warnung");
         return;
     }
-    const TDateTime dJetzt = Now();
-    const std::string sKrz = DatW260Client->UserLogin1->UserNameForDb();
-    const std::string sError = UpdateStandardText(DatW260Client->SQX1, iId, sNeu, sKrz, dJetzt);
-    if (!sError.empty()) {
-        ShowWarningText(sError, kFehlerTitel);
+    const TAenderungsErgebnis ergebnis =
+        StandardTextAendern(*DatW260Client->SQX1, iId, m_sWertAlt, sNeu);
+    MeldeAenderung(ergebnis);
+    if (ergebnis.Konflikt()) {
+        m_pVQM->VqmEndeEdit();
+        EnableButtons(true);
+        FormActivate();
         return;
     }
+    if (!ergebnis.Ok()) return;
     m_pVQM->VqmEndeEdit();
     const int k = XLMST->IndexOf(std::to_string(iNr));
     XLMST->SetString1ByIndex(k, sNeu);
-    XLMST->SetString2ByIndex(k, sKrz);
-    XLMST->SetDate1ByIndex(k, dJetzt);
-    LogChange(kTabelle, iId, m_sWertAlt, sNeu);
+    XLMST->SetString2ByIndex(k, DatW260Client->UserLogin1->UserNameForDb());
+    XLMST->SetDate1ByIndex(k, Now());
     ZeigeGrid(iId);
     EnableButtons(true);
     m_ui->cxGrid1->setFocus();

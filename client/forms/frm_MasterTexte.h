@@ -30,14 +30,17 @@ class TfrmStandardTextNeu;
 // MSR_MasterRegeln). The rules keep their copy of a text that is changed later.
 //
 // Failing statements are shown in the warning box "Es ist ein Fehler aufgetreten:"; the dialog
-// stays open and nothing is logged for them. Texts longer than MST_Text are refused with a
+// stays open and nothing is logged for them. Where another user changed what a change relies on,
+// nothing is written, a warning box says so and the list is read again (after a new rule that
+// could not be made, the caller reads the catalogue again). Texts longer than MST_Text are refused with a
 // warning box and stay in the editor. Keyboard: Return takes the chosen text over, Escape
 // cancels; while a text is changed they save (after a change) and leave the change.
 //
 // Public calls of the master-structure form (stable):
 //   MasterTexteZuweisen(code)   "&Neu" of the rule grid, with the dotted code of the selected
-//                               rule; true: a rule was inserted and logged, the form refills its
-//                               grids and rebuilds the tree. The dialog is modal; tests drive it
+//                               rule; true: a rule was inserted and logged, or another user's
+//                               change got in the way; the form refills its grids and rebuilds
+//                               the tree. The dialog is modal; tests drive it
 //                               from a timer started before the call.
 class TfrmMasterTexte : public QDialog {
     Q_OBJECT
@@ -47,7 +50,8 @@ public:
 
     // Opens the dialog modally for the rule with the dotted code sCode of the data module's
     // master-rule tree. False without showing it when the tree has no such node (warning box
-    // "Systemfehler: Strukturelement nicht gefunden."), else true when a rule was inserted.
+    // "Systemfehler: Strukturelement nicht gefunden."), else true when a rule was inserted or
+    // when the catalogue shown is out of date (m_bNeuLaden).
     bool MasterTexteZuweisen(const std::string& sCode);
 
     // The dialog for new standard texts ("&Neu"): the one made at program start, else one of
@@ -71,6 +75,8 @@ public:
     TVQM_* VQM_1() const { return m_pVQM; }
 
     bool Ok = false;
+    // Another user's change got in the way of the new rule: the caller reads the catalogue again.
+    bool m_bNeuLaden = false;
     // The parent rule while the dialog is shown (a node of the data module's tree); nullptr
     // otherwise.
     TNodeInfo* m_oNodeInfo = nullptr;

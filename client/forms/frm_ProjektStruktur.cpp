@@ -25,6 +25,7 @@
 #include "mdl_W260Tree.h"
 #include "notifier.h"
 #include "pas_VqTreeMSR.h"
+#include "pas_W260_Aenderung.h"
 #include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
 #include "ui_frm_ProjektStruktur.h"
@@ -501,13 +502,11 @@ void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
         ZeigeBetraege(oNode);
         return;
     }
-    const int id = oNode->PSR_ID();
-    const std::string error = PsrZeileLoeschen(id);
-    if (!error.empty()) {
-        ShowWarningText(error, kFehler);
-        return;
-    }
-    LogDelete(kTabelle, id, oNode->Code());
+    const TAenderungsErgebnis ergebnis =
+        PsrElementEntfernen(*DatW260Client->SQX1, oNode->PSR_ID(), oNode->Code());
+    MeldeAenderung(ergebnis);
+    if (ergebnis.Konflikt()) NeuLaden();
+    if (!ergebnis.Ok()) return;
     PsrLaden();
     NachAenderung(oNode);
 }
@@ -544,29 +543,33 @@ void TfrmProjektStruktur::btnspeichernClick() {
     double betrag = m_ui->vqm_EDC_1->VqmValue();
     // An emptied field is an amount of 0, not the no-value mark.
     if (betrag == m_ui->vqm_EDC_1->VqmDblNullValue() || IsNoValue(betrag)) betrag = 0;
-    std::string error;
-    int neueId = 0;
-    if (m_bNeuesElement)
-        error = PsrZeileEinfuegen(node->Code(), betrag, neueId);
-    else
-        error = PsrBetragSpeichern(node->PSR_ID(), betrag);
-    if (!error.empty()) {
-        ShowWarningText(error, kFehler);
+    TSQX& sqx = *DatW260Client->SQX1;
+    TPsrCode* zeile = nullptr;
+    for (int i = 0; i < m_oPsr->Count() && !zeile && !m_bNeuesElement; ++i)
+        if (m_oPsr->GetPsrCodeByIndex(i)->ID() == node->PSR_ID()) zeile = m_oPsr->GetPsrCodeByIndex(i);
+    TAenderungsErgebnis ergebnis;
+    if (m_bNeuesElement) {
+        // The element's rule and the rules above it must still be in the catalogue.
+        std::vector<int> regeln;
+        for (const TNodeInfo* n = node; n && n->m_oMSR; n = Tree()->GetParentNodeInfo(n))
+            regeln.push_back(n->m_oMSR->MSR_ID());
+        ergebnis = PsrElementEinfuegen(sqx, node->Code(), betrag, regeln);
+    } else {
+        // The amount the planner saw is the loaded one.
+        ergebnis = PsrBetragAendern(sqx, node->PSR_ID(), node->Code(), zeile ? zeile->Betrag() : 0,
+                                    betrag);
+    }
+    MeldeAenderung(ergebnis);
+    if (ergebnis.Konflikt()) {
+        NeuLaden();
         return;
     }
-    if (m_bNeuesElement) {
-        LogNew(kTabelle, neueId, node->Code());
+    if (!ergebnis.Ok()) return;
+    if (m_bNeuesElement || !zeile) {
         PsrLaden();
     } else {
         // One row's amount changed: the loaded rows and sums follow without reading all again.
-        TPsrCode* zeile = nullptr;
-        for (int i = 0; i < m_oPsr->Count() && !zeile; ++i)
-            if (m_oPsr->GetPsrCodeByIndex(i)->ID() == node->PSR_ID())
-                zeile = m_oPsr->GetPsrCodeByIndex(i);
-        if (zeile)
-            m_oSummen.BetragSetzen(*zeile, betrag);
-        else
-            PsrLaden();
+        m_oSummen.BetragSetzen(*zeile, betrag);
     }
     m_bNeuesElement = false;
     m_pVQM_1->VqmEndeEdit();
@@ -583,6 +586,13 @@ void TfrmProjektStruktur::btnRueckClick() {
 void TfrmProjektStruktur::btnCxExit4Click() {
     BearbeitungBeenden();
     m_ui->VTree1->setFocus();
+}
+
+void TfrmProjektStruktur::NeuLaden() {
+    // An open amount edit ends without saving; the page shows the database again.
+    if (m_pVQM_1->VqmIsEditing()) BearbeitungBeenden();
+    FormFini();
+    FormInit();
 }
 
 void TfrmProjektStruktur::BearbeitungBeenden() {

@@ -88,6 +88,8 @@ private:
     void NachAenderung(TNodeInfo* oNode);
     void BetragBearbeiten(bool bNeu);
     void BearbeitungBeenden();
+    // Builds the page anew from the database (another user's change got in the way).
+    void NeuLaden();
     // Focuses and selects the node again and gives the tree the focus.
     void Fokussieren(const TNodeInfo* oNode, bool bZeigen = true);
     void SchreibeBaumStatus() const;

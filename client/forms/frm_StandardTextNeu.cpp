@@ -14,6 +14,8 @@
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
 #include "dat_W260Client.h"
+#include "pas_W260_Abfragen.h"
+#include "pas_W260_Aenderung.h"
 #include "ui_frm_StandardTextNeu.h"
 
 namespace vq {
@@ -90,7 +92,7 @@ void TfrmStandardTextNeu::FormActivate() {
     Ok = false;
     if (!DatW260Client) return;
     const std::string sError =
-        NeueStandardTextNummer(DatW260Client->SQX1, m_iStrukt, m_iEbene, m_iNeueNummer);
+        NeueStandardTextNummer(*DatW260Client->SQX1, m_iStrukt, m_iEbene, m_iNeueNummer);
     if (!sError.empty()) {
         ShowWarningText(sError, kFehlerTitel);
         return;
@@ -116,29 +118,16 @@ void TfrmStandardTextNeu::Button1Click() {
         return;
     }
     if (!DatW260Client) return;
-    TSQX* sqx = DatW260Client->SQX1;
-    // Code and id are taken now: another planner may have added a text of this level since the
-    // dialog was opened.
-    int iNummer = 0, iId = 0;
-    std::string sError = NeueStandardTextNummer(sqx, m_iStrukt, m_iEbene, iNummer);
-    if (sError.empty()) sError = NaechsteId(sqx, "MST_MasterTexte", "MST_ID", iId);
-    if (sError.empty()) {
-        if (iNummer != m_iNeueNummer) {
-            m_iNeueNummer = iNummer;
-            m_ui->vqm_EDT_2->SetVqmText(QString::number(m_iNeueNummer));
-            m_ui->vqm_EDT_2->VqmExecute_ValToOrg();
-        }
-        m_iId = iId;
-        m_sText = sText;
-        m_dStandkorr = Now();
-        m_sKrzKorr = DatW260Client->UserLogin1->UserNameForDb();
-        sError = InsertStandardText(sqx, m_iId, m_iStrukt, m_iEbene, m_iNeueNummer, m_sText,
-                                    m_dStandkorr, m_sKrzKorr);
-    }
-    if (!sError.empty()) {
-        ShowWarningText(sError, kFehlerTitel);
-        return;
-    }
+    // The code is taken when the text is written: another planner may have added a text of
+    // this level since the dialog was opened. The text and its log row are written as one.
+    const TAenderungsErgebnis ergebnis =
+        StandardTextEinfuegen(*DatW260Client->SQX1, m_iStrukt, m_iEbene, sText);
+    if (!MeldeAenderung(ergebnis)) return;
+    m_iId = ergebnis.iId;
+    m_iNeueNummer = ergebnis.iNummer;
+    m_sText = sText;
+    m_dStandkorr = Now();
+    m_sKrzKorr = DatW260Client->UserLogin1->UserNameForDb();
     Ok = true;
     accept();
 }

@@ -246,7 +246,9 @@ std::string MariaDbConnection::open() {
                                                 : settings_.host.c_str();
     if (!mysql_real_connect(db, host, settings_.user.c_str(), settings_.password.c_str(),
                             settings_.database.empty() ? nullptr : settings_.database.c_str(),
-                            settings_.port, socket ? settings_.unixSocket.c_str() : nullptr, 0)) {
+                            settings_.port, socket ? settings_.unixSocket.c_str() : nullptr,
+                            // An UPDATE counts the rows its condition found, as other engines do.
+                            CLIENT_FOUND_ROWS)) {
         std::string error = errorOf(db);
         mysql_close(db);
         return error;
@@ -271,10 +273,12 @@ void MariaDbConnection::close() {
 }
 
 std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
+    rowsAffected_ = -1;
     if (!db_) return notOpen();
     if (mysql_real_query(db_, sql.data(), sql.size()) != 0) return errorOf(db_);
     MYSQL_RES* res = mysql_store_result(db_);
     if (!res && mysql_field_count(db_) != 0) return errorOf(db_);
+    if (!res) rowsAffected_ = static_cast<long long>(mysql_affected_rows(db_));
     std::string error;
     if (out) {
         std::vector<Column> columns;
@@ -452,6 +456,21 @@ std::string MariaDbConnection::indexes(const std::string& table, std::vector<Ind
         def.columns += (def.columns.empty() ? "" : ";") + rs.value(2).asText();
     }
     return {};
+}
+
+// Row changes of InnoDB tables are undone by a rollback; those of MyISAM tables (the ones the
+// schema upgrade makes) stand at once, as without a transaction. A schema change would commit
+// by itself, so beginTransaction offers none.
+std::string MariaDbConnection::beginWrite() {
+    return run("START TRANSACTION", nullptr);
+}
+
+std::string MariaDbConnection::commit() {
+    return run("COMMIT", nullptr);
+}
+
+std::string MariaDbConnection::rollback() {
+    return run("ROLLBACK", nullptr);
 }
 
 }  // namespace sqldrv

@@ -54,6 +54,11 @@ public:
     std::string columns(const std::string& table, std::vector<Column>& out) override;
     // The primary key first (named "PRIMARY"), then the other indexes by name.
     std::string indexes(const std::string& table, std::vector<IndexDef>& out) override;
+    // Transactions around row changes; a schema change commits by itself on this engine.
+    std::string beginWrite() override;
+    std::string commit() override;
+    std::string rollback() override;
+    long long rowsAffected() const override { return rowsAffected_; }
 
     // Splits a script into its statements, without the separating ";" and surrounding blanks;
     // empty statements are left out.
@@ -65,6 +70,7 @@ private:
 
     MariaDbSettings settings_;
     st_mysql* db_ = nullptr;
+    long long rowsAffected_ = -1;
 };
 
 }  // namespace sqldrv

@@ -548,6 +548,7 @@ void OdbcConnection::close() {
 }
 
 std::string OdbcConnection::run(const std::string& sql, ResultSet* out) {
+    rowsAffected_ = -1;
     if (!dbc_) return notOpen();
     Statement st(static_cast<SQLHDBC>(dbc_));
     if (st.handle() == SQL_NULL_HSTMT) return st.allocError();
@@ -555,8 +556,15 @@ std::string OdbcConnection::run(const std::string& sql, ResultSet* out) {
         return "The statement is too long.";
     SQLRETURN r = SQLExecDirect(st.handle(), text(sql), static_cast<SQLINTEGER>(sql.size()));
     // A searched UPDATE or DELETE that finds no row answers SQL_NO_DATA.
-    if (r == SQL_NO_DATA) return {};
+    if (r == SQL_NO_DATA) {
+        rowsAffected_ = 0;
+        return {};
+    }
     if (!SQL_SUCCEEDED(r)) return st.error();
+    if (!out) {
+        SQLLEN count = -1;
+        if (SQL_SUCCEEDED(SQLRowCount(st.handle(), &count))) rowsAffected_ = count;
+    }
     if (out) {
         // The rows are those of the first result that has columns (row counts come before).
         for (;;) {
@@ -835,6 +843,36 @@ std::string OdbcConnection::indexes(const std::string& name, std::vector<IndexDe
     } catch (const std::exception& e) {
         return e.what();
     }
+}
+
+// Row changes wait for the commit; the connection writes each statement on its own again
+// afterwards. (Schema changes are not undone by every server, so beginTransaction offers none.)
+std::string OdbcConnection::beginWrite() {
+    if (!dbc_) return notOpen();
+    const SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
+    if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT,
+                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+        return diagnostics(SQL_HANDLE_DBC, dbc);
+    return {};
+}
+
+std::string OdbcConnection::endWrite(bool commit) {
+    if (!dbc_) return notOpen();
+    const SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
+    std::string error;
+    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK)))
+        error = diagnostics(SQL_HANDLE_DBC, dbc);
+    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                      0);
+    return error;
+}
+
+std::string OdbcConnection::commit() {
+    return endWrite(true);
+}
+
+std::string OdbcConnection::rollback() {
+    return endWrite(false);
 }
 
 }  // namespace sqldrv

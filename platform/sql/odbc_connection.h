@@ -78,8 +78,16 @@ public:
     // Names of the drivers the driver manager knows (odbcinst.ini).
     static std::vector<std::string> driverNames();
 
+    // Transactions around row changes (the connection's automatic commit switched off until
+    // commit or rollback).
+    std::string beginWrite() override;
+    std::string commit() override;
+    std::string rollback() override;
+    long long rowsAffected() const override { return rowsAffected_; }
+
 private:
     std::string run(const std::string& sql, ResultSet* out);
+    std::string endWrite(bool commit);
     struct TableRef {
         std::string catalog, schema, name;
     };
@@ -90,6 +98,7 @@ private:
     OdbcSettings settings_;
     void* env_ = nullptr;
     void* dbc_ = nullptr;
+    long long rowsAffected_ = -1;
 };
 
 }  // namespace sqldrv

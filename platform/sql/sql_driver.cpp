@@ -81,6 +81,7 @@ ResultSet::ResultSet(const ResultSet& other)
       eof_(other.eof_),
       bof_(other.bof_) {
     other.fetchAll();
+    error_ = other.error_;
     // Rows the other result let go of stay gone, under the same row numbers.
     blocks_.resize(static_cast<std::size_t>(held_ / kBlockRows));
     count_ = held_;
@@ -118,6 +119,7 @@ bool ResultSet::have(int index) const {
         const int row = addRow(false);
         if (!source_->fetch(rowAt(row))) {
             --count_;
+            error_ = source_->error();
             source_.reset();
             break;
         }

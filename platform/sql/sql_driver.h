@@ -32,8 +32,11 @@ struct IndexDef {
 class RowSource {
 public:
     virtual ~RowSource() = default;
-    // Writes the next row's values into row[0] .. row[columns - 1]; false when there is none.
+    // Writes the next row's values into row[0] .. row[columns - 1]; false when there is none,
+    // or when the engine failed to read it (error() then says why).
     virtual bool fetch(vq::Variant* row) = 0;
+    // Why the rows ended early: the engine's message, empty when they simply came to an end.
+    virtual std::string error() const { return {}; }
 };
 
 // A query result with a cursor. Values are typed and nullable (Null for database NULL); column
@@ -70,6 +73,9 @@ public:
     }
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
+    // A streaming result whose engine failed to read a row ends there (as at its end) and keeps
+    // the engine's message here; empty while every row read could be read.
+    const std::string& error() const { return error_; }
     int recNo() const { return pos_; }  // 0-based current row, -1 when empty
     // The first row still held: 0, or in a result read once the start of the current block.
     int firstHeld() const { return held_; }
@@ -120,6 +126,7 @@ private:
     mutable std::unique_ptr<vq::Variant[]> spare_;
     mutable int count_ = 0;
     mutable std::unique_ptr<RowSource> source_;
+    mutable std::string error_;
     bool readOnce_ = false;
     int held_ = 0;  // rows before it are let go (a multiple of kBlockRows)
     int pos_ = -1;
@@ -184,9 +191,16 @@ public:
     // An engine without one, or whose transactions cannot undo schema changes, answers with an
     // error text, and the caller goes on without.
     virtual std::string beginTransaction() { return kNoTransactions; }
+    // A transaction around changes of rows only (no schema change runs inside it): also offered
+    // by engines whose transactions cannot undo schema changes. Ended by commit or rollback.
+    virtual std::string beginWrite() { return beginTransaction(); }
     virtual std::string commit() { return kNoTransactions; }
-    // Undoes what ran since beginTransaction; nothing to undo is no error.
+    // Undoes what ran since beginTransaction or beginWrite; nothing to undo is no error.
     virtual std::string rollback() { return kNoTransactions; }
+
+    // The rows the last statement run by execute inserted, deleted or matched (an UPDATE counts
+    // the rows its condition found, changed or not); -1 when the engine cannot tell.
+    virtual long long rowsAffected() const { return -1; }
 
     static constexpr const char* kNoTransactions = "This engine has no transactions.";
 };

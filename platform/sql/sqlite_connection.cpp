@@ -407,8 +407,10 @@ public:
             return true;
         }
         if (!st_) return false;
-        if (sqlite3_step(st_) != SQLITE_ROW) {
-            // An error after the first rows ends the rows, as the end does.
+        const int rc = sqlite3_step(st_);
+        if (rc != SQLITE_ROW) {
+            // An error after the first rows ends the rows, as the end does, and says why.
+            if (rc != SQLITE_DONE) error_ = errorOf(db_);
             release();
             return false;
         }
@@ -420,13 +422,17 @@ public:
     // Reads the rest into memory and lets go of the statement.
     void drain() {
         while (st_) {
-            if (sqlite3_step(st_) != SQLITE_ROW) {
+            const int rc = sqlite3_step(st_);
+            if (rc != SQLITE_ROW) {
+                if (rc != SQLITE_DONE) error_ = errorOf(db_);
                 release();
                 break;
             }
             readRow(pending_);
         }
     }
+
+    std::string error() const override { return error_; }
 
 private:
     // Appends the current row's values.
@@ -454,6 +460,9 @@ private:
     // Rows read ahead (at the start, or when drained), one value per column each.
     std::vector<vq::Variant> pending_;
     std::size_t next_ = 0;
+    // Why the rows ended before their end (a damaged page, say); given once the rows read
+    // before it are used up.
+    std::string error_;
 };
 
 void SqliteConnection::Streams::drainAll() {
@@ -592,6 +601,7 @@ std::string SqliteConnection::query(const std::string& sql, ResultSet& out) {
 
 std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet* out) {
     if (out) *out = ResultSet();
+    rowsAffected_ = -1;
     if (!db_) return notOpenText(file_);
     try {
         const std::string text = translateJetSql(sql);
@@ -612,8 +622,11 @@ std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet
             // streaming results to hold their rows.
             if (!sqlite3_stmt_readonly(st.p) || sqlite3_column_count(st.p) == 0)
                 streams_->drainAll();
+            const bool write = !sqlite3_stmt_readonly(st.p);
             std::string error = out ? openRows(st.p, *out) : stepAll(db_, st.p);
             if (!error.empty()) return error;
+            // Rows changed by triggers are not counted.
+            rowsAffected_ = write ? sqlite3_changes64(db_) : 0;
             ran = true;
             if (!script) break;
         }

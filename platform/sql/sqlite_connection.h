@@ -54,6 +54,7 @@ public:
     std::string beginTransaction() override;
     std::string commit() override;
     std::string rollback() override;
+    long long rowsAffected() const override { return rowsAffected_; }
 
     struct Streams;
 
@@ -62,6 +63,7 @@ private:
     std::string openRows(sqlite3_stmt*& st, ResultSet& out);
 
     std::string file_;
+    long long rowsAffected_ = -1;
     sqlite3* db_ = nullptr;
     std::shared_ptr<Streams> streams_;
 };

@@ -19,6 +19,13 @@ protected:
             std::to_string(id) + ",4," + std::to_string(code4) + ",5," + std::to_string(code5) +
             ",3," + std::to_string(code3) + "," + std::to_string(wert) + ")");
     }
+    // A level-5 rule of code5 below the level-4 code code4: what a filter switched on hides.
+    void ruleRow(int id, int code4, int code5) {
+        exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+             "MSR_MST_IX_Parent,MSR_Lfd) VALUES (" +
+             std::to_string(id) + ",1,5," + std::to_string(code5) + "," + std::to_string(code4) +
+             ",1)");
+    }
     // Runs the ";"-separated statements of a script one by one.
     void run(const std::string& script) {
         for (const std::string& sql : SplitToList(";", script, 0))
@@ -136,19 +143,21 @@ TEST_P(W260FilterTest, VisibilityFollowsTheActiveFilterRows) {
 
 TEST_P(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
     filterRow(7, 1, 1, 1, 1);
+    ruleRow(1, 12, 5);
     TW260Filter filter(sqx);
     filter.Execute();
     log.take();
 
-    filter.SetFilterWert(12, 5, 3, 1);
+    EXPECT_TRUE(filter.SetFilterWert(12, 5, 3, 1));
     auto statements = log.take();
     ASSERT_FALSE(statements.empty());
-    EXPECT_EQ(statements[0], "SELECT max(FLT_ID) AS maxy FROM FLT_Filter");
+    EXPECT_EQ(statements[0], "SELECT MAX(FLT_ID) AS maxy FROM FLT_Filter");
     ASSERT_GE(statements.size(), 2u);
+    // The row is written only while its rule is there and no row of these codes is.
     const std::string head =
         "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,FLT_ErgebnisCode,"
-        "FLT_FilterEbene,FLT_FilterCode,FLT_Wert,FLT_StandKorr,FLT_KrzKorr) VALUES "
-        "(8,4,12,5,5,3,3,1,";
+        "FLT_FilterEbene,FLT_FilterCode,FLT_Wert,FLT_StandKorr,FLT_KrzKorr) SELECT "
+        "8,4,12,5,5,3,3,1,";
     ASSERT_EQ(statements[1].rfind(head, 0), 0u) << statements[1];
     EXPECT_EQ(count("FLT_ID=8 AND FLT_Ebene=4 AND FLT_Code=12 AND FLT_ErgebnisEbene=5 AND "
                     "FLT_ErgebnisCode=5 AND FLT_FilterEbene=3 AND FLT_FilterCode=3 AND "
@@ -161,11 +170,16 @@ TEST_P(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
     EXPECT_EQ(added->FLT_KrzKorr(), "mm");
     EXPECT_GT(added->FLT_Standkorr(), 40000);
     // The row in memory carries the change time the statement wrote, as the engine's literal.
-    EXPECT_EQ(statements[1].substr(head.size()), sqx->vD(added->FLT_Standkorr()) + ",'mm')");
+    EXPECT_EQ(statements[1].substr(head.size()).rfind(sqx->vD(added->FLT_Standkorr()) + ",'mm' FROM "
+                                                      "MSR_MasterRegeln WHERE ",
+                                                      0),
+              0u)
+        << statements[1];
 
     // Switching on again, or switching on a loaded row that is off, writes nothing.
     filter.SetFilterWert(12, 5, 3, 7);
     filterRow(9, 2, 2, 2, 0);
+    ruleRow(2, 2, 2);
     filter.FillFLT();
     log.take();
     filter.SetFilterWert(2, 2, 2, 1);
@@ -181,6 +195,7 @@ TEST_P(W260FilterTest, SwitchingOffDeletesTheRowsAndLogsIt) {
     filterRow(1, 4, 5, 3, 1);
     filterRow(2, 4, 5, 3, 1);  // a second row with the same key
     filterRow(3, 1, 1, 1, 1);
+    ruleRow(1, 4, 5);
     TW260Filter filter(sqx);
     filter.Execute();
     log.take();
@@ -216,6 +231,7 @@ TEST_P(W260FilterTest, SwitchingOffDeletesTheRowsAndLogsIt) {
 
 TEST_P(W260FilterTest, AFailedStatementLeavesMemoryAndLogAlone) {
     filterRow(1, 4, 5, 3, 1);
+    ruleRow(1, 7, 7);
     TW260Filter filter(sqx);
     filter.Execute();
     // The table loses a column: every INSERT into it now fails.
@@ -242,6 +258,7 @@ TEST_P(W260FilterTest, LongUserNamesAreCutToTheColumn) {
     std::string user = "Rechner-";
     for (int i = 0; i < 40; ++i) user += "ü";
     login->SetUserNameForDbFix(user);
+    ruleRow(1, 1, 2);
     TW260Filter filter(sqx);
     filter.Execute();
     filter.SetFilterWert(1, 2, 3, 1);

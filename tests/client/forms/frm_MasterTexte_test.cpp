@@ -333,8 +333,8 @@ TEST_F(StandardTexteTest, NewTextNumbersFromOneAndTakesCodeAndIdAtTheInsert) {
     EXPECT_EQ(neu->m_sKrzKorr, "MM");
     EXPECT_EQ(Zeile("SELECT * FROM MST_MasterTexte WHERE MST_ID=51", {"MST_Code", "MST_Text"}),
               (std::map<std::string, std::string>{{"MST_Code", "2"}, {"MST_Text", " Zulauf "}}));
-    // The caller logs.
-    EXPECT_TRUE(Log().empty());
+    // The text and its log row are written together.
+    EXPECT_EQ(Log(), std::vector<std::string>{"NEW|MST_MasterTexte|51|| Zulauf "});
 }
 
 TEST_F(StandardTexteTest, ChangesATextThroughTheButtonBarAndLogsOldAndNew) {

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vq {
+
+class TSQX;
+
+// The changes planners make to the catalogue (master rules, standard texts, visibility filter)
+// and to the project cost structure, each as one operation on the shared planning database.
+//
+// Several clients work on one database. Each operation therefore runs in one transaction where
+// the engine has one (on the database file the write lock is taken at its start, so that no
+// other program writes in between), reads what it relies on from the database (never from what
+// a form holds in memory), writes with conditions that fail when another user changed the rows
+// since the planner saw them, checks how many rows each statement found, writes its action-log
+// row in the same transaction, and commits only when every step held. Otherwise nothing is
+// written and the result says why: another user's change, a change that is not allowed, or the
+// database's error. Nothing here shows a message or throws; MeldeAenderung shows the result.
+struct [[nodiscard]] TAenderungsErgebnis {
+    enum class Art {
+        Gespeichert,  // written and committed
+        Konflikt,     // another user changed what the change relies on; nothing written
+        Abgelehnt,    // the change is not allowed as the data stand; nothing written
+        Fehler,       // the database failed a step; nothing written
+    };
+    Art eArt = Art::Gespeichert;
+    // The German message of a conflict or refusal, or the database's error line.
+    std::string sText;
+    // The key of the row the operation made (MSR_ID, MST_ID, FLT_ID, PSR_ID), else 0.
+    int iId = 0;
+    // The code a new standard text got (read when it was written).
+    int iNummer = 0;
+
+    bool Ok() const { return eArt == Art::Gespeichert; }
+    // Another user's change got in the way: the view shows old data and must be reloaded.
+    bool Konflikt() const { return eArt == Art::Konflikt; }
+};
+
+// Shows a result that is not a success: a database error in the warning box "Es ist ein
+// Fehler aufgetreten:", a conflict or refusal in a warning box of its own. False for those,
+// true for a success (nothing shown).
+bool MeldeAenderung(const TAenderungsErgebnis& oErgebnis);
+
+// A master rule as the planner saw it: its key and where it stood.
+struct TRegelStand {
+    int iId = 0;           // MSR_ID
+    int iStruktur = 1;     // MSR_Nr_Struktur
+    int iEbene = 0;        // MSR_Ebene
+    int iCode = 0;         // MSR_MST_IX
+    int iParent = 0;       // MSR_MST_IX_Parent
+    int iLfd = 0;          // MSR_Lfd
+    std::string sText;     // MSR_Text
+};
+
+// --- master rules -----------------------------------------------------------------------------
+
+// A new rule below oParent made from the standard text iMstId (code iCode, text sText), behind
+// the parent's last child; cost types 30 and 30. Needs the parent still as seen, the standard
+// text still there with its code, and the code still unused below the parent. Logs "NEW".
+// iId of the result: the new MSR_ID.
+TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int iMstId, int iCode,
+                                   const std::string& sText);
+
+// Deletes the rule and numbers the remaining siblings 1, 2, 3 ... in their order. Needs the
+// rule still where the planner saw it; refused while the project cost structure holds an
+// element at or below sSen (the rule's dotted code). The rules below it stay in the table.
+// Logs "DEL" with the rule's id and text.
+TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel, const std::string& sSen);
+
+// Swaps the running numbers of two siblings (a move up or down); both must still carry the
+// numbers the planner saw. Logs "MOV" for oRegel with its old and new number.
+TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
+                                     const TRegelStand& oNachbar);
+
+// Saves the two cost types of a rule whose cost types are still iAlt1 and iAlt2. No log row.
+TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, int iRegelId, int iAlt1, int iAlt2,
+                                         int iNeu1, int iNeu2);
+
+// --- visibility filter ------------------------------------------------------------------------
+
+// Hides the level-5 code i5 below the level-4 code i4 for the level-3 code i3: a filter row with
+// the value 1. Needs a rule of code i5 below code i4 still there and no filter row of these
+// codes. Logs "NEW". iId of the result: the new FLT_ID.
+TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3);
+// Shows it again: deletes every filter row of these codes (at least one must still be there).
+// Logs "DEL" with iFltId, the row the planner saw.
+TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iFltId);
+
+// --- standard texts ---------------------------------------------------------------------------
+
+// A new standard text of structure iStrukt and level iEbene with the next free code of that
+// level (read at the write). Logs "NEW". iId and iNummer of the result: its MST_ID and code.
+TAenderungsErgebnis StandardTextEinfuegen(TSQX& oSQX, int iStrukt, int iEbene,
+                                          const std::string& sText);
+// Changes a standard text that still reads sAlt. Logs "CHA".
+TAenderungsErgebnis StandardTextAendern(TSQX& oSQX, int iId, const std::string& sAlt,
+                                        const std::string& sNeu);
+// Deletes a standard text; refused while a rule is made from it. Logs "DEL".
+TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string& sText);
+
+// --- project cost structure -------------------------------------------------------------------
+
+// Adds the element with the dotted code sSen to the project with the amount rBetrag. Needs the
+// element's rule and its ancestors' rules (iRegelIds) still there, and no project row on the
+// element, above it or below it. Logs "NEW". iId of the result: the new PSR_ID.
+TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, double rBetrag,
+                                        const std::vector<int>& iRegelIds);
+// Saves the amount of a project row that still holds rAlt. No log row.
+TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sSen, double rAlt,
+                                     double rNeu);
+// Removes a project row that is still there. Logs "DEL" with its PSR_ID and the code.
+TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, int iPsrId, const std::string& sSen);
+
+}  // namespace vq
