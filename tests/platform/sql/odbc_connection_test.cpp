@@ -133,7 +133,9 @@ protected:
                 odbcAttribute("Driver", driver) + odbcAttribute("Server", server->host) +
                 odbcAttribute("Port", std::to_string(server->port)) +
                 odbcAttribute("Database", scratch->name()) + odbcAttribute("UID", server->user) +
-                odbcAttribute("PWD", server->password) + odbcAttribute("CHARSET", "utf8mb4");
+                odbcAttribute("PWD", server->password) + odbcAttribute("CHARSET", "utf8mb4") +
+                // An UPDATE counts the rows it found, as SQL Server and Oracle do.
+                odbcAttribute("OPTION", "2");
         }
         db.setSettings(settings);
         ASSERT_EQ(db.open(), "");
@@ -253,6 +255,41 @@ TEST_P(OdbcEngineTest, ScriptRunsEveryStatementAndStopsAtTheFirstError) {
         "'y')");
     EXPECT_NE(error, "");
     EXPECT_EQ(texts("SELECT n FROM S ORDER BY n"), (Texts{"1", "2", "3"}));
+}
+
+// The transactions and row counts the checked changes of the planning layer rest on.
+TEST_P(OdbcEngineTest, WritesRollBackAndCountTheRowsTheyFound) {
+    exec("CREATE TABLE W (n INTEGER, s VARCHAR(20))");
+    if (GetParam() == "MariaDB") exec("ALTER TABLE W ENGINE=InnoDB");
+    ASSERT_EQ(db.beginWrite(), "");
+    exec("INSERT INTO W VALUES (1, 'a')");
+    EXPECT_EQ(db.rowsAffected(), 1);
+    exec("INSERT INTO W VALUES (2, 'b')");
+    ASSERT_EQ(db.rollback(), "");
+    EXPECT_TRUE(texts("SELECT n FROM W").empty());
+
+    ASSERT_EQ(db.beginWrite(), "");
+    exec("INSERT INTO W VALUES (1, 'a')");
+    exec("INSERT INTO W VALUES (2, 'a')");
+    ASSERT_EQ(db.commit(), "");
+    // After the commit each statement stands on its own again.
+    exec("INSERT INTO W VALUES (3, 'c')");
+    ASSERT_EQ(db.rollback(), "");
+    EXPECT_EQ(texts("SELECT n FROM W ORDER BY n"), (Texts{"1", "2", "3"}));
+
+    struct Case {
+        const char* sql;
+        long long rows;
+    } cases[] = {
+        {"UPDATE W SET s='a' WHERE s='a'", 2},  // found, though nothing changes
+        {"UPDATE W SET s='x' WHERE n=9", 0},
+        {"DELETE FROM W WHERE n=3", 1},
+        {"DELETE FROM W WHERE n=3", 0},
+    };
+    for (const auto& c : cases) {
+        exec(c.sql);
+        EXPECT_EQ(db.rowsAffected(), c.rows) << c.sql;
+    }
 }
 
 TEST_P(OdbcEngineTest, CatalogueNamesTablesColumnsAndIndexes) {
