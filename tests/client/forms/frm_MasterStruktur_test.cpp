@@ -547,6 +547,30 @@ TEST_F(MasterStrukturTest, AMoveWhoseSecondUpdateFailsPutsTheRuleBack) {
     EXPECT_EQ(Cell(2, "ID"), "20");
 }
 
+TEST_F(MasterStrukturTest, AnotherUsersChangeIsReportedAndTheFormShowsTheDatabase) {
+    Form();
+    Select("1.1.1");
+    ASSERT_EQ(Rows(), 4);
+    // Another planner deletes 1.1.1.2 meanwhile; the grid still shows it.
+    Exec("DELETE FROM MSR_MasterRegeln WHERE MSR_ID=19");
+    Exec("UPDATE MSR_MasterRegeln SET MSR_Lfd=MSR_Lfd-1 WHERE MSR_ID IN (20,21)");
+    SelectRow(2);
+    ASSERT_EQ(Cell(2, "ID"), "20");
+    Click(ui().btnHoch);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(boxes.lines[0].rfind("W|Warnung|Die Regeln dieser Ebene wurden geändert. Ein "
+                                   "anderer Benutzer hat die Daten inzwischen geändert.",
+                                   0),
+              0u)
+        << boxes.lines[0];
+    // Nothing was moved; the form reads the rules again and shows three.
+    EXPECT_EQ(Siblings(4, 1), (std::vector<std::string>{"18|1", "20|2", "21|3"}));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(CurrentCode(), "1.1.1");
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(model().IndexOfCode("1.1.1.3").row(), 1);
+}
+
 TEST_F(MasterStrukturTest, VisibilityOnAndOffWritesAndDeletesTheFilterRow) {
     // A rule made after the program loaded its tables (as by "&Neu" of this session).
     Form();

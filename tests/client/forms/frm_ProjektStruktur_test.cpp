@@ -398,6 +398,44 @@ TEST_F(ProjektStrukturTest, NoRowsInsideOrAboveRowsOfTheProject) {
     EXPECT_EQ(Log().size(), 2u);
 }
 
+TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDatabase) {
+    auto* ui = form->ui();
+    const auto other = [&](const std::string& sql) {
+        f.Run([&](vq::TSQX& sqx) { ASSERT_EQ(sqx.Execute(sql), "") << sql; });
+    };
+    // Both planners add 2.5; the other one saves first.
+    Click("2.5");
+    Press(ui->btnAktivieren);
+    other("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (50,'2.5',99)");
+    Type("1234,56");
+    Press(ui->btnspeichern);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_NE(boxes.lines[0].find("Das Element 2.5 ist schon in der Kostenplanung. Ein anderer "
+                                  "Benutzer hat die Daten inzwischen geändert."),
+              std::string::npos)
+        << boxes.lines[0];
+    // One row, the other planner's; the page shows it and is out of the edit.
+    EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 99}}));
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(form->AktNode()->Code(), "2.5");
+    EXPECT_EQ(Icon("2.5"), vq::kPsrIconImProjekt);
+    EXPECT_EQ(Betrag(), "99,00 €");
+
+    // The other planner changes the amount while this one edits it: the stored one stays.
+    boxes.lines.clear();
+    Press(ui->btnAendern);
+    other("UPDATE PSR_ProjektStruktur SET PSR_Betrag=120 WHERE PSR_ID=50");
+    Type("5");
+    Press(ui->btnspeichern);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_NE(boxes.lines[0].find("Der Betrag des Elementes 2.5 wurde geändert"),
+              std::string::npos)
+        << boxes.lines[0];
+    EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 120}}));
+    EXPECT_EQ(Betrag(), "120,00 €");
+    EXPECT_TRUE(Log().empty());
+}
+
 TEST_F(ProjektStrukturTest, DuplicateRowsAreChangedAndRemovedOneByOne) {
     // Two rows of one element (as older versions could leave them).
     ASSERT_EQ(dat->SQX1->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) "
