@@ -58,6 +58,7 @@ bool TW260Filter::fill(TXList& list, const std::string& sTable, const std::strin
     sqldrv::StreamingScope streaming(sqldrv::StreamingScope::Rows::ReadOnce);
     std::string error = m_oSQX->QueryOpen("SELECT * FROM " + sTable + " ORDER BY " + sIdVar);
     if (!error.empty()) {
+        m_sLadeFehler = error;
         ShowWarningText(error, kErrorTitle);
         return false;
     }
@@ -75,21 +76,21 @@ bool TW260Filter::fill(TXList& list, const std::string& sTable, const std::strin
     // start does: part of a table is never taken for all of it.
     if (!error.empty()) {
         list.Clear();
+        m_sLadeFehler = error;
         ShowWarningText(error, kErrorTitle);
         return false;
     }
     return true;
 }
 
-void TW260Filter::Execute() {
-    FillFLT();
-    FillMSR();
-    FillMST();
-    FillMSV();
-    FillPSR();
+bool TW260Filter::Execute() {
+    m_sLadeFehler.clear();
+    // Every table is loaded, also after one that failed.
+    const bool flt = FillFLT(), msr = FillMSR(), mst = FillMST(), msv = FillMSV(), psr = FillPSR();
+    return flt && msr && mst && msv && psr;
 }
 
-void TW260Filter::FillFLT() {
+bool TW260Filter::FillFLT() {
     m_SL_FLT->Clear();
     m_FilterParts.clear();
     if (!fill<TVQRecord_TABLE_FLT_Filter>(
@@ -100,32 +101,37 @@ void TW260Filter::FillFLT() {
             })) {
         m_SL_FLT->Clear();
         m_FilterParts.clear();
+        return false;
     }
+    return true;
 }
 
-void TW260Filter::FillMSR() {
-    fill<TVQRecord_TABLE_MSR_MasterRegeln>(*m_XMSR, "MSR_MasterRegeln", "MSR_ID",
-                                           [](const auto&) {});
+bool TW260Filter::FillMSR() {
+    return fill<TVQRecord_TABLE_MSR_MasterRegeln>(*m_XMSR, "MSR_MasterRegeln", "MSR_ID",
+                                                  [](const auto&) {});
 }
 
-void TW260Filter::FillMST() {
+bool TW260Filter::FillMST() {
     m_MstByCode.clear();
-    if (!fill<TVQRecord_TABLE_MST_MasterTexte>(
-            *m_XMST, "MST_MasterTexte", "MST_ID",
-            [this](const TVQRecord_TABLE_MST_MasterTexte& r) {
-                // The first text in MST_ID order wins.
-                m_MstByCode.try_emplace({r.MST_Ebene(), r.MST_Code()}, &r);
-            }))
-        m_MstByCode.clear();
+    if (fill<TVQRecord_TABLE_MST_MasterTexte>(*m_XMST, "MST_MasterTexte", "MST_ID",
+                                              [this](const TVQRecord_TABLE_MST_MasterTexte& r) {
+                                                  // The first text in MST_ID order wins.
+                                                  m_MstByCode.try_emplace(
+                                                      {r.MST_Ebene(), r.MST_Code()}, &r);
+                                              }))
+        return true;
+    m_MstByCode.clear();
+    return false;
 }
 
-void TW260Filter::FillMSV() {
-    fill<TVQRecord_TABLE_MSV_Verweise>(*m_XMSV, "MSV_Verweise", "MSV_ID", [](const auto&) {});
-}
-
-void TW260Filter::FillPSR() {
-    fill<TVQRecord_TABLE_PSR_ProjektStruktur>(*m_XPSR, "PSR_ProjektStruktur", "PSR_ID",
+bool TW260Filter::FillMSV() {
+    return fill<TVQRecord_TABLE_MSV_Verweise>(*m_XMSV, "MSV_Verweise", "MSV_ID",
                                               [](const auto&) {});
+}
+
+bool TW260Filter::FillPSR() {
+    return fill<TVQRecord_TABLE_PSR_ProjektStruktur>(*m_XPSR, "PSR_ProjektStruktur", "PSR_ID",
+                                                     [](const auto&) {});
 }
 
 // --- questions --------------------------------------------------------------------------------

@@ -38,13 +38,18 @@ public:
     TW260Filter(const TW260Filter&) = delete;
     TW260Filter& operator=(const TW260Filter&) = delete;
 
-    // Loads FLT, MSR, MST, MSV and PSR in this order.
-    void Execute();
-    void FillFLT();
-    void FillMSR();
-    void FillMST();
-    void FillMSV();
-    void FillPSR();
+    // Loads FLT, MSR, MST, MSV and PSR in this order. Each load that fails is shown in the
+    // warning box "Es ist ein Fehler aufgetreten:" and leaves its table empty (a row that cannot
+    // be read fails the whole table); the others still load. False when one failed; LadeFehler
+    // then holds the last failure's text, so that a caller that must not go on with an empty
+    // table (a report) can answer it.
+    bool Execute();
+    bool FillFLT();
+    bool FillMSR();
+    bool FillMST();
+    bool FillMSV();
+    bool FillPSR();
+    const std::string& LadeFehler() const { return m_sLadeFehler; }
 
     // The master rule with that MSR_ID; nullptr when it is not loaded.
     TVQRecord_TABLE_MSR_MasterRegeln* GetMsrById(int iId) const;
@@ -91,6 +96,7 @@ private:
     bool Gemeldet(const TAenderungsErgebnis& oErgebnis);
 
     TSQX* m_oSQX = nullptr;
+    std::string m_sLadeFehler;
     std::unique_ptr<TXList> m_XMSR;
     std::unique_ptr<TXList> m_XMST;
     std::unique_ptr<TXList> m_XMSV;

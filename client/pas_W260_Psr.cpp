@@ -70,7 +70,7 @@ std::string TPsr::Execute() {
     std::string error = m_oSQX->QueryOpen("SELECT * FROM PSR_ProjektStruktur ORDER BY PSR_SEN");
     if (!error.empty()) {
         ShowWarningText(error, kErrorTitle);
-        return {};
+        return error;
     }
     // Columns by their numbers in the table class: PSR_ID 1, PSR_SEN 2, PSR_Betrag 3,
     // PSR_Standkorr 4, PSR_KrzKorr 5.
@@ -90,7 +90,7 @@ std::string TPsr::Execute() {
         m_SlPsr.clear();
         ShowWarningText(error, kErrorTitle);
     }
-    return {};
+    return error;
 }
 
 double TPsr::BetragSumme() const {

@@ -75,8 +75,8 @@ private:
 // (1.10 before 1.2), with navigation by code: entries below an entry, its existing ancestors
 // (levels without an entry are skipped) and the sum of all amounts.
 //
-// A failing read is shown in the warning box "Es ist ein Fehler aufgetreten:" and leaves the
-// list empty; Execute itself always answers an empty text. Index-based reads outside the list
+// A failing read (also of a row after the first ones) is shown in the warning box "Es ist ein
+// Fehler aufgetreten:", leaves the list empty and is answered by Execute as well. Index-based reads outside the list
 // answer 0, -1, an empty text or nullptr. Positions and entries stay valid until the next
 // Execute. Nothing throws.
 class TPsr {
@@ -87,7 +87,7 @@ public:
     TPsr(const TPsr&) = delete;
     TPsr& operator=(const TPsr&) = delete;
 
-    // Reloads the list; always empty (an error is shown, not returned).
+    // Reloads the list; the error text of a failed read (already shown), empty on success.
     std::string Execute();
 
     int Count() const { return static_cast<int>(m_SlPsr.size()); }

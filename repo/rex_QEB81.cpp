@@ -55,15 +55,9 @@ TW260::~TW260() = default;
 
 std::string TW260::SummiereProjekt() {
     m_oPsr = std::make_unique<TPsr>(SQX);
-    m_oPsr->Execute();
-    // The project structure shows its own warning when it cannot be read and then stays
-    // empty; an empty structure is checked once more, so that a table that cannot be read is
-    // not taken for a project without entries.
-    if (m_oPsr->Count() == 0) {
-        std::string error = SQX->QueryOpen("SELECT PSR_ID FROM PSR_ProjektStruktur");
-        if (!error.empty()) return error;
-        SQX->QueryClose();
-    }
+    // A project structure that cannot be read whole is not taken for one without entries.
+    std::string error = m_oPsr->Execute();
+    if (!error.empty()) return error;
 
     // Sums per dotted code, in the order the codes first occur. An entry counts once for each
     // distinct code among its own and its ancestors': with an inner zero group ("3.0.21") the
@@ -98,7 +92,8 @@ std::string TW260::SummiereProjekt() {
 std::string TW260::Execute() {
     if (!SQX || !MemTable) return kNoPointer;
     m_oW260Filter = std::make_unique<TW260Filter>(SQX);
-    m_oW260Filter->Execute();
+    // Without all filter rows hidden elements would be summed as visible.
+    if (!m_oW260Filter->Execute()) return m_oW260Filter->LadeFehler();
 
     std::string error = m_SLDaten.Load(*SQX);
     if (!error.empty()) return error;
@@ -131,7 +126,7 @@ std::string TW260::Execute() {
 std::string Qeb81FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX) {
     if (!MemTable || !SQX) return kNoPointer;
     TW260Filter filter(SQX);
-    filter.FillMST();
+    if (!filter.FillMST()) return filter.LadeFehler();
 
     std::unique_ptr<TXlsCall> xls = TXlsCall::CreateEx(SQX, "QEB81");
     if (!xls) return kNoPointer;

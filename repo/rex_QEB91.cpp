@@ -173,7 +173,8 @@ std::string TW260::Execute() {
     if (!SQX || !MemTable) return kNoPointer;
     // The catalogue asks the filter about visibility only, which needs the filter rows alone.
     m_oW260Filter = std::make_unique<TW260Filter>(SQX);
-    m_oW260Filter->FillFLT();
+    // Without all filter rows hidden elements would be listed.
+    if (!m_oW260Filter->FillFLT()) return m_oW260Filter->LadeFehler();
 
     std::string error = m_SLDaten.Load(*SQX);
     if (!error.empty()) return error;
@@ -230,7 +231,7 @@ void Qeb91PokeRow(TXlsCall& oXls, const TW260Filter& oFilter, int iEbene, const 
 std::string Qeb91FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX) {
     if (!MemTable || !SQX) return kNoPointer;
     TW260Filter filter(SQX);
-    filter.FillMST();
+    if (!filter.FillMST()) return filter.LadeFehler();
 
     std::unique_ptr<TXlsCall> xls = TXlsCall::CreateEx(SQX, "QEB91");
     if (!xls) return kNoPointer;

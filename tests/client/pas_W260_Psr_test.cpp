@@ -178,9 +178,9 @@ TEST_P(ProjectStructure, OutsideTheListAndReloads) {
     EXPECT_EQ(psr.IndexOf("2"), -1);
     EXPECT_EQ(notifier.lines, std::vector<std::string>{});
 
-    // A failing read is shown and leaves the list empty; Execute still answers nothing.
+    // A failing read is shown, leaves the list empty and is answered.
     exec("DROP TABLE PSR_ProjektStruktur");
-    EXPECT_EQ(psr.Execute(), "");
+    EXPECT_NE(psr.Execute().find("PSR_ProjektStruktur"), std::string::npos);
     EXPECT_EQ(psr.Count(), 0);
     ASSERT_EQ(notifier.lines.size(), 1u);
     EXPECT_EQ(notifier.lines[0].rfind("W|Es ist ein Fehler aufgetreten:|APPLOG;", 0), 0u)

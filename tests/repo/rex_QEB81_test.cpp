@@ -130,7 +130,6 @@ TEST_F(Qeb81, UnreadableProjectStructureFails) {
     const std::string error = Run();
     EXPECT_NE(error, "");
     EXPECT_NE(error.find("PSR_ProjektStruktur"), std::string::npos) << error;
-    EXPECT_GE(rows.findField("CALC_PSR"), 0);
     EXPECT_EQ(rows.recordCount(), 0);
 }
 

@@ -103,6 +103,15 @@ TEST_F(Qeb91, RuleQueryErrorIsReturnedAndLeavesTheTableWithoutFields) {
     EXPECT_EQ(rows.fieldCount(), 0);
 }
 
+// Filter rows that cannot be read are an error of the report: listing every element instead
+// would show the hidden ones as if they were visible.
+TEST_F(Qeb91, UnreadableFilterFailsTheReport) {
+    exec("DROP TABLE FLT_Filter");
+    const std::string error = Run();
+    EXPECT_NE(error.find("FLT_Filter"), std::string::npos) << error;
+    EXPECT_EQ(rows.recordCount(), 0);
+}
+
 // The header row: the operator, department and version settings of the database, the given
 // key date, and the database file's name.
 TEST_F(Qeb91, HeaderRowCarriesTheDatabaseSettings) {
