@@ -293,26 +293,23 @@ std::string TSQY_Common::TransactionStart(bool& bStarted) {
 }
 
 std::string TSQY_Common::TransactionCommit() {
-    SetErrorText("");
-    if (!InTransaction()) return {};
-    SetInTransaction(false);
-    const std::string error =
-        m_Connection ? m_Connection->commit() : std::string(kNoConnection);
-    if (!error.empty()) {
-        // What the commit could not write must not stay pending for later statements.
-        if (m_Connection) m_Connection->rollback();
-        return ReportError(error, Fn("TransactionCommit"));
-    }
-    return {};
+    return EndTransaction(true);
 }
 
 std::string TSQY_Common::TransactionRollback() {
+    return EndTransaction(false);
+}
+
+std::string TSQY_Common::EndTransaction(bool bCommit) {
     SetErrorText("");
     if (!InTransaction()) return {};
     SetInTransaction(false);
-    const std::string error =
-        m_Connection ? m_Connection->rollback() : std::string(kNoConnection);
-    return error.empty() ? error : ReportError(error, Fn("TransactionRollback"));
+    if (!m_Connection) return ReportError(kNoConnection, Fn("EndTransaction"));
+    const std::string error = bCommit ? m_Connection->commit() : m_Connection->rollback();
+    if (error.empty()) return {};
+    // What a commit could not write must not stay pending for later statements.
+    if (bCommit) m_Connection->rollback();
+    return ReportError(error, Fn(bCommit ? "TransactionCommit" : "TransactionRollback"));
 }
 
 long long TSQY_Common::RowsAffected() {

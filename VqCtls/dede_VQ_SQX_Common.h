@@ -195,6 +195,7 @@ private:
 
     void LoadCatalogueIndexes();
     std::string CursorStep(const std::string& sOperation, void (sqldrv::ResultSet::*step)());
+    std::string EndTransaction(bool bCommit);
     std::string Literal(const Variant& v);
     void ResetCache();
     void RememberOriginal();

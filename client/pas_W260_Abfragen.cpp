@@ -4,31 +4,6 @@
 
 namespace vq {
 
-namespace {
-
-TStandardText StandardTextDerZeile(TSQX& sqx) {
-    TStandardText t;
-    t.iId = sqx.gI("MST_ID");
-    t.iStruktur = sqx.gI("MST_Nr_Struktur");
-    t.iEbene = sqx.gI("MST_Ebene");
-    t.iCode = sqx.gI("MST_Code");
-    t.sText = sqx.gS("MST_Text");
-    t.dStandkorr = sqx.gD("MST_Standkorr");
-    t.sKrzKorr = sqx.gS("MST_KrzKorr");
-    return t;
-}
-
-template <class Row>
-std::string LeseListe(TSQX& oSQX, const std::string& sql, std::vector<Row>& out,
-                      Row (*fRow)(TSQX&)) {
-    out.clear();
-    const std::string error = LeseZeilen(oSQX, sql, [&] { out.push_back(fRow(oSQX)); });
-    if (!error.empty()) out.clear();
-    return error;
-}
-
-}  // namespace
-
 std::string LeseZeilen(TSQX& oSQX, const std::string& sql, const std::function<void()>& fRow) {
     std::string error = oSQX.QueryOpen(sql);
     while (error.empty() && !oSQX.Eof()) {
@@ -40,16 +15,21 @@ std::string LeseZeilen(TSQX& oSQX, const std::string& sql, const std::function<v
 }
 
 std::string LeseStandardTexte(TSQX& oSQX, int iStrukt, int iEbene,
-                              std::vector<TStandardText>& out) {
-    return LeseListe(oSQX,
-                     "SELECT * FROM MST_MasterTexte WHERE (MST_Nr_Struktur=" + oSQX.vI(iStrukt) +
-                         ") AND (MST_Ebene=" + oSQX.vI(iEbene) + ") ORDER BY MST_Code",
-                     out, &StandardTextDerZeile);
+                              TVQList_TABLE_MST_MasterTexte& out) {
+    return out.CreateList(oSQX,
+                          "WHERE (MST_Nr_Struktur=" + oSQX.vI(iStrukt) + ") AND (MST_Ebene=" +
+                              oSQX.vI(iEbene) + ")",
+                          "ORDER BY MST_Code", false);
 }
 
-std::string LeseAlleStandardTexte(TSQX& oSQX, std::vector<TStandardText>& out) {
-    return LeseListe(oSQX, "SELECT * FROM MST_MasterTexte ORDER BY MST_Ebene,MST_Code", out,
-                     &StandardTextDerZeile);
+std::string LeseAlleStandardTexte(TSQX& oSQX, TVQList_TABLE_MST_MasterTexte& out) {
+    return out.CreateList(oSQX, "", "ORDER BY MST_Ebene,MST_Code", false);
+}
+
+const TVQRecord_TABLE_MST_MasterTexte& StandardTextAt(const TVQList_TABLE_MST_MasterTexte& oListe,
+                                                      int i) {
+    // The list is filled with records of its own table only; its positions count from 1.
+    return static_cast<const TVQRecord_TABLE_MST_MasterTexte&>(*oListe.RecordByIndex(i + 1));
 }
 
 std::string NeueStandardTextNummer(TSQX& oSQX, int iStrukt, int iEbene, int& iNummer) {
@@ -73,23 +53,25 @@ std::string ZaehleRegelnZuText(TSQX& oSQX, int iMstId, int& iAnzahl) {
 }
 
 std::string LeseAktionsLog(TSQX& oSQX, std::vector<TAktionsLogZeile>& out) {
-    return LeseListe<TAktionsLogZeile>(
-        oSQX, "SELECT * FROM SYL_Logging ORDER BY SYL_Standkorr DESC", out, [](TSQX& sqx) {
-            TAktionsLogZeile z;
-            z.iId = sqx.gI("SYL_ID");
-            z.sAktion = sqx.gS("SYL_Aktion");
-            z.sClientProgramm = sqx.gS("SYL_ClientProgramm");
-            z.sClientVersion = sqx.gS("SYL_ClientVersion");
-            z.sComputer = sqx.gS("SYL_Computer");
-            z.sKrzKorr = sqx.gS("SYL_KrzKorr");
-            z.sMacAdresse = sqx.gS("SYL_MacAdresse");
-            z.sTabelle = sqx.gS("SYL_Tabelle");
-            z.sWertAlt = sqx.gS("SYL_Wert_Alt");
-            z.sWertNeu = sqx.gS("SYL_Wert_Neu");
-            z.iRecordId = sqx.gI("SYL_Record_ID");
-            z.dStandkorr = sqx.gD("SYL_Standkorr");
-            return z;
+    out.clear();
+    const std::string error =
+        LeseZeilen(oSQX, "SELECT * FROM SYL_Logging ORDER BY SYL_Standkorr DESC", [&] {
+            TAktionsLogZeile& z = out.emplace_back();
+            z.iId = oSQX.gI("SYL_ID");
+            z.sAktion = oSQX.gS("SYL_Aktion");
+            z.sClientProgramm = oSQX.gS("SYL_ClientProgramm");
+            z.sClientVersion = oSQX.gS("SYL_ClientVersion");
+            z.sComputer = oSQX.gS("SYL_Computer");
+            z.sKrzKorr = oSQX.gS("SYL_KrzKorr");
+            z.sMacAdresse = oSQX.gS("SYL_MacAdresse");
+            z.sTabelle = oSQX.gS("SYL_Tabelle");
+            z.sWertAlt = oSQX.gS("SYL_Wert_Alt");
+            z.sWertNeu = oSQX.gS("SYL_Wert_Neu");
+            z.iRecordId = oSQX.gI("SYL_Record_ID");
+            z.dStandkorr = oSQX.gD("SYL_Standkorr");
         });
+    if (!error.empty()) out.clear();
+    return error;
 }
 
 }  // namespace vq

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "dab_W260_MST.h"
 
 namespace vq {
 
@@ -19,21 +20,14 @@ class TSQX;
 // the first row that could not be read.
 std::string LeseZeilen(TSQX& oSQX, const std::string& sql, const std::function<void()>& fRow);
 
-// A row of MST_MasterTexte.
-struct TStandardText {
-    int iId = 0;
-    int iStruktur = 0;
-    int iEbene = 0;
-    int iCode = 0;
-    std::string sText;
-    TDateTime dStandkorr = 0;
-    std::string sKrzKorr;
-};
-
-// The standard texts of one structure and level, by code.
-std::string LeseStandardTexte(TSQX& oSQX, int iStrukt, int iEbene, std::vector<TStandardText>& out);
+// The standard texts of one structure and level, by code, as records of the table class.
+std::string LeseStandardTexte(TSQX& oSQX, int iStrukt, int iEbene,
+                              TVQList_TABLE_MST_MasterTexte& out);
 // Every standard text, by level and code.
-std::string LeseAlleStandardTexte(TSQX& oSQX, std::vector<TStandardText>& out);
+std::string LeseAlleStandardTexte(TSQX& oSQX, TVQList_TABLE_MST_MasterTexte& out);
+// Record i (from 0) of such a list.
+const TVQRecord_TABLE_MST_MasterTexte& StandardTextAt(const TVQList_TABLE_MST_MasterTexte& oListe,
+                                                      int i);
 // The code a new standard text of that structure and level would get now: the largest stored
 // one + 1 (1 for a level without texts).
 std::string NeueStandardTextNummer(TSQX& oSQX, int iStrukt, int iEbene, int& iNummer);

@@ -89,15 +89,15 @@ bool TfrmDrucken::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmDrucken::FormActivate() {
     if (!DatW260Client) return;
-    std::vector<TStandardText> texte;
+    TVQList_TABLE_MST_MasterTexte texte(DatW260Client->SQX1->DbType());
     const std::string error = LeseAlleStandardTexte(*DatW260Client->SQX1, texte);
     if (!error.empty()) ShowWarningText(error, "Es ist ein Fehler aufgetreten:");
-    FillGridRows(*m_pMemData, *m_pCxTabVq->DataSource(), static_cast<int>(texte.size()),
+    FillGridRows(*m_pMemData, *m_pCxTabVq->DataSource(), texte.RecordCount(),
                  [&](int i, report::MemTable& mem) {
-                     const TStandardText& t = texte[static_cast<std::size_t>(i)];
-                     mem.setField("ID", t.iEbene);
-                     mem.setField("Nr", t.iCode);
-                     mem.setField("Text", t.sText);
+                     const TVQRecord_TABLE_MST_MasterTexte& t = StandardTextAt(texte, i);
+                     mem.setField("ID", t.MST_Ebene());
+                     mem.setField("Nr", t.MST_Code());
+                     mem.setField("Text", t.MST_Text());
                  });
 }
 

@@ -222,7 +222,7 @@ void TfrmMasterTexte::FormActivate() {
     m_iLfd = i - 1;
     m_iEbene = regel.MSR_Ebene() + 1;
 
-    std::vector<TStandardText> texte;
+    TVQList_TABLE_MST_MasterTexte texte(DatW260Client->SQX1->DbType());
     const std::string sError =
         LeseStandardTexte(*DatW260Client->SQX1, regel.MSR_Nr_Struktur(), m_iEbene, texte);
     XLMST->Clear();
@@ -231,12 +231,13 @@ void TfrmMasterTexte::FormActivate() {
         ZeigeGrid(0);
         return;
     }
-    for (const TStandardText& t : texte) {
-        if (benutzt.count(t.iCode)) continue;
-        const int k = XLMST->AddIdAndInteger(t.iCode, t.iId);
-        XLMST->SetString1ByIndex(k, t.sText);
-        XLMST->SetString2ByIndex(k, t.sKrzKorr);
-        XLMST->SetDate1ByIndex(k, t.dStandkorr);
+    for (int i = 0; i < texte.RecordCount(); ++i) {
+        const TVQRecord_TABLE_MST_MasterTexte& t = StandardTextAt(texte, i);
+        if (benutzt.count(t.MST_Code())) continue;
+        const int k = XLMST->AddIdAndInteger(t.MST_Code(), t.MST_ID());
+        XLMST->SetString1ByIndex(k, t.MST_Text());
+        XLMST->SetString2ByIndex(k, t.MST_KrzKorr());
+        XLMST->SetDate1ByIndex(k, t.MST_Standkorr());
     }
     // A change left open when the dialog was last closed ends here.
     m_pVQM->VqmEndeEdit();

@@ -279,11 +279,11 @@ TEST_P(AenderungTest, StandardTextsWholeAndOverWhatWasSeen) {
     ASSERT_TRUE(neu.Ok()) << neu.sText;
     EXPECT_EQ(neu.iId, 8);
     EXPECT_EQ(neu.iNummer, 2);
-    std::vector<TStandardText> texte;
+    TVQList_TABLE_MST_MasterTexte texte(sqx2->DbType());
     ASSERT_EQ(LeseStandardTexte(*sqx2, 1, 3, texte), "");
-    ASSERT_EQ(texte.size(), 2u);
-    EXPECT_EQ(texte[1].sText, voll);
-    EXPECT_EQ(texte[1].sKrzKorr, "mm");
+    ASSERT_EQ(texte.RecordCount(), 2);
+    EXPECT_EQ(StandardTextAt(texte, 1).MST_Text(), voll);
+    EXPECT_EQ(StandardTextAt(texte, 1).MST_KrzKorr(), "mm");
     // The first text of a level without texts gets code 1.
     const TAenderungsErgebnis erster = StandardTextEinfuegen(*sqx2, 2, 4, "Pumpe");
     ASSERT_TRUE(erster.Ok());
