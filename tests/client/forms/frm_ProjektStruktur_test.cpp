@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -414,6 +415,18 @@ TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDataba
                                   "Benutzer hat die Daten inzwischen geändert."),
               std::string::npos)
         << boxes.lines[0];
+    if (std::getenv("W260_SCREENSHOT_DIR")) {
+        // The box as the program shows it (title and text as recorded).
+        const QString line = QString::fromStdString(boxes.lines[0]);
+        QMessageBox box(QMessageBox::Warning, line.section('|', 1, 1), line.section('|', 2),
+                        QMessageBox::Ok, form.get());
+        box.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+        Picture(box, "W260Client-anderer-benutzer.png");
+        box.close();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
     // One row, the other planner's; the page shows it and is out of the edit.
     EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 99}}));
     EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
