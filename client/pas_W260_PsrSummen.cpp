@@ -48,7 +48,7 @@ const TPsrSummen::Eintrag* TPsrSummen::Get(const std::string& sCode) const {
 int TPsrSummen::Icon(const std::string& sCode) const {
     const Eintrag* e = Get(sCode);
     if (!e) return kPsrIconFrei;
-    if (e->iDarunter > 0) return kPsrIconDarunter;
+    if (e->iDarunter > 0) return e->iEigeneZeilen > 0 ? kPsrIconDoppelt : kPsrIconDarunter;
     return e->iEigeneZeilen > 0 ? kPsrIconImProjekt : kPsrIconFrei;
 }
 

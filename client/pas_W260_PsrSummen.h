@@ -16,6 +16,9 @@ inline constexpr int kPsrIconFrei = 0;         // the element is not in the proj
 inline constexpr int kPsrIconDarunter = 1;     // an element below it is in the project
 inline constexpr int kPsrIconImProjekt = 2;    // the element has a project row
 inline constexpr int kPsrIconGeaendert = 3;    // as 1, and something below changed in this session
+// The element has a project row and elements below it have rows too, so that its own amount
+// counts beside theirs (older data, or a row added by another client): it can be removed.
+inline constexpr int kPsrIconDoppelt = 4;
 
 // The project rows summed per element of the master structure, keyed by the dotted code rebuilt
 // from the numbers (so "01.2" counts for 1.2, as the project report counts it): the element's
@@ -38,8 +41,8 @@ public:
     void BetragSetzen(TPsrCode& oZeile, double rBetrag);
     // The entry of a dotted code; nullptr for an element without rows at or below it.
     const Eintrag* Get(const std::string& sCode) const;
-    // The state picture the element's rows give: rows below it win over its own row (the
-    // element then only collects what is below), then its own row, else free.
+    // The state picture the element's rows give: its own row and rows below it (4), rows below
+    // it only (1), its own row only (2), else free (0).
     int Icon(const std::string& sCode) const;
 
 private:
@@ -47,7 +50,8 @@ private:
 };
 
 // Gives every node of the tree its state picture and the id of its first own row (0 without):
-// 2 for an element with a project row, 1 for an element with rows below it, 0 for the rest.
+// 2 for an element with a project row, 1 for an element with rows below it, 4 for both, 0 for
+// the rest.
 void PsrIconsSetzen(TW260& oTree, const TPsrSummen& oSummen);
 
 // After a row of the node was added, removed or its amount saved: the node and its ancestors

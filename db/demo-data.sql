@@ -126,19 +126,13 @@ INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, FLT_Erge
 INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert, FLT_Standkorr, FLT_KrzKorr) VALUES (7, 4, 1, 5, 16, 3, 3, 1, '2024-03-14 09:30:00', 'W260');
 INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert, FLT_Standkorr, FLT_KrzKorr) VALUES (8, 4, 4, 5, 15, 3, 1, 1, '2024-03-14 09:30:00', 'W260');
 
--- Project structure: the chosen elements with their estimated amounts in euros. Some
--- elements are chosen without their parents, and the secondary clarifier is one lump sum.
-INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (1, '1', 0, '2024-03-14 09:30:00', 'W260');
-INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (2, '1.1', 0, '2024-03-14 09:30:00', 'W260');
-INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (3, '1.1.1', 0, '2024-03-14 09:30:00', 'W260');
-INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (4, '1.1.1.1', 0, '2024-03-14 09:30:00', 'W260');
+-- Project structure: the chosen elements with their estimated amounts in euros. No element
+-- above a chosen one is chosen itself (its amounts would count twice), so that a planner can
+-- add any element that is still free; the secondary clarifier is one lump sum.
 INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (5, '1.1.1.1.1', 8500, '2024-03-14 09:30:00', 'W260');
 INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (6, '1.1.1.1.2', 42000, '2024-03-14 09:30:00', 'W260');
-INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (7, '1.1.1.2', 0, '2024-03-14 09:30:00', 'W260');
 INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (8, '1.1.1.2.5', 96000, '2024-03-14 09:30:00', 'W260');
 INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (9, '1.1.1.3.10', 18500, '2024-03-14 09:30:00', 'W260');
-INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (10, '1.2', 0, '2024-03-14 09:30:00', 'W260');
-INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (11, '1.2.3', 0, '2024-03-14 09:30:00', 'W260');
 INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (12, '1.2.3.1.2', 310000, '2024-03-14 09:30:00', 'W260');
 INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (13, '1.2.3.2.7', 145000, '2024-03-14 09:30:00', 'W260');
 INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag, PSR_Standkorr, PSR_KrzKorr) VALUES (14, '1.2.3.2.9', 36000, '2024-03-14 09:30:00', 'W260');

@@ -64,6 +64,11 @@ public:
         return first.isValid() ? createIndex(row, 1, first.internalId()) : QModelIndex();
     }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+        if (index.column() == 0 &&
+            (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)) {
+            const TNodeInfo* node = NodeOf(index);
+            return node ? TfrmProjektStruktur::StatusText(node->NrIcon()) : QVariant();
+        }
         if (index.column() != 1) return TW260TreeModel::data(index, role);
         const TNodeInfo* node = NodeOf(index);
         if (!node) return {};
@@ -126,29 +131,60 @@ QColor Farbe(int iNrIcon) {
             return QColor(0x2E, 0x8B, 0x3A);
         case kPsrIconGeaendert:
             return QColor(0xE0, 0x8A, 0x00);
+        case kPsrIconDoppelt:
+            return QColor(0xC6, 0x28, 0x28);
         default:
             return QColor(0x9A, 0x9A, 0x9A);
     }
 }
 
+// The element has a row of its own, which the planner can change and remove.
+bool EigeneZeile(int iNrIcon) {
+    return iNrIcon == kPsrIconImProjekt || iNrIcon == kPsrIconDoppelt;
+}
+
 }  // namespace
 
+QString TfrmProjektStruktur::StatusText(int iNrIcon) {
+    switch (iNrIcon) {
+        case kPsrIconDarunter:
+            return QStringLiteral("Elemente darunter sind in der Kostenplanung");
+        case kPsrIconImProjekt:
+            return QStringLiteral("In der Kostenplanung");
+        case kPsrIconGeaendert:
+            return QStringLiteral("Elemente darunter sind in der Kostenplanung, in dieser "
+                                  "Sitzung geändert");
+        case kPsrIconDoppelt:
+            return QStringLiteral("In der Kostenplanung, und Elemente darunter auch: die Beträge "
+                                  "zählen doppelt; mit \"Löschen\" entfernen");
+        default:
+            return QStringLiteral("Nicht in der Kostenplanung");
+    }
+}
+
 QIcon TfrmProjektStruktur::StatusIcon(int iNrIcon) {
-    // ImageList1: four 16 x 16 pictures. 0 an empty ring, 1 a ring with a dot (something below
-    // is in the project), 2 a filled disc with a tick (in the project), 3 as 1 in orange
-    // (something below changed in this session).
-    static QIcon icons[4];
-    if (iNrIcon < 0 || iNrIcon > 3) iNrIcon = 0;
+    // ImageList1: 16 x 16 pictures. 0 an empty ring, 1 a ring with a dot (something below is in
+    // the project), 2 a filled disc with a tick (in the project), 3 as 1 in orange (something
+    // below changed in this session), 4 as 2 in red with a ring around it (in the project, and
+    // rows below it too).
+    static QIcon icons[5];
+    if (iNrIcon < 0 || iNrIcon > 4) iNrIcon = 0;
     if (!icons[iNrIcon].isNull()) return icons[iNrIcon];
     QPixmap pix(16, 16);
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = Farbe(iNrIcon);
-    if (iNrIcon == kPsrIconImProjekt) {
+    if (EigeneZeile(iNrIcon)) {
+        const bool doppelt = iNrIcon == kPsrIconDoppelt;
         p.setPen(Qt::NoPen);
         p.setBrush(c);
-        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.drawEllipse(doppelt ? QRectF(3, 3, 10, 10) : QRectF(1.5, 1.5, 13, 13));
+        if (doppelt) {
+            p.setPen(QPen(c, 1.2));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(0.8, 0.8, 14.4, 14.4));
+        }
         p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QPointF tick[] = {{4.5, 8.2}, {7.0, 10.8}, {11.6, 5.4}};
         p.drawPolyline(tick, 3);
@@ -389,7 +425,7 @@ void TfrmProjektStruktur::SetNaviModus(bool bOn) {
     if (bOn) {
         const TNodeInfo* node = AktNode();
         SetzeAktivierenButton(node);
-        m_ui->btnAendern->setEnabled(node && node->NrIcon() == kPsrIconImProjekt);
+        m_ui->btnAendern->setEnabled(node && EigeneZeile(node->NrIcon()));
     } else {
         m_ui->btnAktivieren->setEnabled(false);
         m_ui->btnAendern->setEnabled(false);
@@ -441,7 +477,7 @@ void TfrmProjektStruktur::ZeigeBetraege(const TNodeInfo* oNode) {
         if (e->iEigeneZeilen > 0) betrag = e->rBetrag;
     m_ui->vqm_EDC_1->SetVqmValue(betrag);
     m_ui->vqm_EDC_7->SetVqmValue(m_oPsr ? m_oPsr->BetragSumme() : 0);
-    m_ui->btnAendern->setEnabled(oNode && oNode->NrIcon() == kPsrIconImProjekt &&
+    m_ui->btnAendern->setEnabled(oNode && EigeneZeile(oNode->NrIcon()) &&
                                  !m_pVQM_1->VqmIsEditing());
 }
 
@@ -452,8 +488,8 @@ void TfrmProjektStruktur::SetzeAktivierenButton(const TNodeInfo* oNode) {
         return;
     }
     const int icon = oNode->NrIcon();
-    b->setText(icon == kPsrIconImProjekt ? QStringLiteral("&Löschen") : QStringLiteral("&Neu"));
-    b->setEnabled((icon == kPsrIconFrei || icon == kPsrIconImProjekt) &&
+    b->setText(EigeneZeile(icon) ? QStringLiteral("&Löschen") : QStringLiteral("&Neu"));
+    b->setEnabled((icon == kPsrIconFrei || EigeneZeile(icon)) &&
                   !m_pVQM_1->VqmIsEditing());
 }
 
@@ -498,7 +534,7 @@ void TfrmProjektStruktur::ElementHinzufuegen() {
 }
 
 void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
-    if (oNode->NrIcon() != kPsrIconImProjekt || oNode->PSR_ID() <= 0) {
+    if (!EigeneZeile(oNode->NrIcon()) || oNode->PSR_ID() <= 0) {
         ZeigeBetraege(oNode);
         return;
     }
@@ -533,7 +569,7 @@ void TfrmProjektStruktur::BetragBearbeiten(bool bNeu) {
 
 void TfrmProjektStruktur::btnAendernClick() {
     const TNodeInfo* node = AktNode();
-    if (!node || node->NrIcon() != kPsrIconImProjekt) return;
+    if (!node || !EigeneZeile(node->NrIcon())) return;
     BetragBearbeiten(false);
 }
 

@@ -61,8 +61,10 @@ public:
     void btnKurzformClick();
     void btnAusgabeXlsClick();
 
-    // The state pictures of the image list, by icon number (0 to 3).
+    // The state pictures of the image list, by icon number (0 to 4).
     static QIcon StatusIcon(int iNrIcon);
+    // What the picture says, for the tool tip and screen readers.
+    static QString StatusText(int iNrIcon);
 
     Ui::frmProjektStruktur* ui() const { return m_ui.get(); }
     TVQM_* VQM_1() const { return m_pVQM_1; }

@@ -71,7 +71,7 @@ TEST_P(PsrSummenTest, SumsPerElementAndThePicturesTheyGive) {
         double sum;
         int icon;
     } cases[] = {
-        {"1", 1, 4, 176.5, kPsrIconDarunter},  {"1.1", 0, 2, 150.5, kPsrIconDarunter},
+        {"1", 1, 4, 176.5, kPsrIconDoppelt},   {"1.1", 0, 2, 150.5, kPsrIconDarunter},
         {"1.1.1", 1, 0, 100, kPsrIconImProjekt}, {"1.1.2", 1, 0, 50.5, kPsrIconImProjekt},
         {"1.2", 2, 0, 25, kPsrIconImProjekt},    {"2", 0, 1, 7, kPsrIconDarunter},
         {"2.0.3", 1, 0, 7, kPsrIconImProjekt},
@@ -92,8 +92,9 @@ TEST_P(PsrSummenTest, SumsPerElementAndThePicturesTheyGive) {
     EXPECT_DOUBLE_EQ(summen.Get("1.1.1")->rBetrag, 100);
 
     PsrIconsSetzen(tree, summen);
-    EXPECT_EQ(icon("1"), kPsrIconDarunter);
-    EXPECT_EQ(psrId("1"), 7);  // its own row stays known
+    // A row above other rows has a picture of its own, and its id for the removal.
+    EXPECT_EQ(icon("1"), kPsrIconDoppelt);
+    EXPECT_EQ(psrId("1"), 7);
     EXPECT_EQ(icon("1.1"), kPsrIconDarunter);
     EXPECT_EQ(psrId("1.1"), 0);
     EXPECT_EQ(icon("1.1.2"), kPsrIconImProjekt);

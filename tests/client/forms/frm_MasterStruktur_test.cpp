@@ -439,20 +439,20 @@ TEST_F(MasterStrukturTest, DeleteRenumbersTheSiblingsAndLogs) {
                                "Q|Warnung|Wollen Sie wirklich, dass diese Regel gelöscht wird?"});
     EXPECT_EQ(Siblings(4, 1).size(), 5u);
 
-    // The demo project holds amounts on 1.1.1.2 and below it: the rule stays, and the planner
-    // learns which element holds it.
+    // The demo project holds an amount below 1.1.1.2: the rule stays, and the planner learns
+    // which element holds it.
     boxes.answer = true;
     boxes.lines.clear();
     Click(ui().btnLoeschen);
     ASSERT_EQ(boxes.lines.size(), 2u);
     EXPECT_NE(boxes.lines[1].find("weil sie in der Projektstruktur verwendet wird (Element "
-                                  "1.1.1.2)"),
+                                  "1.1.1.2.5)"),
               std::string::npos)
         << boxes.lines[1];
     EXPECT_EQ(Siblings(4, 1).size(), 5u);
     EXPECT_TRUE(Log().empty());
 
-    Exec("DELETE FROM PSR_ProjektStruktur WHERE PSR_ID IN (7,8)");
+    Exec("DELETE FROM PSR_ProjektStruktur WHERE PSR_ID=8");
     Click(ui().btnLoeschen);
     // The siblings in structure 1 run 1, 2, 3 again; the rule of structure 2 keeps its number.
     EXPECT_EQ(Siblings(4, 1), (std::vector<std::string>{"18|1", "20|2", "21|3", "900|7"}));

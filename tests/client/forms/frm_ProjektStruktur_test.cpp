@@ -399,6 +399,37 @@ TEST_F(ProjektStrukturTest, NoRowsInsideOrAboveRowsOfTheProject) {
     EXPECT_EQ(Log().size(), 2u);
 }
 
+TEST_F(ProjektStrukturTest, DemoElementsAreFreeAndARowAboveOthersCanBeRemoved) {
+    auto* ui = form->ui();
+    // In the demo every element that is not in the project and has nothing below it is free.
+    Click("1.1.2");
+    EXPECT_EQ(Icon("1.1.2"), vq::kPsrIconFrei);
+    Press(ui->btnAktivieren);
+    EXPECT_TRUE(boxes.lines.empty());
+    Type("500");
+    Press(ui->btnspeichern);
+    EXPECT_EQ(Rows("1.1.2").size(), 1u);
+
+    // A row on an element above others (older data, or another client's) shows as such and
+    // can be removed; the rows below stay.
+    ASSERT_EQ(dat->SQX1->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) "
+                                 "VALUES (60,'1.2',7)"),
+              "");
+    Reopen();
+    ui = form->ui();
+    Click("1.2");
+    EXPECT_EQ(Icon("1.2"), vq::kPsrIconDoppelt);
+    EXPECT_EQ(View()->currentIndex().data(Qt::ToolTipRole).toString().left(27),
+              QStringLiteral("In der Kostenplanung, und E"));
+    EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Löschen");
+    boxes.answer = true;
+    Press(ui->btnAktivieren);
+    EXPECT_TRUE(Rows("1.2").empty());
+    EXPECT_EQ(Icon("1.2"), vq::kPsrIconGeaendert);
+    EXPECT_EQ(Rows("1.2.4").size(), 1u);
+    EXPECT_EQ(Log().back(), "DEL|PSR_ProjektStruktur|60|1.2|");
+}
+
 TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDatabase) {
     auto* ui = form->ui();
     const auto other = [&](const std::string& sql) {
