@@ -96,6 +96,13 @@ const Spalte kRegeln[] = {
     {"B2", TFieldType::ftBoolean, nullptr, 0},
 };
 
+// The column of "sichtbar?" in the rule grid.
+int SpalteB3() {
+    for (std::size_t i = 0; i < std::size(kRegeln); ++i)
+        if (std::string(kRegeln[i].field) == "B3") return static_cast<int>(i);
+    return -1;
+}
+
 // The grid "Untergeordnete Elemente".
 const Spalte kUnter[] = {
     {"Nr", TFieldType::ftInteger, "Nr", 50},
@@ -681,6 +688,11 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
             mem->post();
         }
     }
+    // The visibility filter hides plant elements only: the switch is offered for them alone
+    // (on other levels it would write a filter row that hides an unrelated element).
+    const bool elemente = regel.MSR_Ebene() + 1 == kMaxEbene;
+    source1->SetCheckEditable("B3", elemente);
+    m_ui->cxGrid1->setColumnHidden(SpalteB3(), !elemente);
     const int rows = m_pMemData1->recordCount();
     m_ui->btnHoch->setEnabled(rows >= 2);
     m_ui->btnRunter->setEnabled(rows >= 2);
@@ -836,7 +848,7 @@ void TfrmMasterStruktur::SichtbarChanged(int iFilterEbene, int iRow, bool bCheck
         filter->FillMSR();
         regel = filter->GetMsrById(id);
     }
-    if (!regel) return;
+    if (!regel || regel->MSR_Ebene() != kMaxEbene) return;
     Tvqm_EDT_* posten[] = {m_ui->vqm_EDT_Posten1, m_ui->vqm_EDT_Posten2, m_ui->vqm_EDT_Posten3};
     const int code =
         TextToInt(posten[std::clamp(iFilterEbene, 1, 3) - 1]->VqmText().toStdString(), 0);

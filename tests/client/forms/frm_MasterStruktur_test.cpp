@@ -1,6 +1,7 @@
 // The master-structure form in the test process on a copy of the demo database, driven through
 // its widgets; every change is checked in the database and in the action log.
 #include "frm_MasterStruktur.h"
+#include "frm_ProjektStruktur.h"
 
 #include <gtest/gtest.h>
 
@@ -620,6 +621,38 @@ TEST_F(MasterStrukturTest, VisibilityOnAndOffWritesAndDeletesTheFilterRow) {
     EXPECT_EQ(log[1].substr(0, 15), "DEL|FLT_Filter|");
     EXPECT_EQ(log[2].substr(0, 15), "NEW|FLT_Filter|");
     EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_F(MasterStrukturTest, TheVisibilitySwitchIsForPlantElementsOnly) {
+    Form();
+    const auto filterRows = [&] {
+        return Query("SELECT FLT_ID FROM FLT_Filter ORDER BY FLT_ID", {"FLT_ID"});
+    };
+    const std::vector<std::string> before = filterRows();
+    // Below a plant part the grid lists part groups: no switch is offered, and none is taken.
+    Select("1.1.1");
+    ASSERT_EQ(Cell(1, "Text"), "Maschinentechnik");
+    QTableView* grid = ui().cxGrid1;
+    EXPECT_TRUE(grid->isColumnHidden(1));
+    const QModelIndex box = grid->model()->index(1, 1);
+    EXPECT_FALSE(grid->model()->flags(box) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(grid->model()->setData(box, Qt::Unchecked, Qt::CheckStateRole));
+    QApplication::processEvents();
+    EXPECT_EQ(filterRows(), before);
+    EXPECT_TRUE(Log().empty());
+    // Below a part group the plant elements carry the switch.
+    Select("1.1.1.2");
+    EXPECT_FALSE(grid->isColumnHidden(1));
+    EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, 1)) & Qt::ItemIsUserCheckable);
+
+    // The element that a filter row of those codes would have hidden stays on the project page
+    // (which builds the tree anew, as the next page does).
+    form.reset();
+    vq::TfrmProjektStruktur projekt;
+    projekt.show();
+    projekt.FormInit();
+    EXPECT_TRUE(projekt.ViewIndexOfCode("1.1.1.1.2").isValid());
+    projekt.FormFini();
 }
 
 TEST_F(MasterStrukturTest, CostTypesAreSavedIntoTheRuleAlone) {
