@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 #include <cstdlib>
@@ -92,10 +93,12 @@ protected:
         ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    // A button's accelerator: Alt and the letter; the button then clicks itself.
-    void Accelerator(Qt::Key key) {
+    // A button's accelerator: Alt and the letter. The button clicks itself a moment later (as
+    // a pressed button shows); the wait ends with that click.
+    void Accelerator(Qt::Key key, QPushButton* b) {
+        QSignalSpy clicked(b, &QAbstractButton::clicked);
         QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
-        QTest::qWait(150);
+        ASSERT_TRUE(clicked.count() > 0 || clicked.wait()) << b->objectName().toStdString();
     }
     void Type(const char* amount) {
         QLineEdit* e = form->ui()->vqm_EDC_1->Editor();
@@ -530,19 +533,19 @@ for r in range(5, ws.max_row + 1):
 TEST_F(ProjektStrukturTest, AcceleratorsWork) {
     auto* ui = form->ui();
     Click("1.2.4");
-    Accelerator(Qt::Key_E);  // "Änd&ern"
+    Accelerator(Qt::Key_E, ui->btnAendern);  // "Änd&ern"
     ASSERT_TRUE(form->VQM_1()->VqmIsEditing());
     Type("12");
-    Accelerator(Qt::Key_S);  // "&Speichern"
+    Accelerator(Qt::Key_S, ui->btnspeichern);  // "&Speichern"
     EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
     EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 12}}));
     Click("2.5");
-    Accelerator(Qt::Key_N);  // "&Neu"
+    Accelerator(Qt::Key_N, ui->btnAktivieren);  // "&Neu"
     EXPECT_TRUE(form->NeuesElement());
     Type("3");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{18, "2.5", 3}}));
-    Accelerator(Qt::Key_L);  // "&Löschen"
+    Accelerator(Qt::Key_L, ui->btnAktivieren);  // "&Löschen"
     EXPECT_TRUE(Rows("2.5").empty());
     EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Neu");
 }
