@@ -2,6 +2,8 @@
 // on database files of their own; message boxes and desktop opens are recorded.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -10,7 +12,11 @@
 #include <memory>
 
 #include "client_fixture.h"
+#include "Tvqm_EDC_.h"
 #include "cmod_fil.h"
+#include "cprg_VQ_SQX.h"
+#include "TVQM_.h"
+#include "NullableCurrencyEdit.h"
 #include "cprg_VQ_Rpc_Client.h"
 #include "dat_W260Client.h"
 #include "frm_MasterStruktur.h"
@@ -22,6 +28,7 @@
 #include "recorders.h"
 #include "system_info.h"
 #include "ui_frm_Optionen.h"
+#include "ui_frm_ProjektStruktur.h"
 
 namespace {
 
@@ -225,6 +232,103 @@ TEST_F(MainWindowTest, OnlyTheActivePageHasItsFormAndThePagesAreRemembered) {
     QTest::mouseClick(window->Button1(), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(OptionForms().isEmpty());
+}
+
+// Escape belongs to what is open: the amount edit of the project-structure form (Undo after
+// a change, then Exit) and an open list; "&Beenden" takes it only where nothing else does.
+TEST_F(MainWindowTest, EscapeEndsTheProgramOnlyWhereNothingElseTakesIt) {
+    WriteInp("[frmW260Client]\r\nPage1=1\r\n");
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto forms = window->findChildren<vq::TfrmProjektStruktur*>();
+    ASSERT_EQ(forms.size(), 1);
+    vq::TfrmProjektStruktur* form = forms.front();
+    auto* ui = form->ui();
+    QLineEdit* betrag = ui->vqm_EDC_1->Editor();
+    const auto escape = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+    const auto rows = [&](const std::string& code) {
+        vq::TSQX* sqx = dat->SQX1;
+        EXPECT_EQ(sqx->QueryOpen("SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_SEN=" +
+                                 sqx->vS(code)),
+                  "");
+        std::vector<double> out;
+        for (; !sqx->Eof(); sqx->Next()) out.push_back(sqx->gR("PSR_Betrag"));
+        sqx->QueryClose();
+        return out;
+    };
+    struct Case {
+        const char* code;
+        QPushButton* button;  // "&Neu" or "Änd&ern"
+        std::vector<double> stored;
+    };
+    const Case cases[] = {{"2.5", ui->btnAktivieren, {}}, {"1.2.4", ui->btnAendern, {385000}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ui->VTree1->setCurrentIndex(form->ViewIndexOfCode(c.code));
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        ASSERT_TRUE(form->VQM_1()->VqmIsEditing());
+        ASSERT_TRUE(betrag->hasFocus());
+        const QString before = betrag->text();
+        betrag->selectAll();
+        QTest::keyClicks(betrag, "12");
+        escape();  // Undo
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+        EXPECT_EQ(betrag->text(), before);
+        escape();  // Exit
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+        EXPECT_EQ(rows(c.code), c.stored);
+    }
+
+    // The level list of the master-structure form: Escape closes the list, not the program.
+    ClickTab(0);
+    auto* ebenen = window->findChild<QComboBox*>("cxCheckComboBox1");
+    ASSERT_NE(ebenen, nullptr);
+    ebenen->setFocus();
+    ebenen->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_TRUE(window->isVisible());
+
+    // Nothing open: Escape presses "&Beenden".
+    escape();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Inp("frmW260Client", "Page1"), "0");
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+// Switching pages by keyboard passes over the hidden pages, so "&Beenden" never keeps one; a
+// stored page that is hidden or not there opens the first page.
+TEST_F(MainWindowTest, KeyboardSkipsHiddenPagesAndAHiddenStoredPageOpensTheFirst) {
+    WriteInp("[frmW260Client]\r\nPage1=2\r\n");
+    Open();
+    ASSERT_EQ(Pages()->currentIndex(), 2);
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : Pages();
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(Pages()->currentIndex(), 0);
+    EXPECT_EQ(window->m_oForms->ActiveForm1()->GetNameOfForm(), "frmMasterStruktur");
+    focus = QApplication::focusWidget() ? QApplication::focusWidget() : Pages();
+    QTest::keyClick(focus, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Pages()->currentIndex(), 2);
+    Pages()->tabBar()->setFocus();
+    QTest::keyClick(Pages()->tabBar(), Qt::Key_Right);
+    EXPECT_EQ(Pages()->currentIndex(), 2);
+    QTest::mouseClick(window->Button1(), Qt::LeftButton);
+    EXPECT_EQ(Inp("frmW260Client", "Page1"), "2");
+
+    for (const char* stored : {"3", "4", "9"}) {
+        SCOPED_TRACE(stored);
+        WriteInp(std::string("[frmW260Client]\r\nPage1=") + stored + "\r\n");
+        window = std::make_unique<vq::TfrmW260Client>();
+        window->show();
+        EXPECT_EQ(Pages()->currentIndex(), 0);
+        ASSERT_NE(window->m_oForms->ActiveForm1(), nullptr);
+        EXPECT_EQ(window->m_oForms->ActiveForm1()->GetNameOfForm(), "frmMasterStruktur");
+        window->close();
+    }
 }
 
 TEST_F(MainWindowTest, OptionsFormKeepsTheChosenColours) {
