@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "GermanFormat.h"
 #include "cmod_string.h"
 
 namespace vq {
@@ -114,6 +115,8 @@ QString NullableCurrencyEdit::FormatAmount(double v) const {
 }
 
 QString NullableCurrencyEdit::FormatGermanAmount(double v, int iDecimals) {
+    // Infinity and NaN (a sum beyond every number) as the reports write them.
+    if (!std::isfinite(v)) return QString::fromStdString(FormatFloatGeneral(v, ','));
     const QString plain = QString::number(std::fabs(v), 'f', iDecimals < 0 ? 2 : iDecimals);
     QString whole = plain.section('.', 0, 0);
     const QString frac = plain.section('.', 1, 1);

@@ -48,7 +48,8 @@ public:
     // The same, with the editor's suffix allowed at the end.
     bool ParseAmount(const QString& sText, double& out, int* iDigits = nullptr,
                      int* iDecimals = nullptr) const;
-    // v with thousands dots and iDecimals decimal places ("-1.234,50").
+    // v with thousands dots and iDecimals decimal places ("-1.234,50"); infinity and NaN as
+    // "INF", "-INF" and "NAN".
     static QString FormatGermanAmount(double v, int iDecimals);
     QString FormatAmount(double v) const;
 
