@@ -11,6 +11,7 @@
 #include "cmod_sys.h"
 #include "cprg_FormSaver.h"
 #include "cprg_UserLogin.h"
+#include "cprg_VQ_Rpc_Client.h"
 #include "dat_W260Client.h"
 #include "pas_W260Forms.h"
 #include "system_info.h"
@@ -111,7 +112,13 @@ void TfrmW260Client::vqm_PageControl1Change() {
     m_oForms->ZeigeDaten(2);
 }
 
+// While a report is being made the forms stay: the request that runs belongs to one of them.
+bool TfrmW260Client::BerichtLaeuft() const {
+    return DatW260Client && DatW260Client->RpcClient1 && DatW260Client->RpcClient1->Laeuft();
+}
+
 void TfrmW260Client::Button1Click() {
+    if (BerichtLaeuft()) return;
     if (m_oForms) {
         m_oForms->FreeAllForms(2);
         m_oForms->FreeAllForms(1);
@@ -120,6 +127,10 @@ void TfrmW260Client::Button1Click() {
 }
 
 void TfrmW260Client::closeEvent(QCloseEvent* event) {
+    if (BerichtLaeuft()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
 }

@@ -113,9 +113,6 @@ TEST_F(ServerWaitTest, WindowStaysAliveAndShowsTheRunningReport) {
         report->click();
         EXPECT_EQ(ask(), TRpcClient::kLaeuft);
         EXPECT_TRUE(rpc->Laeuft());
-        // The picture of a running report (with W260_SCREENSHOT_DIR set).
-        if (const char* dir = std::getenv("W260_SCREENSHOT_DIR"); dir && *dir)
-            d->grab().save(QString::fromStdString(std::string(dir) + "/bericht-laeuft.png"));
         checked = true;
     });
     EXPECT_EQ(ask(), "");

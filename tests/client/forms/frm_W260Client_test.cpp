@@ -4,29 +4,39 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
 #include <memory>
 
-#include "client_fixture.h"
-#include "Tvqm_EDC_.h"
-#include "cmod_fil.h"
-#include "cprg_VQ_SQX.h"
-#include "TVQM_.h"
 #include "NullableCurrencyEdit.h"
+#include "RpcServerWait.h"
+#include "TVQM_.h"
+#include "Tvqm_EDC_.h"
+#include "client_fixture.h"
+#include "cmod_fil.h"
 #include "cprg_VQ_Rpc_Client.h"
+#include "cprg_VQ_SQX.h"
 #include "dat_W260Client.h"
 #include "frm_MasterStruktur.h"
 #include "frm_Optionen.h"
 #include "frm_ProjektStruktur.h"
 #include "frm_W260Client.h"
+#include "pas_ParamRpc.h"
 #include "pas_W260Forms.h"
 #include "pas_W260_Filter.h"
 #include "recorders.h"
 #include "system_info.h"
+#include "test_values.h"
 #include "ui_frm_Optionen.h"
 #include "ui_frm_ProjektStruktur.h"
 
@@ -329,6 +339,96 @@ TEST_F(MainWindowTest, KeyboardSkipsHiddenPagesAndAHiddenStoredPageOpensTheFirst
         EXPECT_EQ(window->m_oForms->ActiveForm1()->GetNameOfForm(), "frmMasterStruktur");
         window->close();
     }
+}
+
+// The process ids the fake report server noted at its starts.
+std::vector<int> ServerStarts(const std::string& file) {
+    std::vector<int> pids;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) pids.push_back(std::stoi(line));
+    return pids;
+}
+
+// A report keeps the window alive: it paints and its timers run, the report buttons rest, a
+// second request starts nothing, the window does not close under it; the answer comes once.
+// A server past its time limit is ended with a message. The server is the fake report server.
+TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
+    const std::string starts = f.tmp.path() + "starts.txt";
+    testsupport::ScopedEnv startLog("FAKE_REPO_STARTS", starts.c_str());
+    testsupport::ScopedEnv mode("FAKE_REPO_MODE", "sleep");
+    testsupport::ScopedEnv sleep("FAKE_REPO_SLEEP_MS", "1500");
+    vq::InstallRpcServerWait();
+    clienttest::ServerResponses responses;
+    Open();
+    dat->UserLogin1->SetRepServer(FAKE_REPO_PATH);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* pdf = window->findChild<QPushButton*>("btnPDF");
+    auto* xls = window->findChild<QPushButton*>("btnAusgabeXls");
+    auto* aktualisieren = window->findChild<QPushButton*>("btnAktualisieren");
+    ASSERT_TRUE(pdf && xls && aktualisieren);
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(10);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* d = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            d = vq::RpcServerWaitDialog();
+            return d && d->isVisible();
+        }));
+        const int before = ticks;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > before + 2; }));
+        EXPECT_FALSE(pdf->isEnabled());
+        EXPECT_FALSE(xls->isEnabled());
+        EXPECT_TRUE(aktualisieren->isEnabled());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        xls->click();
+        EXPECT_EQ(vq::ReportAsPdf("QEB94"), vq::TRpcClient::kLaeuft);
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->m_oForms->ActiveForm1()->GetNameOfForm(), "frmMasterStruktur");
+        // The picture of the window while a report runs, with the small window over it.
+        if (const char* dir = std::getenv("W260_SCREENSHOT_DIR"); dir && *dir) {
+            QApplication::processEvents();
+            QPixmap shot = window->grab();
+            QPainter paint(&shot);
+            paint.drawPixmap(d->geometry().topLeft() - window->geometry().topLeft(), d->grab());
+            paint.end();
+            shot.save(QString::fromStdString(std::string(dir) + "/W260Client-bericht-laeuft.png"));
+        }
+        seen = true;
+    });
+    QTest::mouseClick(xls, Qt::LeftButton);  // "&Ausgabe XLS"
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(ServerStarts(starts).size(), 1u);
+    EXPECT_EQ(responses.seen, std::vector<bool>{false});
+    EXPECT_EQ(dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_FileName(), f.temp + "QEB910001.pdf");
+    EXPECT_TRUE(xls->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(boxes.lines,
+              std::vector<std::string>{std::string("W|Warnung|") + vq::TRpcClient::kLaeuft});
+
+    // A server that never ends, past a time limit of one second: ended, and said so.
+    setenv("FAKE_REPO_MODE", "hang", 1);
+    WriteInp("[REPORTSERVER]\r\nZEITLIMIT=1\r\n");
+    QTest::mouseClick(xls, Qt::LeftButton);
+    EXPECT_EQ(responses.seen, (std::vector<bool>{false, true}));
+    const std::string text = dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_Text();
+    EXPECT_EQ(text.rfind("Der Reportserver hat den Bericht \"QEB91\" nicht innerhalb von 1 "
+                         "Sekunden erstellt und wurde beendet.",
+                         0),
+              0u)
+        << text;
+    const std::vector<int> pids = ServerStarts(starts);
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_TRUE(::kill(pids[1], 0) != 0 && errno == ESRCH);
+    EXPECT_TRUE(xls->isEnabled());
+    EXPECT_TRUE(window->isVisible());
+    responses.Stop();
+    vq::TRpcClient::SetServerWarten(nullptr);
 }
 
 TEST_F(MainWindowTest, OptionsFormKeepsTheChosenColours) {
