@@ -228,7 +228,8 @@ TEST_P(LoginTest, SwitchesOfTheLoginComponentChooseTheWay) {
         EXPECT_TRUE(prp->MA_IstQelAdmin());
         EXPECT_EQ(login->Password(), dbPassword);
         ASSERT_EQ(notes.lines.size(), 4u);
-        EXPECT_EQ(StrLeft(notes.lines[0], 40), "W||Fehler beim Login:\r\nDatenbankfehler:\r\n");
+        EXPECT_EQ(notes.lines[0].rfind("W||Fehler beim Login:\r\nDatenbankfehler:\r\n", 0), 0u)
+            << notes.lines[0];
         EXPECT_EQ(notes.lines[1], "W||Fehler beim Login:\r\nFehler bei Benutzerüberprüfung");
         EXPECT_EQ(notes.lines[2], "W||Fehler beim Login:\r\nBenutzer deaktiviert.");
         EXPECT_EQ(notes.lines[3], "W||Fehler beim Login:\r\nFehler bei Benutzerüberprüfung");
