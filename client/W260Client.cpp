@@ -19,6 +19,7 @@
 
 #include "MessageBoxNotifier.h"
 #include "RpcReportMenu.h"
+#include "RpcServerWait.h"
 #include "TComponent.h"
 #include "dat_W260Client.h"
 #include "frb_W260.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     if (!headless) os::setNotifier(&boxes);
     os::setMessagePump([] { QCoreApplication::processEvents(); });
     vq::InstallRpcReportMenu();
+    vq::InstallRpcServerWait();
 
     int rc = 0;
     {

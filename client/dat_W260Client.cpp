@@ -9,10 +9,11 @@
 #include "CxTabModel.h"
 #include "DateTime.h"
 #include "cmod_SYL.h"
+#include "cmod_TypCodes.h"
 #include "cmod_date.h"
+#include "cmod_fil.h"
 #include "cmod_string.h"
 #include "cmod_sys.h"
-#include "cmod_TypCodes.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_Rpc_Client.h"
 #include "cprg_VQ_SQX.h"
@@ -56,6 +57,24 @@ std::string MessageOf(const std::string& sLine) {
     return text;
 }
 
+// Per-user files that are there but cannot be read (a device, a named pipe, a huge file, no
+// permission): the program goes on with the standard values and never writes them.
+std::string BenutzerDateienPruefen(TUserLogin& login) {
+    const std::string inp = login.GetDirIniInpFile("");
+    std::string lines;
+    for (const auto& [file, limit] :
+         {std::pair{inp, kMaxConfigFileBytes},
+          std::pair{ChangeExt(inp, "im1"), TW260::kMaxTreeStateBytes},
+          std::pair{ChangeExt(inp, "ip1"), TW260::kMaxTreeStateBytes}}) {
+        const std::string problem = ConfigFileProblem(file, limit);
+        if (!problem.empty()) lines += problem + "\r\n";
+    }
+    if (lines.empty()) return {};
+    return "Benutzerdateien können nicht gelesen werden:\r\n" + lines +
+           "\r\nDas Programm beginnt mit den Standardeinstellungen und lässt diese Dateien "
+           "unverändert.";
+}
+
 void ShowResponse(TRpcClient* oRpcClient, bool bFehler) {
     if (g_ServerResponseView) g_ServerResponseView(oRpcClient, bFehler);
 }
@@ -65,6 +84,11 @@ std::string Report(const std::string& sReport, TAusgabeTyp at, const std::string
                    const std::string& sDatumStich) {
     if (!DatW260Client) return "Das Datenmodul fehlt.";
     TRpcClient* rpc = DatW260Client->RpcClient1;
+    // The response dialog would show the answer of the request that is still running.
+    if (rpc->Laeuft()) {
+        ShowWarningText(TRpcClient::kLaeuft, "Warnung");
+        return TRpcClient::kLaeuft;
+    }
     std::string sError = rpc->ZeigeBericht(sReport, rmViewer, at, sFilter, sDatumAnf, sDatumEnd,
                                            sDatumStich, false, true, sReport, false, ttIniFile,
                                            "");
@@ -138,6 +162,7 @@ void TDatW260Client::DataModuleCreate() {
     }
     m_oW260Filter = std::make_unique<TW260Filter>(SQX1);
     m_oW260Filter->Execute();
+    ShowWarningText(BenutzerDateienPruefen(*UserLogin1), "Warnung");
 }
 
 void TDatW260Client::DataModuleDestroy() {

@@ -125,6 +125,9 @@ std::string TW260::WriteTreeState(const std::function<bool(const TNodeInfo&)>& b
         text += open.back()->Code() + "\r\n";
         open.pop_back();
     }
+    // A file that is there but could not be read keeps what it holds.
+    const std::string problem = ConfigFileProblem(file, kMaxTreeStateBytes);
+    if (!problem.empty()) return problem;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
@@ -160,9 +163,11 @@ std::string TW260::Execute() {
     m_Expanded.clear();
     MarkedNode.clear();
     const std::string stateFile = TreeStateFile();
-    if (!stateFile.empty() && FileExists(stateFile)) {
-        std::ifstream in(stateFile, std::ios::binary);
-        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string content;
+    // Read with the checks of configuration files: a device, a named pipe or a huge file gives
+    // the tree without a stored state (the program says so at its start).
+    if (!stateFile.empty() && FileExists(stateFile) &&
+        ReadConfigFile(stateFile, content, kMaxTreeStateBytes).empty()) {
         std::string line;
         for (char c : cp1252::decodeFileText(content) + "\n") {
             if (c == '\r') continue;

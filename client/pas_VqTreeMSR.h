@@ -87,8 +87,11 @@ public:
     const TVQRecord_TABLE_MSR_MasterRegeln* RuleByKey(const std::string& sKey) const;
     // The rule stored under SortedNodeId(iEbene, iVg, iLfd), found without the text key.
     const TVQRecord_TABLE_MSR_MasterRegeln* RuleAt(int iEbene, int iVg, int iLfd) const;
-    // The tree-state file of this tree: the input file with extension "im1" or "ip1".
+    // The tree-state file of this tree: the input file with extension "im1" or "ip1". It is
+    // read and written only as a regular file of at most kMaxTreeStateBytes; one that is there
+    // but cannot be read is left as it is.
     std::string TreeStateFile() const;
+    static constexpr long long kMaxTreeStateBytes = 16LL * 1024 * 1024;
     // Writes the tree-state file: line 1 MarkedNode, then the nodes bIsOpen accepts, each
     // node's children before the node (a node's children are the nodes after it whose code
     // continues its code). Returns the error text; nothing is written without a file name.

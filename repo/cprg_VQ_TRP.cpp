@@ -23,6 +23,16 @@ namespace vq {
 namespace {
 
 const char* const kFehlerPruefung = "Fehler bei Benutzerüberprüfung";
+const char* const kKeineDbPruefung =
+    "Die Datenbankdatei prüft keine Kennwörter; eine Anmeldung über die Datenbank ist nicht "
+    "möglich.";
+
+// An enciphered password of the usual length, deciphered in place of a stored one when the
+// login name is unknown. Made once, from random characters, so that it matches nothing typed.
+const std::string& StandIn() {
+    static const std::string text = TVqCrypt().EnCryptString3(NewGuidText().substr(1, 16));
+    return text;
+}
 
 // Equal texts, found without leaving the position of the first difference in the time taken.
 bool SameSecret(const std::string& a, const std::string& b) {
@@ -121,7 +131,7 @@ bool TPRP::DoAnmeldung(const std::string& sUser, const std::string& sPassword, b
 }
 
 std::string TPRP::DoDbLogin(const std::string& p_sUser, const std::string& p_sPassword) {
-    m_bLoggedIn = false;
+    Abmelden();
     if (PruefeVoraussetzung(false)) return m_sAnmeldeFehler;
     m_sTempLoginName = p_sUser;
     m_sTempLoginPassword = p_sPassword;
@@ -135,9 +145,7 @@ std::string TPRP::DoDbLogin(const std::string& p_sUser, const std::string& p_sPa
 std::string TPRP::ZeigeDbLogin() {
     TUserLogin* login = m_oSQX->UserLogin();
     // A database file has no accounts of its own: it would let any name and password in.
-    if (DbTypeCode(login->DbType()) == DbTypeCode("ADOMDB"))
-        return "Die Datenbankdatei prüft keine Kennwörter; eine Anmeldung über die Datenbank ist "
-               "nicht möglich.";
+    if (DbTypeCode(login->DbType()) == DbTypeCode("ADOMDB")) return kKeineDbPruefung;
     if (!ErzeugeDialog()) return "Abbruch durch Benutzer.";
     m_oFrmLogin->SetCaption(LoginCaption(login->InternerProgName()));
     for (;;) {
@@ -161,9 +169,12 @@ std::string TPRP::ZeigeDbLogin() {
 }
 
 std::string TPRP::DoLoginAnmeldung(const std::string& p_sUser, const std::string& p_sPassword) {
-    m_bLoggedIn = false;
+    Abmelden();
     if (PruefeVoraussetzung(false)) return m_sAnmeldeFehler;
     TUserLogin* login = m_oSQX->UserLogin();
+    // The combined authentication on a database file could never succeed: no dialog for it.
+    if (login->DbAuthKombi() && DbTypeCode(login->DbType()) == DbTypeCode("ADOMDB"))
+        return kKeineDbPruefung;
     m_sTempLoginName = p_sUser;
     m_sTempLoginPassword = p_sPassword;
     if (login->DbAuthKombi()) login->SetPassword(p_sPassword);
@@ -201,6 +212,13 @@ std::string TPRP::DoLoginAnmeldung(const std::string& p_sUser, const std::string
     return sResult;
 }
 
+void TPRP::Abmelden() {
+    m_bLoggedIn = false;
+    m_sLoginName.clear();
+    m_sLoginPassword.clear();
+    LeereMitarbeiter();
+}
+
 void TPRP::UebernehmeLogin() {
     m_bLoggedIn = true;
     m_sLoginName = m_sTempLoginName;
@@ -208,11 +226,26 @@ void TPRP::UebernehmeLogin() {
 }
 
 std::string TPRP::PruefeBenutzer(const std::string& sUser) {
+    // The rights of an earlier login are gone; a failed check ends that login.
+    LeereMitarbeiter();
+    const std::string sError = PruefeUndLade(sUser);
+    if (!sError.empty()) Abmelden();
+    return sError;
+}
+
+std::string TPRP::PruefeUndLade(const std::string& sUser) {
     if (Trim(sUser).empty()) return "Keine Benutzerangabe.";
     TUserLogin* login = m_oSQX->UserLogin();
-    // With the combined authentication the typed password is the database password: the
-    // database must see it on a connection of its own, not an earlier one.
-    if (login && login->DbAuthKombi()) m_oSQX->Fini();
+    const bool bKombi = login && login->DbAuthKombi();
+    const std::string sTyped = Trim(m_sTempLoginPassword);
+    if (bKombi) {
+        // The combined authentication lets the database decide on the typed password; a
+        // database file checks none, and a blank password is never handed to the database.
+        if (DbTypeCode(login->DbType()) == DbTypeCode("ADOMDB")) return kKeineDbPruefung;
+        if (sTyped.empty()) return kFehlerPruefung;
+        // The database must see the password on a connection of its own, not an earlier one.
+        m_oSQX->Fini();
+    }
     std::string sError = OpenDatabase();
     if (!sError.empty()) return "Datenbankfehler:\r\n" + sError;
 
@@ -224,24 +257,27 @@ std::string TPRP::PruefeBenutzer(const std::string& sUser) {
         "ORG_Organisationseinheiten.ORG_ID" +
         " WHERE (" + m_oSQX->fUpperWithParam("MA_SYU_Login") + "=" +
         m_oSQX->fUpperWithParam(m_oSQX->vS(sUser)) + ")";
-    if (!m_oSQX->QueryOpen(sSql).empty()) {
-        m_oSQX->QueryClose();
-        return kFehlerPruefung;
-    }
-    if (m_oSQX->Eof()) {
-        m_oSQX->QueryClose();
-        return kFehlerPruefung;
-    }
-    if (!m_oSQX->gB("MA_Aktiv")) {
+    const bool bFound = m_oSQX->QueryOpen(sSql).empty() && !m_oSQX->Eof();
+    if (bFound && !m_oSQX->gB("MA_Aktiv")) {
         m_oSQX->QueryClose();
         return "Benutzer deaktiviert.";
     }
-    // Every mode compares the password with the stored one: the combined authentication too,
-    // since a database file checks none. A blank password never matches, not even a blank one.
-    const std::string sTyped = Trim(m_sTempLoginPassword);
+    if (bKombi) {
+        if (!bFound) {
+            m_oSQX->QueryClose();
+            return kFehlerPruefung;
+        }
+        LadeMitarbeiter();
+        return {};
+    }
+    // The stored password is deciphered and compared for an unknown login name too (with a
+    // stand-in of the same kind), so that the answer takes as long whether the name exists or
+    // not. A blank password never matches, not even a blank one.
     TVqCrypt crypt;
-    const std::string sStored = Trim(crypt.DeCryptString3(m_oSQX->gS("MA_Password")));
-    if (sTyped.empty() || sStored.empty() || !SameSecret(sTyped, sStored)) {
+    const std::string sStored =
+        Trim(crypt.DeCryptString3(bFound ? m_oSQX->gS("MA_Password") : StandIn()));
+    const bool bSame = SameSecret(sTyped, sStored);
+    if (!bFound || sTyped.empty() || sStored.empty() || !bSame) {
         m_oSQX->QueryClose();
         return kFehlerPruefung;
     }
@@ -259,6 +295,8 @@ void TPRP::LeereMitarbeiter() {
     m_sMA_EMail.clear();
     m_iMA_ID = m_iMA_MA_ID = m_iMA_ORG_ID = m_iMA_LA_ID = 0;
     m_sMA_ORG_Text.clear();
+    m_rLA_StundenSatz = 0;
+    m_sLA_Bezeichnung.clear();
 }
 
 void TPRP::LadeMitarbeiter() {
@@ -295,6 +333,7 @@ void TPRP::LadeMitarbeiter() {
 
 bool TPRP::EntwicklerLogin() {
     if (PruefeVoraussetzung(false)) return false;
+    Abmelden();
     // The credentials are a setting, never part of the program: two enciphered texts
     // (login name;password), empty by default.
     const char* setting = std::getenv("W260_DEVELOPER_LOGIN");

@@ -17,8 +17,12 @@ class TcfrmLogin;
 // cancelled, and keeps the logged-in employee's data and rights.
 //
 // A password is accepted only when it is not blank and equals the deciphered stored password of
-// an active staff row (compared in constant time); it is never logged or shown. Errors come back
-// as German texts (empty = success); nothing throws.
+// an active staff row (compared in constant time); an unknown login name costs the same work.
+// With the combined authentication (DbAuthKombi) the database decides instead: the typed
+// password must open a connection of its own (a database file, which checks none, refuses
+// this way). Every login attempt first clears the login and the rights of the one before, so a
+// failed attempt leaves none. The password is never logged or shown. Errors come back as German
+// texts (empty = success); nothing throws.
 class TPRP : public TComponent {
 public:
     explicit TPRP(TComponent* AOwner);
@@ -69,7 +73,7 @@ public:
     // W260_DEVELOPER_LOGIN (empty by default: no such login).
     bool EntwicklerLogin();
     // Checks the login name with the password held for the login; loads the employee on
-    // success. The error text.
+    // success, ends the login on failure. The error text.
     std::string PruefeBenutzer(const std::string& sUser);
     bool IstDesignerErlaubt() const;
     // Whether the employee works on the project type iTyp (or, where nobody is assigned to it,
@@ -91,6 +95,9 @@ private:
     std::string LoginCaption(const std::string& sProgramWord) const;
     // Makes the dialog when the program can show one; false when it cannot.
     bool ErzeugeDialog();
+    std::string PruefeUndLade(const std::string& sUser);
+    // Ends the login: no login name, no employee, no rights.
+    void Abmelden();
     void UebernehmeLogin();
     void LadeMitarbeiter();
     void LeereMitarbeiter();

@@ -14,11 +14,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The file as lines; a missing or unreadable file has none.
-Lines loadLines(const std::string& fileName) {
+// The file as lines; a missing or unreadable file has none. error: why a file that is there
+// cannot be read (empty for a missing file, which a write may create).
+Lines loadLines(const std::string& fileName, std::string& error) {
     Lines lines;
     std::string bytes;
-    if (!ReadConfigFile(fileName, bytes).empty()) return lines;
+    error = ReadConfigFile(fileName, bytes);
+    if (!error.empty()) {
+        error = ConfigFileProblem(fileName).empty() ? std::string() : error;
+        return lines;
+    }
     std::string text = cp1252::decodeFileText(bytes);
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -33,6 +38,11 @@ Lines loadLines(const std::string& fileName) {
     }
     if (!line.empty()) lines.push_back(line);
     return lines;
+}
+
+Lines loadLines(const std::string& fileName) {
+    std::string error;
+    return loadLines(fileName, error);
 }
 
 std::string saveLines(const std::string& fileName, const Lines& lines) {
@@ -109,6 +119,14 @@ std::string oneLine(const std::string& value) {
 
 TIniFile::TIniFile(const std::string& FileName) : TCustomIniFile(FileName) {}
 
+bool TIniFile::loadForWrite(std::vector<std::string>& lines) {
+    std::string error;
+    lines = loadLines(m_FileName, error);
+    // What could not be read would be lost by writing the file anew.
+    if (!error.empty()) m_LastError = error + " Sie wird nicht überschrieben.";
+    return error.empty();
+}
+
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                  const std::string& Default) {
     Lines lines = loadLines(m_FileName);
@@ -124,7 +142,8 @@ void TIniFile::WriteString(const std::string& ASection, const std::string& AIden
     // A line break in a section or key name would add lines of the caller's choosing.
     const std::string Section = FirstLine(ASection);
     const std::string Ident = FirstLine(AIdent);
-    Lines lines = loadLines(m_FileName);
+    Lines lines;
+    if (!loadForWrite(lines)) return;
     std::string entry = Ident + "=" + oneLine(Value);
     SectionRange r = findSection(lines, Section);
     std::size_t i = findKey(lines, r, Ident);
@@ -177,7 +196,8 @@ void TIniFile::ReadSectionValues(const std::string& Section, TStringList& String
 }
 
 void TIniFile::EraseSection(const std::string& Section) {
-    Lines lines = loadLines(m_FileName);
+    Lines lines;
+    if (!loadForWrite(lines)) return;
     SectionRange r = findSection(lines, Section);
     if (!r.found) return;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(r.begin),
@@ -186,7 +206,8 @@ void TIniFile::EraseSection(const std::string& Section) {
 }
 
 void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
-    Lines lines = loadLines(m_FileName);
+    Lines lines;
+    if (!loadForWrite(lines)) return;
     std::size_t i = findKey(lines, findSection(lines, Section), Ident);
     if (i == std::string::npos) return;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "TCustomIniFile.h"
 
@@ -11,7 +12,9 @@ namespace vq {
 // other sections) as it is; sections and keys compare without regard to case; a new key goes at
 // the end of its section, a new section at the end of the file. The file is read as UTF-8,
 // UTF-16 or Windows-1252 (byte-order mark aware) and written as UTF-8 with CR LF line ends.
-// A file that cannot be written is reported by LastError(); nothing throws.
+// A file that is there but cannot be read (not a regular file, too large, no permission) is
+// read as empty and never written: a write leaves it as it is and reports why by LastError(),
+// as it reports a file that cannot be written; nothing throws.
 class TIniFile : public TCustomIniFile {
 public:
     explicit TIniFile(const std::string& FileName);
@@ -30,6 +33,9 @@ public:
     const std::string& LastError() const { return m_LastError; }
 
 private:
+    // The file's lines for a change; false (with LastError set) when it is there but cannot be
+    // read.
+    bool loadForWrite(std::vector<std::string>& lines);
     std::string m_LastError;
 };
 

@@ -139,42 +139,74 @@ bool FileExists(const std::string& sFile) {
     return !sFile.empty() && stat(sFile.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::string ReadConfigFile(const std::string& sFile, std::string& bytes) {
-    bytes.clear();
+namespace {
+
+std::string TooLarge(const std::string& quoted, long long iMaxBytes) {
+    return "Die Datei " + quoted + " ist größer als " +
+           (iMaxBytes >= 1024 * 1024 ? std::to_string(iMaxBytes / (1024 * 1024)) + " MB."
+                                     : std::to_string(iMaxBytes) + " Bytes.");
+}
+
+// Opens the file for reading without waiting (a named pipe cannot hold the reader before its
+// type is known) and checks it: a regular file of at most iMaxBytes. The open descriptor, or -1
+// with the reason in error (bMissing: the file does not exist).
+int OpenConfigFile(const std::string& sFile, long long iMaxBytes, std::string& error,
+                   bool& bMissing) {
     const std::string quoted = "\"" + sFile + "\"";
-    // Non-blocking, so that a named pipe cannot hold the reader before the type is known.
+    bMissing = false;
     int fd = sFile.empty() ? -1 : ::open(sFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return "Die Datei " + quoted + " kann nicht gelesen werden.";
-    struct stat st{};
-    std::string error;
-    if (::fstat(fd, &st) != 0) {
+    if (fd < 0) {
+        bMissing = sFile.empty() || errno == ENOENT;
         error = "Die Datei " + quoted + " kann nicht gelesen werden.";
-    } else if (!S_ISREG(st.st_mode)) {
-        error = "Die Datei " + quoted + " ist keine gewöhnliche Datei.";
-    } else if (st.st_size > kMaxConfigFileBytes) {
-        error = "Die Datei " + quoted + " ist größer als " +
-                std::to_string(kMaxConfigFileBytes / (1024 * 1024)) + " MB.";
-    } else {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (error.empty()) {
-            if (done == bytes.size()) {
-                // The file may have grown since it was measured; read on up to the limit.
-                if (bytes.size() >= static_cast<std::size_t>(kMaxConfigFileBytes) + 1) break;
-                bytes.resize(std::min<std::size_t>(bytes.size() + 65536,
-                                                   static_cast<std::size_t>(kMaxConfigFileBytes) + 1));
-            }
-            ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) error = "Die Datei " + quoted + " kann nicht gelesen werden.";
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        bytes.resize(done);
-        if (error.empty() && done > static_cast<std::size_t>(kMaxConfigFileBytes))
-            error = "Die Datei " + quoted + " ist größer als " +
-                    std::to_string(kMaxConfigFileBytes / (1024 * 1024)) + " MB.";
+        return -1;
     }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        error = "Die Datei " + quoted + " kann nicht gelesen werden.";
+    else if (!S_ISREG(st.st_mode))
+        error = "Die Datei " + quoted + " ist keine gewöhnliche Datei.";
+    else if (st.st_size > iMaxBytes)
+        error = TooLarge(quoted, iMaxBytes);
+    if (error.empty()) return fd;
+    ::close(fd);
+    return -1;
+}
+
+}  // namespace
+
+std::string ConfigFileProblem(const std::string& sFile, long long iMaxBytes) {
+    std::string error;
+    bool missing = false;
+    const int fd = OpenConfigFile(sFile, iMaxBytes, error, missing);
+    if (fd >= 0) ::close(fd);
+    return missing ? std::string() : error;
+}
+
+std::string ReadConfigFile(const std::string& sFile, std::string& bytes, long long iMaxBytes) {
+    bytes.clear();
+    std::string error;
+    bool missing = false;
+    const int fd = OpenConfigFile(sFile, iMaxBytes, error, missing);
+    if (fd < 0) return error;
+    const std::string quoted = "\"" + sFile + "\"";
+    const auto limit = static_cast<std::size_t>(iMaxBytes);
+    struct stat st{};
+    bytes.resize(::fstat(fd, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    std::size_t done = 0;
+    while (error.empty()) {
+        if (done == bytes.size()) {
+            // The file may have grown since it was measured; read on up to the limit.
+            if (bytes.size() >= limit + 1) break;
+            bytes.resize(std::min<std::size_t>(bytes.size() + 65536, limit + 1));
+        }
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = "Die Datei " + quoted + " kann nicht gelesen werden.";
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    if (error.empty() && done > limit) error = TooLarge(quoted, iMaxBytes);
     ::close(fd);
     if (!error.empty()) bytes.clear();
     return error;

@@ -41,8 +41,13 @@ bool FileExists(const std::string& sFile);
 // most this size (generous, since exchange files may carry large values).
 inline constexpr long long kMaxConfigFileBytes = 256LL * 1024 * 1024;
 // Reads a whole configuration file into bytes; an empty text, or why it cannot be read (not
-// there, not a regular file such as a device or a folder, larger than kMaxConfigFileBytes).
-std::string ReadConfigFile(const std::string& sFile, std::string& bytes);
+// there, not a regular file such as a device or a folder, larger than iMaxBytes).
+std::string ReadConfigFile(const std::string& sFile, std::string& bytes,
+                           long long iMaxBytes = kMaxConfigFileBytes);
+// The same checks without reading the content: empty when the file can be read as a
+// configuration file or does not exist at all (nothing to lose by writing it), else why it
+// cannot be read. A file that cannot be read must not be written over.
+std::string ConfigFileProblem(const std::string& sFile, long long iMaxBytes = kMaxConfigFileBytes);
 bool PrepareNewFile(const std::string& sFile);
 bool FileDelete(const std::string& sFile);
 // Last-write date-time of the file; 0 when it does not exist.

@@ -58,12 +58,16 @@ std::vector<std::string> RunProgramArguments(const std::string& sArgs, bool bNoQ
     return os::splitArguments(RunProgramArgText(sArgs, bNoQuote));
 }
 
+std::string StartProgram(const std::string& sExe, const std::string& sArgs, const std::string& sDir,
+                         bool bNoQuote, int& iPid) {
+    return os::startDetached(ReplaceAll(sExe, "\\", "/"), RunProgramArguments(sArgs, bNoQuote),
+                             sDir, iPid);
+}
+
 std::string RunProgram(const std::string& sExe, const std::string& sArgs, const std::string& sDir,
                        bool bWait, bool bNoQuote) {
-    std::string program = ReplaceAll(sExe, "\\", "/");
     int pid = 0;
-    std::string error =
-        os::startDetached(program, RunProgramArguments(sArgs, bNoQuote), sDir, pid);
+    std::string error = StartProgram(sExe, sArgs, sDir, bNoQuote, pid);
     // The caller's window gets its pending events handled before the wait begins.
     for (int i = 0; i < 8; ++i) ProcessMessages();
     if (!error.empty()) return error;

@@ -19,6 +19,11 @@ std::string RunProgramArgText(const std::string& sArgs, bool bNoQuote);
 std::vector<std::string> RunProgramArguments(const std::string& sArgs, bool bNoQuote);
 std::string RunProgram(const std::string& sExe, const std::string& sArgs, const std::string& sDir,
                        bool bWait, bool bNoQuote);
+// Starts the program as RunProgram does, without waiting: iPid receives the child's process
+// id, which the caller waits for (os::processEnded, os::waitForProcess) or ends
+// (os::endProcess). The error text, empty when the program started.
+std::string StartProgram(const std::string& sExe, const std::string& sArgs, const std::string& sDir,
+                         bool bNoQuote, int& iPid);
 
 std::string GetWindowsVersion();
 std::string GetComputerNameText();

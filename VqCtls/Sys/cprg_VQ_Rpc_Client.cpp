@@ -1,7 +1,10 @@
 #include "cprg_VQ_Rpc_Client.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "Cp1252.h"
 #include "cmod_Crypt.h"
@@ -14,6 +17,7 @@
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
 #include "notifier.h"
+#include "process.h"
 
 namespace vq {
 
@@ -27,6 +31,26 @@ TRpcClient::TPopupPresenter& presenter() {
     static TRpcClient::TPopupPresenter p;
     return p;
 }
+
+TRpcClient::TServerWarten& serverWarten() {
+    static TRpcClient::TServerWarten w;
+    return w;
+}
+
+const char* const kZeitSektion = "REPORTSERVER";
+const char* const kZeitSchluessel = "ZEITLIMIT";
+
+// Marks a request as waiting for its server while it lives.
+class LaufMarke {
+public:
+    explicit LaufMarke(bool& b) : m_b(b) { m_b = true; }
+    ~LaufMarke() { m_b = false; }
+    LaufMarke(const LaufMarke&) = delete;
+    LaufMarke& operator=(const LaufMarke&) = delete;
+
+private:
+    bool& m_b;
+};
 
 }  // namespace
 
@@ -56,6 +80,36 @@ void TRpcClient::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TRpcClient::SetPopupPresenter(TPopupPresenter p) { presenter() = std::move(p); }
 
+void TRpcClient::SetServerWarten(TServerWarten warten) {
+    serverWarten() = std::move(warten);
+}
+
+TServerEnde TRpcClient::WarteBlockierend(int iPid, int iZeitLimitSek) {
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(iZeitLimitSek);
+    while (!os::processEnded(iPid)) {
+        if (iZeitLimitSek > 0 && std::chrono::steady_clock::now() >= ende) {
+            os::endProcess(iPid);
+            return TServerEnde::Zeitlimit;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return TServerEnde::Beendet;
+}
+
+int TRpcClient::ServerZeitLimit() const {
+    const TParamRpcMethode& rm = *m_oParamRpc->Pr_Methode();
+    const std::string mode = UpperCase(Trim(rm.Rm_ViewerModus()));
+    const std::string type = UpperCase(Trim(rm.Rm_OutputFileType()));
+    // There the server waits for the user, who ends it there (or here, by cancelling).
+    if (mode == "SHOW" || mode == "DESIGNER") return 0;
+    if (mode != "BATCH" && (type == "XLS" || type == "XML" || type == "RTF" || type == "HTM"))
+        return 0;
+    const int limit =
+        m_oUserLogin ? m_oUserLogin->GetInpValueI(kZeitSektion, kZeitSchluessel, kStandardZeitLimit)
+                     : kStandardZeitLimit;
+    return std::max(0, limit);
+}
+
 std::string TRpcClient::Soap_Uri() const {
     std::string port = std::to_string(Soap_Port), server = Soap_Server, iface = Soap_Interface;
     if (m_oUserLogin) {
@@ -82,6 +136,8 @@ std::string TRpcClient::ZeigeBericht(const std::string& sReport, TReportModus rm
                                      bool bDesigner, const std::string& sReportMethode,
                                      bool bZusatzAbfrage, TTransferTyp,
                                      const std::string& sReportKuerzel) {
+    // The document belongs to the request that is waiting for its server.
+    if (m_bLaeuft) return kLaeuft;
     m_oReportModus = rm;
     Rm_ReportName = sReport;
     Rm_Methode = sReport;
@@ -123,6 +179,7 @@ std::string TRpcClient::ExecuteStandardRep(const std::string& sReportModus,
                                            const std::string& sAusgabeTyp,
                                            const std::string& sFilter,
                                            const std::string& sTransferTyp) {
+    if (m_bLaeuft) return kLaeuft;
     const std::string mode = UpperCase(sReportModus);
     m_oReportModus = rmOutput;
     for (auto m : {rmViewer, rmDesigner, rmPrint, rmExport, rmImport, rmShow})
@@ -227,8 +284,32 @@ std::string TRpcClient::exchangeFileTransfer() {
     }
     std::string program = Trim(login.RepServer2());
     if (program.empty()) program = login.RepServer();
-    std::string startError = RunProgram(program, file, FilePathOf(file), true, false);
+    int pid = 0;
+    std::string startError = StartProgram(program, file, FilePathOf(file), false, pid);
+    // The caller's window gets its pending events handled before the wait begins.
+    for (int i = 0; i < 8; ++i) ProcessMessages();
     if (!startError.empty()) return startError;
+    const int limit = ServerZeitLimit();
+    TServerEnde ende = TServerEnde::Beendet;
+    {
+        LaufMarke marke(m_bLaeuft);
+        ende = serverWarten() ? serverWarten()(*this, pid, limit) : WarteBlockierend(pid, limit);
+    }
+    // The server was ended: what it may have left in the file is no answer.
+    if (ende == TServerEnde::Abgebrochen) {
+        doc.Pr_Response()->SetRc_Text(kAbbruch);
+        return {};
+    }
+    if (ende == TServerEnde::Zeitlimit) {
+        doc.Pr_Response()->SetRc_Text("Der Reportserver hat den Bericht \"" + Rm_ReportName +
+                                      "\" nicht innerhalb von " + std::to_string(limit) +
+                                      " Sekunden erstellt und wurde beendet.\r\nDas Zeitlimit "
+                                      "steht in der Datei \"" +
+                                      m_oUserLogin->GetDirIniInpFile("") + "\" (Abschnitt [" +
+                                      kZeitSektion + "], " + kZeitSchluessel +
+                                      "=Sekunden, 0 ohne Grenze).");
+        return {};
+    }
 
     TCryIniFile ini(file, cymBlowfish, 1);
     ini.SetDoNotUpdateFile(true);
@@ -264,6 +345,7 @@ void TRpcClient::soapTransfer() {
 }
 
 std::string TRpcClient::Execute() {
+    if (m_bLaeuft) return kLaeuft;
     TParamRpc& doc = *m_oParamRpc;
     if (m_oReportModus != rmImport) {
         std::string lines;
@@ -414,6 +496,7 @@ std::string TRpcClient::ZeigePopup(const std::string& sReport, int x, int y,
                                    bool bOutput, bool bDesigner,
                                    const std::string& sReportMethode, bool bZusatzAbfrage,
                                    TTransferTyp tt, const std::string& sReportKuerzel) {
+    if (m_bLaeuft) return kLaeuft;
     m_bOutput = bOutput;
     m_bDesigner = bDesigner;
     ZusatzAbfrage = bZusatzAbfrage;
@@ -453,6 +536,10 @@ std::string TRpcClient::ZeigePopup(const std::string& sReport, int x, int y,
 }
 
 void TRpcClient::PopupItemClick(int iTag) {
+    if (m_bLaeuft) {
+        os::notifier().warning("", kLaeuft);
+        return;
+    }
     if (iTag == 11) {
         if (Rm_ReportKuerzel.empty()) return;
         const std::string doc =

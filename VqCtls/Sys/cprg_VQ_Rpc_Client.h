@@ -18,6 +18,10 @@ class TRpcClient;
 // Event with a cancel flag (false when called).
 using TRpcClientEvent_Notify = std::function<void(TRpcClient& Sender, bool& Cancel)>;
 
+// How the wait for a started report server ended. Abgebrochen and Zeitlimit: the waiter ended
+// the server.
+enum class TServerEnde { Beendet, Abgebrochen, Zeitlimit };
+
 // One entry of the report menu.
 struct TRpcMenuItem {
     int Tag = 0;
@@ -31,6 +35,13 @@ struct TRpcMenuItem {
 // hand the enciphered document to event handlers of the host program instead. It also keeps the
 // report menu that the print buttons open with the right mouse button; a program with a window
 // installs the presenter that shows it (SetPopupPresenter).
+//
+// The wait for the server is the installed waiter's (SetServerWarten): a program with a window
+// keeps it alive meanwhile and lets the user cancel. A server that runs longer than the time
+// limit is ended: the per-user input file's value ZEITLIMIT in section REPORTSERVER, in seconds
+// (kStandardZeitLimit when missing; 0 waits without limit). Requests whose server shows a
+// window for the user (preview, designer, the export dialogs of XLS, XML, RTF and HTM) have no
+// limit. While one request waits, every further request is refused with kLaeuft.
 //
 // Every request returns its error text, empty on success; nothing throws.
 class TRpcClient : public TComponent {
@@ -74,6 +85,23 @@ public:
     static void SetPopupPresenter(TPopupPresenter presenter);
 
     std::string Soap_Uri() const;
+
+    // Waits for the report server with process id iPid until it ends, the user cancels or
+    // iZeitLimitSek seconds have passed (0: no limit), and ends it in the latter two cases. The
+    // built-in waiter blocks the calling thread and offers no cancel; a program with a window
+    // installs its own (nullptr puts the built-in one back).
+    using TServerWarten =
+        std::function<TServerEnde(TRpcClient& client, int iPid, int iZeitLimitSek)>;
+    static void SetServerWarten(TServerWarten warten);
+    static TServerEnde WarteBlockierend(int iPid, int iZeitLimitSek);
+    // True while a request waits for its report server.
+    bool Laeuft() const { return m_bLaeuft; }
+    // The time limit in seconds that a request of the document's mode and output type gets; 0
+    // for none.
+    int ServerZeitLimit() const;
+    static constexpr int kStandardZeitLimit = 300;
+    static constexpr const char* kLaeuft =
+        "Es wird bereits ein Bericht erstellt. Bitte warten Sie, bis er fertig ist.";
 
     // Settings of the next request.
     TAusgabeTyp ReportTypAusgabe() const { return m_oAusgabeTyp; }
@@ -126,6 +154,7 @@ private:
     TTransferTyp m_oTransferTyp = ttIniFile;
     TDateTime m_dDatumAnf = 0, m_dDatumEnd = 0, m_dDatumStich = 0;
     bool m_bDesigner = false, m_bOutput = false;
+    bool m_bLaeuft = false;
 };
 
 }  // namespace vq

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "GermanFormat.h"
 #include "cmod_string.h"
 
 namespace vq {
@@ -19,7 +20,8 @@ NullableCurrencyEdit::NullableCurrencyEdit(QWidget* parent)
     connect(this, &QLineEdit::editingFinished, this, &NullableCurrencyEdit::onFinished);
 }
 
-bool NullableCurrencyEdit::ParseGermanAmount(const QString& sText, double& out) {
+bool NullableCurrencyEdit::ParseGermanAmount(const QString& sText, double& out, int* iDigits,
+                                             int* iDecimals) {
     static const QRegularExpression re(
         "^\\s*([-+]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)?(?:,(\\d*))?\\s*$");
     const auto m = re.match(sText);
@@ -28,6 +30,14 @@ bool NullableCurrencyEdit::ParseGermanAmount(const QString& sText, double& out) 
     const QString frac = m.captured(3);
     if (whole.isEmpty() && frac.isEmpty()) return false;
     whole.remove('.');
+    if (iDecimals) *iDecimals = static_cast<int>(frac.size());
+    if (iDigits) {
+        // Leading zeros hold no digit of the amount.
+        QString digits = whole + frac;
+        int lead = 0;
+        while (lead < digits.size() && digits[lead] == '0') ++lead;
+        *iDigits = static_cast<int>(digits.size()) - lead;
+    }
     bool ok = false;
     double v = QString("%1.%2")
                    .arg(whole.isEmpty() ? "0" : whole, frac.isEmpty() ? "0" : frac)
@@ -37,11 +47,12 @@ bool NullableCurrencyEdit::ParseGermanAmount(const QString& sText, double& out) 
     return true;
 }
 
-bool NullableCurrencyEdit::ParseAmount(const QString& sText, double& out) const {
+bool NullableCurrencyEdit::ParseAmount(const QString& sText, double& out, int* iDigits,
+                                       int* iDecimals) const {
     const QString suffix = m_sSuffix.trimmed();
     QString t = sText.trimmed();
     if (!suffix.isEmpty() && t.endsWith(suffix)) t.chop(suffix.size());
-    return ParseGermanAmount(t, out);
+    return ParseGermanAmount(t, out, iDigits, iDecimals);
 }
 
 void NullableCurrencyEdit::SetSuffix(const QString& v) {
@@ -59,9 +70,36 @@ bool NullableCurrencyEdit::inRange(double v) const {
 }
 
 bool NullableCurrencyEdit::IsValidInput() const {
-    if (text().trimmed().isEmpty()) return true;
+    return InputError().isEmpty();
+}
+
+QString NullableCurrencyEdit::InputError() const {
+    const QString t = text().trimmed();
+    if (t.isEmpty()) return {};
+    // A value written by SetValue is the program's own, exact whatever it shows.
+    if (m_bExact) return {};
+    const QString shown = t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
     double v = 0;
-    return ParseAmount(text(), v) && inRange(v);
+    int digits = 0, decimals = 0;
+    if (!ParseAmount(t, v, &digits, &decimals))
+        return QStringLiteral(
+                   "„%1“ ist kein Betrag. Bitte geben Sie den Betrag in der Form "
+                   "1.234,56 ein.")
+            .arg(shown);
+    if (digits > kMaxDigits)
+        return QStringLiteral(
+                   "Der Betrag „%1“ hat mehr als %2 Stellen und kann nicht genau "
+                   "gespeichert werden.")
+            .arg(shown)
+            .arg(kMaxDigits);
+    if (m_iDecimals >= 0 && decimals > m_iDecimals)
+        return QStringLiteral("Der Betrag „%1“ hat mehr als %2 Nachkommastellen.")
+            .arg(shown)
+            .arg(m_iDecimals);
+    if (!inRange(v))
+        return QStringLiteral("Der Betrag muss zwischen %1 und %2 liegen.")
+            .arg(FormatAmount(m_rMinimum), FormatAmount(m_rMaximum));
+    return {};
 }
 
 double NullableCurrencyEdit::Value() const {
@@ -77,6 +115,8 @@ QString NullableCurrencyEdit::FormatAmount(double v) const {
 }
 
 QString NullableCurrencyEdit::FormatGermanAmount(double v, int iDecimals) {
+    // Infinity and NaN (a sum beyond every number) as the reports write them.
+    if (!std::isfinite(v)) return QString::fromStdString(FormatFloatGeneral(v, ','));
     const QString plain = QString::number(std::fabs(v), 'f', iDecimals < 0 ? 2 : iDecimals);
     QString whole = plain.section('.', 0, 0);
     const QString frac = plain.section('.', 1, 1);
@@ -98,7 +138,7 @@ void NullableCurrencyEdit::SetValue(double v) {
 
 void NullableCurrencyEdit::onFinished() {
     if (!IsValidInput()) {
-        setText(m_sLastValid);
+        if (m_bRevertInvalid) setText(m_sLastValid);
         return;
     }
     double v = 0;

@@ -7,9 +7,12 @@ namespace vq {
 // An amount editor that can be empty (no value). It takes typed German amounts ("1.234,56",
 // "1234,5", "-3"), shows them right-aligned with thousands dots, the set number of decimal
 // places and the suffix (" €", say; typed amounts may carry it or not), and answers the null
-// value while it is empty. While the text is no amount it is shown
-// in red; leaving the editor with such a text puts back the text it had before (the last one
-// written or accepted).
+// value while it is empty. A typed amount is valid only with at most kMaxDigits significant
+// digits (what a stored amount and the reports hold exactly) and at most the set number of
+// decimal places; InputError says in German what is wrong with any other text. While the text
+// is no valid amount it is shown in red; leaving the editor with such a text puts back the text
+// it had before (the last one written or accepted), unless RevertInvalid is switched off: then
+// the text stays for the form to refuse with InputError.
 class NullableCurrencyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -21,6 +24,11 @@ public:
     // Shows v; the null value (or a no-value mark) empties the editor.
     void SetValue(double v);
     bool IsValidInput() const;
+    // Why the text is no valid amount; empty when it is one (or empty).
+    QString InputError() const;
+    static constexpr int kMaxDigits = 15;
+    bool RevertInvalid() const { return m_bRevertInvalid; }
+    void SetRevertInvalid(bool b) { m_bRevertInvalid = b; }
     double NullValue() const { return m_rNullValue; }
     void SetNullValue(double v) { m_rNullValue = v; }
     int Decimals() const { return m_iDecimals; }
@@ -33,10 +41,15 @@ public:
     QString Suffix() const { return m_sSuffix; }
     void SetSuffix(const QString& v);
     // German amount text: thousands "." (optional), decimal ","; false for anything else.
-    static bool ParseGermanAmount(const QString& sText, double& out);
+    // iDigits and iDecimals (when given) receive the count of significant digits and of
+    // decimal places typed.
+    static bool ParseGermanAmount(const QString& sText, double& out, int* iDigits = nullptr,
+                                  int* iDecimals = nullptr);
     // The same, with the editor's suffix allowed at the end.
-    bool ParseAmount(const QString& sText, double& out) const;
-    // v with thousands dots and iDecimals decimal places ("-1.234,50").
+    bool ParseAmount(const QString& sText, double& out, int* iDigits = nullptr,
+                     int* iDecimals = nullptr) const;
+    // v with thousands dots and iDecimals decimal places ("-1.234,50"); infinity and NaN as
+    // "INF", "-INF" and "NAN".
     static QString FormatGermanAmount(double v, int iDecimals);
     QString FormatAmount(double v) const;
 
@@ -57,6 +70,7 @@ private:
     double m_rExact = 0;
     bool m_bExact = false;
     bool m_bSetting = false;
+    bool m_bRevertInvalid = true;
 };
 
 }  // namespace vq

@@ -84,6 +84,9 @@ void TVQM_::VqmBeginEdit(bool bNeu, bool bAll) {
     SetDefaultButton(m_oVqmButtonSpeichern, true);
     enable(m_oVqmButtonSpeichern, false);
     enable(m_oVqmButtonRueck, false);
+    // Escape presses the one of them that is enabled: Exit while nothing is changed, Undo after
+    // a change.
+    SetCancelButton(m_oVqmButtonRueck, true);
     SetCancelButton(m_oVqmButtonExit, true);
     enable(m_oVqmButtonExit, true);
     SetCancelButton(m_oVqmButtonCxExit, true);

@@ -67,6 +67,9 @@ void Tvqm_EDC_::SetVqmValue(double v) {
 }
 
 bool Tvqm_EDC_::GetVqmModified() const {
+    // A typed text that is no valid amount is a change too: the form is to refuse it, not to
+    // act as if nothing was typed.
+    if (m_bVqmEditMode && Editor() && !Editor()->IsValidInput()) return true;
     return std::fabs(GetVqmValue() - m_rValueOrg) > 0.000001;
 }
 

@@ -8,7 +8,8 @@ class NullableCurrencyEdit;
 
 // Amount field on a nullable amount editor (German input "1.234,56"; empty = no value). The
 // original is kept as number and text; modified: the value differs from the original number by
-// more than 0.000001. SQL value: the number literal, "NULL" while the value equals
+// more than 0.000001, or, in edit mode, the editor holds a text that is no valid amount. SQL
+// value: the number literal, "NULL" while the value equals
 // VqmDblNullValue (the no-value mark 1.23456E40 unless set otherwise), which is also what an
 // empty editor answers. A mandatory field needs an absolute value of at least 0.001.
 class Tvqm_EDC_ : public TVqm {

@@ -1,11 +1,14 @@
 #include "Tvqm_PageControl.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
 #include <QWheelEvent>
+#include <cstdlib>
 
 #include "VqmColor.h"
 #include "VqmFormComponents.h"
@@ -14,8 +17,9 @@
 namespace vq {
 namespace {
 
-// The tab bar asks its page control before every switch the user starts, and draws each tab in
-// the colour the page control gives it.
+// The tab bar switches pages only through its page control, which asks before every switch
+// the user starts (mouse, wheel, arrow keys, a tab's mnemonic), and draws each tab in the
+// colour the page control gives it.
 class VqmTabBar : public QTabBar {
 public:
     explicit VqmTabBar(Tvqm_PageControl* owner) : QTabBar(owner), m_Owner(owner) {
@@ -23,6 +27,18 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override {
+        // A tab's mnemonic (Alt and the underlined letter).
+        if (e->type() == QEvent::Shortcut) {
+            const QKeySequence key = static_cast<QShortcutEvent*>(e)->key();
+            for (int i = 0; i < count(); ++i) {
+                if (QKeySequence::mnemonic(tabText(i)) != key) continue;
+                if (i != currentIndex() && !m_Owner->CanChange(i)) return true;
+                break;
+            }
+        }
+        return QTabBar::event(e);
+    }
     void mousePressEvent(QMouseEvent* e) override {
         const int i = tabAt(e->position().toPoint());
         if (e->button() == Qt::LeftButton && i >= 0 && i != currentIndex() &&
@@ -33,18 +49,28 @@ protected:
         QTabBar::mousePressEvent(e);
     }
     void wheelEvent(QWheelEvent* e) override {
-        if (m_Owner->VqmPageBlocked()) {
-            e->accept();
+        if (!style()->styleHint(QStyle::SH_TabBar_AllowWheelScrolling, nullptr, this)) {
+            QTabBar::wheelEvent(e);
             return;
         }
-        QTabBar::wheelEvent(e);
+        // One page per notch of the wheel; a touch pad's small steps add up to notches.
+        m_Wheel += e->angleDelta();
+        const int steps =
+            (std::abs(m_Wheel.y()) >= std::abs(m_Wheel.x()) ? m_Wheel.y() : m_Wheel.x()) /
+            QWheelEvent::DefaultDeltasPerStep;
+        e->accept();
+        if (steps == 0) return;
+        m_Wheel = QPoint();
+        m_Owner->StepPage(steps > 0 ? -1 : 1, false);
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (m_Owner->VqmPageBlocked()) {
-            e->accept();
+        if (e->key() != Qt::Key_Left && e->key() != Qt::Key_Right) {
+            QTabBar::keyPressEvent(e);
             return;
         }
-        QTabBar::keyPressEvent(e);
+        const bool back = e->key() == (isRightToLeft() ? Qt::Key_Right : Qt::Key_Left);
+        m_Owner->StepPage(back ? -1 : 1, false);
+        e->accept();
     }
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
@@ -64,6 +90,7 @@ protected:
 
 private:
     Tvqm_PageControl* m_Owner;
+    QPoint m_Wheel;
 };
 
 }  // namespace
@@ -94,13 +121,41 @@ int Tvqm_PageControl::TabColor(int index) const {
     return ButtonFaceBgr();
 }
 
+int Tvqm_PageControl::NextPage(int iStep, bool bWrap) const {
+    const int n = count();
+    if (n == 0 || iStep == 0) return -1;
+    int i = currentIndex();
+    for (int pass = 0; pass < n; ++pass) {
+        i += iStep;
+        if (i < 0 || i >= n) {
+            if (!bWrap) return -1;
+            i = i < 0 ? n - 1 : 0;
+        }
+        if (i == currentIndex()) return -1;
+        if (isTabVisible(i) && isTabEnabled(i)) return i;
+    }
+    return -1;
+}
+
+bool Tvqm_PageControl::StepPage(int iStep, bool bWrap) {
+    const int next = NextPage(iStep, bWrap);
+    return next >= 0 && SetActivePageIndex(next);
+}
+
 void Tvqm_PageControl::keyPressEvent(QKeyEvent* e) {
-    // Ctrl+Tab and Ctrl+PgUp/PgDn switch pages in the tab widget itself.
-    if (m_bVqmPageBlocked && (e->modifiers() & Qt::ControlModifier) &&
-        (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->key() == Qt::Key_PageUp ||
-         e->key() == Qt::Key_PageDown)) {
-        e->accept();
-        return;
+    // Ctrl+Tab and Ctrl+Shift+Tab go round the pages, Ctrl+PgDn and Ctrl+PgUp too.
+    if (e->modifiers() & Qt::ControlModifier) {
+        const bool back = (e->modifiers() & Qt::ShiftModifier) != 0;
+        int step = 0;
+        if (e->key() == Qt::Key_Tab) step = back ? -1 : 1;
+        if (e->key() == Qt::Key_Backtab) step = -1;
+        if (e->key() == Qt::Key_PageDown) step = 1;
+        if (e->key() == Qt::Key_PageUp) step = -1;
+        if (step != 0) {
+            StepPage(step, true);
+            e->accept();
+            return;
+        }
     }
     QTabWidget::keyPressEvent(e);
 }

@@ -7,10 +7,12 @@ namespace vq {
 
 // The page control of the work forms: tabs with hot tracking, the active tab drawn in the
 // active-tab colour ($FFE2C6 unless the kit's process-wide setting says otherwise), the others
-// in the button-face colour. While VqmPageBlocked is set the tab bar refuses every switch by
-// the user (mouse, wheel, keyboard, Ctrl+Tab) and SetActivePageIndex refuses too; otherwise
-// OnPageChanging may refuse a switch. While OnChange runs the pages are blocked, so that its
-// handler cannot cause another switch.
+// in the button-face colour. Every switch the user starts (a click on a tab, the wheel, the
+// arrow keys on the tab bar, Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn, Ctrl+PgUp, a tab's mnemonic)
+// and SetActivePageIndex ask first: while VqmPageBlocked is set the switch is refused,
+// otherwise OnPageChanging may refuse it. Switching by keyboard or wheel passes over hidden and
+// disabled pages. While OnChange runs the pages are blocked, so that its handler cannot cause
+// another switch.
 class Tvqm_PageControl : public QTabWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,11 @@ public:
     bool SetActivePageIndex(int index);
     // The colour (0x00BBGGRR) the tab of page index is drawn in.
     int TabColor(int index) const;
+    // The next visible, enabled page iStep (1 or -1) away from the active one, going round
+    // from the last page to the first with bWrap; -1 when there is none.
+    int NextPage(int iStep, bool bWrap) const;
+    // Switches to NextPage when allowed; answers whether the page changed.
+    bool StepPage(int iStep, bool bWrap);
 
     // Raised after the active page changed.
     std::function<void(Tvqm_PageControl*)> OnChange;

@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 #include "TIniFile.h"
 #include "cmod_fil.h"
@@ -26,6 +29,39 @@ Qt::WindowStates stateOf(int code) {
         default:
             return Qt::WindowNoState;
     }
+}
+
+// Whether a screen shows the top of the window (where it is taken hold of) over a good width.
+bool TopOnScreen(const QRect& r) {
+    const QRect top(r.x(), r.y(), r.width(), std::min(r.height(), 24));
+    const int needed = std::min(r.width(), 100);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect seen = screen->availableGeometry().intersected(top);
+        if (seen.width() >= needed && seen.top() == top.top()) return true;
+    }
+    return false;
+}
+
+// A window whose top no screen shows (a screen taken away, a stored place off every screen)
+// comes onto the screen it lies on most, else the primary one, as large as that one allows.
+QRect OnScreen(const QRect& r) {
+    if (QGuiApplication::screens().isEmpty() || TopOnScreen(r)) return r;
+    const QScreen* best = QGuiApplication::primaryScreen();
+    long long most = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect seen = screen->availableGeometry().intersected(r);
+        const long long area = seen.isEmpty() ? 0 : 1LL * seen.width() * seen.height();
+        if (area > most) {
+            most = area;
+            best = screen;
+        }
+    }
+    if (!best) return r;
+    const QRect avail = best->availableGeometry();
+    const QSize size = r.size().boundedTo(avail.size());
+    const int x = std::clamp(r.x(), avail.left(), avail.right() - size.width() + 1);
+    const int y = std::clamp(r.y(), avail.top(), avail.bottom() - size.height() + 1);
+    return QRect(QPoint(x, y), size);
 }
 
 }  // namespace
@@ -96,8 +132,8 @@ void TFormSaver::LiesIni() {
     const std::string file = IniFile();
     const std::string section = Section();
     iOldw = form.width();
-    iOldl = form.x();
-    iOldt = form.y();
+    iOldl = form.geometry().x();
+    iOldt = form.geometry().y();
     iOldh = form.height();
     iOld = stateCode();
     m_bOldPlaced = form.testAttribute(Qt::WA_Moved);
@@ -109,8 +145,16 @@ void TFormSaver::LiesIni() {
         ft = ini.ReadInteger(section, "Top", -1);
         fh = ini.ReadInteger(section, "Height", -1);
         f = ini.ReadInteger(section, "WindowState", -1);
-        form.resize(fw, fh != -1 ? fh : form.height());
-        if (fl != -1 || ft != -1) form.move(fl != -1 ? fl : form.x(), ft != -1 ? ft : form.y());
+        // The place is that of the window's inside, as it was recorded: the frame the window
+        // manager adds around it is not known before the window shows.
+        QRect r(form.geometry().topLeft(), QSize(fw, fh != -1 ? fh : form.height()));
+        if (fl != -1) r.moveLeft(fl);
+        if (ft != -1) r.moveTop(ft);
+        r = OnScreen(r);
+        if (fl != -1 || ft != -1 || r.topLeft() != form.geometry().topLeft())
+            form.setGeometry(r);
+        else
+            form.resize(r.size());
         // Values other than 0, 1 and 2 leave the state alone.
         if (f >= 0 && f <= 2) form.setWindowState(stateOf(f));
     }
@@ -121,28 +165,24 @@ void TFormSaver::Record() {
     if (!m_pForm) return;
     QWidget& form = *m_pForm;
     pws = stateCode();
-    if (pws == 0 || !form.normalGeometry().isValid()) {
-        pl = form.x();
-        pt = form.y();
-        pw = form.width();
-        ph = form.height();
-    } else {
-        // A maximized or minimized form keeps the geometry it returns to, frame included.
-        const QRect normal = form.normalGeometry();
-        const QPoint frame = form.geometry().topLeft() - form.pos();
-        pl = normal.x() - frame.x();
-        pt = normal.y() - frame.y();
-        pw = normal.width();
-        ph = normal.height();
-    }
+    // The window's inside, without the frame: what LiesIni puts back. A maximized or minimized
+    // form keeps the geometry it returns to.
+    const QRect r =
+        pws == 0 || !form.normalGeometry().isValid() ? form.geometry() : form.normalGeometry();
+    pl = r.x();
+    pt = r.y();
+    pw = r.width();
+    ph = r.height();
 }
 
 void TFormSaver::Restore() {
     if (!m_pForm) return;
     QWidget& form = *m_pForm;
     form.setWindowState(form.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    form.resize(iOldw, iOldh);
-    if (m_bOldPlaced) form.move(iOldl, iOldt);
+    if (m_bOldPlaced)
+        form.setGeometry(iOldl, iOldt, iOldw, iOldh);
+    else
+        form.resize(iOldw, iOldh);
     form.setWindowState(stateOf(iOld));
 }
 

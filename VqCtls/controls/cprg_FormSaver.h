@@ -17,7 +17,10 @@ class TUserLogin;
 // by the form once it is set up, else at its first showing) applies section SectionName (else
 // the form's object name) with the keys Left, Top, Width, Height and WindowState (0 normal,
 // 1 maximized, 2 minimized); when the form is hidden or closed the geometry is recorded, and the
-// saver's end writes the five keys only when they differ from what was read.
+// saver's end writes the five keys only when they differ from what was read. Left and Top are
+// the place of the window's inside (without the frame the window manager draws), so that a
+// window comes back exactly where it was; a stored place that no screen shows (a screen taken
+// away) is moved onto a screen.
 //
 // The file: the login's per-user input file when UserLogin is set, else IniFileName, else the
 // program's path with the extension "inp". The entry "Standard-Fenster-Größe" (in the form's

@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include "NullableCurrencyEdit.h"
+#include "RpcServerWait.h"
 #include "TVQM_.h"
 #include "Tvqm_CHB_.h"
 #include "Tvqm_EDC_.h"
@@ -19,8 +20,8 @@
 #include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
-#include "dat_W260Client.h"
 #include "dab_W260_MSR.h"
+#include "dat_W260Client.h"
 #include "frm_Optionen.h"
 #include "mdl_W260Tree.h"
 #include "notifier.h"
@@ -244,6 +245,9 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
         edc->setMinimumWidth(260);
     }
     m_ui->vqm_EDC_1->SetVQM(m_pVQM_1);
+    // A typed amount that cannot be stored stays in the field until it is corrected or undone;
+    // saving it is refused with the reason.
+    m_ui->vqm_EDC_1->Editor()->SetRevertInvalid(false);
     VqmFormComponents::Attach(this)->LoadedAll();
     m_ui->vqm_EDC_1->SetVqmValue(0);
     m_ui->vqm_EDC_7->SetVqmValue(0);
@@ -294,6 +298,7 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
     connect(m_ui->Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(m_ui->btnKurzform, &QPushButton::clicked, this, [this] { btnKurzformClick(); });
     connect(m_ui->btnAusgabeXls, &QPushButton::clicked, this, [this] { btnAusgabeXlsClick(); });
+    SetReportButton(m_ui->btnAusgabeXls);
 }
 
 TfrmProjektStruktur::~TfrmProjektStruktur() {
@@ -576,6 +581,14 @@ void TfrmProjektStruktur::btnAendernClick() {
 void TfrmProjektStruktur::btnspeichernClick() {
     TNodeInfo* node = AktNode();
     if (!node || !m_pVQM_1->VqmIsEditing()) return;
+    NullableCurrencyEdit* editor = m_ui->vqm_EDC_1->Editor();
+    const QString falsch = editor->InputError();
+    if (!falsch.isEmpty()) {
+        os::notifier().warning("Warnung", falsch.toStdString());
+        editor->setFocus();
+        editor->selectAll();
+        return;
+    }
     double betrag = m_ui->vqm_EDC_1->VqmValue();
     // An emptied field is an amount of 0, not the no-value mark.
     if (betrag == m_ui->vqm_EDC_1->VqmDblNullValue() || IsNoValue(betrag)) betrag = 0;

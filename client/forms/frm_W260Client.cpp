@@ -6,10 +6,12 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "VqmButtonRoles.h"
 #include "cmod_fil.h"
 #include "cmod_sys.h"
 #include "cprg_FormSaver.h"
 #include "cprg_UserLogin.h"
+#include "cprg_VQ_Rpc_Client.h"
 #include "dat_W260Client.h"
 #include "pas_W260Forms.h"
 #include "system_info.h"
@@ -28,10 +30,11 @@ TUserLogin* Login() { return DatW260Client ? DatW260Client->UserLogin1 : nullptr
 TfrmW260Client::TfrmW260Client(QWidget* parent)
     : QWidget(parent), m_ui(new Ui::frmW260Client) {
     m_ui->setupUi(this);
-    // "&Beenden" sits at the top right, beside the tabs; Escape presses it.
+    // "&Beenden" sits at the top right, beside the tabs. It is the window's cancel button:
+    // Escape presses it where nothing else takes the key (a form that edits, an open list).
     m_pButton1 = new QPushButton(QString::fromUtf8("&Beenden"), this);
     m_pButton1->setObjectName("Button1");
-    m_pButton1->setShortcut(QKeySequence(Qt::Key_Escape));
+    SetCancelButton(m_pButton1, true);
     m_ui->vqm_PageControl1->setCornerWidget(m_pButton1, Qt::TopRightCorner);
     connect(m_pButton1, &QPushButton::clicked, this, [this] { Button1Click(); });
     m_ui->vqm_PageControl1->setTabVisible(3, false);
@@ -58,7 +61,9 @@ void TfrmW260Client::FormShow() {
     QTabWidget* pc = m_ui->vqm_PageControl1;
     pc->setTabVisible(1, true);
     TUserLogin* login = Login();
-    const int page1 = std::max(0, login ? login->GetInpValueI(kSection, "Page1", 0) : 0);
+    int page1 = std::max(0, login ? login->GetInpValueI(kSection, "Page1", 0) : 0);
+    // A page that is not there or whose tab is hidden would open as an empty page.
+    if (page1 >= pc->count() || !pc->isTabVisible(page1)) page1 = 0;
     const int page2 = std::max(0, login ? login->GetInpValueI(kSection, "Page2", 0) : 0);
     {
         // Opening the stored page is no page change of the user's.
@@ -107,7 +112,13 @@ void TfrmW260Client::vqm_PageControl1Change() {
     m_oForms->ZeigeDaten(2);
 }
 
+// While a report is being made the forms stay: the request that runs belongs to one of them.
+bool TfrmW260Client::BerichtLaeuft() const {
+    return DatW260Client && DatW260Client->RpcClient1 && DatW260Client->RpcClient1->Laeuft();
+}
+
 void TfrmW260Client::Button1Click() {
+    if (BerichtLaeuft()) return;
     if (m_oForms) {
         m_oForms->FreeAllForms(2);
         m_oForms->FreeAllForms(1);
@@ -116,6 +127,10 @@ void TfrmW260Client::Button1Click() {
 }
 
 void TfrmW260Client::closeEvent(QCloseEvent* event) {
+    if (BerichtLaeuft()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
 }

@@ -18,7 +18,8 @@ class TVqW260Forms;
 // The main window of W260Client: a page control with the work pages "Masterstruktur W260",
 // "Projektstruktur" and "Hilfe && Einstellungen" (two more pages with hidden tabs) and the
 // button "&Beenden". Only the active page has its work form (TVqW260Forms); the page last
-// active is kept in the per-user input file and opened again at the next start.
+// active is kept in the per-user input file and opened again at the next start. While a report
+// is being made the window does not close.
 class TfrmW260Client : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +43,7 @@ private:
     void vqm_PageControl1Change();
     void FormClose();
     void Seitenwechsel(int iNeu);
+    bool BerichtLaeuft() const;
 
     std::unique_ptr<Ui::frmW260Client> m_ui;
     QPushButton* m_pButton1 = nullptr;

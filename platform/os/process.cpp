@@ -1,10 +1,11 @@
 #include "process.h"
 
-#include <cerrno>
-#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 extern char** environ;
 
@@ -55,6 +56,27 @@ void waitForProcess(int childPid) {
     int status = 0;
     while (waitpid(childPid, &status, 0) < 0 && errno == EINTR) {
     }
+}
+
+bool processEnded(int childPid) {
+    int status = 0;
+    pid_t r = 0;
+    while ((r = waitpid(childPid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    // An error means there is no such child (any more) to wait for.
+    return r != 0;
+}
+
+void endProcess(int childPid) {
+    if (processEnded(childPid)) return;
+    ::kill(childPid, SIGTERM);
+    // A second for a tidy end, then no more asking.
+    for (int i = 0; i < 100; ++i) {
+        if (processEnded(childPid)) return;
+        ::usleep(10000);
+    }
+    ::kill(childPid, SIGKILL);
+    waitForProcess(childPid);
 }
 
 std::string startProcess(const std::string& program, const std::vector<std::string>& args,

@@ -20,6 +20,13 @@ std::string startDetached(const std::string& program, const std::vector<std::str
 // Waits without time limit until the child ends.
 void waitForProcess(int childPid);
 
+// Whether the child has ended (it is reaped then); does not wait.
+bool processEnded(int childPid);
+
+// Ends the child: asks it to end (SIGTERM), kills it (SIGKILL) when it is still there after a
+// short grace, and reaps it.
+void endProcess(int childPid);
+
 // For a child nobody waits for: it is reaped once it has ended (checked at every later process
 // start), so that a long-running program leaves no zombies behind.
 void reapLater(int childPid);

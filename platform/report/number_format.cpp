@@ -128,7 +128,9 @@ std::string formatSection(const std::string& sec, double value, bool withSign) {
 }  // namespace
 
 std::string FormatNumber(const std::string& picture, double value) {
-    if (picture.empty()) return vq::FormatFloatGeneral(value, vq::GermanFormat().decimalSeparator);
+    // Infinity and NaN have no digits to place: they read as the general format writes them.
+    if (picture.empty() || !std::isfinite(value))
+        return vq::FormatFloatGeneral(value, vq::GermanFormat().decimalSeparator);
     auto sections = splitSections(picture);
     if (value < 0 && sections.size() >= 2 && !sections[1].empty())
         return formatSection(sections[1], value, false);

@@ -10,7 +10,8 @@ namespace report {
 // single or double quotes and any other character stand as they are. Up to three sections
 // separated by ";" are for positive, negative and zero values (the negative section without a
 // minus sign of its own). Halves round away from zero on the value's 15 significant digits.
-// An empty picture gives the general format.
+// An empty picture gives the general format, and so do infinity ("INF", "-INF") and NaN ("NAN")
+// whatever the picture.
 std::string FormatNumber(const std::string& picture, double value);
 
 }  // namespace report

@@ -102,7 +102,10 @@ std::string XmlExport::write(const PageDocument& doc, QIODevice& out) {
             std::string style = styleOf(c);
             if (!style.empty()) body += " ss:StyleID=\"" + style + "\"";
             auto kind = c.value.kind();
-            if (kind == vq::Variant::Kind::Integer || kind == vq::Variant::Kind::Real) {
+            if (kind == vq::Variant::Kind::Real && !std::isfinite(c.value.asReal())) {
+                // No number of the spreadsheet holds infinity or NaN: the cell shows the error.
+                body += "><Data ss:Type=\"Error\">#NUM!</Data></Cell>\n";
+            } else if (kind == vq::Variant::Kind::Integer || kind == vq::Variant::Kind::Real) {
                 body +=
                     "><Data ss:Type=\"Number\">" + number(c.value.asReal()) + "</Data></Cell>\n";
             } else if (kind == vq::Variant::Kind::DateTime) {

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <sstream>
+#include <thread>
 
+#include "TIniFile.h"
 #include "cmod_Ini.h"
 #include "cmod_fil.h"
 #include "cprg_UserLogin.h"
+#include "process.h"
 #include "recorders.h"
 #include "system_info.h"
 #include "temp_dir.h"
@@ -163,6 +170,111 @@ TEST_F(RpcClientTest, ReportMenuEntriesAndClicks) {
     rpc->PopupItemClick(7);
     EXPECT_EQ(notes.lines.back(), "W||Rückmeldung Report-Server:Report QEB99 nicht gefunden.");
     EXPECT_EQ(opener.opened.size(), 1u);
+}
+
+// The process ids the fake server noted at its starts, one a line.
+std::vector<int> Starts(const std::string& file) {
+    std::vector<int> pids;
+    std::istringstream in(FileExists(file) ? testsupport::readFile(file) : std::string());
+    for (std::string line; std::getline(in, line);) pids.push_back(std::stoi(line));
+    return pids;
+}
+
+bool Gone(int pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// A server that outlives its time limit is ended and the request answers why; the limit comes
+// from the per-user input file, and requests whose server waits for the user have none.
+TEST_F(RpcClientTest, ServerPastItsTimeLimitIsEnded) {
+    const std::string starts = tmp.path() + "starts.txt";
+    testsupport::ScopedEnv log("FAKE_REPO_STARTS", starts.c_str());
+    testsupport::ScopedEnv mode("FAKE_REPO_MODE", "hang");
+    TIniFile(login->GetDirIniInpFile("")).WriteString("REPORTSERVER", "ZEITLIMIT", "1");
+    const std::string answer = ask();
+    EXPECT_EQ(answer.rfind("Der Reportserver hat den Bericht \"QEB91\" nicht innerhalb von 1 "
+                           "Sekunden erstellt und wurde beendet.\r\nDas Zeitlimit steht in der "
+                           "Datei \"" +
+                               login->GetDirIniInpFile("") + "\" (Abschnitt [REPORTSERVER]",
+                           0),
+              0u)
+        << answer;
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Response()->Rc_Code(), 9999);
+    EXPECT_FALSE(rpc->Laeuft());
+    const std::vector<int> pids = Starts(starts);
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_TRUE(Gone(pids[0]));
+
+    // The limit a request gets.
+    struct Case {
+        const char* mode;
+        const char* type;
+        const char* setting;  // nullptr: no entry
+        int limit;
+    } cases[] = {
+        {"VIEWER", "PDF", "1", 1},
+        {"OUTPUT", "XLSX", "600", 600},
+        {"VIEWER", "PDF", nullptr, TRpcClient::kStandardZeitLimit},
+        {"VIEWER", "PDF", "0", 0},
+        {"VIEWER", "PDF", "-5", 0},
+        {"SHOW", "PDF", "1", 0},
+        {"DESIGNER", "PDF", "1", 0},
+        {"VIEWER", "RTF", "1", 0},
+        {"OUTPUT", "XLS", "1", 0},
+        {"VIEWER", "HTM", "1", 0},
+        {"BATCH", "XML", "1", 1},
+    };
+    for (const Case& c : cases) {
+        TIniFile ini(login->GetDirIniInpFile(""));
+        if (c.setting)
+            ini.WriteString("REPORTSERVER", "ZEITLIMIT", c.setting);
+        else
+            ini.DeleteKey("REPORTSERVER", "ZEITLIMIT");
+        rpc->ParamRpc()->Pr_Methode()->SetRm_ViewerModus(c.mode);
+        rpc->ParamRpc()->Pr_Methode()->SetRm_OutputFileType(c.type);
+        EXPECT_EQ(rpc->ServerZeitLimit(), c.limit) << c.mode << " " << c.type;
+    }
+}
+
+// While a request waits for its server, every further request is refused and leaves the
+// document alone; the waiter's cancel ends the server and answers so.
+TEST_F(RpcClientTest, OneRequestAtATimeAndCancel) {
+    const std::string starts = tmp.path() + "starts.txt";
+    testsupport::ScopedEnv log("FAKE_REPO_STARTS", starts.c_str());
+    testsupport::ScopedEnv mode("FAKE_REPO_MODE", "hang");
+    std::vector<std::string> refused;
+    TRpcClient::SetServerWarten([&](TRpcClient& client, int pid, int) {
+        EXPECT_TRUE(client.Laeuft());
+        refused.push_back(client.ZeigeBericht("QEB94", rmViewer, atXLS, "", "", "", "", false,
+                                              false, "", false, ttIniFile, ""));
+        refused.push_back(client.Execute());
+        refused.push_back(client.ExecuteStandardRep("VIEWER", "PDF", "", ""));
+        refused.push_back(client.ZeigePopup("QEB94", 0, 0, "", "", "", "", false, false, "", false,
+                                            ttIniFile, ""));
+        client.PopupItemClick(5);
+        EXPECT_EQ(client.ParamRpc()->Pr_Methode()->Rm_ReportName(), "QEB91");
+        // Cancelled once the server is running (it notes its start).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Starts(starts).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        os::endProcess(pid);
+        return TServerEnde::Abgebrochen;
+    });
+    const std::string answer = ask();
+    TRpcClient::SetServerWarten(nullptr);
+    EXPECT_EQ(answer, "Abbruch durch Benutzer.");
+    EXPECT_EQ(refused, std::vector<std::string>(4, TRpcClient::kLaeuft));
+    EXPECT_EQ(notes.lines, std::vector<std::string>{std::string("W||") + TRpcClient::kLaeuft});
+    const std::vector<int> pids = Starts(starts);
+    ASSERT_EQ(pids.size(), 1u);  // the refused ones started no server
+    EXPECT_TRUE(Gone(pids[0]));
+    EXPECT_FALSE(rpc->Laeuft());
+
+    // Afterwards requests go through again; a server that takes its time is waited for.
+    setenv("FAKE_REPO_MODE", "sleep", 1);
+    testsupport::ScopedEnv sleep("FAKE_REPO_SLEEP_MS", "300");
+    EXPECT_EQ(ask(), "");
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Response()->Rc_FileName(), temp + "QEB910001.pdf");
 }
 
 }  // namespace

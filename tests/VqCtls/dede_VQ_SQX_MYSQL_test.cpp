@@ -433,8 +433,10 @@ TEST_F(MySqlDatabaseTest, DestroyClosesTheConnection) {
     sqx->Fini();  // frees the provider
     sqldrv::MariaDbConnection other(database->settings());
     ASSERT_EQ(other.open(), "");
+    // The server drops the connection a moment later; it is asked until it has, for a while.
     std::string count = "1";
-    for (int i = 0; i < 50 && count != "0"; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (count != "0" && std::chrono::steady_clock::now() < deadline) {
         sqldrv::ResultSet rs;
         ASSERT_EQ(
             other.query("SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID=" + id, rs),

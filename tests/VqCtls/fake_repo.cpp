@@ -1,13 +1,17 @@
 // Test stand-in for the report server: answers the exchange file named by its only argument as
 // FAKE_REPO_MODE says: "ok" (a response with a file), "error" (code 1 with a text), "code" (code 1
 // without a text), "guid" (no text, a GUID), "silent" (exits without answering), "delete" (removes
-// the file). It also notes its arguments and working folder in fake_repo.log beside the file.
+// the file), "sleep" (answers as "ok" after FAKE_REPO_SLEEP_MS milliseconds), "hang" (never ends
+// and never answers). It notes its arguments and working folder in <file>.log beside the file,
+// and, when FAKE_REPO_STARTS names a file, appends its process id there as a line of its own.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "pas_ParamRpc.h"
 
@@ -22,6 +26,16 @@ int main(int argc, char** argv) {
         std::ofstream log(file + ".log");
         log << argc - 1 << "|" << file << "|" << cwd << "\n";
     }
+    if (const char* starts = std::getenv("FAKE_REPO_STARTS"); starts && *starts) {
+        std::ofstream log(starts, std::ios::app);
+        log << getpid() << "\n";
+    }
+    if (mode == "hang")
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (mode == "sleep") {
+        const char* ms = std::getenv("FAKE_REPO_SLEEP_MS");
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms ? std::atoi(ms) : 1000));
+    }
     if (mode == "silent") return 0;
     if (mode == "delete") return std::remove(file.c_str()) == 0 ? 0 : 1;
     vq::TParamRpc doc;
@@ -29,7 +43,7 @@ int main(int argc, char** argv) {
     vq::TParamRpcResponse& rc = *doc.Pr_Response();
     rc.SetRc_Text("");
     rc.SetRc_Code(0);
-    if (mode == "ok") {
+    if (mode == "ok" || mode == "sleep") {
         rc.SetRc_FileName(doc.Pr_Methode()->Rm_OutputClientDir() + "QEB910001.pdf");
     } else if (mode == "error") {
         rc.SetRc_Code(1);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -154,6 +158,37 @@ TEST_P(TreeTest, TreeStateFileMarksAndExpands) {
     tree = build();
     EXPECT_TRUE(tree->GetNodeInfo("3")->Marked);
     EXPECT_FALSE(tree->GetNodeInfo("3")->Expanded);
+}
+
+// A tree-state file that cannot be read (a named pipe, a device, one too large) gives the tree
+// without a state, at once, and is not written over.
+TEST_P(TreeTest, TreeStateFileThatCannotBeReadIsLeftAlone) {
+    rule(1, 3, 0, 1, "A");
+    login->SetDirTemp(tmp.path());
+    TW260 probe;
+    probe.SQX = sqx;
+    const std::string file = probe.TreeStateFile();
+    const std::vector<std::function<void()>> makers = {
+        [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink("/dev/zero", file); },
+        [&] {
+            std::ofstream(file, std::ios::binary) << "3\r\n3\r\n";
+            std::filesystem::resize_file(file, TW260::kMaxTreeStateBytes + 1);
+        },
+    };
+    for (std::size_t i = 0; i < makers.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::filesystem::remove(file);
+        makers[i]();
+        const auto before = std::filesystem::symlink_status(file).type();
+        auto tree = build();
+        EXPECT_EQ(tree->MarkedNode, "");
+        EXPECT_FALSE(tree->GetNodeInfo("3")->Expanded);
+        tree->MarkedNode = "3";
+        EXPECT_NE(tree->WriteTreeState([](const TNodeInfo&) { return true; }), "");
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), before);
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), TW260::kMaxTreeStateBytes + 1);
 }
 
 // Written back: the marked node, then the chosen nodes with each node's children first; 3.12

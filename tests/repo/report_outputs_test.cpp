@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -182,6 +183,49 @@ TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
     EXPECT_EQ(Lines(r.stdoutText),
               (std::vector<std::string>{"1 1 10.00", "1.2 2 7.00", "1.2.3 3 2.00", "2 1 35.00",
                                         "2.4 2 20.00", "2.4.7 3 20.00"}));
+}
+
+// Amounts so large that their sum is no finite number (two rows of 1E308, stored by some other
+// program): every output type is still made and answered, the sum written as "INF" or, in the
+// spreadsheets, as the error cell #NUM!.
+TEST_F(ReportOutputs, ProjectSumsBeyondEveryNumberAreStillWritten) {
+    if (!FileThere(kReports + "QEB81.fr3")) GTEST_SKIP() << "templates not in " << kReports;
+    exec(
+        "DELETE FROM PSR_ProjektStruktur;"
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag) VALUES (1, '1.2', 1E308);"
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag) VALUES (2, '1.3', 1E308)");
+    EXPECT_TRUE(std::regex_search(repotest::PdfText(PdfOf("QEB81")),
+                                  std::regex(R"(Gesamtkosten des Projekts\s+INF)")));
+    for (const char* typ : {"HTM", "RTF"}) {
+        SCOPED_TRACE(typ);
+        std::ifstream in(Ask("QEB81", typ).Rc_FileName(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("INF"), std::string::npos);
+    }
+    for (const char* typ : {"XLS", "XML"}) {
+        SCOPED_TRACE(typ);
+        const std::string file = Ask("QEB81", typ).Rc_FileName();
+        auto r = repotest::Python(
+            "import sys, xlrd, xml.etree.ElementTree as ET\n"
+            "p = '" +
+            file +
+            "'\n"
+            "if p.endswith('.xls'):\n"
+            "    sh = xlrd.open_workbook(p).sheet_by_index(0)\n"
+            "    print(sum(1 for r in range(sh.nrows) for c in range(sh.ncols)\n"
+            "              if sh.cell(r, c).ctype == xlrd.XL_CELL_ERROR))\n"
+            "else:\n"
+            "    ss = '{urn:schemas-microsoft-com:office:spreadsheet}'\n"
+            "    print(sum(1 for d in ET.parse(p).iter(ss + 'Data')\n"
+            "              if d.get(ss + 'Type') == 'Error' and d.text == '#NUM!'))\n");
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_GT(std::stoi(r.stdoutText), 0) << r.stdoutText;
+    }
+    const vq::TParamRpcResponse book = Ask("QEB81", "XLSX");
+    auto r = repotest::Python("import openpyxl\nopenpyxl.load_workbook('" + book.Rc_FileName() +
+                              "')\nprint('ok')\n");
+    EXPECT_EQ(r.stdoutText, "ok\n") << r.stderrText;
 }
 
 // The PDF of every report: letters, not ligature glyphs, so that "filter" is found; a footer

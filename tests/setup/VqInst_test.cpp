@@ -146,7 +146,9 @@ TEST(VqInst, FilesItCannotTrulyReadStayAsTheyAre) {
         auto r = vqinst({"CRYPATCH", c.file, "USERLOGIN", "DBTYPE", "ADOMDB"});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
-        if (c.file != "/dev/zero") EXPECT_EQ(testsupport::readFile(c.file), before);
+        if (c.file != "/dev/zero") {
+            EXPECT_EQ(testsupport::readFile(c.file), before);
+        }
     }
 }
 

@@ -1,9 +1,14 @@
 #include "TIniFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
+#include "cmod_fil.h"
 #include "temp_dir.h"
 
 namespace vq {
@@ -79,6 +84,52 @@ TEST(TIniFileTest, MissingFilesAndFailedWrites) {
     noFolder.WriteString("S", "k", "v");
     EXPECT_NE(noFolder.LastError(), "");
     EXPECT_EQ(noFolder.UpdateFile(), noFolder.LastError());
+}
+
+// A file that is there but cannot be read is read as empty and never written over: its
+// content (or what it is) stays, and the write reports why.
+TEST(TIniFileTest, FilesThatCannotBeReadAreNeverWritten) {
+    TempDir dir;
+    const std::string fifo = dir.path() + "rohr.inp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string device = dir.path() + "null.inp";
+    std::filesystem::create_symlink("/dev/zero", device);
+    const std::string loop = dir.path() + "schleife.inp";
+    std::filesystem::create_symlink(loop, loop);
+    const std::string big = dir.write("gross.inp", "[S]\r\nk=alt\r\n");
+    std::filesystem::resize_file(big, kMaxConfigFileBytes + 1);
+    std::vector<std::string> files = {fifo, device, loop, big};
+    std::string locked;
+    if (geteuid() != 0) {  // the superuser reads every file
+        locked = dir.write("gesperrt.inp", "[S]\r\nk=alt\r\n");
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        files.push_back(locked);
+    }
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        TIniFile ini(file);
+        EXPECT_EQ(ini.ReadString("S", "k", "def"), "def");
+        for (const std::function<void()>& write :
+             std::vector<std::function<void()>>{[&] { ini.WriteString("S", "k", "neu"); },
+                                                [&] { ini.DeleteKey("S", "k"); },
+                                                [&] { ini.EraseSection("S"); }}) {
+            write();
+            EXPECT_NE(ini.LastError().find("Sie wird nicht überschrieben."), std::string::npos)
+                << ini.LastError();
+        }
+    }
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(std::filesystem::read_symlink(device), "/dev/zero");
+    EXPECT_EQ(std::filesystem::file_size(big), kMaxConfigFileBytes + 1);
+    if (!locked.empty()) {
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+        EXPECT_EQ(readFile(locked), "[S]\r\nk=alt\r\n");
+    }
+    // What can be read is written as before.
+    TIniFile ok(dir.write("gut.inp", "[S]\r\nk=alt\r\n"));
+    ok.WriteString("S", "k", "neu");
+    EXPECT_EQ(ok.LastError(), "");
+    EXPECT_EQ(ok.ReadString("S", "k", ""), "neu");
 }
 
 TEST(TIniFileTest, ValueWithLineBreakCannotAddEntries) {

@@ -253,7 +253,18 @@ TEST(ConfigFiles, OnlyRegularFilesOfASaneSizeAreRead) {
         bytes = "vorher";
         EXPECT_EQ(ReadConfigFile(c.file, bytes), c.error);
         EXPECT_EQ(bytes, "");
+        // The same checks without reading; a file that is not there is no problem.
+        EXPECT_EQ(ConfigFileProblem(c.file), c.file == tmp.path() + "fehlt.ini" ? "" : c.error);
     }
+    EXPECT_EQ(ConfigFileProblem(tmp.path() + "a.ini"), "");
+    // A limit of the caller's.
+    EXPECT_EQ(ReadConfigFile(tmp.path() + "a.ini", bytes, 5),
+              "Die Datei \"" + tmp.path() + "a.ini\" ist größer als 5 Bytes.");
+    EXPECT_EQ(ConfigFileProblem(tmp.path() + "a.ini", 5),
+              "Die Datei \"" + tmp.path() + "a.ini\" ist größer als 5 Bytes.");
+    const std::string loop = tmp.path() + "schleife.ini";
+    std::filesystem::create_symlink(loop, loop);
+    EXPECT_EQ(ConfigFileProblem(loop), "Die Datei \"" + loop + "\" kann nicht gelesen werden.");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -47,36 +49,75 @@ struct SaverFixture {
     testsupport::RecordingNotifier notes;
 };
 
+// Left and Top are the place of the window's inside; the frame around it (2 pixels on the
+// offscreen platform) is not part of them.
 TEST(TFormSaver, FirstCloseWritesAllKeysUnchangedWritesNothing) {
     SaverFixture s;
+    QRect left;
     {
         auto form = s.open();
-        EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(50, 40));  // no file: as designed
-        EXPECT_EQ(form->size(), QSize(400, 300));
+        EXPECT_EQ(form->geometry(), QRect(50, 40, 400, 300));  // no file: as designed
         EXPECT_EQ(form->findChild<TFormSaver*>()->OrgWidth(), 400);
         form->show();
-        form->move(70, 60);
+        form->move(70, 60);  // the frame's place
         form->resize(500, 350);
+        left = form->geometry();
         form->close();
     }
-    EXPECT_EQ(s.key("Left"), "70");
-    EXPECT_EQ(s.key("Top"), "60");
+    EXPECT_EQ(s.key("Left"), std::to_string(left.x()));
+    EXPECT_EQ(s.key("Top"), std::to_string(left.y()));
     EXPECT_EQ(s.key("Width"), "500");
     EXPECT_EQ(s.key("Height"), "350");
     EXPECT_EQ(s.key("WindowState"), "0");
 
-    // Opened again, the stored geometry applies; closed unchanged, the file is not touched.
+    // Opened again and again, the window comes back exactly where it was left: the file is
+    // not touched.
     testsupport::ageFile(s.file(), 3600);
     const TDateTime before = FileDateTime(s.file());
-    {
+    for (int start = 0; start < 3; ++start) {
         auto form = s.open();
-        EXPECT_EQ(form->pos(), QPoint(70, 60));
-        EXPECT_EQ(form->size(), QSize(500, 350));
         form->show();
+        EXPECT_EQ(form->geometry(), left) << start;
+        EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(70, 60)) << start;
         form->close();
     }
     EXPECT_EQ(FileDateTime(s.file()), before);
     EXPECT_EQ(s.notes.lines, std::vector<std::string>{});
+}
+
+// A stored place that no screen shows (a second screen taken away) comes onto the screen,
+// as large as the screen allows; a place on the screen is taken as it stands.
+TEST(TFormSaver, RestoredWindowStaysOnAScreen) {
+    testsupport::qtApp();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        QRect stored;
+        QRect shown;
+    };
+    const Case cases[] = {
+        {QRect(100, 80, 400, 300), QRect(100, 80, 400, 300)},
+        {QRect(avail.right() + 500, 80, 400, 300), QRect(avail.right() - 399, 80, 400, 300)},
+        {QRect(-5000, -3000, 400, 300), QRect(avail.left(), avail.top(), 400, 300)},
+        {QRect(avail.right() + 10, 80, avail.width() + 900, avail.height() + 900), avail},
+    };
+    for (const Case& c : cases) {
+        SaverFixture s;
+        TIniFile ini(s.file());
+        ini.WriteString("frmTest", "Left", std::to_string(c.stored.x()));
+        ini.WriteString("frmTest", "Top", std::to_string(c.stored.y()));
+        ini.WriteString("frmTest", "Width", std::to_string(c.stored.width()));
+        ini.WriteString("frmTest", "Height", std::to_string(c.stored.height()));
+        auto form = s.open();
+        form->show();
+        SCOPED_TRACE(std::to_string(c.stored.x()) + "," + std::to_string(c.stored.y()));
+        if (c.stored == c.shown) {
+            EXPECT_EQ(form->geometry(), c.shown);
+        } else {
+            // Placed as asked, or moved on by the frame the platform keeps on the screen too.
+            EXPECT_EQ(form->size(), c.shown.size());
+            EXPECT_LE((form->geometry().topLeft() - c.shown.topLeft()).manhattanLength(), 4);
+        }
+    }
 }
 
 TEST(TFormSaver, StoredValuesApplyAsTheyStand) {
@@ -130,8 +171,7 @@ TEST(TFormSaver, StandardSizeRestoresTheDesignFromMenuAndShortcut) {
     EXPECT_EQ(saver->ContextMenu()->actions()[0]->text(), "Standard-Fenster-Größe");
     saver->ContextMenu()->actions()[0]->trigger();
     saver->ContextMenu()->hide();
-    EXPECT_EQ(form->pos(), QPoint(50, 40));
-    EXPECT_EQ(form->size(), QSize(400, 300));
+    EXPECT_EQ(form->geometry(), QRect(50, 40, 400, 300));
 
     form->resize(600, 500);
     form->activateWindow();

@@ -3,6 +3,8 @@
 // date, time and amount editors.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -407,6 +409,56 @@ TEST(FieldControlAmount, DisplayFormatWithSuffix) {
     c->SetVqmDblDisplayFormat(",0.000");
     c->SetVqmValue(2);
     EXPECT_EQ(c->Editor()->text(), "2,000");
+    // A sum beyond every number shows as the reports write it.
+    c->SetVqmValue(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(c->Editor()->text(), "INF");
+}
+
+// Typed amounts hold at most 15 digits and the decimals shown; InputError says why a text is
+// refused. A field that keeps a refused text counts as changed, so that saving reaches the form
+// and the form can refuse it.
+TEST(FieldControlAmount, TypedAmountsBeyondWhatIsStoredExactlyAreRefused) {
+    auto form = vqtest::newForm();
+    auto* c = new Tvqm_EDC_(form.get());
+    c->SetVqmDblDisplayFormat(",0.00 €;-,0.00 €;#");
+    c->SetVqmValue(5);
+    c->VqmExecute_ValToOrg();
+    c->SetVqmEditMode(true);
+    c->Editor()->SetRevertInvalid(false);
+    struct Case {
+        std::string typed;
+        const char* error;  // a part of the message; "" for a valid amount
+    };
+    const Case cases[] = {
+        {"999.999.999.999,99 €", ""},
+        {"0,000000000000001", "mehr als 2 Nachkommastellen"},
+        {"0001,50", ""},  // leading zeros hold no digit
+        {"1234567890123456", "mehr als 15 Stellen"},
+        {"1" + std::string(308, '0'), "mehr als 15 Stellen"},
+        {"1,234", "mehr als 2 Nachkommastellen"},
+        {"abc", "ist kein Betrag"},
+        {"1,5E300", "ist kein Betrag"},
+        {"1,234.56", "ist kein Betrag"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed.substr(0, 24));
+        const double before = c->VqmValue();
+        c->Editor()->setText(QString::fromStdString(k.typed));
+        const std::string error = c->Editor()->InputError().toStdString();
+        EXPECT_EQ(error.empty(), std::string(k.error).empty()) << error;
+        EXPECT_NE(error.find(k.error), std::string::npos) << error;
+        EXPECT_EQ(c->Editor()->IsValidInput(), error.empty());
+        EXPECT_TRUE(c->GetVqmModified());
+        emit c->Editor()->editingFinished();
+        if (!error.empty()) {
+            EXPECT_EQ(c->Editor()->text().toStdString(), k.typed);  // kept, not put back
+            EXPECT_EQ(c->VqmValue(), before);                       // the amount accepted last
+        }
+    }
+    // Program values are exact whatever their size.
+    c->SetVqmValue(1e20);
+    EXPECT_TRUE(c->Editor()->IsValidInput());
+    EXPECT_EQ(c->VqmValue(), 1e20);
 }
 
 TEST(FieldControlYesNo, TextsPicturesAndLiterals) {

@@ -97,6 +97,7 @@ TEST(TfrmVqMeldung, ShowsTheLastRequestAndClosesWithTheKeyboard) {
     };
     const Step steps[] = {{"Report QEB94 nicht gefunden.", false, Qt::Key_Return},
                           {"", true, Qt::Key_Escape}};
+    int inside = 0;  // where the dialog's inside was left: what its saver keeps
     for (const Step& s : steps) {
         doc->Pr_Response()->SetRc_Text(s.text);
         doc->Pr_Methode()->SetRm_Methode("QEB94");
@@ -108,6 +109,7 @@ TEST(TfrmVqMeldung, ShowsTheLastRequestAndClosesWithTheKeyboard) {
             date = dlg->FeldText("vqm_EDT_5");
             button = dlg->findChild<QPushButton*>("Button1")->text();
             dlg->move(30, 40);
+            inside = dlg->geometry().x();
             QTest::keyClick(dlg.get(), s.key);
         });
         dlg->ShowServerResponse(rpc, s.fehler);
@@ -120,7 +122,7 @@ TEST(TfrmVqMeldung, ShowsTheLastRequestAndClosesWithTheKeyboard) {
     }
     dlg.reset();
     TIniFile ini(login->GetDirIniInpFile(""));
-    EXPECT_EQ(ini.ReadString("frmVqMeldung", "Left", ""), "30");
+    EXPECT_EQ(ini.ReadString("frmVqMeldung", "Left", ""), std::to_string(inside));
     EXPECT_EQ(ini.ReadString("frmVqMeldung", "WindowState", ""), "0");
 }
 

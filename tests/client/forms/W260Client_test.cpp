@@ -2,10 +2,15 @@
 // login file, started with the hook that ends it after the main window's first paint.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "client_fixture.h"
+#include "pas_VqTreeMSR.h"
 #include "run_program.h"
 
 namespace {
@@ -97,6 +102,61 @@ TEST(W260ClientProgram, RefusesDatabasesItCannotUse) {
             EXPECT_EQ(f.Version(), c.version);
         }
     }
+}
+
+// Per-user files that are there but cannot be read (a named pipe, a device, a file too large,
+// a link that leads nowhere) neither hang nor end the program: it starts with the standard
+// values, says so, and leaves those files as they are when it ends.
+TEST(W260ClientProgram, UnusablePerUserFilesGiveTheStandardValuesAndStayUntouched) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"named pipe", [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         "ist keine gewöhnliche Datei."},
+        {"device",
+         [](const std::string& file) { std::filesystem::create_symlink("/dev/zero", file); },
+         "ist keine gewöhnliche Datei."},
+        {"loop",
+         [](const std::string& file) { std::filesystem::create_symlink(file, file); },
+         "kann nicht gelesen werden."},
+    };
+    for (const Case& c : cases) {
+        for (const char* ext : {"inp", "im1", "ip1"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + ext);
+            ClientFolder f;
+            f.MakeDemo();
+            f.WriteLogin();
+            const std::string file = f.temp + "W260Client." + ext;
+            c.make(file);
+            auto run = Start(f);
+            ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+            EXPECT_EQ(run.stdoutText, kFirstPage);
+            EXPECT_NE(run.stderrText.find("Benutzerdateien können nicht gelesen werden:"),
+                      std::string::npos)
+                << run.stderrText;
+            EXPECT_NE(run.stderrText.find("\"" + file + "\" " + c.reason), std::string::npos)
+                << run.stderrText;
+            const auto type = std::filesystem::symlink_status(file).type();
+            EXPECT_EQ(type, std::string(c.name) == "named pipe"
+                                ? std::filesystem::file_type::fifo
+                                : std::filesystem::file_type::symlink);
+        }
+    }
+    // A tree-state file larger than a tree-state file can be: read no further than its size.
+    ClientFolder f;
+    f.MakeDemo();
+    f.WriteLogin();
+    const std::string big = f.temp + "W260Client.im1";
+    std::filesystem::resize_file(f.tmp.write("temp/W260Client.im1", "1.1\r\n"),
+                                 vq::TW260::kMaxTreeStateBytes + 1);
+    auto run = Start(f);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("\"" + big + "\" ist größer als 16 MB."), std::string::npos)
+        << run.stderrText;
+    EXPECT_EQ(std::filesystem::file_size(big), vq::TW260::kMaxTreeStateBytes + 1);
 }
 
 }  // namespace

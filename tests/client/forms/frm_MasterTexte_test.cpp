@@ -46,8 +46,7 @@ void Picture(QWidget& form, const char* name) {
 void Aktiviere(QWidget* w) {
     w->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-    for (int i = 0; i < 100 && QApplication::activeWindow() != w; ++i) QTest::qWait(10);
-    EXPECT_EQ(QApplication::activeWindow(), w);
+    EXPECT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
 }
 
 // Runs f inside the modal loop of the dialog about to be shown; closes the dialog afterwards

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 #include <cstdlib>
@@ -93,10 +94,12 @@ protected:
         ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    // A button's accelerator: Alt and the letter; the button then clicks itself.
-    void Accelerator(Qt::Key key) {
+    // A button's accelerator: Alt and the letter. The button clicks itself a moment later (as
+    // a pressed button shows); the wait ends with that click.
+    void Accelerator(Qt::Key key, QPushButton* b) {
+        QSignalSpy clicked(b, &QAbstractButton::clicked);
         QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
-        QTest::qWait(150);
+        ASSERT_TRUE(clicked.count() > 0 || clicked.wait()) << b->objectName().toStdString();
     }
     void Type(const char* amount) {
         QLineEdit* e = form->ui()->vqm_EDC_1->Editor();
@@ -608,23 +611,77 @@ for r in range(5, ws.max_row + 1):
     EXPECT_TRUE(boxes.lines.empty());
 }
 
+// Amounts that a stored amount and the reports cannot hold exactly, and texts that are no
+// amount, are refused with their reason when saved: nothing is written, the typed text stays
+// for correcting, and the amount before stays in the project.
+TEST_F(ProjektStrukturTest, AmountsThatCannotBeStoredAreRefusedWithTheReason) {
+    auto* ui = form->ui();
+    const std::string riesig = "1" + std::string(308, '0');
+    struct Case {
+        std::string typed;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {riesig, "hat mehr als 15 Stellen"},
+        {"1234567890123456", "hat mehr als 15 Stellen"},
+        {"12,345", "hat mehr als 2 Nachkommastellen"},
+        {"abc", "ist kein Betrag"},
+        {"1,5E300", "ist kein Betrag"},
+        {"1,234.56", "ist kein Betrag"},
+    };
+    for (const bool neu : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed.substr(0, 20) + (neu ? " neu" : " ändern"));
+            boxes.lines.clear();
+            Click(neu ? "2.5" : "1.2.4");
+            Press(neu ? ui->btnAktivieren : ui->btnAendern);
+            Type(c.typed.c_str());
+            // Leaving the field keeps the text; Return (or "&Speichern") refuses it.
+            ui->btnRueck->setFocus();
+            EXPECT_EQ(Betrag(), c.typed);
+            ui->vqm_EDC_1->Editor()->setFocus();
+            QTest::keyClick(ui->vqm_EDC_1->Editor(), Qt::Key_Return);
+            ASSERT_EQ(boxes.lines.size(), 1u);
+            EXPECT_EQ(boxes.lines[0].rfind("W|Warnung|", 0), 0u) << boxes.lines[0];
+            EXPECT_NE(boxes.lines[0].find(c.reason), std::string::npos) << boxes.lines[0];
+            EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+            EXPECT_EQ(Betrag(), c.typed);
+            EXPECT_TRUE(ui->vqm_EDC_1->Editor()->hasFocus());
+            Press(ui->btnRueck);
+            Press(ui->btnCxExit4);
+        }
+    }
+    EXPECT_TRUE(Rows("2.5").empty());
+    EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 385000}}));
+    EXPECT_EQ(Summe(), "1.107.400,00 €");
+    EXPECT_TRUE(Log().empty());
+    // The largest amount the column holds exactly is taken.
+    Click("1.2.4");
+    Press(ui->btnAendern);
+    Type("9.999.999.999.999,99");
+    Press(ui->btnspeichern);
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 9999999999999.99}}));
+    EXPECT_EQ(Spalte("1.2.4"), "9.999.999.999.999,99 €");
+}
+
 // The keyboard: the accelerators of the buttons, Return saves.
 TEST_F(ProjektStrukturTest, AcceleratorsWork) {
     auto* ui = form->ui();
     Click("1.2.4");
-    Accelerator(Qt::Key_E);  // "Änd&ern"
+    Accelerator(Qt::Key_E, ui->btnAendern);  // "Änd&ern"
     ASSERT_TRUE(form->VQM_1()->VqmIsEditing());
     Type("12");
-    Accelerator(Qt::Key_S);  // "&Speichern"
+    Accelerator(Qt::Key_S, ui->btnspeichern);  // "&Speichern"
     EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
     EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 12}}));
     Click("2.5");
-    Accelerator(Qt::Key_N);  // "&Neu"
+    Accelerator(Qt::Key_N, ui->btnAktivieren);  // "&Neu"
     EXPECT_TRUE(form->NeuesElement());
     Type("3");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{18, "2.5", 3}}));
-    Accelerator(Qt::Key_L);  // "&Löschen"
+    Accelerator(Qt::Key_L, ui->btnAktivieren);  // "&Löschen"
     EXPECT_TRUE(Rows("2.5").empty());
     EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Neu");
 }

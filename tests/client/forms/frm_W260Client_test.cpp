@@ -2,26 +2,43 @@
 // on database files of their own; message boxes and desktop opens are recorded.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
 #include <memory>
 
+#include "NullableCurrencyEdit.h"
+#include "RpcServerWait.h"
+#include "TVQM_.h"
+#include "Tvqm_EDC_.h"
 #include "client_fixture.h"
 #include "cmod_fil.h"
 #include "cprg_VQ_Rpc_Client.h"
+#include "cprg_VQ_SQX.h"
 #include "dat_W260Client.h"
 #include "frm_MasterStruktur.h"
 #include "frm_Optionen.h"
 #include "frm_ProjektStruktur.h"
 #include "frm_W260Client.h"
+#include "pas_ParamRpc.h"
 #include "pas_W260Forms.h"
 #include "pas_W260_Filter.h"
 #include "recorders.h"
 #include "system_info.h"
+#include "test_values.h"
 #include "ui_frm_Optionen.h"
+#include "ui_frm_ProjektStruktur.h"
 
 namespace {
 
@@ -225,6 +242,193 @@ TEST_F(MainWindowTest, OnlyTheActivePageHasItsFormAndThePagesAreRemembered) {
     QTest::mouseClick(window->Button1(), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(OptionForms().isEmpty());
+}
+
+// Escape belongs to what is open: the amount edit of the project-structure form (Undo after
+// a change, then Exit) and an open list; "&Beenden" takes it only where nothing else does.
+TEST_F(MainWindowTest, EscapeEndsTheProgramOnlyWhereNothingElseTakesIt) {
+    WriteInp("[frmW260Client]\r\nPage1=1\r\n");
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto forms = window->findChildren<vq::TfrmProjektStruktur*>();
+    ASSERT_EQ(forms.size(), 1);
+    vq::TfrmProjektStruktur* form = forms.front();
+    auto* ui = form->ui();
+    QLineEdit* betrag = ui->vqm_EDC_1->Editor();
+    const auto escape = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+    const auto rows = [&](const std::string& code) {
+        vq::TSQX* sqx = dat->SQX1;
+        EXPECT_EQ(sqx->QueryOpen("SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_SEN=" +
+                                 sqx->vS(code)),
+                  "");
+        std::vector<double> out;
+        for (; !sqx->Eof(); sqx->Next()) out.push_back(sqx->gR("PSR_Betrag"));
+        sqx->QueryClose();
+        return out;
+    };
+    struct Case {
+        const char* code;
+        QPushButton* button;  // "&Neu" or "Änd&ern"
+        std::vector<double> stored;
+    };
+    const Case cases[] = {{"2.5", ui->btnAktivieren, {}}, {"1.2.4", ui->btnAendern, {385000}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ui->VTree1->setCurrentIndex(form->ViewIndexOfCode(c.code));
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        ASSERT_TRUE(form->VQM_1()->VqmIsEditing());
+        ASSERT_TRUE(betrag->hasFocus());
+        const QString before = betrag->text();
+        betrag->selectAll();
+        QTest::keyClicks(betrag, "12");
+        escape();  // Undo
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+        EXPECT_EQ(betrag->text(), before);
+        escape();  // Exit
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+        EXPECT_EQ(rows(c.code), c.stored);
+    }
+
+    // The level list of the master-structure form: Escape closes the list, not the program.
+    ClickTab(0);
+    auto* ebenen = window->findChild<QComboBox*>("cxCheckComboBox1");
+    ASSERT_NE(ebenen, nullptr);
+    ebenen->setFocus();
+    ebenen->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_TRUE(window->isVisible());
+
+    // Nothing open: Escape presses "&Beenden".
+    escape();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Inp("frmW260Client", "Page1"), "0");
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+// Switching pages by keyboard passes over the hidden pages, so "&Beenden" never keeps one; a
+// stored page that is hidden or not there opens the first page.
+TEST_F(MainWindowTest, KeyboardSkipsHiddenPagesAndAHiddenStoredPageOpensTheFirst) {
+    WriteInp("[frmW260Client]\r\nPage1=2\r\n");
+    Open();
+    ASSERT_EQ(Pages()->currentIndex(), 2);
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : Pages();
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(Pages()->currentIndex(), 0);
+    EXPECT_EQ(window->m_oForms->ActiveForm1()->GetNameOfForm(), "frmMasterStruktur");
+    focus = QApplication::focusWidget() ? QApplication::focusWidget() : Pages();
+    QTest::keyClick(focus, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Pages()->currentIndex(), 2);
+    Pages()->tabBar()->setFocus();
+    QTest::keyClick(Pages()->tabBar(), Qt::Key_Right);
+    EXPECT_EQ(Pages()->currentIndex(), 2);
+    QTest::mouseClick(window->Button1(), Qt::LeftButton);
+    EXPECT_EQ(Inp("frmW260Client", "Page1"), "2");
+
+    for (const char* stored : {"3", "4", "9"}) {
+        SCOPED_TRACE(stored);
+        WriteInp(std::string("[frmW260Client]\r\nPage1=") + stored + "\r\n");
+        window = std::make_unique<vq::TfrmW260Client>();
+        window->show();
+        EXPECT_EQ(Pages()->currentIndex(), 0);
+        ASSERT_NE(window->m_oForms->ActiveForm1(), nullptr);
+        EXPECT_EQ(window->m_oForms->ActiveForm1()->GetNameOfForm(), "frmMasterStruktur");
+        window->close();
+    }
+}
+
+// The process ids the fake report server noted at its starts.
+std::vector<int> ServerStarts(const std::string& file) {
+    std::vector<int> pids;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) pids.push_back(std::stoi(line));
+    return pids;
+}
+
+// A report keeps the window alive: it paints and its timers run, the report buttons rest, a
+// second request starts nothing, the window does not close under it; the answer comes once.
+// A server past its time limit is ended with a message. The server is the fake report server.
+TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
+    const std::string starts = f.tmp.path() + "starts.txt";
+    testsupport::ScopedEnv startLog("FAKE_REPO_STARTS", starts.c_str());
+    testsupport::ScopedEnv mode("FAKE_REPO_MODE", "sleep");
+    testsupport::ScopedEnv sleep("FAKE_REPO_SLEEP_MS", "1500");
+    vq::InstallRpcServerWait();
+    clienttest::ServerResponses responses;
+    Open();
+    dat->UserLogin1->SetRepServer(FAKE_REPO_PATH);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* pdf = window->findChild<QPushButton*>("btnPDF");
+    auto* xls = window->findChild<QPushButton*>("btnAusgabeXls");
+    auto* aktualisieren = window->findChild<QPushButton*>("btnAktualisieren");
+    ASSERT_TRUE(pdf && xls && aktualisieren);
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(10);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* d = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            d = vq::RpcServerWaitDialog();
+            return d && d->isVisible();
+        }));
+        const int before = ticks;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > before + 2; }));
+        EXPECT_FALSE(pdf->isEnabled());
+        EXPECT_FALSE(xls->isEnabled());
+        EXPECT_TRUE(aktualisieren->isEnabled());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        xls->click();
+        EXPECT_EQ(vq::ReportAsPdf("QEB94"), vq::TRpcClient::kLaeuft);
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->m_oForms->ActiveForm1()->GetNameOfForm(), "frmMasterStruktur");
+        // The picture of the window while a report runs, with the small window over it.
+        if (const char* dir = std::getenv("W260_SCREENSHOT_DIR"); dir && *dir) {
+            QApplication::processEvents();
+            QPixmap shot = window->grab();
+            QPainter paint(&shot);
+            paint.drawPixmap(d->geometry().topLeft() - window->geometry().topLeft(), d->grab());
+            paint.end();
+            shot.save(QString::fromStdString(std::string(dir) + "/W260Client-bericht-laeuft.png"));
+        }
+        seen = true;
+    });
+    QTest::mouseClick(xls, Qt::LeftButton);  // "&Ausgabe XLS"
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(ServerStarts(starts).size(), 1u);
+    EXPECT_EQ(responses.seen, std::vector<bool>{false});
+    EXPECT_EQ(dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_FileName(), f.temp + "QEB910001.pdf");
+    EXPECT_TRUE(xls->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(boxes.lines,
+              std::vector<std::string>{std::string("W|Warnung|") + vq::TRpcClient::kLaeuft});
+
+    // A server that never ends, past a time limit of one second: ended, and said so.
+    setenv("FAKE_REPO_MODE", "hang", 1);
+    WriteInp("[REPORTSERVER]\r\nZEITLIMIT=1\r\n");
+    QTest::mouseClick(xls, Qt::LeftButton);
+    EXPECT_EQ(responses.seen, (std::vector<bool>{false, true}));
+    const std::string text = dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_Text();
+    EXPECT_EQ(text.rfind("Der Reportserver hat den Bericht \"QEB91\" nicht innerhalb von 1 "
+                         "Sekunden erstellt und wurde beendet.",
+                         0),
+              0u)
+        << text;
+    const std::vector<int> pids = ServerStarts(starts);
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_TRUE(::kill(pids[1], 0) != 0 && errno == ESRCH);
+    EXPECT_TRUE(xls->isEnabled());
+    EXPECT_TRUE(window->isVisible());
+    responses.Stop();
+    vq::TRpcClient::SetServerWarten(nullptr);
 }
 
 TEST_F(MainWindowTest, OptionsFormKeepsTheChosenColours) {

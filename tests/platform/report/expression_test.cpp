@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Utf8.h"
 #include "mem_table.h"
 #include "number_format.h"
@@ -35,6 +37,10 @@ TEST(FormatNumber, GermanPictures) {
         {"#,##0.00;(#,##0.00);'-'", -5, "(5,00)"},
         {"#,##0.00;(#,##0.00);'-'", 0, "-"},
         {"", 1.5, "1,5"},
+        // No digits to place: infinity and NaN as the general format writes them.
+        {"#,##0.00", std::numeric_limits<double>::infinity(), "INF"},
+        {"#,##0.00;(#,##0.00)", -std::numeric_limits<double>::infinity(), "-INF"},
+        {"0.00 'EUR'", std::numeric_limits<double>::quiet_NaN(), "NAN"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatNumber(c.picture, c.value), c.text) << c.picture << " " << c.value;

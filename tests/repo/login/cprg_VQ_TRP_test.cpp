@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,27 +199,76 @@ TEST_P(LoginTest, SwitchesOfTheLoginComponentChooseTheWay) {
     EXPECT_EQ(alone.AnmeldeFehler(), "Systemfehler: SQX nicht gesetzt.");
     EXPECT_EQ(notes.lines.back(), "W||Systemfehler: SQX nicht gesetzt.");
 
-    // The combined authentication: the password is the database's and the staff row's.
+    // The combined authentication: the database decides on the typed password; the staff row
+    // must be there and active, the password stored in it plays no part.
     login->SetAnmeldungErforderlich(true);
     login->SetDbAuthKombi(true);
-    const std::string dbPassword = login->Password();
-    exec("UPDATE ma_mitarbeiter SET MA_Password='" + enc(onServer() ? dbPassword : "geheim") +
-         "' WHERE MA_ID=1");
-    const std::string good = onServer() ? dbPassword : "geheim";
-    {
-        DialogScript script({{"MUELLER", "nicht-das-richtige"}, {"MUELLER", good}});
-        EXPECT_TRUE(prp->DoAnmeldung("", "", true, false));
-        EXPECT_EQ(script.shown, 2);
-        EXPECT_EQ(login->Password(), good);
-        ASSERT_EQ(notes.lines.size(), 2u);
-        EXPECT_EQ(StrLeft(notes.lines[1], 23), "W||Fehler beim Login:\r\n");
+    if (!onServer()) {
+        // A database file checks no password: this way is refused, without a dialog.
+        DialogScript script({DialogScript::Answer{"MUELLER", "geheim"}});
+        EXPECT_FALSE(prp->DoAnmeldung("MUELLER", "geheim", true, false));
+        EXPECT_EQ(script.shown, 0);
+        EXPECT_FALSE(prp->LoggedIn());
+        EXPECT_FALSE(prp->MA_IstQelAdmin());
+        return;
     }
-    // A blank stored password does not let anyone in with the database password alone.
+    const std::string dbPassword = login->Password();
     exec("UPDATE ma_mitarbeiter SET MA_Password='' WHERE MA_ID=1");
+    notes.lines.clear();
     {
-        DialogScript script({DialogScript::Answer{"MUELLER", good}});
-        EXPECT_FALSE(prp->DoAnmeldung("", "", true, false));
-        EXPECT_EQ(script.shown, 2);
+        DialogScript script({{"MUELLER", "nicht-das-richtige"},
+                             {"NIEMAND", dbPassword},
+                             {"ALT", dbPassword},
+                             {"MUELLER", ""},
+                             {"MUELLER", dbPassword}});
+        EXPECT_TRUE(prp->DoAnmeldung("", "", true, false));
+        EXPECT_EQ(script.shown, 5);
+        EXPECT_TRUE(prp->LoggedIn());
+        EXPECT_EQ(prp->MA_ID(), 1);
+        EXPECT_TRUE(prp->MA_IstQelAdmin());
+        EXPECT_EQ(login->Password(), dbPassword);
+        ASSERT_EQ(notes.lines.size(), 4u);
+        EXPECT_EQ(notes.lines[0].rfind("W||Fehler beim Login:\r\nDatenbankfehler:\r\n", 0), 0u)
+            << notes.lines[0];
+        EXPECT_EQ(notes.lines[1], "W||Fehler beim Login:\r\nFehler bei Benutzerüberprüfung");
+        EXPECT_EQ(notes.lines[2], "W||Fehler beim Login:\r\nBenutzer deaktiviert.");
+        EXPECT_EQ(notes.lines[3], "W||Fehler beim Login:\r\nFehler bei Benutzerüberprüfung");
+        for (const std::string& line : notes.lines)
+            EXPECT_EQ(line.find(dbPassword), std::string::npos) << line;
+    }
+}
+
+// A failed login leaves no right of the login before it: not the employee, not the flags.
+TEST_P(LoginTest, AFailedLoginClearsEveryRight) {
+    exec("UPDATE ma_mitarbeiter SET MA_IstSysAdmin=1, MA_IstExperte=1 WHERE MA_ID=1");
+    struct Case {
+        const char* what;
+        std::function<bool(TPRP&)> login;
+    };
+    const std::vector<Case> cases = {
+        {"wrong password", [](TPRP& p) { return p.DoLoginAnmeldung("MUELLER", "falsch").empty(); }},
+        {"unknown user", [](TPRP& p) { return p.DoLoginAnmeldung("NIEMAND", "geheim").empty(); }},
+        {"deactivated", [](TPRP& p) { return p.DoLoginAnmeldung("ALT", "alt").empty(); }},
+        {"check only", [](TPRP& p) { return p.PruefeBenutzer("NIEMAND").empty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(prp->DoLoginAnmeldung("MUELLER", "geheim"), "");
+        ASSERT_TRUE(prp->MA_IstSysAdmin());
+        ASSERT_TRUE(prp->IstDesignerErlaubt());
+        DialogScript script({});  // the dialog the failure opens is cancelled
+        EXPECT_FALSE(c.login(*prp));
+        EXPECT_FALSE(prp->MA_IstSysAdmin());
+        EXPECT_FALSE(prp->MA_IstQelAdmin());
+        EXPECT_FALSE(prp->MA_IstExperte());
+        EXPECT_FALSE(prp->IstDesignerErlaubt());
+        EXPECT_FALSE(prp->IstIrgendwo(30));  // nobody assigned: only for system administrators
+        EXPECT_EQ(prp->MA_ID(), 0);
+        EXPECT_EQ(prp->MA_Login(), "");
+        EXPECT_EQ(prp->LA_ID(), 0);
+        EXPECT_EQ(prp->LA_Bezeichnung(), "");
+        EXPECT_FALSE(prp->LoggedIn());
+        EXPECT_EQ(prp->LoginName(), "");
     }
 }
 
