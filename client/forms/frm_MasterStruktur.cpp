@@ -16,6 +16,7 @@
 
 #include "CxTabModel.h"
 #include "GridSpalten.h"
+#include "SplitterBreite.h"
 #include "RpcServerWait.h"
 #include "TCheckComboBox.h"
 #include "TVQM_.h"
@@ -200,6 +201,7 @@ TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
     connect(m_ui->VTree1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { VTree1Change(current); });
 
+    m_pBreite = new TSplitterBreite(m_ui->Splitter1);
     // The rule grids.
     m_pMemData1->SetName("dxMemData1");
     m_pMemData2->SetName("dxMemData2");
@@ -369,11 +371,7 @@ void TfrmMasterStruktur::FormInit() {
 
     TUserLogin* login = Login();
     LastRecNr = login ? login->GetInpValueI(kSection, "LetzterID", 0) : 0;
-    const int breite = login ? login->GetInpValueI(kSection, "Breite1", 0) : 0;
-    if (breite > 0) {
-        const int gesamt = m_ui->Splitter1->width();
-        m_ui->Splitter1->setSizes({breite, std::max(1, gesamt - breite)});
-    }
+    m_pBreite->Setzen(login ? login->GetInpValueI(kSection, "Breite1", 0) : 0);
     const int reiter = login ? login->GetInpValueI(kSection, "Reiter1", 0) : 0;
     if (reiter > 0) m_ui->vqm_PageControl4->setCurrentIndex(reiter - 1);
     TColor* levels[] = {&clKopLevel1, &clKopLevel2, &clKopLevel3, &clKopLevel4, &clKopLevel5};
@@ -415,7 +413,7 @@ void TfrmMasterStruktur::FormFini() {
     XLSuch.reset();
     if (TUserLogin* login = Login()) {
         login->PutInpValueI(kSection, "LetzterID", LastRecNr);
-        login->PutInpValueI(kSection, "Breite1", m_ui->PageControl1->width());
+        login->PutInpValueI(kSection, "Breite1", m_pBreite->Breite());
         login->PutInpValueI(kSection, "Reiter1", m_ui->vqm_PageControl4->currentIndex() + 1);
     }
     WriteTreeState();

@@ -118,6 +118,7 @@ private:
     void EnableHochRunter(int iLfd, int iCount);
 
     std::unique_ptr<Ui::frmMasterStruktur> m_ui;
+    class TSplitterBreite* m_pBreite = nullptr;
     TW260TreeModel* m_pTreeModel = nullptr;
     std::unique_ptr<report::MemTable> m_pMemData1;
     std::unique_ptr<report::MemTable> m_pMemData2;

@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include "NullableCurrencyEdit.h"
+#include "SplitterBreite.h"
 #include "RpcServerWait.h"
 #include "TVQM_.h"
 #include "Tvqm_CHB_.h"
@@ -255,6 +256,7 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
     m_ui->btnAktivieren->setEnabled(false);
     m_ui->btnAendern->setEnabled(false);
 
+    m_pBreite = new TSplitterBreite(m_ui->cxSplitter1);
     auto* model = new TPsrTreeModel(this);
     model->SetSummen(&m_oSummen);
     model->SetDecoration([](const TNodeInfo& node) -> QVariant {
@@ -338,9 +340,7 @@ void TfrmProjektStruktur::FormInit() {
     LastRecNr = login->GetInpValueI(kSektion, "LetzterID", 0);
     const int breite = login->GetInpValueI(kSektion, "Breite1", 0);
     // Without a stored width the tree takes half of the form.
-    const int total = m_ui->cxSplitter1->width();
-    const int links = breite > 0 ? breite : total / 2;
-    m_ui->cxSplitter1->setSizes({links, std::max(1, total - links)});
+    m_pBreite->Setzen(breite > 0 ? breite : m_ui->cxSplitter1->width() / 2);
     TColor* levels[] = {&clKopLevel1, &clKopLevel2, &clKopLevel3, &clKopLevel4, &clKopLevel5};
     for (int n = 1; n <= kEbenen; ++n)
         *levels[n - 1] =
@@ -409,7 +409,7 @@ void TfrmProjektStruktur::FormFini() {
     m_oPsr.reset();
     if (TUserLogin* login = Login()) {
         login->PutInpValueI(kSektion, "LetzterID", LastRecNr);
-        login->PutInpValueI(kSektion, "Breite1", m_ui->Panel1->width());
+        login->PutInpValueI(kSektion, "Breite1", m_pBreite->Breite());
     }
     SchreibeBaumStatus();
 }

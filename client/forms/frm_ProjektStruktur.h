@@ -103,6 +103,7 @@ private:
     TVQM_* m_pVQM_1 = nullptr;
     TW260TreeModel* m_pModel = nullptr;
     QSortFilterProxyModel* m_pKurzform = nullptr;
+    class TSplitterBreite* m_pBreite = nullptr;
 
     TColor clKopLevel1 = 0, clKopLevel2 = 0, clKopLevel3 = 0, clKopLevel4 = 0, clKopLevel5 = 0;
     bool m_bStartup = false;

@@ -244,6 +244,19 @@ TEST_F(MainWindowTest, OnlyTheActivePageHasItsFormAndThePagesAreRemembered) {
     EXPECT_TRUE(OptionForms().isEmpty());
 }
 
+// Leaving a page and coming back keeps the width of its tree to the pixel, however often.
+TEST_F(MainWindowTest, TreeWidthsStayWhenThePagesChange) {
+    WriteInp("[frmMasterStruktur]\r\nBreite1=401\r\n[PROJEKTSTRUKTUR]\r\nBreite1=345\r\n");
+    Open();
+    for (int round = 0; round < 4; ++round) {
+        ClickTab(1);
+        ClickTab(0);
+    }
+    ClickTab(2);
+    EXPECT_EQ(Inp("frmMasterStruktur", "Breite1"), "401");
+    EXPECT_EQ(Inp("PROJEKTSTRUKTUR", "Breite1"), "345");
+}
+
 // Escape belongs to what is open: the amount edit of the project-structure form (Undo after
 // a change, then Exit) and an open list; "&Beenden" takes it only where nothing else does.
 TEST_F(MainWindowTest, EscapeEndsTheProgramOnlyWhereNothingElseTakesIt) {
