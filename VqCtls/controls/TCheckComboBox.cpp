@@ -78,12 +78,23 @@ void TCheckComboBox::paintEvent(QPaintEvent*) {
     painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
-// A click or the space bar in the open list toggles the item and keeps the list open.
+void TCheckComboBox::showPopup() {
+    m_bGedrueckt = false;
+    QComboBox::showPopup();
+}
+
+// A click or the space bar in the open list toggles the item and keeps the list open. Only a
+// click that began in the list counts: the release of the click that opened the list lands in
+// it too, and must not check the item under the pointer.
 bool TCheckComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_bGedrueckt = true;
+    }
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* e = static_cast<QMouseEvent*>(event);
         const QModelIndex index = view()->indexAt(e->position().toPoint());
-        if (index.isValid()) toggle(index.row());
+        if (index.isValid() && m_bGedrueckt) toggle(index.row());
+        m_bGedrueckt = false;
         return true;
     }
     if (watched == view() && event->type() == QEvent::KeyPress) {

@@ -26,6 +26,7 @@ public:
     void SetEmptyText(const QString& s);
     // The text the box shows.
     QString ShownText() const;
+    void showPopup() override;
 
 signals:
     void CheckedChanged();
@@ -39,6 +40,7 @@ private:
     QStandardItemModel* m_pModel = nullptr;
     QString m_sDelimiter = QStringLiteral(",");
     QString m_sEmptyText;
+    bool m_bGedrueckt = false;  // a mouse button went down in the open list
 };
 
 }  // namespace vq

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -621,6 +622,26 @@ TEST_F(MasterStrukturTest, VisibilityOnAndOffWritesAndDeletesTheFilterRow) {
     EXPECT_EQ(log[1].substr(0, 15), "DEL|FLT_Filter|");
     EXPECT_EQ(log[2].substr(0, 15), "NEW|FLT_Filter|");
     EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_F(MasterStrukturTest, OpeningTheLevelChoiceChangesNothing) {
+    vq::TCheckComboBox* box = ui().cxCheckComboBox1;
+    ASSERT_EQ(box->ShownText().toStdString(), "Alle Ebenen");
+    // The press opens the list under the pointer; the release of the same click lands there.
+    QTest::mousePress(box, Qt::LeftButton, {}, box->rect().center());
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(box->CheckedCount(), 0);
+    EXPECT_EQ(box->ShownText().toStdString(), "Alle Ebenen");
+    // A click in the open list checks the item and the list stays open.
+    const QPoint second = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_TRUE(box->Checked(1));
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(box->ShownText().toStdString(), "E2");
+    box->hidePopup();
 }
 
 TEST_F(MasterStrukturTest, TheVisibilitySwitchIsForPlantElementsOnly) {
