@@ -1,6 +1,7 @@
 #include "frm_MasterStruktur.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -336,17 +337,28 @@ void TfrmMasterStruktur::showEvent(QShowEvent* event) {
 }
 
 bool TfrmMasterStruktur::eventFilter(QObject* watched, QEvent* event) {
+    std::string report;
+    if (watched == m_ui->btnDruckRegeln) report = "QEB94";
+    if (watched == m_ui->btnDrucken) report = "QEB91";
+    if (watched == m_ui->btnPDF && IsDeveloperMachine()) report = "QEB91";
+    if (report.empty()) return TfrbW260::eventFilter(watched, event);
+    const auto oeffnen = [&] {
+        const QPoint at = static_cast<QWidget*>(watched)->mapToGlobal(QPoint(0, 0));
+        ReportPopup(report, at.x(), at.y());
+    };
+    if (event->type() == QEvent::ContextMenu) {
+        // The button with a report menu keeps its context-menu event: passed on, the window's
+        // own menu would open and take the release that opens the report menu. The menu key
+        // opens the report menu at once.
+        if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+            oeffnen();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* e = static_cast<QMouseEvent*>(event);
-        const bool rechts = e->button() == Qt::RightButton && e->buttons() == Qt::NoButton &&
-                            e->modifiers() == Qt::NoModifier;
-        std::string report;
-        if (watched == m_ui->btnDruckRegeln) report = "QEB94";
-        if (watched == m_ui->btnDrucken) report = "QEB91";
-        if (watched == m_ui->btnPDF && IsDeveloperMachine()) report = "QEB91";
-        if (rechts && !report.empty()) {
-            const QPoint at = static_cast<QWidget*>(watched)->mapToGlobal(QPoint(0, 0));
-            ReportPopup(report, at.x(), at.y());
+        if (e->button() == Qt::RightButton && e->buttons() == Qt::NoButton &&
+            e->modifiers() == Qt::NoModifier) {
+            oeffnen();
             return true;
         }
     }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "NullableCurrencyEdit.h"
+#include "RpcReportMenu.h"
 #include "RpcServerWait.h"
 #include "TVQM_.h"
 #include "Tvqm_EDC_.h"
@@ -242,6 +244,64 @@ TEST_F(MainWindowTest, OnlyTheActivePageHasItsFormAndThePagesAreRemembered) {
     QTest::mouseClick(window->Button1(), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(OptionForms().isEmpty());
+}
+
+// The right mouse button on "Druck Re&geln", pressed and released as the window system delivers
+// it (the press also brings the context-menu event), opens the report menu; elsewhere the
+// window's own menu opens.
+TEST_F(MainWindowTest, RightButtonOpensTheReportMenuOnItsButtonAndTheWindowMenuElsewhere) {
+    WriteInp("[frmMasterStruktur]\r\nReiter1=3\r\n");
+    Open();
+    std::vector<std::string> menus;
+    vq::TRpcClient::SetPopupPresenter([&](vq::TRpcClient& c, int x, int y) {
+        menus.push_back(c.Rm_ReportName + "@" + std::to_string(x) + "," + std::to_string(y));
+    });
+    auto* button = window->findChild<QPushButton*>("btnDruckRegeln");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    const auto rightClick = [&](QWidget* w) {
+        const QPoint at = w->mapTo(window.get(), w->rect().center());
+        QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, at);
+    };
+    rightClick(button);
+    const QPoint corner = button->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(menus, std::vector<std::string>{"QEB94@" + std::to_string(corner.x()) + "," +
+                                              std::to_string(corner.y())});
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    if (const char* dir = std::getenv("W260_SCREENSHOT_DIR")) {
+        // The real report menu, drawn over the window where the program opens it (at the
+        // button's top left corner).
+        std::unique_ptr<QMenu> shown;
+        vq::TRpcClient::SetPopupPresenter([&](vq::TRpcClient& c, int x, int y) {
+            shown = vq::BuildRpcReportMenu(c);
+            shown->popup(QPoint(x, y));
+        });
+        rightClick(button);
+        ASSERT_TRUE(shown && QTest::qWaitForWindowExposed(shown.get()));
+        const QPixmap fenster = window->grab(), menu = shown->grab();
+        const QPoint at = button->mapTo(window.get(), QPoint(0, 0));
+        QPixmap picture(std::max(fenster.width(), at.x() + menu.width() + 4),
+                        std::max(fenster.height(), at.y() + menu.height() + 4));
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.drawPixmap(0, 0, fenster);
+        painter.drawPixmap(at, menu);
+        painter.end();
+        picture.save(QString::fromStdString(std::string(dir) + "/W260Client-berichtsmenue.png"));
+        shown->close();
+    }
+
+    auto* label = window->findChild<QWidget*>("btx1");
+    ASSERT_NE(label, nullptr);
+    rightClick(label->parentWidget());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->actions().isEmpty());
+    menu->close();
+    vq::TRpcClient::SetPopupPresenter(nullptr);
+    EXPECT_EQ(menus.size(), 1u);
 }
 
 // Leaving a page and coming back keeps the width of its tree to the pixel, however often.
