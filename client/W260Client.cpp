@@ -18,6 +18,7 @@
 #include <iostream>
 
 #include "MessageBoxNotifier.h"
+#include "QtDeutsch.h"
 #include "RpcReportMenu.h"
 #include "RpcServerWait.h"
 #include "TComponent.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    vq::InstallQtDeutsch(app);
     const QString name = QGuiApplication::platformName();
     const bool headless = name == "offscreen" || name == "minimal";
     vq::MessageBoxNotifier boxes;

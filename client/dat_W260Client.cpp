@@ -8,6 +8,7 @@
 
 #include "CxTabModel.h"
 #include "DateTime.h"
+#include "cmod_Meldung.h"
 #include "cmod_SYL.h"
 #include "cmod_TypCodes.h"
 #include "cmod_date.h"
@@ -40,21 +41,6 @@ T* Make(TComponent* owner, const char* sName) {
     T* c = new T(owner);
     c->SetName(sName);
     return c;
-}
-
-// The message of an "APPLOG;" line (its eighth field up to the closing ";"); other texts as
-// they are.
-std::string MessageOf(const std::string& sLine) {
-    if (sLine.rfind("APPLOG;", 0) != 0) return sLine;
-    std::size_t pos = 0;
-    for (int field = 0; field < 8; ++field) {
-        pos = sLine.find(';', pos);
-        if (pos == std::string::npos) return sLine;
-        ++pos;
-    }
-    std::string text = sLine.substr(pos);
-    if (!text.empty() && text.back() == ';') text.pop_back();
-    return text;
 }
 
 // Per-user files that are there but cannot be read (a device, a named pipe, a huge file, no
@@ -150,7 +136,7 @@ void TDatW260Client::DataModuleCreate() {
     const std::string sVerbindung = SQX1->Init();
     if (!sVerbindung.empty()) {
         ShowWarningText(TextDatenbankNichtErreichbar(DatenbankBezeichnung(SQX1),
-                                                     MessageOf(sVerbindung)),
+                                                     MeldungFuerBenutzer(sVerbindung).sText),
                         "Warnung");
         m_bAbbruch = true;
         return;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   googletest libgtest-dev libgmock-dev
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
   libsqlite3-dev
   libmariadb-dev mariadb-server
   unixodbc-dev tdsodbc libsqliteodbc odbc-mariadb

@@ -17,4 +17,17 @@ std::string FormatAppLogLine(const std::string& sText, const std::string& sUnit,
            ";" + sText + ";";
 }
 
+std::string AppLogText(const std::string& sLine) {
+    if (StrLeft(sLine, 7) != "APPLOG;") return sLine;
+    std::size_t pos = 0;
+    for (int field = 0; field < 8; ++field) {
+        pos = sLine.find(';', pos);
+        if (pos == std::string::npos) return sLine;
+        ++pos;
+    }
+    std::string text = sLine.substr(pos);
+    if (!text.empty() && text.back() == ';') text.pop_back();
+    return text;
+}
+
 }  // namespace vq

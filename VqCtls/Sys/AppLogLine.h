@@ -10,5 +10,8 @@ namespace vq {
 // unchanged, so a line formatted once passes later reporters unaltered.
 std::string FormatAppLogLine(const std::string& sText, const std::string& sUnit,
                              const std::string& sFunction);
+// The text field of such a line (everything after the function field, without the closing
+// ";"); any other text as it is.
+std::string AppLogText(const std::string& sLine);
 
 }  // namespace vq

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "cmod_Meldung.h"
+
 namespace vq {
 
 namespace {
@@ -12,14 +14,24 @@ QString Text(const std::string& s) {
     return QString::fromStdString(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// A warning or error box: the text as a planner reads it, the whole original text (an
+// application-log line with the statement, say) under "Details".
+void Zeige(QMessageBox::Icon icon, const std::string& title, const std::string& text) {
+    const TBenutzerMeldung meldung = MeldungFuerBenutzer(text);
+    QMessageBox box(icon, Text(title), Text(meldung.sText), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    if (!meldung.sDetails.empty()) box.setDetailedText(Text(meldung.sDetails));
+    box.exec();
+}
+
 }  // namespace
 
 void MessageBoxNotifier::warning(const std::string& title, const std::string& text) {
-    QMessageBox::warning(QApplication::activeWindow(), Text(title), Text(text));
+    Zeige(QMessageBox::Warning, title, text);
 }
 
 void MessageBoxNotifier::error(const std::string& title, const std::string& text) {
-    QMessageBox::critical(QApplication::activeWindow(), Text(title), Text(text));
+    Zeige(QMessageBox::Critical, title, text);
 }
 
 void MessageBoxNotifier::information(const std::string& title, const std::string& text) {

@@ -29,7 +29,11 @@ struct Statement {
 };
 
 std::string errorOf(sqlite3* db) {
-    return sqlite3_errmsg(db);
+    std::string text = sqlite3_errmsg(db);
+    // The engine gives a file deleted or moved while it is open the text of a read-only file.
+    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED)
+        text += " (the database file was moved or deleted)";
+    return text;
 }
 
 std::string notOpenText(const std::string& file) {
