@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QTableView>
 #include <QWidget>
+#include <unistd.h>
+
 #include <utility>
 
 #include "CxTabModel.h"
@@ -59,6 +61,21 @@ std::string BenutzerDateienPruefen(TUserLogin& login) {
     return "Benutzerdateien können nicht gelesen werden:\r\n" + lines +
            "\r\nDas Programm beginnt mit den Standardeinstellungen und lässt diese Dateien "
            "unverändert.";
+}
+
+// A database file the user cannot write (nor its folder, where the engine keeps its journal):
+// the planner may look, but no change would be stored, which is said at once.
+std::string SchreibschutzPruefen(TSQX& sqx) {
+    const int iTyp = DbTypeCode(sqx.DbType());
+    if (iTyp != kDbAdoMdb && iTyp != kDbSqlite) return {};
+    const std::string file = sqx.DbDatabaseFile();
+    std::string dir = FilePathOf(file);
+    if (dir.empty()) dir = ".";
+    if (::access(file.c_str(), W_OK) == 0 && ::access(dir.c_str(), W_OK) == 0) return {};
+    return "Die Datenbankdatei \"" + file +
+           "\" kann nicht geschrieben werden: die Datei oder ihr Ordner ist schreibgeschützt "
+           "oder gehört einem anderen Benutzer.\r\nSie können die Daten ansehen, aber keine "
+           "Änderung speichern. Bitte fragen Sie Ihren System-Administrator.";
 }
 
 void ShowResponse(TRpcClient* oRpcClient, bool bFehler) {
@@ -146,6 +163,7 @@ void TDatW260Client::DataModuleCreate() {
         m_bAbbruch = true;
         return;
     }
+    ShowWarningText(SchreibschutzPruefen(*SQX1), "Warnung");
     m_oW260Filter = std::make_unique<TW260Filter>(SQX1);
     m_oW260Filter->Execute();
     ShowWarningText(BenutzerDateienPruefen(*UserLogin1), "Warnung");

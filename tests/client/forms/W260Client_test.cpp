@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -102,6 +103,45 @@ TEST(W260ClientProgram, RefusesDatabasesItCannotUse) {
             EXPECT_EQ(f.Version(), c.version);
         }
     }
+}
+
+// A database file the user may read but not write: the program says so at its start and opens
+// its window. (Run as another user, since the owner of the test process may write anything.)
+TEST(W260ClientProgram, ADatabaseFileThatCannotBeWrittenIsAnnouncedAtStart) {
+    ClientFolder f;
+    f.MakeDemo();
+    f.WriteLogin();
+    const std::string program = f.tmp.path() + "W260Client";
+    std::filesystem::copy_file(W260CLIENT_PROGRAM, program);
+    std::vector<std::string> args = {"-k", "10", "120"};
+    using std::filesystem::perms;
+    if (::geteuid() == 0) {
+        // Everything readable by the other user, the temporary folder writable; the database
+        // file and its folder stay the owner's alone to write.
+        std::filesystem::permissions(f.tmp.path(), perms::owner_all | perms::group_read |
+                                                       perms::group_exec | perms::others_read |
+                                                       perms::others_exec);
+        std::filesystem::permissions(f.temp, perms::all);
+        for (const std::string& file : {f.uli, f.db})
+            std::filesystem::permissions(file, perms::owner_read | perms::owner_write |
+                                                   perms::group_read | perms::others_read);
+        args.insert(args.end(),
+                    {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    } else {
+        std::filesystem::permissions(f.db, perms::owner_read | perms::group_read |
+                                               perms::others_read);
+    }
+    args.push_back(program);
+    auto run = testsupport::runProgram(
+        "/usr/bin/timeout", args,
+        {{"QT_QPA_PLATFORM", "offscreen"}, {"W260_CLIENT_QUIT_AFTER_START", "1"},
+         {"HOME", f.temp}});
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText, kFirstPage);
+    EXPECT_NE(run.stderrText.find("Die Datenbankdatei \"" + f.db +
+                                  "\" kann nicht geschrieben werden"),
+              std::string::npos)
+        << run.stderrText;
 }
 
 // Per-user files that are there but cannot be read (a named pipe, a device, a file too large,
