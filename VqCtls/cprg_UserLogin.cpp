@@ -249,8 +249,12 @@ void TUserLogin::ReadUliValues(Reader& r) {
 
 // At most four files: MASTERULI "$" + file reads this file and then the named one over it,
 // "#" + file skips this one for the named one, anything else ends the chain here.
+std::string TUserLogin::UliFile() const {
+    return m_sUliFileName.empty() ? OwnUliFile() : slashes(m_sUliFileName);
+}
+
 void TUserLogin::LiesIni() {
-    std::string file = m_sUliFileName.empty() ? OwnUliFile() : slashes(m_sUliFileName);
+    std::string file = UliFile();
     ClearUliValues();
     m_sMasterUli1.clear();
     for (int step = 1; step <= 4; ++step) {

@@ -35,6 +35,8 @@ public:
     void Loaded() override;
     // Reads the login file chain; every call starts from cleared values.
     void LiesIni();
+    // The login file the chain starts with (UliFileName, else "<program>.uli" beside it).
+    std::string UliFile() const;
 
     // One value of the per-user input file of sOtherName (empty: the program's); Value is the
     // default. The Put forms write Value and return it.

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QTableView>
 #include <QWidget>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -61,6 +62,34 @@ std::string BenutzerDateienPruefen(TUserLogin& login) {
     return "Benutzerdateien können nicht gelesen werden:\r\n" + lines +
            "\r\nDas Programm beginnt mit den Standardeinstellungen und lässt diese Dateien "
            "unverändert.";
+}
+
+// A login file that cannot name the database: missing, unreadable, without a database type
+// (empty, damaged, or enciphered with another installation's key) or with an unknown one.
+std::string AnmeldeDateiPruefen(TUserLogin& login) {
+    const std::string file = login.UliFile();
+    const std::string name = "Die Anmeldedatei \"" + file + "\"";
+    const std::string problem = ConfigFileProblem(file);
+    if (!problem.empty()) return problem;
+    if (!FileExists(file)) return name + " gibt es nicht.";
+    const std::string typ = Trim(login.DbType());
+    if (typ.empty())
+        return name + " nennt keine Datenbank (kein Datenbanktyp DBTYPE): sie ist leer, "
+                      "beschädigt oder mit dem Schlüssel einer anderen Installation "
+                      "verschlüsselt.";
+    if (DbTypeCode(typ) == 0) return name + " nennt den unbekannten Datenbanktyp \"" + typ + "\".";
+    return {};
+}
+
+// The folder of the per-user input file, the exchange files and the reports.
+std::string TempOrdnerPruefen(TUserLogin& login) {
+    const std::string dir = login.DirTemp();
+    struct stat st {};
+    if (dir.empty() || (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return {};
+    return "Den Ordner \"" + dir +
+           "\" für die Benutzereinstellungen und Berichte (DIRTEMP der Anmeldedatei) gibt es "
+           "nicht.\r\nEinstellungen werden nicht gespeichert, und Berichte können nicht "
+           "erstellt werden. Bitte fragen Sie Ihren System-Administrator.";
 }
 
 // A database file the user cannot write (nor its folder, where the engine keeps its journal):
@@ -147,6 +176,15 @@ void TDatW260Client::DataModuleCreate() {
     m_cAktiv = UserLogin1->GetInpValueI(kOptionen, "MENUFARBE", kStandardMenuFarbe);
     m_cAktivStruktur = UserLogin1->GetInpValueI(kOptionen, "MENUFARBESTRUKTUR", kStandardMenuFarbe);
     m_cInAktiv = m_cAktiv;
+
+    // Without a usable login file there is no database to name.
+    const std::string sAnmeldung = AnmeldeDateiPruefen(*UserLogin1);
+    if (!sAnmeldung.empty()) {
+        ShowWarningText(sAnmeldung + "\r\nBitte fragen Sie Ihren System-Administrator.", "Warnung");
+        m_bAbbruch = true;
+        return;
+    }
+    ShowWarningText(TempOrdnerPruefen(*UserLogin1), "Warnung");
 
     // The first database access opens the connection. A database that cannot be reached is not
     // "unsuitable": it is named as unreachable, with the reason.

@@ -81,7 +81,7 @@ TEST(W260ClientProgram, RefusesDatabasesItCannotUse) {
          "\" ist nicht für die Verarbeitung mit der aktuellen Programmversion geeignet. | "
          "Bitte fragen Sie Ihren System-Administrator."},
         {"no version", "", "\" ist nicht für die Verarbeitung"},
-        {"missing file", nullptr, "\" kann nicht erreicht werden: | Could not find file"},
+        {"missing file", nullptr, "\" kann nicht erreicht werden: | Die Datenbankdatei \""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +103,76 @@ TEST(W260ClientProgram, RefusesDatabasesItCannotUse) {
             EXPECT_EQ(f.Version(), c.version);
         }
     }
+}
+
+// A login file that cannot name the database ends the program with a warning that names the
+// file and what is wrong with it.
+TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
+    struct Case {
+        const char* name;
+        std::function<void(const ClientFolder&)> prepare;
+        std::vector<std::pair<std::string, std::string>> env;
+        std::string warning;  // after "Die Anmeldedatei \"<file>\""
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const ClientFolder&) {}, {}, " gibt es nicht."},
+        {"a folder",
+         [](const ClientFolder& f) { std::filesystem::create_directory(f.uli); },
+         {},
+         ""},
+        {"empty", [](const ClientFolder& f) { f.tmp.write("W260Client.uli", ""); }, {},
+         " nennt keine Datenbank (kein Datenbanktyp DBTYPE): sie ist leer, beschädigt oder mit "
+         "dem Schlüssel einer anderen Installation verschlüsselt."},
+        {"another installation's key",
+         [](const ClientFolder& f) {
+             f.WriteLogin();
+             f.tmp.write("fremd.key", "KEY1=" + std::string(80, 'a') + "\nKEY2=" +
+                                          std::string(80, 'b') + "\n");
+         },
+         {{"W260_KEY_FILE", "fremd.key"}},
+         " nennt keine Datenbank (kein Datenbanktyp DBTYPE)"},
+        {"unknown type",
+         [](const ClientFolder& f) {
+             f.tmp.write("W260Client.uli", "[USERLOGIN]\r\nDBTYPE=FOXPRO\r\n");
+         },
+         {},
+         " nennt den unbekannten Datenbanktyp \"FOXPRO\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientFolder f;
+        f.MakeDemo();
+        c.prepare(f);
+        std::vector<std::pair<std::string, std::string>> env = {
+            {"QT_QPA_PLATFORM", "offscreen"}, {"W260_CLIENT_QUIT_AFTER_START", "1"}};
+        for (auto [key, value] : c.env) env.emplace_back(key, f.tmp.path() + value);
+        const std::string program = f.tmp.path() + "W260Client";
+        std::filesystem::copy_file(W260CLIENT_PROGRAM, program);
+        auto run = testsupport::runProgram("/usr/bin/timeout", {"-k", "10", "120", program}, env);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.stdoutText, "");
+        const std::string named = c.warning.empty() ? "Die Datei \"" + f.uli + "\" ist keine"
+                                                    : "Die Anmeldedatei \"" + f.uli + "\"" +
+                                                          c.warning;
+        EXPECT_NE(run.stderrText.find(named), std::string::npos) << run.stderrText;
+        EXPECT_EQ(run.stderrText.find("Unbekannter Datenbanktyp"), std::string::npos);
+    }
+}
+
+// A DIRTEMP that names a missing folder is said at the start; the program still opens.
+TEST(W260ClientProgram, AMissingTemporaryFolderIsSaidAtStart) {
+    ClientFolder f;
+    f.MakeDemo();
+    f.WriteLogin();
+    std::filesystem::remove_all(f.temp);
+    auto run = Start(f);
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText, kFirstPage);
+    EXPECT_NE(run.stderrText.find("Den Ordner \"" + f.temp +
+                                  "\" für die Benutzereinstellungen und Berichte (DIRTEMP der "
+                                  "Anmeldedatei) gibt es nicht."),
+              std::string::npos)
+        << run.stderrText;
 }
 
 // A database file the user may read but not write: the program says so at its start and opens
