@@ -201,6 +201,16 @@ void TDatW260Client::DataModuleCreate() {
         m_bAbbruch = true;
         return;
     }
+    // Columns that are not there would read as empty or 0 and be written nowhere.
+    const std::string sSchema = DbCheckSchema(SQX1);
+    if (!sSchema.empty()) {
+        ShowWarningText("Die Datenbank \"" + DatenbankBezeichnung(SQX1) +
+                            "\" kann nicht verwendet werden. " + sSchema +
+                            "\r\nBitte fragen Sie Ihren System-Administrator.",
+                        "Warnung");
+        m_bAbbruch = true;
+        return;
+    }
     ShowWarningText(SchreibschutzPruefen(*SQX1), "Warnung");
     m_oW260Filter = std::make_unique<TW260Filter>(SQX1);
     m_oW260Filter->Execute();

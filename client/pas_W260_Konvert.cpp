@@ -1,5 +1,6 @@
 #include "pas_W260_Konvert.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,12 @@
 #include "cprg_VQ_SQX.h"
 #include "dede_VQ_SQX.h"
 #include "sql_driver.h"
+#include "cmod_string.h"
+#include "dab_W260_FLT.h"
+#include "dab_W260_MSR.h"
+#include "dab_W260_MST.h"
+#include "dab_W260_MSV.h"
+#include "dab_W260_PSR.h"
 
 namespace vq {
 
@@ -162,6 +169,63 @@ bool DbUpgradeStep_2_0_6(TSQX* oSQX) {
                                  {"SYL_Wert_Neu", S80},
                                  {"SYL_Memo", M}})},
                    "2.0.6");
+}
+
+namespace {
+
+// A planning table and the columns of its table class.
+template <class R>
+std::pair<std::string, std::vector<std::string>> TabelleDerKlasse(const char* sTable) {
+    const auto& cls = R::Class();
+    std::vector<std::string> columns;
+    for (int i = 1; i <= cls.ClassGetVarCount(); ++i) columns.push_back(cls.DbNameByNr(i));
+    return {sTable, columns};
+}
+
+}  // namespace
+
+std::string DbCheckSchema(TSQX* oSQX) {
+    sqldrv::Connection* connection = oSQX ? oSQX->Connection() : nullptr;
+    if (!connection) return "Die Datenbank ist nicht verbunden.";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> needed = {
+        TabelleDerKlasse<TVQRecord_TABLE_MSR_MasterRegeln>("MSR_MasterRegeln"),
+        TabelleDerKlasse<TVQRecord_TABLE_MST_MasterTexte>("MST_MasterTexte"),
+        TabelleDerKlasse<TVQRecord_TABLE_FLT_Filter>("FLT_Filter"),
+        TabelleDerKlasse<TVQRecord_TABLE_MSV_Verweise>("MSV_Verweise"),
+        TabelleDerKlasse<TVQRecord_TABLE_PSR_ProjektStruktur>("PSR_ProjektStruktur"),
+        {"SYL_Logging",
+         {"SYL_ID", "SYL_Aktion", "SYL_ClientProgramm", "SYL_ClientVersion", "SYL_Standkorr",
+          "SYL_KrzKorr", "SYL_Computer", "SYL_MacAdresse", "SYL_Tabelle", "SYL_Record_ID",
+          "SYL_Wert_Alt", "SYL_Wert_Neu"}},
+    };
+    std::vector<std::string> tables;
+    std::string error = connection->tableNames(tables);
+    if (!error.empty()) return "Der Katalog der Datenbank ist nicht lesbar: " + error;
+    std::string fehlendeTabellen, fehlendeSpalten;
+    for (const auto& [table, columns] : needed) {
+        const bool da = std::any_of(tables.begin(), tables.end(),
+                                    [&](const std::string& t) { return SameText(t, table); });
+        if (!da) {
+            fehlendeTabellen += (fehlendeTabellen.empty() ? "" : ", ") + table;
+            continue;
+        }
+        std::vector<sqldrv::Column> stored;
+        error = connection->columns(table, stored);
+        if (!error.empty()) return "Der Katalog der Datenbank ist nicht lesbar: " + error;
+        for (const std::string& column : columns) {
+            const bool vorhanden =
+                std::any_of(stored.begin(), stored.end(),
+                            [&](const sqldrv::Column& c) { return SameText(c.name, column); });
+            if (!vorhanden)
+                fehlendeSpalten +=
+                    (fehlendeSpalten.empty() ? "" : ", ") + column + " (" + table + ")";
+        }
+    }
+    if (fehlendeTabellen.empty() && fehlendeSpalten.empty()) return {};
+    std::string text = "Der Datenbank fehlt, was das Programm braucht:";
+    if (!fehlendeTabellen.empty()) text += "\r\nTabellen: " + fehlendeTabellen;
+    if (!fehlendeSpalten.empty()) text += "\r\nSpalten: " + fehlendeSpalten;
+    return text;
 }
 
 }  // namespace vq

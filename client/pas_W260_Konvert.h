@@ -26,6 +26,11 @@ bool DbCheckVersion(TSQX* oSQX);
 // none failed.
 bool DbUpgradeFrom(TSQX* oSQX, const std::string& sVersion);
 
+// The tables and columns the client and the reports read and write, checked against the
+// database's catalogue (names without regard to letter case): empty when all are there, else a
+// German message that names the missing tables and columns (or the catalogue's error).
+std::string DbCheckSchema(TSQX* oSQX);
+
 // The steps: true when every statement succeeded and the version was written.
 bool DbUpgradeStep_2_0_3(TSQX* oSQX);  // tables FLT_Filter, MSV_Verweise, PSR_ProjektStruktur
 bool DbUpgradeStep_2_0_4(TSQX* oSQX);  // column FLT_Wert

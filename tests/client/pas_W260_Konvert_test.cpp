@@ -239,6 +239,22 @@ TEST_P(SchemaUpgrade, FromTheBaseEveryStepRunsOnceAndARestartRunsNone) {
     EXPECT_EQ(storedVersion(), "2.0.6");
 }
 
+// What the client reads and writes must be there: missing tables and columns are named.
+TEST_P(SchemaUpgrade, MissingTablesAndColumnsAreNamed) {
+    loadBase();
+    EXPECT_NE(DbCheckSchema(sqx).find("Tabellen: FLT_Filter, MSV_Verweise, PSR_ProjektStruktur, "
+                                      "SYL_Logging"),
+              std::string::npos);
+    ASSERT_TRUE(DbCheckVersion(sqx));
+    EXPECT_EQ(DbCheckSchema(sqx), "");
+    exec("ALTER TABLE MSR_MasterRegeln DROP COLUMN MSR_Text");
+    exec("ALTER TABLE PSR_ProjektStruktur DROP COLUMN PSR_Betrag");
+    exec("DROP TABLE FLT_Filter");
+    EXPECT_EQ(DbCheckSchema(sqx),
+              "Der Datenbank fehlt, was das Programm braucht:\r\nTabellen: FLT_Filter\r\n"
+              "Spalten: MSR_Text (MSR_MasterRegeln), PSR_Betrag (PSR_ProjektStruktur)");
+}
+
 // Which stored versions are taken, upgraded or refused. The versions compare as texts,
 // character by character: "2.0.10" sorts below "2.0.2" and is refused, and so is "10.0".
 TEST_P(SchemaUpgrade, StoredVersionDecides) {

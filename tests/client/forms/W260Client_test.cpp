@@ -159,6 +159,24 @@ TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
     }
 }
 
+// A database without a column the client reads is refused with the column named.
+TEST(W260ClientProgram, ADatabaseWithoutAColumnItNeedsIsRefused) {
+    ClientFolder f;
+    f.MakeDemo();
+    f.WriteLogin();
+    f.Run([](vq::TSQX& sqx) {
+        ASSERT_EQ(sqx.Execute("ALTER TABLE MST_MasterTexte DROP COLUMN MST_Text"), "");
+    });
+    auto run = Start(f);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.stdoutText, "");
+    EXPECT_NE(run.stderrText.find("Die Datenbank \"" + f.db +
+                                  "\" kann nicht verwendet werden. Der Datenbank fehlt, was das "
+                                  "Programm braucht: | Spalten: MST_Text (MST_MasterTexte)"),
+              std::string::npos)
+        << run.stderrText;
+}
+
 // A DIRTEMP that names a missing folder is said at the start; the program still opens.
 TEST(W260ClientProgram, AMissingTemporaryFolderIsSaidAtStart) {
     ClientFolder f;
