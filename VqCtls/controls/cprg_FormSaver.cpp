@@ -187,8 +187,9 @@ void TFormSaver::Restore() {
 }
 
 void TFormSaver::Save() {
-    // A saver that never read its file has no section to write to.
-    if (!m_bLoaded || pn.empty()) return;
+    // A saver that never read its file has no section to write to; a form never shown has no
+    // place of its own (a dialog made at start and not opened would store the corner 0/0).
+    if (!m_bLoaded || !m_bGezeigt || pn.empty()) return;
     if (pws == f && pl == fl && pt == ft && pw == fw && ph == fh) return;
     TIniFile ini(IniFile());
     ini.WriteInteger(pn, "Left", pl);
@@ -209,6 +210,7 @@ bool TFormSaver::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
             case QEvent::Show:
                 Loaded();
+                m_bGezeigt = true;
                 break;
             case QEvent::Hide:
             case QEvent::Close:

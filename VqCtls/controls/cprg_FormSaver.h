@@ -72,6 +72,7 @@ private:
     QAction* m_pRestore = nullptr;
     QMenu* m_pMenu = nullptr;
     bool m_bLoaded = false;
+    bool m_bGezeigt = false;  // the form was shown: only then has it a place to keep
     bool m_bDetached = false;  // taken out by a later saver: writes nothing
 
     std::string pn;

@@ -2,7 +2,11 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <iterator>
@@ -108,7 +112,38 @@ TfrmVqMeldung::TfrmVqMeldung(TUserLogin* userLogin, QWidget* parent)
             c->Editor()->setMinimumWidth(
                 c->Editor()->fontMetrics().horizontalAdvance(" 00.00.0000 00:00:00 ") + 12);
     }
+    // The server's message may be long (an error line with its statement): it is shown whole,
+    // wrapped in a text area in place of the one-line field, which keeps the value.
+    ui->vqm_EDT_1->hide();
+    auto* zeile = new QHBoxLayout;
+    auto* beschriftung = new QLabel(QStringLiteral("Text : "), ui->GroupBox1);
+    beschriftung->setFixedWidth(ui->vqm_EDT_2->CaptionLabel()->width());
+    beschriftung->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pText = new QPlainTextEdit(ui->GroupBox1);
+    m_pText->setObjectName(QStringLiteral("memText"));
+    m_pText->setReadOnly(true);
+    m_pText->setAccessibleName(QStringLiteral("Text"));
+    m_pText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_pText->setMinimumHeight(fontMetrics().lineSpacing() * 4 + 10);
+    QPalette farbe = m_pText->palette();
+    farbe.setColor(QPalette::Base, QColor(kFeldFarbe & 0xFF, (kFeldFarbe >> 8) & 0xFF,
+                                          (kFeldFarbe >> 16) & 0xFF));
+    m_pText->setPalette(farbe);
+    beschriftung->setBuddy(m_pText);
+    zeile->addWidget(beschriftung);
+    zeile->addWidget(m_pText, 1);
+    // The message first, the response time below it.
+    auto* raster = static_cast<QGridLayout*>(ui->GroupBox1->layout());
+    raster->removeWidget(ui->vqm_EDT_9);
+    raster->addLayout(zeile, 1, 0, 1, 2);
+    raster->addWidget(ui->vqm_EDT_9, 2, 1);
     VqmFormComponents::Attach(this)->LoadedAll();
+    // The dialog grows by the text area, before its first showing, so that it is centred on its
+    // window with the size it shows.
+    const int mehr = m_pText->minimumHeight();
+    ui->GroupBox1->setMinimumHeight(ui->GroupBox1->minimumHeight() + mehr);
+    setMinimumHeight(minimumHeight() + mehr);
+    resize(width(), height() + mehr);
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmVqMeldung::Button1Click);
     m_pFormSaver = new TFormSaver(this);
     m_pFormSaver->SetUserLogin(userLogin);
@@ -142,6 +177,11 @@ void TfrmVqMeldung::SetFeld(const QString& name, const QString& text) {
         c->SetVqmValue(text);
         c->Editor()->setCursorPosition(0);
     }
+    if (name == QLatin1String("vqm_EDT_1")) m_pText->setPlainText(text.trimmed());
+}
+
+QString TfrmVqMeldung::MeldungsText() const {
+    return m_pText->toPlainText();
 }
 
 void TfrmVqMeldung::showEvent(QShowEvent* event) {

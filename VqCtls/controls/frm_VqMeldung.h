@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class QPlainTextEdit;
+
 namespace Ui {
 class frmVqMeldung;
 }
@@ -31,7 +33,9 @@ std::vector<std::pair<std::string, std::string>> VqMeldungTexte(const TParamRpc*
 
 // The modal dialog "Programm-Rückmeldung" that shows the outcome of a report-server client's
 // last request. Each activation fills the fields again from the client's document; "Schließen"
-// (Return or Escape) closes it. Its geometry is kept by its form saver.
+// (Return or Escape) closes it. The server's message is shown whole in a text area. Its
+// geometry is kept by its form saver once it was shown; the first time it opens centred on its
+// parent window.
 class TfrmVqMeldung : public QDialog {
     Q_OBJECT
 public:
@@ -46,6 +50,8 @@ public:
     void FormActivate();
     // What a field shows, by its name ("vqm_EDT_1" ...).
     QString FeldText(const QString& name) const;
+    // The server's message as the dialog shows it: whole, wrapped in a text area.
+    QString MeldungsText() const;
     TFormSaver* FormSaver1() const { return m_pFormSaver; }
     // The dialog's field manager; its nine text fields (vqm_EDT_1 ... vqm_EDT_9) are output
     // fields in a fixed colour.
@@ -65,6 +71,7 @@ private:
     TFormSaver* m_pFormSaver = nullptr;
     TVQM_* m_pVQM = nullptr;
     TRpcClient* m_oRpcClient = nullptr;
+    QPlainTextEdit* m_pText = nullptr;
 };
 
 }  // namespace vq

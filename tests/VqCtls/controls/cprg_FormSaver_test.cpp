@@ -148,9 +148,26 @@ TEST(TFormSaver, StoredValuesApplyAsTheyStand) {
             }
             EXPECT_EQ(s.notes.lines, std::vector<std::string>{});
         }
-        // A Width of 0 is overwritten at the end; the others were unchanged.
-        EXPECT_EQ(s.key("Width"), std::string(c.width) == "0" ? "400" : c.width);
+        // A form that was never shown has no place of its own: nothing is written.
+        EXPECT_EQ(s.key("Width"), c.width);
     }
+}
+
+// A dialog made at the start and never opened keeps what is stored (it would store the
+// corner 0/0 of a window that never was); shown once, it keeps where it was.
+TEST(TFormSaver, OnlyAFormThatWasShownStoresItsPlace) {
+    SaverFixture s;
+    s.open().reset();
+    EXPECT_EQ(s.key("Left"), "<none>");
+    {
+        auto form = s.open();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->move(70, 80);
+        form->close();
+    }
+    EXPECT_EQ(s.key("Width"), "400");
+    EXPECT_NE(s.key("Left"), "<none>");
 }
 
 TEST(TFormSaver, StandardSizeRestoresTheDesignFromMenuAndShortcut) {

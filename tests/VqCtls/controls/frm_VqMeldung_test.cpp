@@ -126,5 +126,42 @@ TEST(TfrmVqMeldung, ShowsTheLastRequestAndClosesWithTheKeyboard) {
     EXPECT_EQ(ini.ReadString("frmVqMeldung", "WindowState", ""), "0");
 }
 
+// The first time the dialog opens centred on its window, not where a never-shown dialog stood,
+// and a long message is shown whole.
+TEST(TfrmVqMeldung, OpensCentredTheFirstTimeAndShowsTheWholeMessage) {
+    testsupport::qtApp();
+    testsupport::TempDir tmp;
+    TComponent owner(nullptr);
+    auto* login = new TUserLogin(&owner);
+    login->SetDirTemp(tmp.path());
+    auto* rpc = new TRpcClient(&owner);
+    // Made at the start and freed without being opened: nothing is stored for it.
+    std::make_unique<TfrmVqMeldung>(login).reset();
+    EXPECT_EQ(TIniFile(login->GetDirIniInpFile("")).ReadString("frmVqMeldung", "Left", "-"), "-");
+
+    QWidget main;
+    main.setGeometry(60, 50, 700, 500);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto dlg = std::make_unique<TfrmVqMeldung>(login, &main);
+    const std::string text =
+        "APPLOG;20261214101010;/opt/w260/bin/W260Repo;1.0.0.0;14.12.2026 10:10:10;PC01;"
+        "dede_VQ_SQX_ADOMDB;TSQY_ADOMDB.QueryOpen;no such table: MSR_MasterRegeln bei SQL:SELECT "
+        "* FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 ORDER BY MSR_Ebene,MSR_MST_IX_Parent,"
+        "MSR_Lfd;";
+    rpc->ParamRpc()->Pr_Response()->SetRc_Text(text);
+    QPoint mitte;
+    QString gezeigt;
+    QTimer::singleShot(0, [&] {
+        mitte = dlg->geometry().center();
+        gezeigt = dlg->MeldungsText();
+        dlg->close();
+    });
+    dlg->ShowServerResponse(rpc, true);
+    EXPECT_LE((mitte - main.geometry().center()).manhattanLength(), 40)
+        << mitte.x() << "," << mitte.y();
+    EXPECT_EQ(gezeigt.toStdString(), text);
+}
+
 }  // namespace
 }  // namespace vq

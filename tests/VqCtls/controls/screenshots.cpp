@@ -96,7 +96,10 @@ bool shootMeldung(const std::string& dir) {
     vq::TComponent owner(nullptr);
     auto* rpc = new vq::TRpcClient(&owner);
     vq::TParamRpc* doc = rpc->ParamRpc();
-    doc->Pr_Response()->SetRc_Text("Die Berichtsvorlage \"QEB94.fr3\" wurde nicht gefunden.");
+    doc->Pr_Response()->SetRc_Text(
+        "APPLOG;20261214101010;/opt/w260/bin/W260Repo;1.0.0.0;14.12.2026 10:10:10;PC01;"
+        "dede_VQ_SQX_ADOMDB;TSQY_ADOMDB.QueryOpen;no such table: MSR_MasterRegeln bei SQL:"
+        "SELECT * FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 ORDER BY MSR_Ebene;");
     doc->Pr_Response()->SetRc_Time(46369.43541);
     doc->Pr_Methode()->SetRm_Methode("QEB94");
     doc->Pr_Methode()->SetRm_ReportName("QEB94");
