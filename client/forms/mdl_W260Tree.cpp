@@ -190,8 +190,16 @@ void TW260TreeModel::NodeChanged(const TNodeInfo* oNode) {
 }
 
 void TW260TreeModel::AllNodesChanged() {
-    // A change of the whole top-level range makes the views repaint all they show.
-    if (!m_Top.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(m_Top.size()) - 1, 0));
+    // One range per group of siblings, every column: views and proxies learn of each row.
+    const auto rows = [this](const QModelIndex& parent, int count) {
+        if (count <= 0) return;
+        const int last = columnCount(parent) - 1;
+        emit dataChanged(index(0, 0, parent), index(count - 1, last, parent));
+    };
+    rows({}, static_cast<int>(m_Top.size()));
+    for (std::size_t pos = 0; pos < m_ChildCount.size(); ++pos)
+        if (m_ChildCount[pos] > 0 && m_Parent[pos] != kNotShown)
+            rows(createIndex(m_Row[pos], 0, static_cast<quintptr>(pos)), m_ChildCount[pos]);
 }
 
 void TW260TreeModel::ForEachIndex(const std::function<bool(const QModelIndex&)>& f) const {
