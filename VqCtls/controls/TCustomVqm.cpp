@@ -78,12 +78,16 @@ void TCustomVqm::RecreateEditors() {
 void TCustomVqm::applyOutputFocus() {
     QWidget* editors[] = {m_Edit, m_Edit2, m_Edit3};
     for (int k = 0; k < 3; ++k)
-        if (editors[k])
-            editors[k]->setFocusPolicy(m_bVqmAusgabeFeld ? Qt::ClickFocus : m_EditFocus[k]);
+        if (editors[k]) editors[k]->setFocusPolicy(TabStop() ? m_EditFocus[k] : Qt::ClickFocus);
 }
 
 void TCustomVqm::SetVqmAusgabeFeld(bool v) {
     m_bVqmAusgabeFeld = v;
+    applyOutputFocus();
+}
+
+void TCustomVqm::SetTabStop(bool v) {
+    m_bTabStop = v;
     applyOutputFocus();
 }
 

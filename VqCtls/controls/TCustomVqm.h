@@ -131,6 +131,10 @@ public:
     // An output field is shown, never edited: Tab goes past its editors (a click still focuses
     // them, so that their text can be copied).
     void SetVqmAusgabeFeld(bool v);
+    // Whether Tab stops at the editors (never for an output field); a field that a form only
+    // shows leaves the tab chain so, whatever its colours say.
+    bool TabStop() const { return m_bTabStop && !m_bVqmAusgabeFeld; }
+    void SetTabStop(bool v);
     // A picture stored with the control for the form's code; not drawn by the kit.
     const QPixmap& Glyph() const { return m_oGlyph; }
     void SetGlyph(const QPixmap& p) { m_oGlyph = p; }
@@ -220,9 +224,11 @@ private:
     void placeCaption(QWidget* w);
     // The caption names the editors for screen readers, also where no caption label is shown.
     void nameEditors();
-    // Output fields leave the tab chain; other fields keep their editors' own focus policy.
+    // Output fields and fields without tab stop leave the tab chain; other fields keep their
+    // editors' own focus policy.
     void applyOutputFocus();
     Qt::FocusPolicy m_EditFocus[3] = {Qt::StrongFocus, Qt::StrongFocus, Qt::StrongFocus};
+    bool m_bTabStop = true;
     QGridLayout* m_Grid = nullptr;
     QHBoxLayout* m_EditRow = nullptr;
     bool m_bArranging = false;

@@ -252,10 +252,10 @@ TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
     m_ui->vqm_EDT_MSE_Code1->setMinimumWidth(120);
     m_ui->vqm_EDT_MSE_Text1->SetLabel_Width(0);
     m_ui->vqm_EDT_MSE_Text1->SetLabel_Caption("Bezeichnung");
-    // What the form shows of the selected rule is output only.
+    // What the form only shows of the selected rule is no tab stop.
     for (TCustomVqm* c :
          findChildren<TCustomVqm*>(QRegularExpression("^vqm_EDT_(Posten|Text|KOA|KOT|MSE_)")))
-        c->SetVqmAusgabeFeld(true);
+        c->SetTabStop(false);
     m_ui->vqm_EDI_1->SetLabel_Caption("Kostenart 1 (W260)");
     m_ui->vqm_EDI_2->SetLabel_Caption("Kostenart 2 (spez.)");
     m_ui->vqm_EDT_Nr->SetLabel_Caption("Nr./ Bezeichnung");

@@ -67,7 +67,7 @@ TfrmOptionen::TfrmOptionen(QWidget* parent) : TfrbW260(parent), m_ui(new Ui::frm
     m_ui->vqm_EDT_Kontakt->SetLabel_Caption("Kontakt && Download");
     m_ui->vqm_EDT_Anregungen->SetLabel_Caption("Anregungen");
     for (Tvqm_EDT_* feld : {m_ui->vqm_EDT_Kontakt, m_ui->vqm_EDT_Anregungen}) {
-        feld->SetLabel_Width(130);
+        feld->SetLabel_Width(150);
         feld->SetVqmAusgabeFeld(true);
         feld->setMinimumWidth(320);
     }

@@ -210,10 +210,10 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
         edc->SetVqmDblDisplayFormat(QString::fromUtf8(kBetragsFormat));
         edc->setMinimumWidth(260);
     }
-    // What the form shows of the selected element and the sum are output only.
+    // What the form only shows of the selected element, and the sum, are no tab stops.
     for (TCustomVqm* c : findChildren<TCustomVqm*>(
              QRegularExpression("^vqm_(EDT_(Posten|Text|MSE_)|EDC_7$|CHB_1$)")))
-        c->SetVqmAusgabeFeld(true);
+        c->SetTabStop(false);
     m_ui->vqm_EDC_1->SetVQM(m_pVQM_1);
     VqmFormComponents::Attach(this)->LoadedAll();
     m_ui->vqm_EDC_1->SetVqmValue(0);

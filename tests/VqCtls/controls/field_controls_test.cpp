@@ -162,7 +162,7 @@ TEST(FieldControlCaption, ColoursFollowThePalette) {
 }
 
 // The caption names the editors for screen readers, with or without a caption label, and an
-// output field is passed by Tab.
+// output field or a field without tab stop is passed by Tab.
 TEST(FieldControlCaption, CaptionIsTheAccessibleNameAndOutputFieldsLeaveTheTabChain) {
     auto form = vqtest::newForm();
     auto* f = new Tvqm_EDT_(form.get());
@@ -179,6 +179,12 @@ TEST(FieldControlCaption, CaptionIsTheAccessibleNameAndOutputFieldsLeaveTheTabCh
     f->SetVqmAusgabeFeld(true);
     EXPECT_EQ(f->Editor()->focusPolicy(), Qt::ClickFocus);
     f->SetVqmAusgabeFeld(false);
+    EXPECT_EQ(f->Editor()->focusPolicy(), own);
+    // A field a form only shows leaves the tab chain too, and keeps its colours.
+    f->SetTabStop(false);
+    EXPECT_EQ(f->Editor()->focusPolicy(), Qt::ClickFocus);
+    EXPECT_FALSE(f->VqmAusgabeFeld());
+    f->SetTabStop(true);
     EXPECT_EQ(f->Editor()->focusPolicy(), own);
 }
 
