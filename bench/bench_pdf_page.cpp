@@ -11,10 +11,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "bench_fonts.h"
 #include "heap_setup.h"
 
 int main(int argc, char** argv) {
@@ -38,14 +38,7 @@ int main(int argc, char** argv) {
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter p(&writer);
     const double mm = 1200 / 25.4;
-    auto font = [&](double pt, bool bold) {
-        QFont f("DejaVu Sans");
-        f.setPixelSize(static_cast<int>(std::lround(pt * 25.4 / 72.0 * mm)));
-        f.setBold(bold);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        f.setStyleStrategy(QFont::PreferNoShaping);
-        return f;
-    };
+    auto font = [&](double pt, bool bold) { return bench::engineFont(pt, bold, mm); };
     const QFont title = font(14, true), normal = font(8, false), bold = font(8, true),
                 footer = font(7, false);
     const QFont* current = nullptr;

@@ -24,6 +24,7 @@
 #include <regex>
 #include <string>
 
+#include "bench_fonts.h"
 #include "bench_support.h"
 #include "gui_environment.h"
 #include "heap_setup.h"
@@ -79,15 +80,8 @@ int bareWriter(int rows, const std::string& out, bool keepHeap) {
                                      QPageLayout::Millimeter));
     QPainter p(&writer);
     const double u = 1200 / 25.4;
-    auto font = [&](double pt, bool bold) {
-        QFont f("DejaVu Sans");
-        f.setPixelSize(static_cast<int>(std::lround(pt * 25.4 / 72.0 * u)));
-        f.setBold(bold);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        // Latin text without ligatures, as the engine writes it (the same glyphs in the file).
-        f.setStyleStrategy(QFont::PreferNoShaping);
-        return f;
-    };
+    // Latin text without ligatures, as the engine writes it (the same glyphs in the file).
+    auto font = [&](double pt, bool bold) { return bench::engineFont(pt, bold, u); };
     const QFont normal = font(10, false), bold = font(10, true), title = font(12, true),
                 small = font(8, false);
     const QLocale german(QLocale::German, QLocale::Germany);
