@@ -5,6 +5,7 @@
 
 #include "Utf8.h"
 #include "cmod_TypCodes.h"
+#include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_VQ_SQX.h"
 #include "notifier.h"
@@ -181,8 +182,11 @@ std::string TVQRecord::ValueLiteral(int Index, TSQX& p_SQX) const {
             return textLiteral(p_SQX, GetVarWertS(Index), GetVarSize(Index));
         case kDtMem:
             return p_SQX.vS(GetVarWertS(Index));
+        // An amount without a value (an emptied amount field carries the no-value mark) is
+        // written as no value, not as a huge number.
         case kDtFlt:
-            return p_SQX.vR(GetVarWertR(Index));
+            return IsNoValue(GetVarWertR(Index)) ? std::string("NULL")
+                                                 : p_SQX.vR(GetVarWertR(Index));
         case kDtDat:
             return p_SQX.vD(GetVarWertD(Index));
         case kDtChk:

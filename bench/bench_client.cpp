@@ -1,37 +1,36 @@
 // Benchmark of the client's start (not a test): the time from starting W260Client to its main
-// window shown with the first page ready, on the catalogue of about 100,000 rules that
-// bench_planning generates, beside a baseline measured in the same run: the same start on the
-// small demo database. The program runs on the offscreen platform and ends after its first
-// paint (W260_CLIENT_QUIT_AFTER_START). Each start is measured three times; the best is shown.
+// window shown with the first page ready (the master-structure form with its tree), on
+// generated catalogues of 10,000, 100,000 and 1,000,000 rules (or the thousands given), beside
+// a baseline measured in the same run: a bare Qt program (bench_client_bare) that reads the same
+// rules with plain SQLite calls and opens a window with a tree of them. Both run on the
+// offscreen platform and end after their first paint (W260_CLIENT_QUIT_AFTER_START); each start
+// is a child process of its own, client and baseline by turns after one start of each to warm
+// the file cache; the figures are the medians (processor time, elapsed time beside it), peak
+// memory is each child's own.
 //
-//   bench_client [<work folder>]   (default: a new folder in $TMPDIR, removed afterwards)
-#include <sys/stat.h>
+//   bench_client [<sizes in thousands, ","-separated, default 10,100,1000>] [<runs, default 5>]
+//                [<work folder>]   (default: a new folder in $TMPDIR, removed afterwards)
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench_catalogue.h"
+#include "bench_support.h"
 #include "cmod_Ini.h"
-#include "process.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-bool Run(const std::string& program, const std::vector<std::string>& args) {
-    const std::string error = os::startProcess(program, args, "", true);
-    if (!error.empty()) std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
-    return error.empty();
-}
 
 // A folder with a link to the client and its login file on the database.
 std::string ClientFolder(const std::string& dir, const std::string& database) {
     std::filesystem::create_directories(dir + "temp");
     const std::string program = dir + "W260Client";
     std::error_code ec;
+    std::filesystem::remove(program, ec);
     std::filesystem::create_hard_link(W260CLIENT_PROGRAM, program, ec);
     if (ec) std::filesystem::copy_file(W260CLIENT_PROGRAM, program);
     vq::TCryIniFile ini(dir + "W260Client.uli", vq::cymBlowfish, 1);
@@ -41,21 +40,18 @@ std::string ClientFolder(const std::string& dir, const std::string& database) {
     return program;
 }
 
-double BestStart(const std::string& program) {
-    double best = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = Clock::now();
-        if (!Run(program, {})) return -1;
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<int> sizes;
+    {
+        std::stringstream list(argc > 1 ? argv[1] : "10,100,1000");
+        for (std::string item; std::getline(list, item, ',');)
+            if (std::atoi(item.c_str()) > 0) sizes.push_back(std::atoi(item.c_str()));
+    }
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const char* tmp = std::getenv("TMPDIR");
-    std::string dir = argc > 1 ? std::string(argv[1])
+    std::string dir = argc > 3 ? std::string(argv[3])
                                : std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_client_" +
                                      std::to_string(getpid());
     if (dir.back() != '/') dir += '/';
@@ -63,18 +59,38 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("W260_CLIENT_QUIT_AFTER_START", "1", 1);
 
-    const std::string demo = dir + "demo.db", big = dir + "planung100k.db";
-    std::filesystem::remove(demo);
-    if (!Run(W260_MAKE_DEMO_DB, {demo}) || !Run(BENCH_PLANNING_PROGRAM, {big})) return 1;
-    const std::string small = ClientFolder(dir + "demo/", demo);
-    const std::string large = ClientFolder(dir + "gross/", big);
-
-    const double baseline = BestStart(small);
-    const double measured = BestStart(large);
-    if (baseline < 0 || measured < 0) return 1;
-    std::printf("start to the main window with its first page, 100,000-rule database: %.3f s "
-                "(baseline, the demo database: %.3f s)\n",
-                measured, baseline);
-    if (argc <= 1) std::filesystem::remove_all(dir);
-    return 0;
+    std::printf(
+        "W260Client start to its first page beside a bare Qt tree of the same rules; "
+        "medians of %d runs by turns\n",
+        runs);
+    bench::printHeader();
+    int rc = 0;
+    for (int thousands : sizes) {
+        const std::string db = dir + "planung" + std::to_string(thousands) + "k.db";
+        int rules = 0;
+        if (!std::filesystem::exists(db)) {
+            rules = bench::generateCatalogue(db, thousands);
+            if (rules < 0) return 1;
+        }
+        const std::string client = ClientFolder(dir + std::to_string(thousands) + "k/", db);
+        const std::vector<std::string> bare = {BENCH_CLIENT_BARE, db};
+        // One start of each first: the file cache holds the database for both alike.
+        bench::runOnce({client});
+        bench::runOnce(bare);
+        std::vector<bench::Figure> starts, bares;
+        if (!bench::runAlternating({client}, bare, runs, starts, bares)) {
+            std::fprintf(stderr, "bench_client: a start failed (%s)\n",
+                         (starts.empty() ? bench::Figure{} : starts.back()).output.c_str());
+            rc = 1;
+            continue;
+        }
+        const std::string what = "W260Client start, " + std::to_string(thousands) + "k rules";
+        bench::printRow(what.c_str(), bench::medianOf(starts), "bare Qt tree, same rules",
+                        bench::medianOf(bares));
+        std::printf("    client: %s    bare:   %s",
+                    bench::withoutSeconds(starts.back().output).c_str(),
+                    bench::withoutSeconds(bares.back().output).c_str());
+    }
+    if (argc <= 3) std::filesystem::remove_all(dir);
+    return rc;
 }

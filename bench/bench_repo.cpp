@@ -4,6 +4,10 @@
 //     answer, end), beside a bare Qt program that starts, writes a one-page PDF and ends;
 //   - QEB91 as PDF on a generated catalogue of about 100,000 rules (or the thousands given),
 //     beside the bare Qt program writing as many lines.
+// The bare program draws with the server's fonts, resolution and text settings; the first row
+// of each request is the fair one, against the bare program with the heap set up as the server
+// sets it up, the second against the bare program with the default heap. Server and baselines
+// run by turns; peak memory is each child's own.
 // The server runs from a folder of its own (W260Repo and Qel103 linked there, its own login
 // file), as it is installed. With W260_BENCH_REFERENCE set, the PDFs' text (dates masked) is
 // kept in / compared with that folder, and so are the outputs of QEB91, QEB94 and QEB81 in every
@@ -146,40 +150,46 @@ int main(int argc, char** argv) {
     bench::printHeader();
     int rc = 0;
     auto request = [&](const char* what, const std::string& db, const std::string& name,
-                       const std::vector<std::string>& base, const char* baseName) {
+                       const std::vector<std::string>& base, const std::string& baseName) {
         const std::string req = writeRequest(dir, db, name);
-        // The server answers into the request file, so each run gets the request anew.
-        std::vector<bench::Figure> all;
+        // The fair baseline sets the heap up as the server does; the server, it and the baseline
+        // with the default heap run by turns.
+        std::vector<std::string> fair = base;
+        fair.push_back("--heap");
+        std::vector<bench::Figure> all, fairRuns, plainRuns;
         for (int i = 0; i < runs; ++i) {
+            // The server answers into the request file, so each run gets the request anew.
             writeRequest(dir, db, name);
             all.push_back(bench::runOnce({server, req}));
-            if (all.back().exitCode != 0) {
-                std::fprintf(stderr, "bench_repo: W260Repo failed (%d)\n", all.back().exitCode);
+            fairRuns.push_back(bench::runOnce(fair));
+            plainRuns.push_back(bench::runOnce(base));
+            if (all.back().exitCode != 0 || fairRuns.back().exitCode != 0 ||
+                plainRuns.back().exitCode != 0) {
+                std::fprintf(stderr, "bench_repo: a run failed (W260Repo %d)\n",
+                             all.back().exitCode);
                 rc = 1;
                 return;
             }
         }
-        std::sort(all.begin(), all.end(),
-                  [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
-        bench::Figure f = all[all.size() / 2];
-        for (const auto& x : all) f.peakMb = std::max(f.peakMb, x.peakMb);
-        const bench::Figure b = bench::runMedian(base, runs);
+        const bench::Figure f = bench::medianOf(all);
+        const bench::Figure bh = bench::medianOf(fairRuns);
+        const bench::Figure b = bench::medianOf(plainRuns);
         const std::string pdf = newestPdf(dir, name);
-        if (pdf.empty() || b.exitCode != 0) {
+        if (pdf.empty()) {
             std::fprintf(stderr, "bench_repo: no PDF written\n");
             rc = 1;
             return;
         }
-        bench::printRow(what, f, baseName, b);
+        bench::printRow(what, f, (baseName + ", server heap").c_str(), bh);
+        bench::printRow(what, f, (baseName + ", default heap").c_str(), b);
         std::printf("    %d pages\n", bench::pdfPages(pdf));
         bench::checkReference(name + "_" + std::to_string(db == demo ? 0 : rules) + ".txt",
                               pdfText(pdf));
     };
     request("QEB91 PDF, demo database, end to end", demo, "Demo",
-            {BENCH_PDF_PAGE, dir + "page.pdf"}, "bare Qt program, one-page PDF");
+            {BENCH_PDF_PAGE, dir + "page.pdf"}, "bare Qt, 1 page");
     request("QEB91 PDF, generated catalogue, end to end", big, "Katalog",
-            {BENCH_PDF_PAGE, dir + "lines.pdf", std::to_string(rules)},
-            "bare Qt program, as many lines");
+            {BENCH_PDF_PAGE, dir + "lines.pdf", std::to_string(rules)}, "bare Qt, as many lines");
     // The outputs of the three reports in every type on the demo database, each kept in / compared
     // with the reference folder, so that a change that alters what the server writes shows.
     if (std::getenv("W260_BENCH_REFERENCE")) {

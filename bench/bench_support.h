@@ -1,13 +1,20 @@
 #pragma once
 
 // Small helpers of the benchmark programs: every figure is measured in a child process of its
-// own, so that its peak memory (the child's maximum resident set, from wait4) is its own; each
-// figure is the median of a few runs and is printed beside the baseline measured in the same
-// run. Times are processor time (user + system), which a busy shared machine disturbs far less
-// than elapsed time; the elapsed time is printed too. A child may report the processor time of
-// its inner work on a line "SECONDS <s>"; without one, the figure is the child's whole run.
+// own; each figure is the median of a few runs and is printed beside the baseline measured in
+// the same run. Times are processor time (user + system), which a busy shared machine disturbs
+// far less than elapsed time; the elapsed time is printed too. A child may report the processor
+// time of its inner work on a line "SECONDS <s>"; without one, the figure is the child's whole
+// run, and further lines "STEP <name> <s>" name the times of its steps.
+//
+// Peak memory is the child's alone: the high-water mark of the resident set of the program the
+// child runs (VmHWM of its own address space), read at the moment it ends and before it is
+// reaped. The maximum resident set that wait4 reports would not do: it includes the memory of
+// the process the child was started from (a started child counts its parent's resident set
+// until it runs its own program).
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +22,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,14 +32,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace bench {
 
 struct Figure {
     double seconds = 0;     // processor time: the inner time the child reported, else its whole
     double wall = 0;        // from start to end of the child
-    double peakMb = 0;      // maximum resident set of the child
+    double peakMb = 0;      // high-water mark of the child's own resident set
     std::string output;     // its standard output
     int exitCode = -1;
 };
@@ -60,33 +66,65 @@ inline void reportSeconds(double s) {
     std::fflush(stdout);
 }
 
-// Runs the program with the arguments (no shell), waits for it and measures it.
+// The high-water mark of a process's resident set in MB (VmHWM); -1 when it cannot be read.
+inline double residentPeakMb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return -1;
+}
+
+// Runs the program with the arguments (no shell), waits for it and measures it. The child is
+// traced only so that it stops once as it ends, while its memory is still there to be read;
+// signals it gets are passed on unchanged.
 inline Figure runOnce(const std::vector<std::string>& args) {
     Figure f;
     char outName[] = "/tmp/bench_out.XXXXXX";
     int fd = mkstemp(outName);
     if (fd < 0) return f;
     unlink(outName);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fd, 1);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    const pid_t pid = fork();
+    if (pid < 0) {
         close(fd);
         return f;
     }
+    if (pid == 0) {
+        dup2(fd, 1);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
     int status = 0;
     struct rusage usage {};
-    while (wait4(pid, &status, 0, &usage) < 0) {
+    f.peakMb = -1;
+    bool traced = false;
+    for (;;) {
+        if (wait4(pid, &status, 0, &usage) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+        if (!WIFSTOPPED(status)) continue;
+        int sig = WSTOPSIG(status);
+        if (!traced) {
+            // The stop after the program was started: from here on only its end stops it.
+            ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+                   reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+            traced = true;
+            sig = 0;
+        } else if (sig == SIGTRAP && (status >> 16) == PTRACE_EVENT_EXIT) {
+            f.peakMb = residentPeakMb(pid);
+            sig = 0;
+        }
+        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(sig)));
     }
     f.wall = secondsSince(start);
-    f.peakMb = usage.ru_maxrss / 1024.0;
     f.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     lseek(fd, 0, SEEK_SET);
     char buf[4096];
@@ -100,31 +138,73 @@ inline Figure runOnce(const std::vector<std::string>& args) {
     return f;
 }
 
-// A child's output without its "SECONDS" line.
+// The time of a step a child reported on a line "STEP <name> <s>"; -1 when there is none.
+inline double stepSeconds(const Figure& f, const std::string& name) {
+    const std::string key = "STEP " + name + " ";
+    const auto at = f.output.find(key);
+    return at == std::string::npos ? -1 : std::atof(f.output.c_str() + at + key.size());
+}
+
+// Tells the parent the time of a step (to be called by a child).
+inline void reportStep(const char* name, double s) {
+    std::printf("STEP %s %.6f\n", name, s);
+    std::fflush(stdout);
+}
+
+// A child's output without its "SECONDS" and "STEP" lines.
 inline std::string withoutSeconds(const std::string& output) {
     std::string out;
     std::size_t pos = 0;
     while (pos < output.size()) {
         std::size_t end = output.find('\n', pos);
         if (end == std::string::npos) end = output.size() - 1;
-        if (output.compare(pos, 8, "SECONDS ") != 0) out += output.substr(pos, end + 1 - pos);
+        if (output.compare(pos, 8, "SECONDS ") != 0 && output.compare(pos, 5, "STEP ") != 0)
+            out += output.substr(pos, end + 1 - pos);
         pos = end + 1;
     }
     return out;
 }
 
 // The median of several runs (by time); the peak memory is the largest of the runs.
+inline Figure medianOf(std::vector<Figure> all) {
+    if (all.empty()) return {};
+    std::sort(all.begin(), all.end(),
+              [](const Figure& a, const Figure& b) { return a.seconds < b.seconds; });
+    Figure m = all[all.size() / 2];
+    for (const auto& f : all) m.peakMb = std::max(m.peakMb, f.peakMb);
+    return m;
+}
+
+// The median of a step's time over several runs.
+inline double medianStep(const std::vector<Figure>& all, const std::string& name) {
+    std::vector<double> t;
+    for (const auto& f : all) t.push_back(stepSeconds(f, name));
+    if (t.empty()) return -1;
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
 inline Figure runMedian(const std::vector<std::string>& args, int runs) {
     std::vector<Figure> all;
     for (int i = 0; i < runs; ++i) {
         all.push_back(runOnce(args));
         if (all.back().exitCode != 0) return all.back();
     }
-    std::sort(all.begin(), all.end(),
-              [](const Figure& a, const Figure& b) { return a.seconds < b.seconds; });
-    Figure m = all[all.size() / 2];
-    for (const auto& f : all) m.peakMb = std::max(m.peakMb, f.peakMb);
-    return m;
+    return medianOf(std::move(all));
+}
+
+// Runs a figure and its baseline by turns (figure, baseline, figure, …), so that a change in the
+// machine's load falls on both alike; answers all runs of each. Stops at the first failure.
+inline bool runAlternating(const std::vector<std::string>& figure,
+                           const std::vector<std::string>& baseline, int runs,
+                           std::vector<Figure>& figures, std::vector<Figure>& baselines) {
+    for (int i = 0; i < runs; ++i) {
+        figures.push_back(runOnce(figure));
+        if (figures.back().exitCode != 0) return false;
+        baselines.push_back(runOnce(baseline));
+        if (baselines.back().exitCode != 0) return false;
+    }
+    return true;
 }
 
 // One line of the table: the figure, its baseline, the ratio and both peaks.

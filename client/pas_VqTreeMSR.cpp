@@ -22,10 +22,13 @@ int keyPart(int n) {
     return n >= -99 && n <= kMaxKeyNumber ? n : kMaxKeyNumber + 1;
 }
 
-// The sorted node id as numbers: the level in full, the other two as key parts.
-std::int64_t RuleKey(int iEbene, int iVg, int iLfd) {
-    return (static_cast<std::int64_t>(iEbene) << 24) ^
-           (static_cast<std::int64_t>(keyPart(iVg) + 128) << 12) ^ (keyPart(iLfd) + 128);
+// A key part as an offset from 0 (key parts run from -99 to 1000).
+constexpr int kPartOffset = 128;
+
+// The sibling group of a sorted node id as a number: the level in full, the parent code as its
+// key part.
+std::int64_t GroupKey(int iEbene, int iVg) {
+    return (static_cast<std::int64_t>(iEbene) << 12) ^ (keyPart(iVg) + kPartOffset);
 }
 
 // A key part read back from its text: three characters of IntToZeroText or "*".
@@ -71,8 +74,28 @@ std::vector<std::string> TW260::codeParts(const std::string& sCode) {
 }
 
 const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleAt(int iEbene, int iVg, int iLfd) const {
-    const int at = m_RuleIndex.find(RuleKey(iEbene, iVg, iLfd));
+    const int group = m_GroupIndex.find(GroupKey(iEbene, iVg));
+    if (group < 0) return nullptr;
+    const std::vector<int>& rules = m_Groups[static_cast<std::size_t>(group)];
+    const auto slot = static_cast<std::size_t>(keyPart(iLfd) + kPartOffset);
+    const int at = slot < rules.size() ? rules[slot] : -1;
     return at < 0 ? nullptr : &m_Rules[static_cast<std::size_t>(at)];
+}
+
+void TW260::fileRule(std::size_t pos) {
+    const auto& rule = m_Rules[pos];
+    const std::int64_t key = GroupKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent());
+    int group = m_GroupIndex.find(key);
+    if (group < 0) {
+        group = static_cast<int>(m_Groups.size());
+        m_GroupIndex.add(key, group);
+        m_Groups.emplace_back();
+    }
+    std::vector<int>& rules = m_Groups[static_cast<std::size_t>(group)];
+    const auto slot = static_cast<std::size_t>(keyPart(rule.MSR_Lfd()) + kPartOffset);
+    if (slot >= rules.size()) rules.resize(slot + 1, -1);
+    // The first rule of a key stays.
+    if (rules[slot] < 0) rules[slot] = static_cast<int>(pos);
 }
 
 const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKey(const std::string& sKey) const {
@@ -91,12 +114,9 @@ TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleAtForChange(int iEbene, int iVg, in
 }
 
 void TW260::RekeyRules() {
-    m_RuleIndex.clear();
-    for (std::size_t i = 0; i < m_Rules.size(); ++i) {
-        const auto& rule = m_Rules[i];
-        m_RuleIndex.add(RuleKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()),
-                        static_cast<int>(i));
-    }
+    m_GroupIndex.clear();
+    m_Groups.clear();
+    for (std::size_t i = 0; i < m_Rules.size(); ++i) fileRule(i);
 }
 
 std::string TW260::TreeStateFile() const {
@@ -144,18 +164,16 @@ std::string TW260::Execute() {
     if (!error.empty()) return error;
     TVQRowReader reader(*SQX, TVQRecord_TABLE_MSR_MasterRegeln::Class());
     while (error.empty() && !SQX->Eof()) {
-        TVQRecord_TABLE_MSR_MasterRegeln& rule = m_Rules.emplace_back();
-        rule.FillFromRow(reader);
-        // The first rule of a key stays.
-        m_RuleIndex.add(RuleKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()),
-                        static_cast<int>(m_Rules.size() - 1));
+        m_Rules.emplace_back().FillFromRow(reader);
+        fileRule(m_Rules.size() - 1);
         error = SQX->Next();
     }
     SQX->QueryClose();
     // Rules that could not all be read give no tree: part of the catalogue is not shown as all.
     if (!error.empty()) {
+        m_GroupIndex.clear();
+        m_Groups.clear();
         m_Rules.clear();
-        m_RuleIndex.clear();
         return error;
     }
 
@@ -186,6 +204,7 @@ std::string TW260::Execute() {
         m_Expanded.insert(SLExpanded.begin(), SLExpanded.end());
     }
 
+    m_NodeIndex.reserve(m_Rules.size());
     BuildNodes(1, 0);
     return {};
 }
@@ -210,7 +229,10 @@ void TW260::BuildNodes(int iEbene, int iVg) {
             const auto l = static_cast<std::size_t>(level);
             CodeArray[l] = std::to_string(ix);
             m_Codes[l] = ix;
-            m_Dotted[l] = level == 1 ? CodeArray[1] : m_Dotted[l - 1] + "." + CodeArray[l];
+            // Built in place: the level's text keeps its room from one rule to the next.
+            m_Dotted[l].assign(level == 1 ? std::string_view() : m_Dotted[l - 1]);
+            if (level > 1) m_Dotted[l] += '.';
+            m_Dotted[l] += CodeArray[l];
             code = &m_Dotted[l];
             for (int k = 1; k <= 5 && k <= level; ++k) parts[k] = m_Codes[static_cast<std::size_t>(k)];
         }
@@ -220,18 +242,19 @@ void TW260::BuildNodes(int iEbene, int iVg) {
             node.m_sCode = *code;
             node.m_oMSR = rule;
             node.m_oW260 = this;
+            node.m_iPosition = static_cast<int>(m_Nodes.size() - 1);
             node.Marked = *code == MarkedNode;
             node.Expanded = !m_Expanded.empty() && m_Expanded.count(*code) > 0;
             // A lookup finds the first; the key is the node's own code, which never changes.
-            m_NodeIndex.emplace(node.m_sCode, m_Nodes.size() - 1);
+            m_NodeIndex.add(node.m_sCode, node.m_iPosition);
         }
         BuildNodes(iEbene + 1, ix);
     }
 }
 
 TNodeInfo* TW260::GetNodeInfo(const std::string& sCode) const {
-    auto it = m_NodeIndex.find(sCode);
-    return it == m_NodeIndex.end() ? nullptr : &m_Nodes[it->second];
+    const int pos = m_NodeIndex.find(sCode);
+    return pos < 0 ? nullptr : &m_Nodes[static_cast<std::size_t>(pos)];
 }
 
 TNodeInfo* TW260::GetParentNodeInfo(const TNodeInfo* p_oNodeInfo) const {
@@ -245,22 +268,22 @@ TNodeInfo* TW260::GetParentNodeInfo(const TNodeInfo* p_oNodeInfo) const {
 
 TNodeInfo* TW260::GetFirstChildNodeInfo(const TNodeInfo* p_oNodeInfo) const {
     if (!p_oNodeInfo) return nullptr;
-    auto it = m_NodeIndex.find(p_oNodeInfo->Code());
-    if (it == m_NodeIndex.end() || it->second + 1 >= m_Nodes.size()) return nullptr;
-    TNodeInfo* next = &m_Nodes[it->second + 1];
+    const int pos = m_NodeIndex.find(p_oNodeInfo->Code());
+    if (pos < 0 || static_cast<std::size_t>(pos) + 1 >= m_Nodes.size()) return nullptr;
+    TNodeInfo* next = &m_Nodes[static_cast<std::size_t>(pos) + 1];
     const std::string prefix = p_oNodeInfo->Code() + ".";
     return next->Code().rfind(prefix, 0) == 0 ? next : nullptr;
 }
 
 TNodeInfo* TW260::GetNextNodeInfo(const TNodeInfo* p_oNodeInfo) const {
     if (!p_oNodeInfo) return nullptr;
-    auto it = m_NodeIndex.find(p_oNodeInfo->Code());
-    if (it == m_NodeIndex.end() || it->second + 1 >= m_Nodes.size()) return nullptr;
+    const int pos = m_NodeIndex.find(p_oNodeInfo->Code());
+    if (pos < 0 || static_cast<std::size_t>(pos) + 1 >= m_Nodes.size()) return nullptr;
     std::vector<std::string> parts = codeParts(p_oNodeInfo->Code());
     if (parts.empty()) return nullptr;
     std::string prefix;
     for (std::size_t k = 0; k + 1 < parts.size(); ++k) prefix += (k ? "." : "") + parts[k];
-    for (std::size_t i = it->second + 1; i < m_Nodes.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(pos) + 1; i < m_Nodes.size(); ++i) {
         TNodeInfo* candidate = &m_Nodes[i];
         if (codeParts(candidate->Code()).size() != parts.size()) continue;
         if (prefix.empty() || candidate->Code().rfind(prefix + ".", 0) == 0) return candidate;

@@ -11,8 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "BlockStore.h"
 #include "DateTime.h"
 #include "IntIndex.h"
+#include "TextIndex.h"
 #include "dab_W260_MSR.h"
 #include "pas_XList.h"
 
@@ -44,6 +46,8 @@ public:
     const TVQRecord_TABLE_MSR_MasterRegeln* m_oMSR = nullptr;  // held by the tree
     bool Expanded = false;
     bool Marked = false;
+    // The node's place in its tree's display order (TW260::NodeAt).
+    int Position() const { return m_iPosition; }
 
 private:
     friend class TW260;
@@ -52,6 +56,7 @@ private:
     int m_iNrIcon = 0;
     std::string m_sCode;
     int m_iPSR_ID = 0;
+    int m_iPosition = 0;
 };
 
 // The master rules of structure 1 in memory and the visible tree nodes derived from them in
@@ -127,15 +132,26 @@ private:
     std::array<int, 21> m_Codes{};
     std::array<std::string, 21> m_Dotted;
     // SLDaten: the rules in load order (they never move), and the position of the first rule
-    // of each key. A key is held as its three numbers (RuleKey), which are equal exactly when
-    // the texts are.
-    std::deque<TVQRecord_TABLE_MSR_MasterRegeln> m_Rules;
-    IntIndex<std::int64_t> m_RuleIndex;
+    // of each key. A key is held as its three numbers, which are equal exactly when the texts
+    // are: the level and the parent code name a sibling group (m_GroupIndex), and the group
+    // holds the position per running number. Rules come sorted by these numbers, so that
+    // filing and looking them up stays within a few places of memory however many there are.
+    BlockStore<TVQRecord_TABLE_MSR_MasterRegeln> m_Rules;
+    IntIndex<std::int64_t> m_GroupIndex;
+    std::vector<std::vector<int>> m_Groups;
+    // Files the rule at pos under its key (the first rule of a key stays).
+    void fileRule(std::size_t pos);
     // SLZubehoer: the visible nodes in display order (they never move; the const lookups hand
     // them out for the forms to change their state), and the position of each code, keyed by
     // the node's own code text.
-    mutable std::deque<TNodeInfo> m_Nodes;
-    std::unordered_map<std::string_view, std::size_t> m_NodeIndex;
+    mutable BlockStore<TNodeInfo> m_Nodes;
+    struct NodeCode {
+        const BlockStore<TNodeInfo>* nodes;
+        std::string_view operator()(int pos) const {
+            return (*nodes)[static_cast<std::size_t>(pos)].Code();
+        }
+    };
+    TextIndex<NodeCode> m_NodeIndex{NodeCode{&m_Nodes}};
     std::unordered_set<std::string> m_Expanded;
 };
 

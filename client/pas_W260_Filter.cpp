@@ -1,5 +1,6 @@
 #include "pas_W260_Filter.h"
 
+#include "BlockStore.h"
 #include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
@@ -63,12 +64,15 @@ bool TW260Filter::fill(TXList& list, const std::string& sTable, const std::strin
         return false;
     }
     TVQRowReader reader(*m_oSQX, R::Class());
+    // The records of one load sit together in one store, which the list's entries share: a
+    // table of a million rules takes no allocation per record.
+    auto store = std::make_shared<BlockStore<R>>();
     while (error.empty() && !m_oSQX->Eof()) {
-        auto record = std::make_shared<R>();
-        record->FillFromRow(reader);
+        R& record = store->emplace_back();
+        record.FillFromRow(reader);
         // Column 1 is the key of every planning table.
-        list.AddIdAndObject(record->GetVarWertI(1), record);
-        onRow(*record);
+        list.AddIdAndObject(record.GetVarWertI(1), std::shared_ptr<TObject>(store, &record));
+        onRow(record);
         error = m_oSQX->Next();
     }
     m_oSQX->QueryClose();

@@ -33,8 +33,9 @@ void TAPP::SetLogFileName(const std::string& s) {
 }
 
 std::string TAPP::AppModus() {
-    if (!m_bAppModusIsSet) {
-        if (m_oSQX) m_sAppModus = m_oSQX->SyiGetS("QEL", "SAPMODUS", "");
+    // Read once there is a database to read it from; a read before that is not kept.
+    if (!m_bAppModusIsSet && m_oSQX) {
+        m_sAppModus = m_oSQX->SyiGetS("QEL", "SAPMODUS", "");
         m_bAppModusIsSet = true;
     }
     return m_sAppModus;
@@ -59,9 +60,9 @@ std::string TAPP::LogFormat(const std::string& sText, const std::string& sUnit,
 }
 
 void TAPP::LogDb(const std::string& sText, bool /*bMitVorspann*/) {
-    // The database log is switched like the other two channels; the switch is the consent, so
-    // the installation-wide DB/LOGGING setting is not asked as well.
-    if (m_bMitLogDb && m_oSQX) m_oSQX->SylLog("APPLOG", sText, "", 0, true);
+    // The database log is switched like the other two channels, and the row is written only
+    // where the installation keeps a database log at all (DB/LOGGING).
+    if (m_bMitLogDb && m_oSQX) m_oSQX->SylLog("APPLOG", sText, "", 0, false);
 }
 
 void TAPP::LogDebug(const std::string& sText, bool /*bMitVorspann*/) {

@@ -59,7 +59,9 @@ public:
           m_sDirFile(std::move(sDirFile)),
           m_sFile(std::move(sFile)) {}
 
-    bool Execute() {
+    // sReserved: a numbered output name the caller has reserved already; when it is one of this
+    // pattern it is kept, so that one workbook takes one number.
+    bool Execute(const std::string& sReserved) {
         m_sApp.clear();
         m_sFullPathMuster.clear();
         m_sFullPathFile.clear();
@@ -70,7 +72,9 @@ public:
             m_sApp = ext;
             m_sFullPathMuster = found;
             m_sFullPathFile =
-                NextFreeExchangeFile(AddBackslash(m_sDirFile), m_sFile + "_", m_sApp, 5, "");
+                OfThisPattern(sReserved)
+                    ? sReserved
+                    : NextFreeExchangeFile(AddBackslash(m_sDirFile), m_sFile + "_", m_sApp, 5, "");
             return true;
         }
         return false;
@@ -80,6 +84,19 @@ public:
     const std::string& FullPathFile() const { return m_sFullPathFile; }
 
 private:
+    // A reserved name <output folder><name>_<four digits>.<extension found>, letter case aside.
+    bool OfThisPattern(const std::string& sPath) const {
+        if (!ReservedName(sPath) || AddBackslash(FilePathOf(sPath)) != AddBackslash(m_sDirFile))
+            return false;
+        const std::string sName = FileNameWithExt(sPath);
+        const std::string sPrefix = m_sFile + "_", sExt = "." + m_sApp;
+        if (sName.size() != sPrefix.size() + 4 + sExt.size()) return false;
+        for (std::size_t k = sPrefix.size(); k < sPrefix.size() + 4; ++k)
+            if (sName[k] < '0' || sName[k] > '9') return false;
+        return SameText(sName.substr(0, sPrefix.size()), sPrefix) &&
+               SameText(sName.substr(sPrefix.size() + 4), sExt);
+    }
+
     std::string m_sDirMuster, m_sDirFile, m_sFile, m_sApp, m_sFullPathMuster, m_sFullPathFile;
 };
 
@@ -120,7 +137,7 @@ std::string TXlsPatch::Init() {
 
     if (!m_sXlsFormular.empty()) {
         TXlsFileMuster muster(FilePathOf(sIni), FilePathOf(m_sXlsDatei), m_sXlsFormular);
-        if (muster.Execute()) {
+        if (muster.Execute(m_sXlsDatei)) {
             // The name reserved for the output goes to the form's own numbered file.
             if (ReservedName(m_sXlsDatei) && m_sXlsDatei != muster.FullPathFile())
                 FileDelete(m_sXlsDatei);

@@ -1,6 +1,8 @@
 #include "TCheckComboBox.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -10,10 +12,33 @@ namespace vq {
 
 namespace {
 constexpr int kShortRole = Qt::UserRole + 1;
+
+// What screen readers learn of the box: its name and, as its value, the text it shows (the
+// checked levels), not the text of an item of its list.
+class TCheckComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit TCheckComboBoxAccessible(TCheckComboBox* box)
+        : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* box = static_cast<const TCheckComboBox*>(widget());
+        if (t == QAccessible::Value) return box->ShownText();
+        if (t == QAccessible::Name) return box->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* accessibleFor(const QString& key, QObject* object) {
+    if (key == QLatin1String("vq::TCheckComboBox"))
+        if (auto* box = qobject_cast<TCheckComboBox*>(object))
+            return new TCheckComboBoxAccessible(box);
+    return nullptr;
 }
+}  // namespace
 
 TCheckComboBox::TCheckComboBox(QWidget* parent)
     : QComboBox(parent), m_pModel(new QStandardItemModel(this)) {
+    static const bool installed = (QAccessible::installFactory(accessibleFor), true);
+    Q_UNUSED(installed);
     setModel(m_pModel);
     view()->viewport()->installEventFilter(this);
     view()->installEventFilter(this);
@@ -38,6 +63,8 @@ void TCheckComboBox::SetChecked(int index, bool bChecked) {
     if (!item || Checked(index) == bChecked) return;
     item->setCheckState(bChecked ? Qt::Checked : Qt::Unchecked);
     update();
+    QAccessibleValueChangeEvent changed(this, ShownText());
+    QAccessible::updateAccessibility(&changed);
     emit CheckedChanged();
 }
 

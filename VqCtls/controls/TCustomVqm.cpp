@@ -66,8 +66,40 @@ void TCustomVqm::RecreateEditors() {
     }
     if (m_Edit3) m_Edit3->hide();
     if (m_Edit) setFocusProxy(m_Edit);
+    QWidget* editors[] = {m_Edit, m_Edit2, m_Edit3};
+    for (int k = 0; k < 3; ++k)
+        if (editors[k]) m_EditFocus[k] = editors[k]->focusPolicy();
+    applyOutputFocus();
     ArrangeParts();
+    nameEditors();
     AfterCreateEditors();
+}
+
+void TCustomVqm::applyOutputFocus() {
+    QWidget* editors[] = {m_Edit, m_Edit2, m_Edit3};
+    for (int k = 0; k < 3; ++k)
+        if (editors[k]) editors[k]->setFocusPolicy(TabStop() ? m_EditFocus[k] : Qt::ClickFocus);
+}
+
+void TCustomVqm::SetVqmAusgabeFeld(bool v) {
+    m_bVqmAusgabeFeld = v;
+    applyOutputFocus();
+}
+
+void TCustomVqm::SetTabStop(bool v) {
+    m_bTabStop = v;
+    applyOutputFocus();
+}
+
+void TCustomVqm::nameEditors() {
+    QString name = m_Label_Caption;
+    // "&&" stands for "&", a single "&" marks the accelerator.
+    name.replace("&&", QChar(0x1F)).remove('&').replace(QChar(0x1F), "&");
+    name = name.trimmed();
+    if (name.isEmpty()) return;
+    if (m_Edit) m_Edit->setAccessibleName(name);
+    if (m_Edit2) m_Edit2->setAccessibleName(name + " (Uhrzeit)");
+    if (m_Edit3) m_Edit3->setAccessibleName(name);
 }
 
 void TCustomVqm::placeCaption(QWidget* w) {
@@ -92,7 +124,6 @@ void TCustomVqm::ArrangeParts() {
     if (m_bArranging) return;
     m_bArranging = true;
     const bool enabled = isEnabled();
-    const QString greyOrBlack = enabled ? "#000000" : "#808080";
     if (m_Label_Height < 1 || m_Label_Width < 1) {
         delete m_Label;
         m_Label = nullptr;
@@ -124,7 +155,6 @@ void TCustomVqm::ArrangeParts() {
             if (m_Edit) m_Label->setBuddy(m_Edit);
         }
         m_Label->setEnabled(enabled);
-        m_Label->setStyleSheet("color: " + greyOrBlack);
         QFont f = m_Label->font();
         f.setBold(m_Label_Bold);
         m_Label->setFont(f);
@@ -177,7 +207,6 @@ void TCustomVqm::ArrangeParts() {
                                    4);
         m_Einheit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_Einheit->setEnabled(enabled);
-        m_Einheit->setStyleSheet("color: " + greyOrBlack);
     } else {
         delete m_Einheit;
         m_Einheit = nullptr;
@@ -367,8 +396,15 @@ VQM_REARRANGE_SETTER(Label_Pos, TLabelPos, m_Label_Pos)
 VQM_REARRANGE_SETTER(Label_Bold, bool, m_Label_Bold)
 VQM_REARRANGE_SETTER(Label_Button, bool, m_Label_Button)
 VQM_REARRANGE_SETTER(Einheit_Caption, const QString&, m_Einheit_Caption)
-VQM_REARRANGE_SETTER(Label_Caption, const QString&, m_Label_Caption)
+
 #undef VQM_REARRANGE_SETTER
+
+void TCustomVqm::SetLabel_Caption(const QString& v) {
+    if (m_Label_Caption == v) return;
+    m_Label_Caption = v;
+    ArrangeParts();
+    nameEditors();
+}
 
 void TCustomVqm::SetColorVqm(int v) {
     m_cVqmColor = v;

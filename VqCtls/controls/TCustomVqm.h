@@ -46,7 +46,9 @@ using TVqmChangeClickEvent = std::function<void(QObject* Sender, bool bIsChanged
 // Qt has no "loaded" step: the form calls VqmFormComponents::LoadedAll (or Loaded on each
 // control) once its controls exist, which applies HeightVqm, the starting colours and the code
 // lists. Sizes (Label_Width, Label_Height, HeightVqm) are minimums, so that German captions are
-// never cut.
+// never cut. Captions and units take their text colour from the palette (grey while disabled),
+// so that dark and high-contrast palettes stay legible; the caption is the accessible name of
+// the editors, with or without a visible caption label.
 class TCustomVqm : public QWidget {
     Q_OBJECT
 public:
@@ -126,7 +128,13 @@ public:
     bool ReadOnly() const { return m_bReadOnly; }
     void SetReadOnly(bool v) { m_bReadOnly = v; }
     bool VqmAusgabeFeld() const { return m_bVqmAusgabeFeld; }
-    void SetVqmAusgabeFeld(bool v) { m_bVqmAusgabeFeld = v; }
+    // An output field is shown, never edited: Tab goes past its editors (a click still focuses
+    // them, so that their text can be copied).
+    void SetVqmAusgabeFeld(bool v);
+    // Whether Tab stops at the editors (never for an output field); a field that a form only
+    // shows leaves the tab chain so, whatever its colours say.
+    bool TabStop() const { return m_bTabStop && !m_bVqmAusgabeFeld; }
+    void SetTabStop(bool v);
     // A picture stored with the control for the form's code; not drawn by the kit.
     const QPixmap& Glyph() const { return m_oGlyph; }
     void SetGlyph(const QPixmap& p) { m_oGlyph = p; }
@@ -214,6 +222,13 @@ protected:
 
 private:
     void placeCaption(QWidget* w);
+    // The caption names the editors for screen readers, also where no caption label is shown.
+    void nameEditors();
+    // Output fields and fields without tab stop leave the tab chain; other fields keep their
+    // editors' own focus policy.
+    void applyOutputFocus();
+    Qt::FocusPolicy m_EditFocus[3] = {Qt::StrongFocus, Qt::StrongFocus, Qt::StrongFocus};
+    bool m_bTabStop = true;
     QGridLayout* m_Grid = nullptr;
     QHBoxLayout* m_EditRow = nullptr;
     bool m_bArranging = false;

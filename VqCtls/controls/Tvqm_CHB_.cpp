@@ -15,8 +15,10 @@ void Tvqm_CHB_::ArrangeParts() {
 }
 
 void Tvqm_CHB_::EditorClick(QObject* Sender) {
-    // The base click handler first, then the yes/no handling: the manager hears of it twice.
-    TCustomVqm::EditorClick(Sender);
+    // The base click handler's own steps first, then the yes/no handling: the manager hears of
+    // the click twice, the form's click event (the yes/no control's own) once.
+    m_Edit_Modified = true;
+    VqmSetNotifyButtons();
     Tvqm_CHK_::EditorClick(Sender);
 }
 

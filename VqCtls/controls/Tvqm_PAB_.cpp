@@ -58,6 +58,8 @@ void Tvqm_PAB_::CreateEditors() {
     m_Buttons = new QGridLayout(panel);
     m_Buttons->setContentsMargins(0, 0, 0, 0);
     m_Buttons->setSpacing(1);
+    // The buttons keep their places from the top, also while some of them are hidden.
+    m_Buttons->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_oBtnAendern = new QPushButton("Änd&ern", panel);
     m_oBtnSpeichern = new QPushButton("&Speichern", panel);
     m_oBtnExit = new QPushButton(panel);

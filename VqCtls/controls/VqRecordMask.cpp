@@ -89,12 +89,22 @@ void pull(TVQRecord& rec, QWidget* w) {
     }
 }
 
-bool changed(const TVQRecord& rec, QWidget* w, int onlyIndex) {
-    const std::string onlyName = onlyIndex > 0 ? UpperCase(rec.GetVarName(onlyIndex)) : "";
+// Texts compare exactly, except for the form of their line ends: a memo answers its text with
+// CR LF line ends, as the database keeps them, whatever form the record holds.
+bool sameText(const std::string& a, const QString& b) {
+    const auto lf = [](QString t) { return t.replace("\r\n", "\n").replace('\r', '\n'); };
+    return lf(QString::fromStdString(a)) == lf(b);
+}
+
+// With bOneField only the controls whose field part names column onlyIndex count; an index
+// that names no column (0, negative or beyond the last) matches no control.
+bool changed(const TVQRecord& rec, QWidget* w, bool bOneField, int onlyIndex) {
+    const std::string onlyName = bOneField ? UpperCase(rec.GetVarName(onlyIndex)) : "";
+    if (bOneField && onlyName.empty()) return false;
     for (QObject* o : componentsOf(w)) {
         const int col = columnOf(rec, o, false);
         if (col == 0) continue;
-        if (onlyIndex > 0 &&
+        if (bOneField &&
             UpperCase(OdmFieldNameFromControlName(o->objectName()).toStdString()) != onlyName)
             continue;
         int i = 0;
@@ -105,7 +115,7 @@ bool changed(const TVQRecord& rec, QWidget* w, int onlyIndex) {
                 if (rec.GetVarWertI(col) != i) return true;
                 break;
             case 2:
-                if (rec.GetVarWertS(col) != s.toStdString()) return true;
+                if (!sameText(rec.GetVarWertS(col), s)) return true;
                 break;
             case 3:
                 if (rec.GetVarWertR(col) != r) return true;
@@ -138,16 +148,16 @@ void PullFromFrame(TVQRecord& rec, QWidget* frame) {
     pull(rec, frame);
 }
 bool ChangeInMask(const TVQRecord& rec, QWidget* form) {
-    return changed(rec, form, 0);
+    return changed(rec, form, false, 0);
 }
 bool ChangeInFrame(const TVQRecord& rec, QWidget* frame) {
-    return changed(rec, frame, 0);
+    return changed(rec, frame, false, 0);
 }
 bool ChangeInMaskField(const TVQRecord& rec, QWidget* form, int Index) {
-    return changed(rec, form, Index);
+    return changed(rec, form, true, Index);
 }
 bool ChangeInFrameField(const TVQRecord& rec, QWidget* frame, int Index) {
-    return changed(rec, frame, Index);
+    return changed(rec, frame, true, Index);
 }
 
 }  // namespace vq

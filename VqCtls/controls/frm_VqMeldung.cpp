@@ -103,7 +103,6 @@ TfrmVqMeldung::TfrmVqMeldung(TUserLogin* userLogin, QWidget* parent)
             c->SetColorVqm(kFeldFarbe);
             c->SetColorVqmUse(true);
             c->SetVqmAlignment(Qt::AlignLeft);
-            c->Editor()->setFocusPolicy(Qt::ClickFocus);
         }
     }
     // Date fields are at least as wide as a date with its time.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTreeView>
@@ -27,6 +28,8 @@
 #include "Tvqm_PageControl.h"
 #include "VqmColor.h"
 #include "VqmFormComponents.h"
+#include "VqmTabOrder.h"
+#include "cmod_date.h"
 #include "cmod_glo.h"
 #include "cmod_string.h"
 #include "cmod_sys.h"
@@ -187,8 +190,12 @@ TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
     // on them registered with their page; they belong to this form, in their order.
     for (TCustomVqm* c : findChildren<TCustomVqm*>())
         if (VqmFormComponents::FormOf(c) != this) VqmFormComponents::Attach(this)->Add(c);
-    m_ui->PageControl1->tabBar()->hide();
-    m_ui->PageControl2->tabBar()->hide();
+    // Both sides show one page each, without tabs: Tab passes the hidden tab bars by.
+    for (QTabWidget* pages : {m_ui->PageControl1, m_ui->PageControl2}) {
+        pages->tabBar()->hide();
+        pages->tabBar()->setFocusPolicy(Qt::NoFocus);
+        pages->setFocusPolicy(Qt::NoFocus);
+    }
     m_ui->Splitter1->setStretchFactor(0, 0);
     m_ui->Splitter1->setStretchFactor(1, 1);
     // The left side is at least 320 wide and never narrower than its buttons need.
@@ -227,7 +234,8 @@ TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
     connect(m_ui->cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { DataSource1DataChange(); });
 
-    // Field controls: captions, widths, view mode; the search text is typed in.
+    // Field controls: captions, widths, view mode; the search text is typed in. Controls
+    // without a caption label still carry their caption: screen readers name them by it.
     for (int n = 1; n <= 5; ++n) {
         auto* posten = findChild<Tvqm_EDT_*>(QString("vqm_EDT_Posten%1").arg(n));
         auto* text = findChild<Tvqm_EDT_*>(QString("vqm_EDT_Text%1").arg(n));
@@ -236,17 +244,30 @@ TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
         posten->SetVqmMaxText(20);
         posten->setMinimumWidth(120);
         text->SetLabel_Width(0);
+        text->SetLabel_Caption(QString("Textbeschreibung Ebene %1").arg(n));
         text->SetVqmMaxText(80);
-        for (const char* koa : {"vqm_EDT_KOA1%1", "vqm_EDT_KOA2%1"})
-            findChild<Tvqm_EDT_*>(QString(koa).arg(n))->SetLabel_Width(0);
+        for (int art = 1; art <= 2; ++art) {
+            auto* koa = findChild<Tvqm_EDT_*>(QString("vqm_EDT_KOA%1%2").arg(art).arg(n));
+            koa->SetLabel_Width(0);
+            koa->SetLabel_Caption(QString("Kostenart %1 Ebene %2").arg(art).arg(n));
+        }
     }
     m_ui->vqm_EDT_KOA1->SetLabel_Caption("Kostenart 1");
     m_ui->vqm_EDT_KOA2->SetLabel_Caption("Kostenart 2");
+    m_ui->vqm_EDT_KOT1->SetLabel_Caption("Kostenart 1 Text");
+    m_ui->vqm_EDT_KOT2->SetLabel_Caption("Kostenart 2 Text");
     m_ui->vqm_EDT_SuchBegriff->SetLabel_Width(0);
+    m_ui->vqm_EDT_SuchBegriff->SetLabel_Caption("Suchbegriff");
     m_ui->vqm_EDT_SuchBegriff->setMinimumWidth(200);
     m_ui->vqm_EDT_MSE_Code1->SetLabel_Width(0);
+    m_ui->vqm_EDT_MSE_Code1->SetLabel_Caption("SEN");
     m_ui->vqm_EDT_MSE_Code1->setMinimumWidth(120);
     m_ui->vqm_EDT_MSE_Text1->SetLabel_Width(0);
+    m_ui->vqm_EDT_MSE_Text1->SetLabel_Caption("Bezeichnung");
+    // What the form only shows of the selected rule is no tab stop.
+    for (TCustomVqm* c :
+         findChildren<TCustomVqm*>(QRegularExpression("^vqm_EDT_(Posten|Text|KOA|KOT|MSE_)")))
+        c->SetTabStop(false);
     m_ui->vqm_EDI_1->SetLabel_Caption("Kostenart 1 (W260)");
     m_ui->vqm_EDI_2->SetLabel_Caption("Kostenart 2 (spez.)");
     m_ui->vqm_EDT_Nr->SetLabel_Caption("Nr./ Bezeichnung");
@@ -260,6 +281,7 @@ TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
     for (Tvqm_EDT_* e : {m_ui->vqm_EDT_Nr, m_ui->vqm_EDT_E1, m_ui->vqm_EDT_E2, m_ui->vqm_EDT_E3})
         e->SetLabel_Width(130);
     m_ui->vqm_EDT_Bezeichnung->SetLabel_Width(0);
+    m_ui->vqm_EDT_Bezeichnung->SetLabel_Caption("Bezeichnung");
 
     m_ui->cxCheckComboBox1->SetDelimiter(",");
     m_ui->cxCheckComboBox1->SetEmptyText("Alle Ebenen");
@@ -314,6 +336,37 @@ TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
     on(m_ui->btnLogger, &TfrmMasterStruktur::btnLoggerClick);
     on(m_ui->btnAendern, &TfrmMasterStruktur::btnAendernClick);
     on(m_ui->btnExit, &TfrmMasterStruktur::btnExitClick);
+    // Tab goes as a planner works: the tree, the search, the pages with the rules and their
+    // buttons, then the tree's own buttons.
+    SetTabChain({m_ui->VTree1,
+                 m_ui->vqm_EDT_SuchBegriff,
+                 m_ui->cxCheckComboBox1,
+                 m_ui->btnSucheStarten,
+                 m_ui->btnWeitersuchen,
+                 m_ui->vqm_PageControl4,
+                 m_ui->memErlaeuterungen,
+                 m_ui->chkUeberholt,
+                 m_ui->edtStandDatum,
+                 m_ui->edtStandKuerzel,
+                 m_ui->btnErlAendern,
+                 m_ui->cxGrid2,
+                 m_ui->cxGrid1,
+                 m_ui->btnNeu,
+                 m_ui->btnLoeschen,
+                 m_ui->btnHoch,
+                 m_ui->btnRunter,
+                 m_ui->btnDruckRegeln,
+                 m_ui->btnAktualisieren,
+                 m_ui->btnPDF,
+                 m_ui->btnLogger,
+                 m_ui->btx1,
+                 m_ui->btx2,
+                 m_ui->btx3,
+                 m_ui->btx4,
+                 m_ui->btx5,
+                 m_ui->btnExpand,
+                 m_ui->btnCollapse,
+                 m_ui->btnAusgabeXls});
     // The right mouse button on the print buttons opens the report menu.
     for (QPushButton* b : {m_ui->btnDruckRegeln, m_ui->btnDrucken, m_ui->btnPDF})
         b->installEventFilter(this);
@@ -693,7 +746,9 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
             mem->setField("Parent", kind->MSR_MST_IX_Parent());
             mem->setField("Lfd", kind->MSR_Lfd());
             if (mem == m_pMemData1.get()) {
-                mem->setField("Stand", Variant::fromDateTime(kind->MSR_Standkorr()));
+                // A rule without a change date shows none.
+                if (IsDateSet(kind->MSR_Standkorr()))
+                    mem->setField("Stand", Variant::fromDateTime(kind->MSR_Standkorr()));
                 mem->setField("Kuerzel", kind->MSR_KrzKorr());
                 mem->setField("B3",
                               !filter || filter->IsVisibleE5_E3(code3, kind->MSR_MST_IX_Parent(),

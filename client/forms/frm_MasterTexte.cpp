@@ -126,9 +126,7 @@ TfrmMasterTexte::TfrmMasterTexte(QWidget* parent)
         f.control->SetLabel_Width(f.labelWidth);
         f.control->setMinimumWidth(f.minWidth);
         if (!f.ausgabe) continue;
-        f.control->SetVqmAusgabeFeld(true);
-        // Output only: Tab goes past them.
-        f.control->Editor()->setFocusPolicy(Qt::ClickFocus);
+        f.control->SetVqmAusgabeFeld(true);  // output only: Tab goes past them
     }
     for (Tvqm_EDT_* zahl : {m_ui->vqm_EDT_Ebene, m_ui->vqm_EDT_Nr}) {
         zahl->SetVqmAlignment(Qt::AlignRight);

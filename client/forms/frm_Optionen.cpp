@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "Tvqm_EDT_.h"
+#include "VqmFormComponents.h"
+#include "cmod_string.h"
 #include "cprg_UserLogin.h"
 #include "dat_W260Client.h"
 #include "shell_opener.h"
@@ -32,19 +35,43 @@ TUserLogin* Login() { return DatW260Client ? DatW260Client->UserLogin1 : nullptr
 
 std::string KopKey(int n) { return "KOPLEVEL" + std::to_string(n); }
 
-// Contact and suggestions: the installation's web page and mail addresses.
-const char* const kLinkKontakt = "https://w260.example.org/";
-const char* const kLinkAnregungen = "mailto:anregungen@w260.example.org";
-const char* const kLinkSupport = "mailto:support@w260.example.org";
+// The contact links are the installation's: section "KONTAKT" of the login file, a text and a
+// target (web page or mail address) per link; nothing is shown where none is set.
+const char* const kKontakt = "KONTAKT";
 
-QString Anchor(const char* target, const QString& text) {
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(QString::fromUtf8(target), text);
+// Shows the link: its text (the target when there is no text) leading to the target; a text
+// without a target is shown as plain text.
+void ZeigeLink(QLabel* label, const std::string& sText, const std::string& sZiel) {
+    const QString text = QString::fromStdString(Trim(sText));
+    const QString ziel = QString::fromStdString(Trim(sZiel));
+    const QString shown = text.isEmpty() ? ziel : text;
+    label->setAccessibleName(shown);
+    if (ziel.isEmpty()) {
+        label->setText(shown.toHtmlEscaped());
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+        label->setFocusPolicy(Qt::NoFocus);
+        return;
+    }
+    label->setText(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(ziel.toHtmlEscaped(), shown.toHtmlEscaped()));
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setFocusPolicy(Qt::StrongFocus);
 }
 
 }  // namespace
 
 TfrmOptionen::TfrmOptionen(QWidget* parent) : TfrbW260(parent), m_ui(new Ui::frmOptionen) {
+    VqmFormComponents::Attach(this);
     m_ui->setupUi(this);
+    // Two output fields that stay empty, each beside its link.
+    m_ui->vqm_EDT_Kontakt->SetLabel_Caption("Kontakt && Download");
+    m_ui->vqm_EDT_Anregungen->SetLabel_Caption("Anregungen");
+    for (Tvqm_EDT_* feld : {m_ui->vqm_EDT_Kontakt, m_ui->vqm_EDT_Anregungen}) {
+        feld->SetLabel_Width(150);
+        feld->SetVqmAusgabeFeld(true);
+        feld->setMinimumWidth(320);
+    }
+    VqmFormComponents::Attach(this)->LoadedAll();
     ColorDialog1 = [this](TColor& c) {
         QColor chosen = QColorDialog::getColor(ToQColor(c), this);
         if (!chosen.isValid()) return false;
@@ -57,13 +84,17 @@ TfrmOptionen::TfrmOptionen(QWidget* parent) : TfrbW260(parent), m_ui(new Ui::frm
                           m_ui->btnFarbeKop4, m_ui->btnFarbeKop5};
     for (int n = 1; n <= 5; ++n)
         connect(kop[n - 1], &QPushButton::clicked, this, [this, n] { btnFarbeKopClick(n); });
-    m_ui->LinkLabel1->setText(Anchor(kLinkKontakt, QString::fromUtf8(kLinkKontakt)));
-    m_ui->LinkLabel2->setText(Anchor(kLinkAnregungen, "anregungen@w260.example.org"));
-    m_ui->LinkLabel3->setText(Anchor(kLinkSupport, "Support"));
-    for (QLabel* label : {m_ui->LinkLabel1, m_ui->LinkLabel2, m_ui->LinkLabel3}) {
-        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
-                                       Qt::LinksAccessibleByKeyboard);
-        connect(label, &QLabel::linkActivated, this,
+    struct Link {
+        QLabel* label;
+        const char* key;
+    };
+    for (const Link& l : {Link{m_ui->LinkLabel1, "KONTAKT"}, Link{m_ui->LinkLabel2, "ANREGUNGEN"},
+                          Link{m_ui->LinkLabel3, "SUPPORT"}}) {
+        TUserLogin* login = Login();
+        const std::string key = l.key;
+        ZeigeLink(l.label, login ? login->GetUliValueS(kKontakt, key + "TEXT", "") : "",
+                  login ? login->GetUliValueS(kKontakt, key + "ZIEL", "") : "");
+        connect(l.label, &QLabel::linkActivated, this,
                 [this](const QString& link) { LinkLabelClick(link); });
     }
 }

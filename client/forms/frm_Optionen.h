@@ -16,7 +16,8 @@ using TColor = int;
 
 // The work form of the main page "Hilfe && Einstellungen": the user's highlight colour of
 // trees, tables and menus and the colours of the five cost-structure levels, each kept in the
-// per-user input file as soon as it is chosen; contact links.
+// per-user input file as soon as it is chosen; the installation's contact links (section
+// "KONTAKT" of the login file, empty where none are set).
 class TfrmOptionen : public TfrbW260 {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTreeView>
@@ -18,6 +19,7 @@
 #include "Tvqm_EDT_.h"
 #include "VqmColor.h"
 #include "VqmFormComponents.h"
+#include "VqmTabOrder.h"
 #include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
@@ -233,6 +235,8 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
         posten[n - 1]->SetVqmMaxText(20);
         posten[n - 1]->SetLabel_Width(70);
         texte[n - 1]->SetLabel_Width(0);
+        // No caption label: the caption names the field for screen readers.
+        texte[n - 1]->SetLabel_Caption(QStringLiteral("Kostenstrukturelement Ebene %1").arg(n));
         texte[n - 1]->SetVqmMaxText(80);
         texte[n - 1]->setMinimumWidth(260);
     }
@@ -245,6 +249,10 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
         edc->SetVqmDblDisplayFormat(QString::fromUtf8(kBetragsFormat));
         edc->setMinimumWidth(260);
     }
+    // What the form only shows of the selected element, and the sum, are no tab stops.
+    for (TCustomVqm* c : findChildren<TCustomVqm*>(
+             QRegularExpression("^vqm_(EDT_(Posten|Text|MSE_)|EDC_7$|CHB_1$)")))
+        c->SetTabStop(false);
     m_ui->vqm_EDC_1->SetVQM(m_pVQM_1);
     // A typed amount that cannot be stored stays in the field until it is corrected or undone;
     // saving it is refused with the reason.
@@ -291,6 +299,11 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
     connect(tree, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         if (TNodeInfo* node = NodeOfView(index)) node->Expanded = false;
     });
+    // Tab goes as a planner works: the tree, the element's buttons and amount, then the tree's
+    // own buttons.
+    SetTabChain({m_ui->VTree1, m_ui->btnAktivieren, m_ui->vqm_EDC_1, m_ui->btnAendern,
+                 m_ui->btnspeichern, m_ui->btnRueck, m_ui->btnCxExit4, m_ui->Button5, m_ui->Button6,
+                 m_ui->btnKurzform, m_ui->btnAusgabeXls});
     connect(m_ui->btnAktivieren, &QPushButton::clicked, this, [this] { btnAktivierenClick(); });
     connect(m_ui->btnAendern, &QPushButton::clicked, this, [this] { btnAendernClick(); });
     connect(m_ui->btnspeichern, &QPushButton::clicked, this, [this] { btnspeichernClick(); });

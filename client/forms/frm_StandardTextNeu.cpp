@@ -50,10 +50,8 @@ TfrmStandardTextNeu::TfrmStandardTextNeu(QWidget* parent)
         f.control->setMinimumWidth(f.minWidth);
     }
     for (Tvqm_EDT_* ausgabe : {m_ui->vqm_EDT_1, m_ui->vqm_EDT_2}) {
-        ausgabe->SetVqmAusgabeFeld(true);
+        ausgabe->SetVqmAusgabeFeld(true);  // output only: Tab goes past them
         ausgabe->SetVqmAlignment(Qt::AlignRight);
-        // Output only: Tab goes past them.
-        ausgabe->Editor()->setFocusPolicy(Qt::ClickFocus);
     }
     VqmFormComponents::Attach(this)->LoadedAll();
     m_ui->vqm_EDT_3->SetVqmEditMode(true);

@@ -83,17 +83,14 @@ void TW260TreeModel::build() {
     m_ChildCount.clear();
     m_Children.clear();
     m_Top.clear();
-    m_Pos.clear();
     if (!m_oTree || m_oTree->NodeCount() == 0) return;
 
     const int n = m_oTree->NodeCount();
     std::vector<int> parts(static_cast<size_t>(n));
     std::vector<int> prefixEnd(static_cast<size_t>(n));  // end of the code without its last part
     std::vector<int> nextSame(static_cast<size_t>(n), -1);
-    m_Pos.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const TNodeInfo* node = m_oTree->NodeAt(i);
-        m_Pos.emplace(node, i);
         int end = 0;
         parts[static_cast<size_t>(i)] = CodeParts(node->Code(), end);
         prefixEnd[static_cast<size_t>(i)] = end;
@@ -173,10 +170,12 @@ TNodeInfo* TW260TreeModel::NodeOf(const QModelIndex& index) const {
 }
 
 QModelIndex TW260TreeModel::IndexOf(const TNodeInfo* oNode) const {
-    auto it = m_Pos.find(oNode);
-    if (it == m_Pos.end()) return {};
-    const auto pos = static_cast<size_t>(it->second);
-    if (m_Parent[pos] == kNotShown) return {};
+    // A node of the tree shown knows its place in it.
+    if (!oNode || !m_oTree || oNode->Position() < 0 || oNode->Position() >= m_oTree->NodeCount() ||
+        m_oTree->NodeAt(oNode->Position()) != oNode)
+        return {};
+    const auto pos = static_cast<size_t>(oNode->Position());
+    if (pos >= m_Parent.size() || m_Parent[pos] == kNotShown) return {};
     return createIndex(m_Row[pos], 0, static_cast<quintptr>(pos));
 }
 
@@ -190,8 +189,16 @@ void TW260TreeModel::NodeChanged(const TNodeInfo* oNode) {
 }
 
 void TW260TreeModel::AllNodesChanged() {
-    // A change of the whole top-level range makes the views repaint all they show.
-    if (!m_Top.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(m_Top.size()) - 1, 0));
+    // One range per group of siblings, every column: views and proxies learn of each row.
+    const auto rows = [this](const QModelIndex& parent, int count) {
+        if (count <= 0) return;
+        const int last = columnCount(parent) - 1;
+        emit dataChanged(index(0, 0, parent), index(count - 1, last, parent));
+    };
+    rows({}, static_cast<int>(m_Top.size()));
+    for (std::size_t pos = 0; pos < m_ChildCount.size(); ++pos)
+        if (m_ChildCount[pos] > 0 && m_Parent[pos] != kNotShown)
+            rows(createIndex(m_Row[pos], 0, static_cast<quintptr>(pos)), m_ChildCount[pos]);
 }
 
 void TW260TreeModel::ForEachIndex(const std::function<bool(const QModelIndex&)>& f) const {

@@ -4,7 +4,6 @@
 #include <array>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vq {
@@ -82,7 +81,6 @@ private:
     std::vector<int> m_ChildCount;
     std::vector<int> m_Children;
     std::vector<int> m_Top;
-    std::unordered_map<const TNodeInfo*, int> m_Pos;
 };
 
 }  // namespace vq

@@ -4,8 +4,9 @@
 // a preview (the two PDFs' texts are compared). Each side runs in a child process of its own,
 // so that its peak memory is its own;
 // the baseline, measured in the same run, is a bare QPdfWriter program drawing the same texts,
-// lines and fills at the same places with the same page breaks. With W260_BENCH_REFERENCE set,
-// the PDF's text (date masked) is kept in / compared with that folder.
+// lines and fills at the same places with the same page breaks, fonts and resolution; the
+// headline compares with the baseline whose heap is set up as the engine's (heap_setup.h). With
+// W260_BENCH_REFERENCE set, the PDF's text (date masked) is kept in / compared with that folder.
 //
 //   bench_report [<rows, default 100000>] [<out.pdf>] [<runs, default 3>]
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include <regex>
 #include <string>
 
+#include "bench_fonts.h"
 #include "bench_support.h"
 #include "gui_environment.h"
 #include "heap_setup.h"
@@ -78,15 +80,8 @@ int bareWriter(int rows, const std::string& out, bool keepHeap) {
                                      QPageLayout::Millimeter));
     QPainter p(&writer);
     const double u = 1200 / 25.4;
-    auto font = [&](double pt, bool bold) {
-        QFont f("DejaVu Sans");
-        f.setPixelSize(static_cast<int>(std::lround(pt * 25.4 / 72.0 * u)));
-        f.setBold(bold);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        // Latin text without ligatures, as the engine writes it (the same glyphs in the file).
-        f.setStyleStrategy(QFont::PreferNoShaping);
-        return f;
-    };
+    // Latin text without ligatures, as the engine writes it (the same glyphs in the file).
+    auto font = [&](double pt, bool bold) { return bench::engineFont(pt, bold, u); };
     const QFont normal = font(10, false), bold = font(10, true), title = font(12, true),
                 small = font(8, false);
     const QLocale german(QLocale::German, QLocale::Germany);
@@ -268,11 +263,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%d rows, medians of %d runs, each in a child process\n", rows, runs);
+    // The fair comparison first: the baseline with the heap set up as the engine sets it up.
     bench::printHeader();
-    bench::printRow("report engine: PDF page by page", f, "bare QPdfWriter, same items", b);
-    bench::printRow("report engine: PDF page by page", f, "the same, heap set up as the engine",
+    bench::printRow("report engine: PDF page by page", f, "bare QPdfWriter, heap as the engine",
                     bh);
-    bench::printRow("report engine: prepared whole, then PDF", w, "bare QPdfWriter, same items", b);
+    bench::printRow("report engine: prepared whole, then PDF", w,
+                    "bare QPdfWriter, heap as the engine", bh);
+    bench::printRow("report engine: PDF page by page", f, "bare QPdfWriter, default heap", b);
     std::printf("page by page:   %s", bench::withoutSeconds(f.output).c_str());
     std::printf("prepared whole: %s", bench::withoutSeconds(w.output).c_str());
     std::printf("bare writer %s", bench::withoutSeconds(b.output).c_str());

@@ -81,8 +81,8 @@ TEST_P(AppTest, RequestLogSwitchesDecideWhereInformationAndErrorsGo) {
         {"LOGAUFDB;LOGAUFFILE;LOGINFO;LOGAUFDEBUG", true, true, true, true},
     };
     int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE("\"" + c.param + "\"");
+    const auto check = [&](const Case& c, bool dbLogging) {
+        SCOPED_TRACE("\"" + c.param + "\", DB/LOGGING " + std::to_string(dbLogging));
         const std::string logFile = tmp.path() + "app" + std::to_string(++n) + ".log";
         app->SetLogFileName(logFile);
         Serve(c.param);
@@ -124,10 +124,17 @@ TEST_P(AppTest, RequestLogSwitchesDecideWhereInformationAndErrorsGo) {
 
         EXPECT_EQ(scalar("SELECT count(*) FROM SYL_Logging WHERE SYL_Aktion='APPLOG' AND "
                          "SYL_Memo='Bericht KEINER angefordert'"),
-                  c.row ? "1" : "0");
+                  c.row && dbLogging ? "1" : "0");
         EXPECT_EQ(debug.find("Bericht KEINER angefordert") != std::string::npos, c.debug);
         exec("DELETE FROM SYL_Logging");
-    }
+    };
+    // The database log also needs the installation's switch DB/LOGGING: without it no row is
+    // written, whatever the request asks for.
+    for (const Case& c : cases) check(c, false);
+    exec(
+        "INSERT INTO syi_systemini (SYI_ID, SYI_MA_ID, SYI_Group, SYI_Code, SYI_Value) "
+        "VALUES (3, 0, 'DB', 'LOGGING', '1')");
+    for (const Case& c : cases) check(c, true);
 }
 
 TEST_P(AppTest, LogLinesAndApplicationMode) {
@@ -153,6 +160,11 @@ TEST_P(AppTest, LogLinesAndApplicationMode) {
 
     exec("INSERT INTO syi_systemini (SYI_ID, SYI_MA_ID, SYI_Group, SYI_Code, SYI_Value) "
          "VALUES (2, 0, 'QEL', 'SAPMODUS', 'PROD')");
+    // Read before the database component is linked, the mode is empty and read again later.
+    auto* late = new TAPP(&owner);
+    EXPECT_EQ(late->AppModus(), "");
+    late->SetSQX(sqx);
+    EXPECT_EQ(late->AppModus(), "PROD");
     EXPECT_EQ(app->AppModus(), "PROD");
     exec("UPDATE syi_systemini SET SYI_Value='TEST' WHERE SYI_ID=2");
     EXPECT_EQ(app->AppModus(), "PROD");  // read once

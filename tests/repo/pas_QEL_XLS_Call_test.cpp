@@ -160,4 +160,26 @@ TEST_F(XlsCallTest, WorkbookIsFilledSavedAndRemembered) {
     EXPECT_TRUE(repotest::InOrder(CellsOf(xls->XlsDatei()), {"7.3", "Grüße aus dem Test", "7"}));
 }
 
+// A template whose description names another form ("Formular"): the workbooks are named after
+// the form, and each takes one number, the first free one.
+TEST_F(XlsCallTest, FormNamesTheWorkbooksWithTheFirstFreeNumbers) {
+    const std::string reports = tmp.path() + "vorlagen/";
+    std::filesystem::create_directories(reports);
+    const std::string muster = std::string(W260_REPORTS_DIR) + "/QEB91.xlsx";
+    repotest::CopyFile(muster, reports + "Bericht.xlsx");
+    repotest::CopyFile(muster, reports + "Angebot.xlsx");
+    tmp.write("vorlagen/Bericht.ini", "[Datei]\r\nFormular=Angebot\r\n");
+    Setup(true, reports);
+    for (const char* expected : {"Angebot_0001.xlsx", "Angebot_0002.xlsx"}) {
+        auto xls = vq::TXlsCall::CreateEx(sqx, "Bericht");
+        ASSERT_EQ(xls->ErrorText(), "");
+        EXPECT_EQ(xls->MusterDatei(), reports + "Bericht.xlsx");
+        EXPECT_EQ(xls->Close(), "");
+        EXPECT_EQ(xls->XlsDatei(), tmp.path() + "out/" + expected);
+    }
+    // Nothing else was left in the output folder: no reserved names, no report-named workbook.
+    EXPECT_EQ(repotest::FilesIn(tmp.path() + "out"),
+              (std::vector<std::string>{"Angebot_0001.xlsx", "Angebot_0002.xlsx"}));
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "NullableCurrencyEdit.h"
 #include "TRadioGroup.h"
 #include "Tvqm_CHB_.h"
 #include "Tvqm_CHK_.h"
@@ -20,7 +21,9 @@
 #include "Tvqm_MEM_.h"
 #include "VqRecordMask.h"
 #include "VqmFormComponents.h"
+#include "cmod_string.h"
 #include "controls_support.h"
+#include "db_fixture.h"
 
 namespace vq {
 namespace {
@@ -199,11 +202,73 @@ TEST(RecordMask, PushPullAndChangeTests) {
     EXPECT_TRUE(ChangeInMask(back, f));
     EXPECT_TRUE(ChangeInMaskField(back, f, 8));   // TST_Ja
     EXPECT_FALSE(ChangeInMaskField(back, f, 4));  // TST_Text
+    // An index that names no column matches no control.
+    for (int index : {0, -1, 99}) {
+        EXPECT_FALSE(ChangeInMaskField(back, f, index)) << index;
+        EXPECT_FALSE(ChangeInFrameField(back, f, index)) << index;
+    }
     // An empty date reads back as 0.
     datum->SetVqmValue(0);
     PullFromFrame(back, f);
     EXPECT_EQ(back.m_dTST_Datum, 0);
     EXPECT_FALSE(back.m_bTST_Ja);
+}
+
+// A memo keeps CR LF line ends towards the database; a record holding the same text with LF or
+// CR line ends is not changed by showing it.
+TEST(RecordMask, MemoLineEndsAreNoChange) {
+    auto form = vqtest::newForm();
+    QWidget* f = form.get();
+    named<Tvqm_MEM_>(f, "vqm_MEM_TST_Memo");
+    VqmFormComponents::Attach(f)->LoadedAll();
+    for (const char* text : {"a\nb\n", "a\rb", "a\r\nb"}) {
+        vqtest::TVQRecord_Tst rec;
+        rec.m_sTST_Memo = text;
+        PushIntoMask(rec, f);
+        EXPECT_FALSE(ChangeInMask(rec, f)) << text;
+        EXPECT_FALSE(ChangeInMaskField(rec, f, 5)) << text;
+        rec.m_sTST_Memo += "x";
+        EXPECT_TRUE(ChangeInMask(rec, f)) << text;
+    }
+}
+
+// An amount field the user emptied goes into the record as the no-value mark, and the record's
+// statements write it as no value.
+class RecordMaskStatements : public ::testing::Test, public testsupport::DbFixture {
+protected:
+    void SetUp() override {
+        exec(vqtest::kTstTable);
+        login->SetUserNameCalc(ucFixNameFromHere);
+        login->SetUserNameForDbFix("mm");
+    }
+};
+
+TEST_F(RecordMaskStatements, EmptiedAmountIsWrittenAsNoValue) {
+    auto form = vqtest::newForm();
+    QWidget* f = form.get();
+    auto* betrag = named<Tvqm_EDC_>(f, "vqm_EDC_TST_Betrag");
+    named<Tvqm_EDT_>(f, "vqm_EDT_TST_Text");
+    VqmFormComponents::Attach(f)->LoadedAll();
+    vqtest::TVQRecord_Tst rec;
+    rec.m_sTST_Text = "Heizung";
+    rec.m_rTST_Betrag = 12.5;
+    PushIntoMask(rec, f);
+    betrag->SetVqmEditMode(true);
+    betrag->Editor()->clear();
+    PullFromMask(rec, f);
+    EXPECT_TRUE(IsNoValue(rec.m_rTST_Betrag));
+
+    const int id = rec.InsertIntoTable("TST_Test", *sqx, "mm", nullptr, false);
+    ASSERT_EQ(id, 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM TST_Test WHERE TST_Betrag IS NULL"), "1");
+    exec("UPDATE TST_Test SET TST_Betrag=3");
+    EXPECT_EQ(rec.UpdateTable("TST_Test", *sqx, "mm", id, {"TST_Betrag"}), id);
+    EXPECT_EQ(scalar("SELECT count(*) FROM TST_Test WHERE TST_Betrag IS NULL"), "1");
+    // A typed amount is written as the number.
+    betrag->Editor()->setText("7,25");
+    PullFromMask(rec, f);
+    EXPECT_EQ(rec.UpdateTable("TST_Test", *sqx, "mm", id, {"TST_Betrag"}), id);
+    EXPECT_EQ(scalar("SELECT TST_Betrag FROM TST_Test"), "7,25");
 }
 
 TEST(RecordMask, FrameTakesOnlyItsOwnControls) {

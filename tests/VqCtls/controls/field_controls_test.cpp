@@ -124,6 +124,72 @@ TEST(FieldControlCaption, ArrangementFollowsPositionAndSizes) {
     EXPECT_EQ(g->CaptionLabel()->text(), "");
 }
 
+// Captions and units take their colours from the palette, so that a dark or high-contrast
+// palette is kept; the text on the state colours (which come from the login file) stays
+// readable whatever the palette.
+TEST(FieldControlCaption, ColoursFollowThePalette) {
+    auto form = vqtest::newForm();
+    QPalette dark = form->palette();
+    const QColor light(0xF0, 0xF0, 0xF0), dimmed(0x90, 0x90, 0x90);
+    for (auto role : {QPalette::Window, QPalette::Base})
+        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (auto role : {QPalette::WindowText, QPalette::Text}) {
+        dark.setColor(role, light);
+        dark.setColor(QPalette::Disabled, role, dimmed);
+    }
+    form->setPalette(dark);
+    auto* f = new Tvqm_EDT_(form.get());
+    f->SetLabel_Caption("Bezeichnung");
+    f->SetEinheit_Caption("EUR");
+    for (QLabel* l : {f->CaptionLabel(), f->EinheitLabel()}) {
+        EXPECT_EQ(l->styleSheet(), "");
+        EXPECT_EQ(l->palette().color(QPalette::Active, QPalette::WindowText), light);
+    }
+    f->SetEnabled(false);
+    for (QLabel* l : {f->CaptionLabel(), f->EinheitLabel()}) {
+        EXPECT_FALSE(l->isEnabled());
+        EXPECT_EQ(l->palette().color(QPalette::Disabled, QPalette::WindowText), dimmed);
+    }
+    // Light text on the light view-mode colour would not be read: it turns black there, while a
+    // field on the default palette keeps the palette's own dark text.
+    f->UpdateStateColor();
+    EXPECT_EQ(f->Editor()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+    auto other = vqtest::newForm();
+    auto* g = new Tvqm_EDT_(other.get());
+    g->UpdateStateColor();
+    EXPECT_EQ(g->Editor()->palette().color(QPalette::Active, QPalette::Text),
+              other->palette().color(QPalette::Active, QPalette::Text));
+    EXPECT_EQ(TextColorOn(QColor(0x20, 0x20, 0x20), light), light);
+    EXPECT_EQ(TextColorOn(QColor(0x30, 0x30, 0x30), QColor(0x40, 0x40, 0x40)), QColor(Qt::white));
+}
+
+// The caption names the editors for screen readers, with or without a caption label, and an
+// output field or a field without tab stop is passed by Tab.
+TEST(FieldControlCaption, CaptionIsTheAccessibleNameAndOutputFieldsLeaveTheTabChain) {
+    auto form = vqtest::newForm();
+    auto* f = new Tvqm_EDT_(form.get());
+    f->SetLabel_Width(0);
+    f->SetLabel_Caption("Gr&öße && Maß");
+    EXPECT_EQ(f->CaptionLabel(), nullptr);
+    EXPECT_EQ(f->Editor()->accessibleName(), "Größe & Maß");
+    auto* d = new Tvqm_EDD_(form.get());
+    d->SetLabel_Caption("Stand");
+    EXPECT_EQ(d->DateEditor()->accessibleName(), "Stand");
+    EXPECT_EQ(d->TimeEditor()->accessibleName(), "Stand (Uhrzeit)");
+    const Qt::FocusPolicy own = f->Editor()->focusPolicy();
+    EXPECT_TRUE(own & Qt::TabFocus);
+    f->SetVqmAusgabeFeld(true);
+    EXPECT_EQ(f->Editor()->focusPolicy(), Qt::ClickFocus);
+    f->SetVqmAusgabeFeld(false);
+    EXPECT_EQ(f->Editor()->focusPolicy(), own);
+    // A field a form only shows leaves the tab chain too, and keeps its colours.
+    f->SetTabStop(false);
+    EXPECT_EQ(f->Editor()->focusPolicy(), Qt::ClickFocus);
+    EXPECT_FALSE(f->VqmAusgabeFeld());
+    f->SetTabStop(true);
+    EXPECT_EQ(f->Editor()->focusPolicy(), own);
+}
+
 TEST(FieldControlCaption, InitialSizesAndHeightAtTheFinishingStep) {
     auto form = vqtest::newForm();
     auto* f = new Tvqm_EDT_(form.get());
@@ -499,6 +565,37 @@ TEST(FieldControlYesNo, TextsPicturesAndLiterals) {
     EXPECT_EQ(b->CaptionLabel(), nullptr);
     EXPECT_EQ(b->BitmapForInput().size(), QSize(30, 15));
     EXPECT_EQ(c->BitmapForInput().size(), QSize(48, 24));
+}
+
+// A click in edit mode raises the form's click event of either yes/no control once; the manager
+// hears of a click on the control with its caption in the box once more than on the other.
+TEST(FieldControlYesNo, ClickRaisesTheFormsEventOnce) {
+    auto form = vqtest::newForm();
+    auto* vqm = new TVQM_(form.get());
+    int notified = 0;
+    vqm->OnVqmChangeClick = [&](QObject*, bool) { ++notified; };
+    auto count = [&](Tvqm_CHK_* c) {
+        c->resize(200, 30);
+        c->show();
+        c->SetVQM(vqm);
+        int clicks = 0;
+        c->OnClick = [&](QObject*) { ++clicks; };
+        c->SetVqmEditMode(true);
+        notified = 0;
+        QTest::mouseClick(c->CheckBox(), Qt::LeftButton);
+        EXPECT_TRUE(c->VqmValue());
+        EXPECT_EQ(clicks, 1);
+        const int heard = notified;
+        // In view mode the click reaches the form's event no more.
+        c->SetVqmEditMode(false);
+        QTest::mouseClick(c->CheckBox(), Qt::LeftButton);
+        EXPECT_EQ(clicks, 1);
+        return heard;
+    };
+    form->show();
+    const int chk = count(new Tvqm_CHK_(form.get()));
+    const int chb = count(new Tvqm_CHB_(form.get()));
+    EXPECT_EQ(chb, chk + 1);
 }
 
 // Typing into the nullable editors: empty, valid and invalid input.

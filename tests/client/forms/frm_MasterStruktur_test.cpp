@@ -195,6 +195,10 @@ protected:
 };
 
 TEST_F(MasterStrukturTest, ShowsTheTreeAndTheSelectedRuleWithItsRules) {
+    // One rule below 1.1.1.2 without a change date.
+    Exec(
+        "UPDATE MSR_MasterRegeln SET MSR_Standkorr=NULL WHERE MSR_Ebene=5 AND "
+        "MSR_MST_IX_Parent=2 AND MSR_MST_IX=6");
     EXPECT_EQ(Form().GetNameOfForm(), "frmMasterStruktur");
     // No tree-state file yet: nothing is marked or expanded.
     EXPECT_FALSE(tree()->currentIndex().isValid());
@@ -229,6 +233,10 @@ TEST_F(MasterStrukturTest, ShowsTheTreeAndTheSelectedRuleWithItsRules) {
     }
     EXPECT_EQ(nr, "5 6 7 8 9 ");
     EXPECT_EQ(sichtbar, "x--xx");
+    // "Stand" shows the change date, and nothing for the rule without one.
+    const QAbstractItemModel* grid = ui().cxGrid1->model();
+    EXPECT_FALSE(grid->index(0, 3).data().toString().isEmpty());
+    EXPECT_EQ(grid->index(1, 3).data().toString().toStdString(), "");
     EXPECT_EQ(Form().dxMemData2()->recordCount(), 3);
     EXPECT_EQ(ui().cxGrid1->model()->headerData(1, Qt::Horizontal).toString().toStdString(),
               "sichtbar?");

@@ -461,6 +461,10 @@ TEST_F(StandardTexteTest, ATooLongTextFromOlderDataIsShownWholeButMakesNoRule) {
 TEST_F(StandardTexteTest, TabGoesThroughTheControlsThatTakeInput) {
     Zeige("1");
     auto* ui = form->ui();
+    // The button bar stands at the top of its group, level with the first field.
+    QWidget* gruppe = ui->GroupBox3;
+    EXPECT_EQ(ui->vqm_PAB_1->BtnAendern()->mapTo(gruppe, QPoint(0, 0)).y(),
+              ui->vqm_EDT_1->mapTo(gruppe, QPoint(0, 0)).y());
     Grid()->setFocus();
     std::vector<QWidget*> reihe;
     for (int i = 0; i < 6; ++i) {

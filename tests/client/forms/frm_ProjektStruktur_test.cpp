@@ -189,6 +189,7 @@ TEST_F(ProjektStrukturTest, OpensWithTheProjectRowsAndTheirPictures) {
 
     // Selecting an element: its code level by level with the standard texts.
     Click("1.2.3");
+    EXPECT_EQ(ui->Label1->text().toStdString(), "Ausgewählt");
     EXPECT_EQ(ui->LabelCode->text().toStdString(), "1.2.3");
     EXPECT_EQ(ui->vqm_EDT_MSE_Code1->VqmText().toStdString(), "1.2.3");
     vq::Tvqm_EDT_* posten[] = {ui->vqm_EDT_Posten1, ui->vqm_EDT_Posten2, ui->vqm_EDT_Posten3,

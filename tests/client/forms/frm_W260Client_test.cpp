@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -24,7 +26,9 @@
 #include "RpcServerWait.h"
 #include "TVQM_.h"
 #include "Tvqm_EDC_.h"
+#include "Tvqm_EDT_.h"
 #include "client_fixture.h"
+#include "cmod_Ini.h"
 #include "cmod_fil.h"
 #include "cprg_VQ_Rpc_Client.h"
 #include "cprg_VQ_SQX.h"
@@ -34,11 +38,14 @@
 #include "frm_ProjektStruktur.h"
 #include "frm_W260Client.h"
 #include "pas_ParamRpc.h"
+#include "mdl_W260Tree.h"
+#include "mem_table.h"
 #include "pas_W260Forms.h"
 #include "pas_W260_Filter.h"
 #include "recorders.h"
 #include "system_info.h"
 #include "test_values.h"
+#include "ui_frm_MasterStruktur.h"
 #include "ui_frm_Optionen.h"
 #include "ui_frm_ProjektStruktur.h"
 
@@ -548,9 +555,166 @@ TEST_F(MainWindowTest, OptionsFormKeepsTheChosenColours) {
     EXPECT_EQ(dat->m_cAktiv, 0x112233);
     EXPECT_EQ(Inp("FRMQELOPTIONEN", "MENUFARBE"), std::to_string(0x112233));
 
-    // The contact links go to the desktop's opener.
-    emit ui->LinkLabel2->linkActivated("mailto:anregungen@w260.example.org");
-    EXPECT_EQ(opener.opened, std::vector<std::string>{"mailto:anregungen@w260.example.org"});
+    // Without contact links in the login file, the links and the output fields stay empty and
+    // Tab passes them by.
+    for (QLabel* link : {ui->LinkLabel1, ui->LinkLabel2, ui->LinkLabel3}) {
+        EXPECT_EQ(link->text(), "");
+        EXPECT_EQ(link->focusPolicy(), Qt::NoFocus);
+    }
+    for (vq::Tvqm_EDT_* feld : {ui->vqm_EDT_Kontakt, ui->vqm_EDT_Anregungen}) {
+        EXPECT_EQ(feld->VqmText(), "");
+        EXPECT_TRUE(feld->VqmAusgabeFeld());
+        EXPECT_EQ(feld->Editor()->focusPolicy(), Qt::ClickFocus);
+    }
+    EXPECT_EQ(ui->vqm_EDT_Kontakt->CaptionLabel()->text(), "Kontakt && Download : ");
+    EXPECT_EQ(ui->vqm_EDT_Kontakt->Editor()->accessibleName(), "Kontakt & Download");
+}
+
+// The widgets Tab reaches from start on, once round the window (start first).
+std::vector<QWidget*> TabRound(QWidget* start) {
+    start->setFocus();
+    std::vector<QWidget*> out{QApplication::focusWidget()};
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        if (w == out.front()) break;
+        out.push_back(w);
+    }
+    return out;
+}
+
+// What a screen reader says of a focused widget: its accessible name, or that of its focused
+// part (the current tab of a tab bar).
+std::string SpokenName(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    if (!a) return {};
+    QString name = a->text(QAccessible::Name);
+    if (name.isEmpty() && a->focusChild()) name = a->focusChild()->text(QAccessible::Name);
+    return name.trimmed().toStdString();
+}
+
+// The name a form gives a tab stop: its own, its field control's for an editor, its page
+// control's for a tab bar.
+std::string StopName(QWidget* w) {
+    QWidget* p = w->parentWidget();
+    if (auto* field = qobject_cast<vq::TCustomVqm*>(p); field && field->EditControl() == w)
+        return field->objectName().toStdString();
+    if (qobject_cast<QTabBar*>(w) && qobject_cast<QTabWidget*>(p))
+        return p->objectName().toStdString();
+    return w->objectName().toStdString();
+}
+
+// Walks the window with Tab from the form's first stop: the form's stops come in the order
+// given (of those the user can reach now), and every stop of the window has a name.
+void ExpectTabOrder(QWidget* form, QWidget* start, const std::vector<std::string>& order) {
+    std::vector<std::string> expected;
+    for (const std::string& name : order) {
+        auto* w = form->findChild<QWidget*>(QString::fromStdString(name));
+        ASSERT_NE(w, nullptr) << name;
+        if (w->isVisibleTo(form) && w->isEnabled()) expected.push_back(name);
+    }
+    std::vector<std::string> walked;
+    for (QWidget* w : TabRound(start)) {
+        EXPECT_NE(SpokenName(w), "") << StopName(w) << " has no accessible name";
+        if (form->isAncestorOf(w)) walked.push_back(StopName(w));
+    }
+    EXPECT_EQ(walked, expected);
+}
+
+// Keyboard and screen reader on the two structure forms in the main window: Tab goes through
+// the tree, the search, the grid and the buttons, past every output field, and every stop is
+// named.
+TEST_F(MainWindowTest, TabWalksTheStructureFormsAsAPlannerWorks) {
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto masters = window->findChildren<vq::TfrmMasterStruktur*>();
+    ASSERT_EQ(masters.size(), 1);
+    Ui::frmMasterStruktur* m = masters.front()->ui();
+    const QModelIndex rule = masters.front()->TreeModel()->IndexOfCode("1.1");
+    ASSERT_TRUE(rule.isValid());
+    m->VTree1->setCurrentIndex(rule);
+    m->vqm_PageControl4->setCurrentIndex(2);  // "Regeln bearbeiten"
+    m->vqm_EDT_SuchBegriff->Editor()->setText("Rechen");
+    ASSERT_GT(masters.front()->dxMemData1()->recordCount(), 1);
+    // Every field control is named by its caption, also where no caption label is shown.
+    for (vq::TCustomVqm* c : masters.front()->findChildren<vq::TCustomVqm*>()) {
+        if (!c->objectName().startsWith("vqm_EDT_")) continue;
+        EXPECT_NE(c->EditControl()->accessibleName(), "") << c->objectName().toStdString();
+    }
+    QAccessibleInterface* ebenen = QAccessible::queryAccessibleInterface(m->cxCheckComboBox1);
+    ASSERT_NE(ebenen, nullptr);
+    EXPECT_EQ(ebenen->text(QAccessible::Name).toStdString(), "Suche in den Ebenen");
+    EXPECT_EQ(ebenen->text(QAccessible::Value).toStdString(), "Alle Ebenen");
+    ExpectTabOrder(masters.front(), m->VTree1,
+                   {"VTree1",
+                    "vqm_EDT_SuchBegriff",
+                    "cxCheckComboBox1",
+                    "btnSucheStarten",
+                    "btnWeitersuchen",
+                    "vqm_PageControl4",
+                    "cxGrid1",
+                    "btnNeu",
+                    "btnLoeschen",
+                    "btnHoch",
+                    "btnRunter",
+                    "btnDruckRegeln",
+                    "btnAktualisieren",
+                    "btnPDF",
+                    "btnLogger",
+                    "btx1",
+                    "btx2",
+                    "btx3",
+                    "btx4",
+                    "btx5",
+                    "btnExpand",
+                    "btnCollapse",
+                    "btnAusgabeXls"});
+
+    ClickTab(1);
+    auto projekte = window->findChildren<vq::TfrmProjektStruktur*>();
+    ASSERT_EQ(projekte.size(), 1);
+    vq::TfrmProjektStruktur* projekt = projekte.front();
+    Ui::frmProjektStruktur* p = projekt->ui();
+    const QModelIndex element = projekt->ViewIndexOfCode("1.2.4");  // in the project
+    ASSERT_TRUE(element.isValid());
+    p->VTree1->setCurrentIndex(element);
+    ExpectTabOrder(
+        projekt, p->VTree1,
+        {"VTree1", "btnAktivieren", "vqm_EDC_1", "btnAendern", "btnspeichern", "btnRueck",
+         "btnCxExit4", "Button5", "Button6", "btnKurzform", "btnAusgabeXls"});
+    // While an amount is edited, its buttons take the turn of the tree's.
+    QTest::mouseClick(p->btnAendern, Qt::LeftButton);
+    ExpectTabOrder(projekt, p->vqm_EDC_1->Editor(),
+                   {"vqm_EDC_1", "btnspeichern", "btnRueck", "btnCxExit4"});
+}
+
+TEST_F(MainWindowTest, OptionsFormShowsTheInstallationsContactLinks) {
+    {
+        vq::TCryIniFile ini(f.uli, vq::cymBlowfish, 1);
+        ini.WriteString("KONTAKT", "KONTAKTTEXT", "Bauamt <Download>");
+        ini.WriteString("KONTAKT", "KONTAKTZIEL", "https://bauamt.invalid/w260?a=1&b=2");
+        ini.WriteString("KONTAKT", "ANREGUNGENZIEL", "mailto:planung@bauamt.invalid");
+        ini.WriteString("KONTAKT", "SUPPORTTEXT", "Hausruf 42");
+    }
+    Open();
+    // The installation's settings are those of the login file beside the program.
+    dat->UserLogin1->SetProgramPath(f.tmp.path() + "W260Client");
+    ClickTab(2);
+    ASSERT_EQ(OptionForms().size(), 1);
+    Ui::frmOptionen* ui = OptionForms().front()->ui();
+    // A text with its target, a target alone (shown as its own text), a text alone (no link).
+    EXPECT_EQ(ui->LinkLabel1->accessibleName(), "Bauamt <Download>");
+    EXPECT_EQ(ui->LinkLabel2->accessibleName(), "mailto:planung@bauamt.invalid");
+    EXPECT_EQ(ui->LinkLabel3->text(), "Hausruf 42");
+    EXPECT_EQ(ui->LinkLabel3->focusPolicy(), Qt::NoFocus);
+    // A click on a link hands its target to the desktop's opener.
+    for (QLabel* link : {ui->LinkLabel1, ui->LinkLabel2}) {
+        EXPECT_EQ(link->focusPolicy(), Qt::StrongFocus);
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, link->height() / 2));
+    }
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://bauamt.invalid/w260?a=1&b=2",
+                                                       "mailto:planung@bauamt.invalid"}));
 }
 
 }  // namespace

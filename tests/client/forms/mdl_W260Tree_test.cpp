@@ -7,6 +7,8 @@
 #include <QAbstractItemModelTester>
 #include <QColor>
 #include <QPersistentModelIndex>
+#include <QSortFilterProxyModel>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -105,6 +107,23 @@ TEST_F(TreeModelTest, RowsFollowTheTreesNavigationOnTheDemoCatalogue) {
     model.NodeChanged(model.NodeOf(i));
     EXPECT_EQ(i.data(Qt::DecorationRole).toInt(), 20);
     EXPECT_EQ(model.IndexOfCode("1").data(Qt::DecorationRole).toInt(), 0);
+
+    // A change of every node reaches every row: a proxy that hides the rows by their decoration
+    // judges the nodes below the top level anew, too.
+    class OhneMarke : public QSortFilterProxyModel {
+    protected:
+        bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+            return sourceModel()->index(row, 0, parent).data(Qt::DecorationRole).toInt() != 1;
+        }
+    } proxy;
+    proxy.setSourceModel(&model);
+    const QModelIndex unter = proxy.mapFromSource(model.IndexOfCode("1.2"));
+    ASSERT_GT(proxy.rowCount(unter), 0);
+    model.SetDecoration([](const vq::TNodeInfo& n) {
+        return QVariant(std::count(n.Code().begin(), n.Code().end(), '.') == 2 ? 1 : 0);
+    });
+    EXPECT_EQ(proxy.rowCount(unter), 0);
+    EXPECT_GT(proxy.rowCount(proxy.mapFromSource(model.IndexOfCode("1"))), 0);
 }
 
 TEST_F(TreeModelTest, GappedAndOrphanedRulesAndAResetThatForgetsTheOldTree) {
