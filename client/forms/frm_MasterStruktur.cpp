@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -210,6 +212,17 @@ TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
             [this](const QModelIndex& current) { VTree1Change(current); });
 
     m_pBreite = new TSplitterBreite(m_ui->Splitter1);
+    m_pKeineRegeln = new QLabel(QStringLiteral("Ein Anlagen-Element (Ebene 5) hat keine "
+                                               "untergeordneten Elemente."),
+                                m_ui->grpRegeln);
+    m_pKeineRegeln->setObjectName(QStringLiteral("lblKeineRegeln"));
+    m_pKeineRegeln->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pKeineRegeln->setWordWrap(true);
+    m_pKeineRegeln->hide();
+    auto* regelRaster = static_cast<QGridLayout*>(m_ui->grpRegeln->layout());
+    regelRaster->addWidget(m_pKeineRegeln, 0, 0);
+    // The grid, or the line in its place, takes the width; the buttons keep theirs.
+    regelRaster->setColumnStretch(0, 1);
     // The rule grids.
     m_pMemData1->SetName("dxMemData1");
     m_pMemData2->SetName("dxMemData2");
@@ -709,13 +722,16 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
     TW260* tree = Baum();
     if (!oNode || !oNode->m_oMSR || !tree) return;
     const TVQRecord_TABLE_MSR_MasterRegeln& regel = *oNode->m_oMSR;
-    if (regel.MSR_Ebene() >= kMaxEbene) {
-        m_ui->grpUnter->hide();
-        m_ui->grpRegeln->hide();
-        return;
-    }
-    m_ui->grpUnter->show();
-    m_ui->grpRegeln->show();
+    // A plant element has no rules below it: its grids and the rule edits rest, while the
+    // buttons that do not depend on the selection (reports, reload, log) stay at hand.
+    const bool regeln = regel.MSR_Ebene() < kMaxEbene;
+    m_ui->grpUnter->setVisible(regeln);
+    m_ui->cxGrid1->setVisible(regeln);
+    m_pKeineRegeln->setVisible(!regeln);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ui->btnNeu, m_ui->btnLoeschen,
+                                                      m_ui->btnHoch, m_ui->btnRunter})
+        w->setVisible(regeln);
+    if (!regeln) return;
     m_bStartup = true;
     TCxTabModel* source1 = m_pCxTabVq1->DataSource();
     TCxTabModel* source2 = m_pCxTabVq2->DataSource();

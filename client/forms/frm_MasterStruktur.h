@@ -6,6 +6,7 @@
 #include "frb_W260.h"
 #include "pas_W260_Aenderung.h"
 
+class QLabel;
 class QModelIndex;
 
 namespace Ui {
@@ -119,6 +120,8 @@ private:
 
     std::unique_ptr<Ui::frmMasterStruktur> m_ui;
     class TSplitterBreite* m_pBreite = nullptr;
+    // Says in the rule grid's place that a plant element has no rules below it.
+    QLabel* m_pKeineRegeln = nullptr;
     TW260TreeModel* m_pTreeModel = nullptr;
     std::unique_ptr<report::MemTable> m_pMemData1;
     std::unique_ptr<report::MemTable> m_pMemData2;

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -243,12 +244,25 @@ TEST_F(MasterStrukturTest, ShowsTheTreeAndTheSelectedRuleWithItsRules) {
     EXPECT_FALSE(ui().btnHoch->isEnabled());
     EXPECT_TRUE(ui().btnRunter->isEnabled());
 
-    // A level-5 rule has no rules below it: both grids are hidden.
+    // A level-5 rule has no rules below it: both grids and the rule edits are hidden, a line
+    // says why, and the reports, the reload and the log stay at hand.
     Select("1.1.1.2.5");
-    EXPECT_TRUE(ui().grpRegeln->isHidden());
+    EXPECT_TRUE(ui().cxGrid1->isHidden());
     EXPECT_TRUE(ui().grpUnter->isHidden());
+    for (QWidget* w : std::initializer_list<QWidget*>{ui().btnNeu, ui().btnLoeschen,
+                                                      ui().btnHoch, ui().btnRunter})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    auto* hinweis = Form().findChild<QLabel*>("lblKeineRegeln");
+    ASSERT_NE(hinweis, nullptr);
+    EXPECT_TRUE(hinweis->isVisible());
+    Picture(Form(), "W260Client-masterstruktur-element.png");
+    for (QPushButton* b : {ui().btnAktualisieren, ui().btnPDF, ui().btnLogger, ui().btnDruckRegeln})
+        EXPECT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
     Select("1");
-    EXPECT_FALSE(ui().grpRegeln->isHidden());
+    EXPECT_FALSE(ui().cxGrid1->isHidden());
+    EXPECT_FALSE(ui().grpUnter->isHidden());
+    EXPECT_FALSE(ui().btnNeu->isHidden());
+    EXPECT_FALSE(hinweis->isVisible());
     EXPECT_TRUE(boxes.lines.empty());
 }
 
