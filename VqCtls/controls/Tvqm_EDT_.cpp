@@ -18,9 +18,35 @@ QLineEdit* Tvqm_EDT_::Editor() const {
     return qobject_cast<QLineEdit*>(m_Edit);
 }
 
+QString EinzeilenText(const QString& sText) {
+    QString out;
+    out.reserve(sText.size());
+    for (qsizetype i = 0; i < sText.size(); ++i) {
+        const QChar c = sText[i];
+        if (c == '\r' && i + 1 < sText.size() && sText[i + 1] == '\n') continue;
+        if (c == '\r' || c == '\n' || c == '\t' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            out += ' ';
+        } else if (c.category() != QChar::Other_Control) {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void Tvqm_EDT_::CreateEditors() {
     auto* e = new QLineEdit(this);
     connect(e, &QLineEdit::textChanged, this, [this, e] { EditorChange(e); });
+    // What the planner types or pastes into one line stays one line: line breaks and tabs (from
+    // a pasted table, say) become blanks, other control characters go. They would otherwise end
+    // up in grids, the action log and reports, and a NUL would end the text in the database.
+    connect(e, &QLineEdit::textEdited, this, [e](const QString& text) {
+        const QString clean = EinzeilenText(text);
+        if (clean == text) return;
+        const int pos = static_cast<int>(EinzeilenText(text.left(e->cursorPosition())).size());
+        e->setText(clean);
+        e->setCursorPosition(pos);
+    });
     WatchClicks(e);
     m_Edit = e;
     m_bFirstTime = true;

@@ -9,6 +9,10 @@ namespace vq {
 // Text field, the control the work forms use most. Its value is the editor text; the first
 // text written after creation is the original value. Modified: the text differs from the
 // original. SQL value: the text literal. A mandatory field needs a text that is not blank.
+// The text as one line: line breaks (CR LF counted once) and tabs become blanks, other control
+// characters are left out.
+QString EinzeilenText(const QString& sText);
+
 class Tvqm_EDT_ : public TVqm {
     Q_OBJECT
 public:

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -271,6 +273,27 @@ TEST(FieldControlConversions, TextAsBooleanIntegerAndFloat) {
 
 // The modified test of each control type: after its first value, after a change by the user
 // and after the change is undone.
+// A text field is one line: what is pasted into it from elsewhere (a table with tabs and line
+// breaks, a control character) reaches neither the field's value nor the database.
+TEST(FieldControlText, PastedLineBreaksTabsAndControlCharactersDoNotStay) {
+    auto form = vqtest::newForm();
+    auto* c = new Tvqm_EDT_(form.get());
+    c->SetVqmText("");
+    c->SetVqmEditMode(true);
+    form->show();
+    QLineEdit* e = c->Editor();
+    e->setFocus();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("Pumpe\r\nGebläse\tRührwerk") +
+                                          QChar(0) + QChar(0x1b) + "X");
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(c->VqmText().toStdString(), "Pumpe Gebläse RührwerkX");
+    EXPECT_EQ(e->cursorPosition(), e->text().size());
+    EXPECT_EQ(EinzeilenText(QString::fromUtf8("a\nb\u2028c")).toStdString(), "a b c");
+    // What the program itself writes into the field stays as it is.
+    c->SetVqmText("Zeile");
+    EXPECT_EQ(c->VqmText().toStdString(), "Zeile");
+}
+
 TEST(FieldControlModified, PerControlType) {
     auto form = vqtest::newForm();
     struct Case {
