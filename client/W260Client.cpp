@@ -18,7 +18,6 @@
 #include <iostream>
 
 #include "MessageBoxNotifier.h"
-#include "QtDeutsch.h"
 #include "RpcReportMenu.h"
 #include "RpcServerWait.h"
 #include "TComponent.h"
@@ -33,6 +32,7 @@
 #include "message_pump.h"
 #include "notifier.h"
 #include "pas_W260Forms.h"
+#include "qt_german.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    vq::InstallQtDeutsch(app);
+    report::installGermanQtTexts(app);
     const QString name = QGuiApplication::platformName();
     const bool headless = name == "offscreen" || name == "minimal";
     vq::MessageBoxNotifier boxes;

@@ -1,4 +1,5 @@
 #include "gui_environment.h"
+#include "qt_german.h"
 
 #include <QApplication>
 #include <QDir>
@@ -145,7 +146,7 @@ std::string EnsurePaintingApplication() {
                 argv[2] = platform;
                 argc = 3;
             }
-            new QApplication(argc, argv);
+            installGermanQtTexts(*new QApplication(argc, argv));
         } else {
             argc = 3;
             g_headless = true;

@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "AppLogLine.h"
-#include "QtDeutsch.h"
 #include "client_fixture.h"
+#include "qt_german.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class MessageBoxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         clienttest::EnsureApplication();
-        ASSERT_TRUE(vq::InstallQtDeutsch(*qApp)) << "qt6-translations-l10n (scripts/setup.sh)";
+        ASSERT_TRUE(report::installGermanQtTexts(*qApp)) << "qt6-translations-l10n (scripts/setup.sh)";
     }
     vq::MessageBoxNotifier boxes;
 };

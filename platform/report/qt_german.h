@@ -2,11 +2,11 @@
 
 class QCoreApplication;
 
-namespace vq {
+namespace report {
 
-// Loads Qt's own German texts (standard buttons "Ja"/"Nein"/"Abbrechen", the colour, file and
+// Loads Qt's own German texts once (standard buttons "Ja"/"Nein"/"Abbrechen", the colour, file and
 // print dialogs) from the Qt installation's translations, so that a German program shows no
 // English words of the toolkit. False when they are not installed (the texts stay English).
-bool InstallQtDeutsch(QCoreApplication& app);
+bool installGermanQtTexts(QCoreApplication& app);
 
-}  // namespace vq
+}  // namespace report
