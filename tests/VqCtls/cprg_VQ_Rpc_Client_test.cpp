@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 #include "TIniFile.h"
 #include "cmod_Ini.h"
@@ -254,9 +253,8 @@ TEST_F(RpcClientTest, OneRequestAtATimeAndCancel) {
         client.PopupItemClick(5);
         EXPECT_EQ(client.ParamRpc()->Pr_Methode()->Rm_ReportName(), "QEB91");
         // Cancelled once the server is running (it notes its start).
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (Starts(starts).empty() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(testsupport::waitFor([&] { return !Starts(starts).empty(); },
+                                         std::chrono::seconds(60)));
         os::endProcess(pid);
         return TServerEnde::Abgebrochen;
     });

@@ -6,13 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "cmod_date.h"
 #include "mariadb_fixture.h"
 #include "sqlite_connection.h"
+#include "test_values.h"
 
 namespace vq {
 namespace {
@@ -434,16 +433,15 @@ TEST_F(MySqlDatabaseTest, DestroyClosesTheConnection) {
     sqldrv::MariaDbConnection other(database->settings());
     ASSERT_EQ(other.open(), "");
     // The server drops the connection a moment later; it is asked until it has, for a while.
-    std::string count = "1";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (count != "0" && std::chrono::steady_clock::now() < deadline) {
+    std::string count, error;
+    EXPECT_TRUE(testsupport::waitFor([&] {
         sqldrv::ResultSet rs;
-        ASSERT_EQ(
-            other.query("SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID=" + id, rs),
-            "");
+        error = other.query(
+            "SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID=" + id, rs);
         count = rs.value(0).asText();
-        if (count != "0") std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+        return !error.empty() || count == "0";
+    }));
+    EXPECT_EQ(error, "");
     EXPECT_EQ(count, "0");
 }
 

@@ -30,8 +30,9 @@ int main(int argc, char** argv) {
         std::ofstream log(starts, std::ios::app);
         log << getpid() << "\n";
     }
+    // Waits for the signal that ends it.
     if (mode == "hang")
-        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (;;) pause();
     if (mode == "sleep") {
         const char* ms = std::getenv("FAKE_REPO_SLEEP_MS");
         std::this_thread::sleep_for(std::chrono::milliseconds(ms ? std::atoi(ms) : 1000));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "DateTime.h"
 
@@ -22,6 +25,19 @@ inline bool endsWith(const std::string& s, const std::string& tail) {
 
 inline bool contains(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
+}
+
+// Waits until the condition holds, asking it again every few milliseconds, for at most the
+// limit; true when it held. The Qt-free tests' QTest::qWaitFor: a test waits on what it expects,
+// never a fixed time, so that a loaded machine only makes it slower.
+inline bool waitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 // Sets an environment variable for the life of the object (nullptr: removes it), then restores
