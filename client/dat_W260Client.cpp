@@ -92,11 +92,15 @@ std::string TempOrdnerPruefen(TUserLogin& login) {
            "erstellt werden. Bitte fragen Sie Ihren System-Administrator.";
 }
 
+// The database is a file (the file-database types).
+bool IstDateiDatenbank(int iTyp) {
+    return iTyp == kDbAdoMdb || iTyp == kDbSqlite;
+}
+
 // A database file the user cannot write (nor its folder, where the engine keeps its journal):
 // the planner may look, but no change would be stored, which is said at once.
 std::string SchreibschutzPruefen(TSQX& sqx) {
-    const int iTyp = DbTypeCode(sqx.DbType());
-    if (iTyp != kDbAdoMdb && iTyp != kDbSqlite) return {};
+    if (!IstDateiDatenbank(DbTypeCode(sqx.DbType()))) return {};
     const std::string file = sqx.DbDatabaseFile();
     std::string dir = FilePathOf(file);
     if (dir.empty()) dir = ".";
@@ -322,7 +326,7 @@ void FillGridRows(report::MemTable& oMemData, TCxTabModel& oModel, int iAnzahl,
 std::string DatenbankBezeichnung(TSQX* oSQX) {
     if (!oSQX) return {};
     const int iTyp = DbTypeCode(oSQX->DbType());
-    if (iTyp == kDbAdoMdb || iTyp == kDbSqlite || iTyp == 0) return oSQX->DbDatabaseFile();
+    if (IstDateiDatenbank(iTyp) || iTyp == 0) return oSQX->DbDatabaseFile();
     const std::string sServer = oSQX->DbServer();
     return oSQX->DbDatabase() + (sServer.empty() ? "" : " auf " + sServer);
 }

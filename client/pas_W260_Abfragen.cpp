@@ -32,17 +32,25 @@ const TVQRecord_TABLE_MST_MasterTexte& StandardTextAt(const TVQList_TABLE_MST_Ma
     return static_cast<const TVQRecord_TABLE_MST_MasterTexte&>(*oListe.RecordByIndex(i + 1));
 }
 
-std::string NeueStandardTextNummer(TSQX& oSQX, int iStrukt, int iEbene, int& iNummer) {
+std::string NaechsteNummer(TSQX& oSQX, const std::string& sTable, const std::string& sVar,
+                           const std::string& sWhere, int& iNummer) {
     iNummer = 0;
     int iMax = 0;
-    const std::string error =
-        LeseZeilen(oSQX,
-                   "SELECT MAX(MST_Code) AS maxy FROM MST_MasterTexte WHERE (MST_Nr_Struktur=" +
-                       oSQX.vI(iStrukt) + ") AND (MST_Ebene=" + oSQX.vI(iEbene) + ")",
-                   // A level without texts reads as NULL, that is 0.
-                   [&] { iMax = oSQX.gI("maxy"); });
+    const std::string error = LeseZeilen(
+        oSQX,
+        "SELECT MAX(" + sVar + ") AS maxy FROM " + sTable +
+            (sWhere.empty() ? std::string() : " WHERE " + sWhere),
+        // No row to take it from reads as NULL, that is 0.
+        [&] { iMax = oSQX.gI("maxy"); });
     if (error.empty()) iNummer = iMax + 1;
     return error;
+}
+
+std::string NeueStandardTextNummer(TSQX& oSQX, int iStrukt, int iEbene, int& iNummer) {
+    return NaechsteNummer(oSQX, "MST_MasterTexte", "MST_Code",
+                          "(MST_Nr_Struktur=" + oSQX.vI(iStrukt) + ") AND (MST_Ebene=" +
+                              oSQX.vI(iEbene) + ")",
+                          iNummer);
 }
 
 std::string ZaehleRegelnZuText(TSQX& oSQX, int iMstId, int& iAnzahl) {

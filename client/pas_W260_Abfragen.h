@@ -28,6 +28,10 @@ std::string LeseAlleStandardTexte(TSQX& oSQX, TVQList_TABLE_MST_MasterTexte& out
 // Record i (from 0) of such a list.
 const TVQRecord_TABLE_MST_MasterTexte& StandardTextAt(const TVQList_TABLE_MST_MasterTexte& oListe,
                                                       int i);
+// The next number of a column: the largest value stored (in the rows sWhere chooses, a
+// condition without "WHERE"; empty for all) + 1, and 1 where there is none.
+std::string NaechsteNummer(TSQX& oSQX, const std::string& sTable, const std::string& sVar,
+                           const std::string& sWhere, int& iNummer);
 // The code a new standard text of that structure and level would get now: the largest stored
 // one + 1 (1 for a level without texts).
 std::string NeueStandardTextNummer(TSQX& oSQX, int iStrukt, int iEbene, int& iNummer);

@@ -9,6 +9,7 @@
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
+#include "dab_W260_MSR.h"
 #include "pas_W260_Abfragen.h"
 #include "pas_W260_Psr.h"
 
@@ -47,20 +48,12 @@ public:
     // Reads the rows of a query: fRow is called on each current row. A query or a row that
     // cannot be read fails the change.
     bool Lesen(const std::string& sql, const std::function<void()>& fRow) {
-        const std::string error = LeseZeilen(m_SQX, sql, fRow);
-        return error.empty() || Fehler(error);
+        return Ok(LeseZeilen(m_SQX, sql, fRow));
     }
 
-    // The largest stored value of a column plus 1 (1 for an empty table).
-    bool NaechsteNummer(const std::string& sTable, const std::string& sVar,
-                        const std::string& sWhere, int& iNummer) {
-        iNummer = 0;
-        int iMax = 0;
-        if (!Lesen("SELECT MAX(" + sVar + ") AS maxy FROM " + sTable + sWhere,
-                   [&] { iMax = m_SQX.gI("maxy"); }))
-            return false;
-        iNummer = iMax + 1;
-        return true;
+    // The next number of a column, read in the transaction (NaechsteNummer).
+    bool Nummer(const std::string& sTable, const std::string& sVar, int& iNummer) {
+        return Ok(NaechsteNummer(m_SQX, sTable, sVar, "", iNummer));
     }
 
     // Runs a write that must find exactly iZeilen rows (where the engine tells): another
@@ -82,8 +75,7 @@ public:
 
     bool Protokoll(const std::string& sAktion, const std::string& sTabelle, int iRecord,
                    const std::string& sWertAlt, const std::string& sWertNeu) {
-        const std::string error = TSYL(&m_SQX).Write(sAktion, sTabelle, iRecord, sWertAlt, sWertNeu);
-        return error.empty() || Fehler(error);
+        return Ok(TSYL(&m_SQX).Write(sAktion, sTabelle, iRecord, sWertAlt, sWertNeu));
     }
 
     TAenderungsErgebnis Abschliessen(int iId = 0) {
@@ -110,6 +102,8 @@ public:
     bool Fehler(const std::string& sError) {
         return Beenden(TAenderungsErgebnis::Art::Fehler, sError);
     }
+    // True for an empty error text; else the change fails with it.
+    bool Ok(const std::string& sError) { return sError.empty() || Fehler(sError); }
 
     // Why the change was not made.
     const TAenderungsErgebnis& Ergebnis() const { return m_Ergebnis; }
@@ -187,6 +181,18 @@ bool MeldeAenderung(const TAenderungsErgebnis& oErgebnis) {
     }
 }
 
+TRegelStand RegelStandAus(const TVQRecord_TABLE_MSR_MasterRegeln& oRegel) {
+    TRegelStand r;
+    r.iId = oRegel.MSR_ID();
+    r.iStruktur = oRegel.MSR_Nr_Struktur();
+    r.iEbene = oRegel.MSR_Ebene();
+    r.iCode = oRegel.MSR_MST_IX();
+    r.iParent = oRegel.MSR_MST_IX_Parent();
+    r.iLfd = oRegel.MSR_Lfd();
+    r.sText = oRegel.MSR_Text();
+    return r;
+}
+
 // --- master rules -----------------------------------------------------------------------------
 
 TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int iMstId, int iCode,
@@ -236,7 +242,7 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
     while (lfds.count(iLfd)) ++iLfd;
 
     int iId = 0;
-    if (!v.NaechsteNummer("MSR_MasterRegeln", "MSR_ID", "", iId)) return v.Ergebnis();
+    if (!v.Nummer("MSR_MasterRegeln", "MSR_ID", iId)) return v.Ergebnis();
     // The conditions are checked again by the insert itself, so that a server engine whose
     // reads above see an older state cannot let a second rule into the same place.
     const std::string sql =
@@ -360,7 +366,7 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
     Vorgang v(oSQX);
     if (!v.Beginnen()) return v.Ergebnis();
     int iId = 0;
-    if (!v.NaechsteNummer("FLT_Filter", "FLT_ID", "", iId)) return v.Ergebnis();
+    if (!v.Nummer("FLT_Filter", "FLT_ID", iId)) return v.Ergebnis();
     const std::string sql =
         std::string("INSERT INTO FLT_Filter ") + "(FLT_ID" + ",FLT_Ebene" + ",FLT_Code" +
         ",FLT_ErgebnisEbene" + ",FLT_ErgebnisCode" + ",FLT_FilterEbene" + ",FLT_FilterCode" +
@@ -399,11 +405,9 @@ TAenderungsErgebnis StandardTextEinfuegen(TSQX& oSQX, int iStrukt, int iEbene,
                                           const std::string& sText) {
     Vorgang v(oSQX);
     if (!v.Beginnen()) return v.Ergebnis();
-    const std::string ebene =
-        "(MST_Nr_Struktur=" + oSQX.vI(iStrukt) + ") AND (MST_Ebene=" + oSQX.vI(iEbene) + ")";
     int iCode = 0, iId = 0;
-    if (!v.NaechsteNummer("MST_MasterTexte", "MST_Code", " WHERE " + ebene, iCode) ||
-        !v.NaechsteNummer("MST_MasterTexte", "MST_ID", "", iId))
+    if (!v.Ok(NeueStandardTextNummer(oSQX, iStrukt, iEbene, iCode)) ||
+        !v.Nummer("MST_MasterTexte", "MST_ID", iId))
         return v.Ergebnis();
     if (!v.Schreiben(
             "INSERT INTO MST_MasterTexte "
@@ -479,7 +483,7 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
         return v.Ergebnis();
     }
     int iId = 0;
-    if (!v.NaechsteNummer("PSR_ProjektStruktur", "PSR_ID", "", iId)) return v.Ergebnis();
+    if (!v.Nummer("PSR_ProjektStruktur", "PSR_ID", iId)) return v.Ergebnis();
 
     // The element's rule is the source row; its ancestors' rules must be there too, and the
     // element must still be free when the row is written.

@@ -6,6 +6,7 @@
 namespace vq {
 
 class TSQX;
+class TVQRecord_TABLE_MSR_MasterRegeln;
 
 // The changes planners make to the catalogue (master rules, standard texts, visibility filter)
 // and to the project cost structure, each as one operation on the shared planning database.
@@ -53,6 +54,9 @@ struct TRegelStand {
     int iLfd = 0;          // MSR_Lfd
     std::string sText;     // MSR_Text
 };
+
+// A loaded rule as the planner sees it.
+TRegelStand RegelStandAus(const TVQRecord_TABLE_MSR_MasterRegeln& oRegel);
 
 // --- master rules -----------------------------------------------------------------------------
 

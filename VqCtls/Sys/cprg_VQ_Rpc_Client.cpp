@@ -85,9 +85,13 @@ void TRpcClient::SetServerWarten(TServerWarten warten) {
 }
 
 TServerEnde TRpcClient::WarteBlockierend(int iPid, int iZeitLimitSek) {
+    if (iZeitLimitSek <= 0) {
+        os::waitForProcess(iPid);
+        return TServerEnde::Beendet;
+    }
     const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(iZeitLimitSek);
     while (!os::processEnded(iPid)) {
-        if (iZeitLimitSek > 0 && std::chrono::steady_clock::now() >= ende) {
+        if (std::chrono::steady_clock::now() >= ende) {
             os::endProcess(iPid);
             return TServerEnde::Zeitlimit;
         }

@@ -906,13 +906,7 @@ void TfrmMasterStruktur::Bewegen(bool bRunter) {
     TVQRecord_TABLE_MSR_MasterRegeln* nachbar = tree->RuleAtForChange(ebene, parent, t);
     TVQRecord_TABLE_MSR_MasterRegeln* moved = tree->RuleAtForChange(ebene, parent, n);
     if (!nachbar || !moved) return;
-    TRegelStand andere = regel;
-    andere.iId = nachbar->MSR_ID();
-    andere.iCode = nachbar->MSR_MST_IX();
-    andere.iLfd = t;
-    andere.sText = nachbar->MSR_Text();
-
-    const TAenderungsErgebnis ergebnis = RegelVerschieben(*sqx, regel, andere);
+    const TAenderungsErgebnis ergebnis = RegelVerschieben(*sqx, regel, RegelStandAus(*nachbar));
     MeldeAenderung(ergebnis);
     if (ergebnis.Konflikt()) NeuLaden();
     if (!ergebnis.Ok()) return;

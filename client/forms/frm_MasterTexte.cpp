@@ -361,16 +361,8 @@ void TfrmMasterTexte::Button2Click() {
         return;
     }
     const TVQRecord_TABLE_MSR_MasterRegeln& parent = *m_oNodeInfo->m_oMSR;
-    TRegelStand oParent;
-    oParent.iId = parent.MSR_ID();
-    oParent.iStruktur = parent.MSR_Nr_Struktur();
-    oParent.iEbene = parent.MSR_Ebene();
-    oParent.iCode = parent.MSR_MST_IX();
-    oParent.iParent = parent.MSR_MST_IX_Parent();
-    oParent.iLfd = parent.MSR_Lfd();
-    oParent.sText = parent.MSR_Text();
     const TAenderungsErgebnis ergebnis =
-        RegelEinfuegen(*DatW260Client->SQX1, oParent, m_iID, m_iNr, m_sText);
+        RegelEinfuegen(*DatW260Client->SQX1, RegelStandAus(parent), m_iID, m_iNr, m_sText);
     MeldeAenderung(ergebnis);
     if (ergebnis.Ok()) {
         Ok = true;

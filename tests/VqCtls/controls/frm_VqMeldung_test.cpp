@@ -57,13 +57,25 @@ TEST(VqMeldung, TextsOfTheDocumentEachAfterABlank) {
 
 // The dialog as a user meets it: shown for a message, closed with Return or Escape, filled
 // again at each showing; its geometry goes to the per-user input file.
-TEST(TfrmVqMeldung, ShowsTheLastRequestAndClosesWithTheKeyboard) {
-    testsupport::qtApp();
+// A login component whose per-user file lies in a folder of its own, and a report-server
+// client whose last request the dialog shows.
+struct MeldungFixture {
+    MeldungFixture() {
+        testsupport::qtApp();
+        login = new TUserLogin(&owner);
+        login->SetDirTemp(tmp.path());
+        rpc = new TRpcClient(&owner);
+    }
     testsupport::TempDir tmp;
-    TComponent owner(nullptr);
-    auto* login = new TUserLogin(&owner);
-    login->SetDirTemp(tmp.path());
-    auto* rpc = new TRpcClient(&owner);
+    TComponent owner{nullptr};
+    TUserLogin* login = nullptr;
+    TRpcClient* rpc = nullptr;
+};
+
+TEST(TfrmVqMeldung, ShowsTheLastRequestAndClosesWithTheKeyboard) {
+    MeldungFixture f;
+    TUserLogin* login = f.login;
+    TRpcClient* rpc = f.rpc;
     TParamRpc* doc = rpc->ParamRpc();
 
     auto dlg = std::make_unique<TfrmVqMeldung>(login);
@@ -129,12 +141,9 @@ TEST(TfrmVqMeldung, ShowsTheLastRequestAndClosesWithTheKeyboard) {
 // The first time the dialog opens centred on its window, not where a never-shown dialog stood,
 // and a long message is shown whole.
 TEST(TfrmVqMeldung, OpensCentredTheFirstTimeAndShowsTheWholeMessage) {
-    testsupport::qtApp();
-    testsupport::TempDir tmp;
-    TComponent owner(nullptr);
-    auto* login = new TUserLogin(&owner);
-    login->SetDirTemp(tmp.path());
-    auto* rpc = new TRpcClient(&owner);
+    MeldungFixture f;
+    TUserLogin* login = f.login;
+    TRpcClient* rpc = f.rpc;
     // Made at the start and freed without being opened: nothing is stored for it.
     std::make_unique<TfrmVqMeldung>(login).reset();
     EXPECT_EQ(TIniFile(login->GetDirIniInpFile("")).ReadString("frmVqMeldung", "Left", "-"), "-");
