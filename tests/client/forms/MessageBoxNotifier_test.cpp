@@ -19,15 +19,9 @@
 
 namespace {
 
-// With W260_SCREENSHOT_DIR set, keeps a picture of the box there.
-void Picture(QWidget& w, const char* name) {
-    const char* dir = std::getenv("W260_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    QApplication::processEvents();
-    w.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
-}
+using clienttest::Picture;
 
-// Runs f on the box that the next call opens, then closes the box with the button of role.
+// Runs f on the box that the next call opens, then closes the box.
 void ImKasten(std::function<void(QMessageBox&)> f) {
     QTimer::singleShot(0, [f] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

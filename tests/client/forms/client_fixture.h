@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +30,15 @@ inline void EnsureApplication() {
     static char name[] = "test_client_forms";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+}
+
+// With W260_SCREENSHOT_DIR set, keeps a picture of the widget there under name, after the
+// layout has followed the texts set last (scripts/client-screenshots.sh sets it).
+inline void Picture(QWidget& w, const char* name) {
+    const char* dir = std::getenv("W260_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    QApplication::processEvents();
+    w.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
 }
 
 // A database file and the client's folders in a fresh temporary folder.

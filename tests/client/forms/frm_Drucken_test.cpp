@@ -25,11 +25,7 @@
 
 namespace {
 
-// With W260_SCREENSHOT_DIR set, keeps a picture of the form there.
-void Picture(QWidget& form, const char* name) {
-    const char* dir = std::getenv("W260_SCREENSHOT_DIR");
-    if (dir && *dir) form.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
-}
+using clienttest::Picture;
 
 class PrintAndLogTest : public clienttest::DemoClientTest<> {
 protected:

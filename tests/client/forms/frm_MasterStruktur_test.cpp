@@ -57,6 +57,8 @@
 
 namespace {
 
+using clienttest::Picture;
+
 using clienttest::ClientFolder;
 
 // Message boxes recorded; questions answered with yes when told so.
@@ -68,14 +70,6 @@ public:
     }
     bool answer = true;
 };
-
-// With W260_SCREENSHOT_DIR set, keeps a picture of the widget there.
-void Picture(QWidget& w, const char* name) {
-    const char* dir = std::getenv("W260_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    QApplication::processEvents();
-    w.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
-}
 
 // Types a text into a widget, one key event per character (also for umlauts).
 void Type(QWidget* w, const QString& text) {

@@ -33,13 +33,7 @@
 
 namespace {
 
-// With W260_SCREENSHOT_DIR set, keeps a picture of the form there.
-void Picture(QWidget& form, const char* name) {
-    const char* dir = std::getenv("W260_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    QApplication::processEvents();
-    form.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
-}
+using clienttest::Picture;
 
 // Makes the window the active one, as a click on it would (the offscreen platform activates
 // it a little later on its own).

@@ -37,6 +37,8 @@
 
 namespace {
 
+using clienttest::Picture;
+
 using vq::TfrmProjektStruktur;
 
 // One row of PSR_ProjektStruktur or of the action log, as text.
@@ -149,14 +151,6 @@ protected:
 
     std::unique_ptr<TfrmProjektStruktur> form;
 };
-
-// With W260_SCREENSHOT_DIR set, keeps a picture of the form there.
-void Picture(QWidget& form, const char* name) {
-    const char* dir = std::getenv("W260_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    QApplication::processEvents();  // the layout follows the texts set last
-    form.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
-}
 
 // Answers every question with No.
 class NeinNotifier : public testsupport::RecordingNotifier {
