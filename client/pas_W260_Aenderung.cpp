@@ -367,12 +367,13 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
     if (!v.Beginnen()) return v.Ergebnis();
     int iId = 0;
     if (!v.Nummer("FLT_Filter", "FLT_ID", iId)) return v.Ergebnis();
+    const TDateTime jetzt = Now();
     const std::string sql =
         std::string("INSERT INTO FLT_Filter ") + "(FLT_ID" + ",FLT_Ebene" + ",FLT_Code" +
         ",FLT_ErgebnisEbene" + ",FLT_ErgebnisCode" + ",FLT_FilterEbene" + ",FLT_FilterCode" +
         ",FLT_Wert" + ",FLT_StandKorr" + ",FLT_KrzKorr" + ") SELECT " + oSQX.vI(iId) + "," +
         oSQX.vI(4) + "," + oSQX.vI(i4) + "," + oSQX.vI(5) + "," + oSQX.vI(i5) + "," +
-        oSQX.vI(3) + "," + oSQX.vI(i3) + "," + oSQX.vI(1) + "," + oSQX.vD(Now()) + "," +
+        oSQX.vI(3) + "," + oSQX.vI(i3) + "," + oSQX.vI(1) + "," + oSQX.vD(jetzt) + "," +
         oSQX.vS(v.Benutzer()) +
         // One row as the source: the first rule of these codes, which must still be there.
         " FROM MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln WHERE "
@@ -385,7 +386,9 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
                      "gelöscht.") ||
         !v.Protokoll("NEW", "FLT_Filter", iId, "", FilterLogText(i3, i4, i5)))
         return v.Ergebnis();
-    return v.Abschliessen(iId);
+    TAenderungsErgebnis ergebnis = v.Abschliessen(iId);
+    if (ergebnis.Ok()) ergebnis.dStandkorr = jetzt;
+    return ergebnis;
 }
 
 TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iFltId) {

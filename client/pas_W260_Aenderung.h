@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "DateTime.h"
+
 namespace vq {
 
 class TSQX;
@@ -33,6 +35,8 @@ struct [[nodiscard]] TAenderungsErgebnis {
     int iId = 0;
     // The code a new standard text got (read when it was written).
     int iNummer = 0;
+    // The change time a new filter row was written with (0 for the other changes).
+    TDateTime dStandkorr = 0;
 
     bool Ok() const { return eArt == Art::Gespeichert; }
     // Another user's change got in the way: the view shows old data and must be reloaded.

@@ -181,7 +181,7 @@ bool TW260Filter::SetFilterWert(int i4, int i5, int i3, int iWert) {
     if (index < 0 && iWert != 0) {
         const TAenderungsErgebnis ergebnis = FilterEinschalten(*m_oSQX, i4, i5, i3);
         // Memory follows the database: a row that was not written is not shown as written.
-        if (ergebnis.Ok()) addFilter(ergebnis.iId, i4, i5, i3);
+        if (ergebnis.Ok()) addFilter(ergebnis.iId, ergebnis.dStandkorr, i4, i5, i3);
         return Gemeldet(ergebnis);
     }
     if (index >= 0 && iWert == 0) {
@@ -201,7 +201,7 @@ bool TW260Filter::Gemeldet(const TAenderungsErgebnis& oErgebnis) {
     return oErgebnis.Ok();
 }
 
-void TW260Filter::addFilter(int iId, int i4, int i5, int i3) {
+void TW260Filter::addFilter(int iId, TDateTime dStandkorr, int i4, int i5, int i3) {
     const std::string user = m_oSQX->UserLogin() ? m_oSQX->UserLogin()->UserNameForDb() : "";
     auto record = std::make_shared<TVQRecord_TABLE_FLT_Filter>();
     record->SetFLT_ID(iId);
@@ -212,7 +212,7 @@ void TW260Filter::addFilter(int iId, int i4, int i5, int i3) {
     record->SetFLT_FilterEbene(3);
     record->SetFLT_FilterCode(i3);
     record->SetFLT_Wert(1);
-    record->SetFLT_Standkorr(Now());
+    record->SetFLT_Standkorr(dStandkorr);
     record->SetFLT_KrzKorr(StrLeft(user, kUserLen));
     m_XFLT->AddIdAndObject(iId, record);
     m_SL_FLT->AddKeyAndString(FilterKey(i4, i5, i3), "");

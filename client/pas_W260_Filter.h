@@ -89,8 +89,9 @@ private:
     template <class R, class OnRow>
     bool fill(TXList& list, const std::string& sTable, const std::string& sIdVar, OnRow onRow);
     TVQRecord_TABLE_FLT_Filter* filterAt(int iIndex) const;
-    // The filter row written by a switch, in memory; one switched off, out of memory.
-    void addFilter(int iId, int i4, int i5, int i3);
+    // The filter row written by a switch (with the change time it was written with), in memory;
+    // one switched off, out of memory.
+    void addFilter(int iId, TDateTime dStandkorr, int i4, int i5, int i3);
     void removeFilter(int iIndex, int i4, int i5, int i3);
     // Shows a failed switch; the filter rows are read again after another user's change.
     bool Gemeldet(const TAenderungsErgebnis& oErgebnis);
