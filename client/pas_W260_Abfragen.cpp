@@ -16,10 +16,10 @@ std::string LeseZeilen(TSQX& oSQX, const std::string& sql, const std::function<v
 
 std::string LeseStandardTexte(TSQX& oSQX, int iStrukt, int iEbene,
                               TVQList_TABLE_MST_MasterTexte& out) {
-    return out.CreateList(oSQX,
-                          "WHERE (MST_Nr_Struktur=" + oSQX.vI(iStrukt) + ") AND (MST_Ebene=" +
-                              oSQX.vI(iEbene) + ")",
-                          "ORDER BY MST_Code", false);
+    return out.CreateList(
+        oSQX,
+        "WHERE (MST_Nr_Struktur=" + oSQX.vI(iStrukt) + ") AND (MST_Ebene=" + oSQX.vI(iEbene) + ")",
+        "ORDER BY MST_Code", false);
 }
 
 std::string LeseAlleStandardTexte(TSQX& oSQX, TVQList_TABLE_MST_MasterTexte& out) {
@@ -36,21 +36,20 @@ std::string NaechsteNummer(TSQX& oSQX, const std::string& sTable, const std::str
                            const std::string& sWhere, int& iNummer) {
     iNummer = 0;
     int iMax = 0;
-    const std::string error = LeseZeilen(
-        oSQX,
-        "SELECT MAX(" + sVar + ") AS maxy FROM " + sTable +
-            (sWhere.empty() ? std::string() : " WHERE " + sWhere),
-        // No row to take it from reads as NULL, that is 0.
-        [&] { iMax = oSQX.gI("maxy"); });
+    const std::string error = LeseZeilen(oSQX,
+                                         "SELECT MAX(" + sVar + ") AS maxy FROM " + sTable +
+                                             (sWhere.empty() ? std::string() : " WHERE " + sWhere),
+                                         // No row to take it from reads as NULL, that is 0.
+                                         [&] { iMax = oSQX.gI("maxy"); });
     if (error.empty()) iNummer = iMax + 1;
     return error;
 }
 
 std::string NeueStandardTextNummer(TSQX& oSQX, int iStrukt, int iEbene, int& iNummer) {
-    return NaechsteNummer(oSQX, "MST_MasterTexte", "MST_Code",
-                          "(MST_Nr_Struktur=" + oSQX.vI(iStrukt) + ") AND (MST_Ebene=" +
-                              oSQX.vI(iEbene) + ")",
-                          iNummer);
+    return NaechsteNummer(
+        oSQX, "MST_MasterTexte", "MST_Code",
+        "(MST_Nr_Struktur=" + oSQX.vI(iStrukt) + ") AND (MST_Ebene=" + oSQX.vI(iEbene) + ")",
+        iNummer);
 }
 
 std::string ZaehleRegelnZuText(TSQX& oSQX, int iMstId, int& iAnzahl) {

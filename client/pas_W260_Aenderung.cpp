@@ -19,8 +19,7 @@ namespace {
 
 const char* const kFehlerTitel = "Es ist ein Fehler aufgetreten:";
 const char* const kHinweisTitel = "Warnung";
-const char* const kNichtsGespeichert =
-    "Es wurde nichts gespeichert; die Anzeige wird neu geladen.";
+const char* const kNichtsGespeichert = "Es wurde nichts gespeichert; die Anzeige wird neu geladen.";
 const char* const kAndererBenutzer = "Ein anderer Benutzer hat die Daten inzwischen geändert.";
 constexpr int kUserLen = 20;
 
@@ -89,6 +88,7 @@ public:
         }
         TAenderungsErgebnis ok;
         ok.iId = iId;
+        ok.dStandkorr = m_dJetzt;
         return ok;
     }
 
@@ -108,6 +108,9 @@ public:
     // Why the change was not made.
     const TAenderungsErgebnis& Ergebnis() const { return m_Ergebnis; }
 
+    // The change time of every row the change writes: one reading of the clock.
+    TDateTime Jetzt() const { return m_dJetzt; }
+
     // The user name of the change columns.
     std::string Benutzer() {
         TUserLogin* login = m_SQX.UserLogin();
@@ -126,6 +129,7 @@ private:
     }
 
     TSQX& m_SQX;
+    const TDateTime m_dJetzt = Now();
     bool m_bOffen = false;
     TAenderungsErgebnis m_Ergebnis;
 };
@@ -139,8 +143,9 @@ std::string GleichI(TSQX& sqx, const std::string& sCol, int iWert) {
 // The rule still where the planner saw it.
 std::string RegelBedingung(TSQX& sqx, const TRegelStand& r) {
     return "(MSR_ID=" + sqx.vI(r.iId) + ") AND (MSR_Nr_Struktur=" + sqx.vI(r.iStruktur) +
-           ") AND (MSR_Ebene=" + sqx.vI(r.iEbene) + ") AND (MSR_MST_IX_Parent=" +
-           sqx.vI(r.iParent) + ") AND (MSR_Lfd=" + sqx.vI(r.iLfd) + ")";
+           ") AND (MSR_Ebene=" + sqx.vI(r.iEbene) +
+           ") AND (MSR_MST_IX_Parent=" + sqx.vI(r.iParent) + ") AND (MSR_Lfd=" + sqx.vI(r.iLfd) +
+           ")";
 }
 
 // The rules of one sibling group.
@@ -151,8 +156,8 @@ std::string GeschwisterBedingung(TSQX& sqx, int iStruktur, int iEbene, int iPare
 
 std::string FilterBedingung(TSQX& sqx, int i4, int i5, int i3) {
     return "(FLT_Ebene=4) AND (FLT_Code=" + sqx.vI(i4) + ") AND (FLT_ErgebnisEbene=5) AND " +
-           "(FLT_ErgebnisCode=" + sqx.vI(i5) + ") AND (FLT_FilterEbene=3) AND (FLT_FilterCode=" +
-           sqx.vI(i3) + ")";
+           "(FLT_ErgebnisCode=" + sqx.vI(i5) +
+           ") AND (FLT_FilterEbene=3) AND (FLT_FilterCode=" + sqx.vI(i3) + ")";
 }
 
 std::string FilterLogText(int i3, int i4, int i5) {
@@ -200,10 +205,10 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
     Vorgang v(oSQX);
     if (!v.Beginnen()) return v.Ergebnis();
     const int iEbene = oParent.iEbene + 1;
-    const std::string parentDa = "(MSR_ID=" + oSQX.vI(oParent.iId) + ") AND (MSR_Nr_Struktur=" +
-                                 oSQX.vI(oParent.iStruktur) + ") AND (MSR_Ebene=" +
-                                 oSQX.vI(oParent.iEbene) + ") AND (MSR_MST_IX=" +
-                                 oSQX.vI(oParent.iCode) + ")";
+    const std::string parentDa = "(MSR_ID=" + oSQX.vI(oParent.iId) +
+                                 ") AND (MSR_Nr_Struktur=" + oSQX.vI(oParent.iStruktur) +
+                                 ") AND (MSR_Ebene=" + oSQX.vI(oParent.iEbene) +
+                                 ") AND (MSR_MST_IX=" + oSQX.vI(oParent.iCode) + ")";
     bool da = false;
     if (!v.Lesen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + parentDa, [&] { da = true; }))
         return v.Ergebnis();
@@ -213,8 +218,8 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
     }
     da = false;
     if (!v.Lesen("SELECT MST_ID FROM MST_MasterTexte WHERE (MST_ID=" + oSQX.vI(iMstId) +
-                     ") AND (MST_Ebene=" + oSQX.vI(iEbene) + ") AND (MST_Code=" +
-                     oSQX.vI(iCode) + ")",
+                     ") AND (MST_Ebene=" + oSQX.vI(iEbene) + ") AND (MST_Code=" + oSQX.vI(iCode) +
+                     ")",
                  [&] { da = true; }))
         return v.Ergebnis();
     if (!da) {
@@ -227,11 +232,10 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
         GeschwisterBedingung(oSQX, oParent.iStruktur, iEbene, oParent.iCode);
     std::set<int> lfds;
     bool belegt = false;
-    if (!v.Lesen("SELECT MSR_MST_IX, MSR_Lfd FROM MSR_MasterRegeln WHERE " + geschwister,
-                 [&] {
-                     belegt = belegt || oSQX.gI("MSR_MST_IX") == iCode;
-                     lfds.insert(oSQX.gI("MSR_Lfd"));
-                 }))
+    if (!v.Lesen("SELECT MSR_MST_IX, MSR_Lfd FROM MSR_MasterRegeln WHERE " + geschwister, [&] {
+            belegt = belegt || oSQX.gI("MSR_MST_IX") == iCode;
+            lfds.insert(oSQX.gI("MSR_Lfd"));
+        }))
         return v.Ergebnis();
     if (belegt) {
         v.Konflikt("Der Standardtext \"" + sText +
@@ -250,16 +254,17 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
         "(MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,"
         "MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID,MSR_Standkorr,MSR_KrzKorr) SELECT " +
         oSQX.vI(iId) + "," + oSQX.vI(oParent.iStruktur) + "," + oSQX.vI(iEbene) + "," +
-        oSQX.vI(iCode) + "," + oSQX.vI(iLfd) + "," + oSQX.vS(sText) + "," +
-        oSQX.vI(oParent.iCode) + "," + oSQX.vI(30) + "," + oSQX.vI(30) + "," + oSQX.vI(iMstId) +
-        "," + oSQX.vD(Now()) + "," + oSQX.vS(v.Benutzer()) + " FROM MSR_MasterRegeln WHERE " +
-        parentDa + " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + geschwister +
+        oSQX.vI(iCode) + "," + oSQX.vI(iLfd) + "," + oSQX.vS(sText) + "," + oSQX.vI(oParent.iCode) +
+        "," + oSQX.vI(30) + "," + oSQX.vI(30) + "," + oSQX.vI(iMstId) + "," + oSQX.vD(v.Jetzt()) +
+        "," + oSQX.vS(v.Benutzer()) + " FROM MSR_MasterRegeln WHERE " + parentDa +
+        " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + geschwister +
         " AND ((MSR_MST_IX=" + oSQX.vI(iCode) + ") OR (MSR_Lfd=" + oSQX.vI(iLfd) + ")))" +
         (iLfd > 1 ? " AND EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + geschwister +
                         " AND (MSR_Lfd=" + oSQX.vI(iLfd - 1) + "))"
                   : std::string());
-    if (!v.Schreiben(sql, 1, "Unter der Regel \"" + oParent.sText +
-                                 "\" wurden inzwischen Regeln angelegt oder gelöscht."))
+    if (!v.Schreiben(sql, 1,
+                     "Unter der Regel \"" + oParent.sText +
+                         "\" wurden inzwischen Regeln angelegt oder gelöscht."))
         return v.Ergebnis();
     if (!v.Protokoll("NEW", "MSR_MasterRegeln", iId, "", sText)) return v.Ergebnis();
     return v.Abschliessen(iId);
@@ -290,9 +295,10 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel, const s
         }))
         return v.Ergebnis();
     if (!imProjekt.empty()) {
-        v.Abgelehnt("Diese Regel kann nicht gelöscht werden, weil sie in der Projektstruktur "
-                    "verwendet wird (Element " +
-                    imProjekt + ").$$Entfernen Sie das Element zuerst aus der Kostenplanung.");
+        v.Abgelehnt(
+            "Diese Regel kann nicht gelöscht werden, weil sie in der Projektstruktur "
+            "verwendet wird (Element " +
+            imProjekt + ").$$Entfernen Sie das Element zuerst aus der Kostenplanung.");
         return v.Ergebnis();
     }
 
@@ -315,9 +321,8 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel, const s
     // number it had a moment ago.
     for (std::size_t i = 0; i < rest.size(); ++i) {
         if (!v.Schreiben("UPDATE MSR_MasterRegeln SET MSR_Lfd=" +
-                             oSQX.vI(static_cast<long long>(i) + 1) +
-                             " WHERE (MSR_ID=" + oSQX.vI(rest[i].iId) +
-                             ") AND (MSR_Lfd=" + oSQX.vI(rest[i].iLfd) + ")",
+                             oSQX.vI(static_cast<long long>(i) + 1) + " WHERE (MSR_ID=" +
+                             oSQX.vI(rest[i].iId) + ") AND (MSR_Lfd=" + oSQX.vI(rest[i].iLfd) + ")",
                          1, "Die Regeln dieser Ebene wurden geändert."))
             return v.Ergebnis();
     }
@@ -330,7 +335,7 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
     Vorgang v(oSQX);
     if (!v.Beginnen()) return v.Ergebnis();
     const std::string korrektur =
-        "MSR_Standkorr=" + oSQX.vD(Now()) + ",MSR_KrzKorr=" + oSQX.vS(v.Benutzer());
+        "MSR_Standkorr=" + oSQX.vD(v.Jetzt()) + ",MSR_KrzKorr=" + oSQX.vS(v.Benutzer());
     const std::string geaendert = "Die Regeln dieser Ebene wurden geändert.";
     if (!v.Schreiben("UPDATE MSR_MasterRegeln SET " + korrektur + ",MSR_Lfd=" +
                          oSQX.vI(oNachbar.iLfd) + " WHERE " + RegelBedingung(oSQX, oRegel),
@@ -344,18 +349,17 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
     return v.Abschliessen(oRegel.iId);
 }
 
-TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, int iRegelId, int iAlt1, int iAlt2,
-                                         int iNeu1, int iNeu2) {
+TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, int iRegelId, int iAlt1, int iAlt2, int iNeu1,
+                                         int iNeu2) {
     Vorgang v(oSQX);
     if (!v.Beginnen()) return v.Ergebnis();
-    if (!v.Schreiben("UPDATE MSR_MasterRegeln SET MSR_Standkorr=" + oSQX.vD(Now()) +
-                         ",MSR_KrzKorr=" + oSQX.vS(v.Benutzer()) +
-                         ",MSR_IX_Kostenart=" + oSQX.vI(iNeu1) +
-                         ",MSR_IX_Kostenart2=" + oSQX.vI(iNeu2) + " WHERE (MSR_ID=" +
-                         oSQX.vI(iRegelId) + ") AND " +
-                         GleichI(oSQX, "MSR_IX_Kostenart", iAlt1) + " AND " +
-                         GleichI(oSQX, "MSR_IX_Kostenart2", iAlt2),
-                     1, "Die Kostenarten der Regel wurden geändert, oder die Regel wurde gelöscht."))
+    if (!v.Schreiben(
+            "UPDATE MSR_MasterRegeln SET MSR_Standkorr=" + oSQX.vD(v.Jetzt()) +
+                ",MSR_KrzKorr=" + oSQX.vS(v.Benutzer()) + ",MSR_IX_Kostenart=" + oSQX.vI(iNeu1) +
+                ",MSR_IX_Kostenart2=" + oSQX.vI(iNeu2) + " WHERE (MSR_ID=" + oSQX.vI(iRegelId) +
+                ") AND " + GleichI(oSQX, "MSR_IX_Kostenart", iAlt1) + " AND " +
+                GleichI(oSQX, "MSR_IX_Kostenart2", iAlt2),
+            1, "Die Kostenarten der Regel wurden geändert, oder die Regel wurde gelöscht."))
         return v.Ergebnis();
     return v.Abschliessen(iRegelId);
 }
@@ -367,13 +371,12 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
     if (!v.Beginnen()) return v.Ergebnis();
     int iId = 0;
     if (!v.Nummer("FLT_Filter", "FLT_ID", iId)) return v.Ergebnis();
-    const TDateTime jetzt = Now();
     const std::string sql =
         std::string("INSERT INTO FLT_Filter ") + "(FLT_ID" + ",FLT_Ebene" + ",FLT_Code" +
         ",FLT_ErgebnisEbene" + ",FLT_ErgebnisCode" + ",FLT_FilterEbene" + ",FLT_FilterCode" +
         ",FLT_Wert" + ",FLT_StandKorr" + ",FLT_KrzKorr" + ") SELECT " + oSQX.vI(iId) + "," +
-        oSQX.vI(4) + "," + oSQX.vI(i4) + "," + oSQX.vI(5) + "," + oSQX.vI(i5) + "," +
-        oSQX.vI(3) + "," + oSQX.vI(i3) + "," + oSQX.vI(1) + "," + oSQX.vD(jetzt) + "," +
+        oSQX.vI(4) + "," + oSQX.vI(i4) + "," + oSQX.vI(5) + "," + oSQX.vI(i5) + "," + oSQX.vI(3) +
+        "," + oSQX.vI(i3) + "," + oSQX.vI(1) + "," + oSQX.vD(v.Jetzt()) + "," +
         oSQX.vS(v.Benutzer()) +
         // One row as the source: the first rule of these codes, which must still be there.
         " FROM MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln WHERE "
@@ -386,9 +389,7 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
                      "gelöscht.") ||
         !v.Protokoll("NEW", "FLT_Filter", iId, "", FilterLogText(i3, i4, i5)))
         return v.Ergebnis();
-    TAenderungsErgebnis ergebnis = v.Abschliessen(iId);
-    if (ergebnis.Ok()) ergebnis.dStandkorr = jetzt;
-    return ergebnis;
+    return v.Abschliessen(iId);
 }
 
 TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iFltId) {
@@ -417,7 +418,7 @@ TAenderungsErgebnis StandardTextEinfuegen(TSQX& oSQX, int iStrukt, int iEbene,
             "(MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text,MST_Standkorr,MST_KrzKorr) "
             "VALUES (" +
                 oSQX.vI(iId) + "," + oSQX.vI(iStrukt) + "," + oSQX.vI(iEbene) + "," +
-                oSQX.vI(iCode) + "," + oSQX.vS(sText) + "," + oSQX.vD(Now()) + "," +
+                oSQX.vI(iCode) + "," + oSQX.vS(sText) + "," + oSQX.vD(v.Jetzt()) + "," +
                 oSQX.vS(v.Benutzer()) + ")",
             1, "Die Standardtexte dieser Ebene wurden geändert.") ||
         !v.Protokoll("NEW", "MST_MasterTexte", iId, "", sText))
@@ -433,7 +434,7 @@ TAenderungsErgebnis StandardTextAendern(TSQX& oSQX, int iId, const std::string& 
     if (!v.Beginnen()) return v.Ergebnis();
     if (!v.Schreiben("UPDATE MST_MasterTexte SET MST_Text=" + oSQX.vS(sNeu) +
                          ",MST_KrzKorr=" + oSQX.vS(v.Benutzer()) +
-                         ",MST_Standkorr=" + oSQX.vD(Now()) + " WHERE (MST_ID=" + oSQX.vI(iId) +
+                         ",MST_Standkorr=" + oSQX.vD(v.Jetzt()) + " WHERE (MST_ID=" + oSQX.vI(iId) +
                          ") AND (MST_Text=" + oSQX.vS(sAlt) + ")",
                      1, "Der Standardtext \"" + sAlt + "\" wurde geändert oder gelöscht.") ||
         !v.Protokoll("CHA", "MST_MasterTexte", iId, sAlt, sNeu))
@@ -449,8 +450,9 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
                  [&] { iAnzahl = oSQX.gI("anzy"); }))
         return v.Ergebnis();
     if (iAnzahl > 0) {
-        v.Abgelehnt("Dieser Text kann nicht gelöscht werden, weil er in einer Regel verwendet "
-                    "wird.");
+        v.Abgelehnt(
+            "Dieser Text kann nicht gelöscht werden, weil er in einer Regel verwendet "
+            "wird.");
         return v.Ergebnis();
     }
     // A rule made from the text in the meantime keeps it.
@@ -496,11 +498,10 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
     const std::string sql =
         "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,PSR_KrzKorr)"
         " SELECT " +
-        oSQX.vI(iId) + "," + oSQX.vS(sSen) + "," + oSQX.vR(rBetrag) + "," + oSQX.vD(Now()) + "," +
-        oSQX.vS("W260") + " FROM MSR_MasterRegeln WHERE (MSR_ID=" + oSQX.vI(iRegel) + ")" +
+        oSQX.vI(iId) + "," + oSQX.vS(sSen) + "," + oSQX.vR(rBetrag) + "," + oSQX.vD(v.Jetzt()) +
+        "," + oSQX.vS("W260") + " FROM MSR_MasterRegeln WHERE (MSR_ID=" + oSQX.vI(iRegel) + ")" +
         (iRegelIds.size() > 1 ? " AND (SELECT COUNT(*) FROM MSR_MasterRegeln WHERE MSR_ID IN (" +
-                                    ids + "))=" +
-                                    oSQX.vI(static_cast<long long>(iRegelIds.size()))
+                                    ids + "))=" + oSQX.vI(static_cast<long long>(iRegelIds.size()))
                               : std::string()) +
         " AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN=" + oSQX.vS(sSen) +
         ")";
@@ -515,8 +516,8 @@ TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& 
     Vorgang v(oSQX);
     if (!v.Beginnen()) return v.Ergebnis();
     if (!v.Schreiben("UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + oSQX.vR(rNeu) +
-                         " WHERE (PSR_ID=" + oSQX.vI(iPsrId) + ") AND (PSR_SEN=" +
-                         oSQX.vS(sSen) + ") AND " + BetragBedingung(oSQX, rAlt),
+                         " WHERE (PSR_ID=" + oSQX.vI(iPsrId) + ") AND (PSR_SEN=" + oSQX.vS(sSen) +
+                         ") AND " + BetragBedingung(oSQX, rAlt),
                      1,
                      "Der Betrag des Elementes " + sSen +
                          " wurde geändert, oder das Element wurde aus der Kostenplanung "

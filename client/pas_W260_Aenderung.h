@@ -35,7 +35,7 @@ struct [[nodiscard]] TAenderungsErgebnis {
     int iId = 0;
     // The code a new standard text got (read when it was written).
     int iNummer = 0;
-    // The change time a new filter row was written with (0 for the other changes).
+    // The change time the change wrote into its rows (one for all of them).
     TDateTime dStandkorr = 0;
 
     bool Ok() const { return eArt == Art::Gespeichert; }
@@ -50,13 +50,13 @@ bool MeldeAenderung(const TAenderungsErgebnis& oErgebnis);
 
 // A master rule as the planner saw it: its key and where it stood.
 struct TRegelStand {
-    int iId = 0;           // MSR_ID
-    int iStruktur = 1;     // MSR_Nr_Struktur
-    int iEbene = 0;        // MSR_Ebene
-    int iCode = 0;         // MSR_MST_IX
-    int iParent = 0;       // MSR_MST_IX_Parent
-    int iLfd = 0;          // MSR_Lfd
-    std::string sText;     // MSR_Text
+    int iId = 0;        // MSR_ID
+    int iStruktur = 1;  // MSR_Nr_Struktur
+    int iEbene = 0;     // MSR_Ebene
+    int iCode = 0;      // MSR_MST_IX
+    int iParent = 0;    // MSR_MST_IX_Parent
+    int iLfd = 0;       // MSR_Lfd
+    std::string sText;  // MSR_Text
 };
 
 // A loaded rule as the planner sees it.
@@ -83,8 +83,8 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
                                      const TRegelStand& oNachbar);
 
 // Saves the two cost types of a rule whose cost types are still iAlt1 and iAlt2. No log row.
-TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, int iRegelId, int iAlt1, int iAlt2,
-                                         int iNeu1, int iNeu2);
+TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, int iRegelId, int iAlt1, int iAlt2, int iNeu1,
+                                         int iNeu2);
 
 // --- visibility filter ------------------------------------------------------------------------
 

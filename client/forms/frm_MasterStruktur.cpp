@@ -953,7 +953,8 @@ void TfrmMasterStruktur::vqm_PAB_1BtnSpeichernClick() {
     const int k1 = m_ui->vqm_EDI_1->VqmValue(), k2 = m_ui->vqm_EDI_2->VqmValue();
     // The cost types the planner saw are those of the grid row.
     const auto alt = [&](const char* field) {
-        return static_cast<int>(m_pMemData1->valueAt(row, m_pMemData1->findField(field)).asInteger());
+        const report::MemTable& mem = *m_pMemData1;
+        return static_cast<int>(mem.valueAt(row, mem.findField(field)).asInteger());
     };
     const TAenderungsErgebnis ergebnis =
         KostenartenSpeichern(*sqx, m_iId, alt("Kostenart"), alt("Kostenart2"), k1, k2);

@@ -422,7 +422,7 @@ void TfrmMasterTexte::vqm_PAB_1BtnSpeichernClick() {
     const int k = XLMST->IndexOf(std::to_string(iNr));
     XLMST->SetString1ByIndex(k, sNeu);
     XLMST->SetString2ByIndex(k, DatW260Client->UserLogin1->UserNameForDb());
-    XLMST->SetDate1ByIndex(k, Now());
+    XLMST->SetDate1ByIndex(k, ergebnis.dStandkorr);
     ZeigeGrid(iId);
     EnableButtons(true);
     m_ui->cxGrid1->setFocus();

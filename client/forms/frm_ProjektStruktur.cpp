@@ -608,7 +608,8 @@ void TfrmProjektStruktur::btnspeichernClick() {
     TSQX& sqx = *DatW260Client->SQX1;
     TPsrCode* zeile = nullptr;
     for (int i = 0; i < m_oPsr->Count() && !zeile && !m_bNeuesElement; ++i)
-        if (m_oPsr->GetPsrCodeByIndex(i)->ID() == node->PSR_ID()) zeile = m_oPsr->GetPsrCodeByIndex(i);
+        if (m_oPsr->GetPsrCodeByIndex(i)->ID() == node->PSR_ID())
+            zeile = m_oPsr->GetPsrCodeByIndex(i);
     TAenderungsErgebnis ergebnis;
     if (m_bNeuesElement) {
         // The element's rule and the rules above it must still be in the catalogue.

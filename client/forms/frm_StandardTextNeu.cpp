@@ -124,7 +124,7 @@ void TfrmStandardTextNeu::Button1Click() {
     m_iId = ergebnis.iId;
     m_iNeueNummer = ergebnis.iNummer;
     m_sText = sText;
-    m_dStandkorr = Now();
+    m_dStandkorr = ergebnis.dStandkorr;
     m_sKrzKorr = DatW260Client->UserLogin1->UserNameForDb();
     Ok = true;
     accept();

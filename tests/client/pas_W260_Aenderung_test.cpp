@@ -87,17 +87,18 @@ protected:
     // A rule as a client loads it to show it.
     TRegelStand Regel(int id) {
         TRegelStand r;
-        EXPECT_EQ(LeseZeilen(*sqx, "SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" + std::to_string(id),
-                             [&] {
-                                 r.iId = sqx->gI("MSR_ID");
-                                 r.iStruktur = sqx->gI("MSR_Nr_Struktur");
-                                 r.iEbene = sqx->gI("MSR_Ebene");
-                                 r.iCode = sqx->gI("MSR_MST_IX");
-                                 r.iParent = sqx->gI("MSR_MST_IX_Parent");
-                                 r.iLfd = sqx->gI("MSR_Lfd");
-                                 r.sText = sqx->gS("MSR_Text");
-                             }),
-                  "");
+        EXPECT_EQ(
+            LeseZeilen(*sqx, "SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" + std::to_string(id),
+                       [&] {
+                           r.iId = sqx->gI("MSR_ID");
+                           r.iStruktur = sqx->gI("MSR_Nr_Struktur");
+                           r.iEbene = sqx->gI("MSR_Ebene");
+                           r.iCode = sqx->gI("MSR_MST_IX");
+                           r.iParent = sqx->gI("MSR_MST_IX_Parent");
+                           r.iLfd = sqx->gI("MSR_Lfd");
+                           r.sText = sqx->gS("MSR_Text");
+                       }),
+            "");
         return r;
     }
     // The rows of a query, their columns joined by ":".
@@ -127,8 +128,8 @@ protected:
     }
     Rows Protokoll() {
         return Zeilen("SELECT * FROM SYL_Logging ORDER BY SYL_ID",
-                      {"SYL_Aktion", "SYL_Tabelle", "SYL_Record_ID", "SYL_Wert_Alt",
-                       "SYL_Wert_Neu", "SYL_KrzKorr"});
+                      {"SYL_Aktion", "SYL_Tabelle", "SYL_Record_ID", "SYL_Wert_Alt", "SYL_Wert_Neu",
+                       "SYL_KrzKorr"});
     }
     static void IstKonflikt(const TAenderungsErgebnis& e) {
         EXPECT_EQ(e.eArt, Art::Konflikt) << e.sText;
@@ -184,11 +185,11 @@ TEST_P(AenderungTest, MovesOnAStaleViewChangeNothing) {
     // Shown anew, the move is made and logged with the numbers.
     ASSERT_TRUE(RegelVerschieben(*sqx2, Regel(4), Regel(2)).Ok());
     EXPECT_EQ(Geschwister(2, 1), (Rows{"4:3:1", "2:1:2"}));
-    EXPECT_EQ(Protokoll(), (Rows{"DEL:MSR_MasterRegeln:3:Belebung::mm",
-                                 "MOV:MSR_MasterRegeln:4:2:1:ab"}));
-    EXPECT_EQ(Zeilen("SELECT MSR_KrzKorr FROM MSR_MasterRegeln WHERE MSR_ID IN (2,4)",
-                     {"MSR_KrzKorr"}),
-              (Rows{"ab", "ab"}));
+    EXPECT_EQ(Protokoll(),
+              (Rows{"DEL:MSR_MasterRegeln:3:Belebung::mm", "MOV:MSR_MasterRegeln:4:2:1:ab"}));
+    EXPECT_EQ(
+        Zeilen("SELECT MSR_KrzKorr FROM MSR_MasterRegeln WHERE MSR_ID IN (2,4)", {"MSR_KrzKorr"}),
+        (Rows{"ab", "ab"}));
 
     // Cost types: only over the values shown.
     ASSERT_TRUE(KostenartenSpeichern(*sqx, 2, 30, 30, 31, 32).Ok());
@@ -266,9 +267,9 @@ TEST_P(AenderungTest, ProjectElementsOnceAndAmountsOverWhatWasSeen) {
     ASSERT_TRUE(RegelLoeschen(*sqx, Regel(4), "1.3").Ok());
     IstKonflikt(PsrElementEinfuegen(*sqx2, "1.3", 10, {4, 1}));
     EXPECT_TRUE(Projekt().empty());
-    EXPECT_EQ(Protokoll(), (Rows{"NEW:PSR_ProjektStruktur:1::1.2.1:mm",
-                                 "DEL:PSR_ProjektStruktur:1:1.2.1::mm",
-                                 "DEL:MSR_MasterRegeln:4:Ablauf::mm"}));
+    EXPECT_EQ(Protokoll(),
+              (Rows{"NEW:PSR_ProjektStruktur:1::1.2.1:mm", "DEL:PSR_ProjektStruktur:1:1.2.1::mm",
+                    "DEL:MSR_MasterRegeln:4:Ablauf::mm"}));
 }
 
 TEST_P(AenderungTest, StandardTextsWholeAndOverWhatWasSeen) {
@@ -309,8 +310,9 @@ TEST_P(AenderungTest, StandardTextsWholeAndOverWhatWasSeen) {
 }
 
 TEST_P(AenderungTest, VisibilitySwitchedByTheOtherClient) {
-    exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
-         "MSR_Text,MSR_MST_IX_Parent) VALUES (10,1,5,7,1,'Pumpe',9)");
+    exec(
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent) VALUES (10,1,5,7,1,'Pumpe',9)");
     TW260Filter a(sqx), b(sqx2);
     a.Execute();
     b.Execute();

@@ -36,7 +36,8 @@ class MessageBoxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         clienttest::EnsureApplication();
-        ASSERT_TRUE(report::installGermanQtTexts(*qApp)) << "qt6-translations-l10n (scripts/setup.sh)";
+        ASSERT_TRUE(report::installGermanQtTexts(*qApp))
+            << "qt6-translations-l10n (scripts/setup.sh)";
     }
     vq::MessageBoxNotifier boxes;
 };
