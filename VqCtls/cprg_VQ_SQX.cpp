@@ -309,6 +309,9 @@ std::string TSQX::fUpper() { return ready() ? m_oSQY->fUpper() : std::string(); 
 std::string TSQX::fIsNullWithParam(const std::string& v) {
     return ready() ? m_oSQY->fIsNullWithParam(v) : std::string();
 }
+std::string TSQX::fTextGleich(const std::string& v, const std::string& w) {
+    return ready() ? m_oSQY->fTextGleich(v, w) : std::string();
+}
 std::string TSQX::fCreateTableStatement(const std::string& p) {
     return ready() ? m_oSQY->fCreateTableStatement(p) : std::string();
 }
@@ -719,6 +722,20 @@ void TSQX::LogDebugInfo(const std::string& sText) {
 
 void TSQX::LogInfo(const std::string& sText) {
     if (m_oApp) m_oApp->LogInfo(sText, true);
+}
+
+bool IsDuplicateKeyError(const std::string& sError) {
+    const std::string text = LowerCase(AppLogText(sError));
+    for (const char* mark : {
+             "duplicate entry",                // MySQL, MariaDB
+             "unique constraint failed",       // the file database's engine
+             "duplicate key",                  // SQL Server
+             "violation of primary key",       // SQL Server
+             "ora-00001",                      // Oracle
+             "duplicate values in the index",  // Access files
+         })
+        if (text.find(mark) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace vq

@@ -154,6 +154,7 @@ public:
     std::string fUpperWithParam(const std::string& VarName);
     std::string fUpper();
     std::string fIsNullWithParam(const std::string& VarName);
+    std::string fTextGleich(const std::string& VarName, const std::string& sWert);
     std::string fCreateTableEnd() { return ")"; }
     std::string fCreateTableStatement(const std::string& sParams);
     std::string fBooleanQuery(const std::string& VarName);
@@ -243,5 +244,9 @@ private:
     std::string m_sErrorText;
     std::unordered_map<std::string, std::unique_ptr<TSYI>> m_SL_SYI;
 };
+
+// True for the error text of a statement that failed because a row with the same key is there
+// already (another writer took the number), in the words of any of the engines.
+bool IsDuplicateKeyError(const std::string& sError);
 
 }  // namespace vq

@@ -76,6 +76,12 @@ std::string TSQY::fMemoUpdateStatement(const std::string& sVarName, const std::s
            sIdVarName + "=" + vI(iId) + ";";
 }
 
+// The file database's dialect: StrComp with mode 0 compares binary and gives Null for Null.
+std::string TSQY::fTextGleich(const std::string& VarName, const std::string& sWert) {
+    const std::string col = Trim(VarName);
+    const std::string eq = "(StrComp(" + col + "," + vS(sWert) + ",0)=0)";
+    return sWert.empty() ? "(" + col + " IS NULL OR " + eq + ")" : eq;
+}
 std::string TSQY::fCreateTableStatement(const std::string& sParams) {
     struct Item {
         std::string flags, name;

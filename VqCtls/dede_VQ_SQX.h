@@ -164,6 +164,10 @@ public:
     virtual std::string fUpperWithParam(const std::string& VarName);
     virtual std::string fUpper() { return "UPPER"; }
     virtual std::string fIsNullWithParam(const std::string& VarName);
+    // A condition that holds when the text column holds exactly sWert: letter case and trailing
+    // blanks count, and a column without value (NULL) counts as the empty text. For writes that
+    // must find a row as the user saw it, whatever the engine's text comparison ignores.
+    virtual std::string fTextGleich(const std::string& VarName, const std::string& sWert);
     virtual std::string fCreateTableEnd() { return ")"; }
     std::string fCreateTableStatement(const std::string& sParams);
     virtual std::string fBooleanQuery(const std::string& VarName);

@@ -146,6 +146,16 @@ std::string TSQY_ADOMDF::fUpperWithParam(const std::string& VarName) {
     return "UPPER(" + Trim(VarName) + ")";
 }
 
+// A binary collation keeps letter case apart; "=" still pads trailing blanks, and LEN leaves
+// them out, so the lengths are compared with a character behind the text.
+std::string TSQY_ADOMDF::fTextGleich(const std::string& VarName, const std::string& sWert) {
+    const std::string col = Trim(VarName);
+    if (sWert.empty()) return "(" + col + " IS NULL OR LEN(" + col + "+'.')=1)";
+    const std::string v = vS(sWert);
+    return "(" + col + " COLLATE Latin1_General_BIN2=" + v + " AND LEN(" + col + "+'.')=LEN(" + v +
+           "+'.'))";
+}
+
 std::string TSQY_ADOMDF::fIsNullWithParam(const std::string& VarName) {
     return "(ISNULL(" + Trim(VarName) + ",0)=0)";
 }

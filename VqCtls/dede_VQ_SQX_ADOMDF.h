@@ -53,6 +53,7 @@ public:
     std::string vD(TDateTime dWert) override;
 
     std::string fUpperWithParam(const std::string& VarName) override;
+    std::string fTextGleich(const std::string& VarName, const std::string& sWert) override;
     std::string fUpper() override { return "UCASE"; }
     std::string fIsNullWithParam(const std::string& VarName) override;
     std::string fBooleanQuery(const std::string& VarName) override;

@@ -307,6 +307,13 @@ std::string TSQY_MYSQL::fUpperWithParam(const std::string& VarName) {
     return "UPPER(" + Trim(VarName) + ")";
 }
 
+// BINARY compares the bytes: no collation folds letter case or pads trailing blanks.
+std::string TSQY_MYSQL::fTextGleich(const std::string& VarName, const std::string& sWert) {
+    const std::string col = Trim(VarName);
+    const std::string eq = "(BINARY " + col + "=" + vS(sWert) + ")";
+    return sWert.empty() ? "(" + col + " IS NULL OR " + eq + ")" : eq;
+}
+
 std::string TSQY_MYSQL::fConCat(const std::string& s1, const std::string& s2, const std::string& s3,
                                 const std::string& s4, const std::string& s5,
                                 const std::string& s6) {

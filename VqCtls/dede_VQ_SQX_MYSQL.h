@@ -69,6 +69,7 @@ public:
     std::string vZ(const std::string& zWert) override { return zWert; }
 
     std::string fUpperWithParam(const std::string& VarName) override;
+    std::string fTextGleich(const std::string& VarName, const std::string& sWert) override;
     std::string fUpper() override { return "UPPER"; }
     std::string fCreateTableEnd() override { return ") ENGINE=MyISAM;"; }
     std::string fConCat(const std::string& s1, const std::string& s2, const std::string& s3 = "",

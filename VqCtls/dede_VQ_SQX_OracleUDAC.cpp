@@ -476,6 +476,12 @@ std::string TSQY_OracleUDAC::fUpperWithParam(const std::string& VarName) {
     return "NLS_Upper(" + Trim(VarName) + ",'NLS_SORT=GERMAN')";
 }
 
+// Oracle compares texts binary already and stores the empty text as NULL.
+std::string TSQY_OracleUDAC::fTextGleich(const std::string& VarName, const std::string& sWert) {
+    const std::string col = Trim(VarName);
+    return sWert.empty() ? "(" + col + " IS NULL)" : "(" + col + "=" + vS(sWert) + ")";
+}
+
 std::string TSQY_OracleUDAC::fIsNullWithParam(const std::string& VarName) {
     return "(NVL(" + Trim(VarName) + ",0)=0)";
 }

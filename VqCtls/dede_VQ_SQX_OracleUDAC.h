@@ -85,6 +85,7 @@ public:
     // Values of an IN list beyond iMax go into further "OR sVar IN (…)" groups of iMax each.
     std::string fWhereIn(const std::string& sFilter, int iMax, const std::string& sVar) override;
     std::string fUpperWithParam(const std::string& VarName) override;
+    std::string fTextGleich(const std::string& VarName, const std::string& sWert) override;
     std::string fUpper() override { return "UPPER"; }
     std::string fIsNullWithParam(const std::string& VarName) override;
     std::string fBooleanQuery(const std::string& VarName) override;

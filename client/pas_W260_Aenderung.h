@@ -20,13 +20,16 @@ class TVQRecord_TABLE_MSR_MasterRegeln;
 // since the planner saw them, checks how many rows each statement found, writes its action-log
 // row in the same transaction, and commits only when every step held. Otherwise nothing is
 // written and the result says why: another user's change, a change that is not allowed, or the
-// database's error. Nothing here shows a message or throws; MeldeAenderung shows the result.
+// database's error. Where the engine does not tell how many rows a statement changed, what the
+// write should have done is read back inside the transaction. Nothing here shows a message or
+// throws; MeldeAenderung shows the result.
 struct [[nodiscard]] TAenderungsErgebnis {
     enum class Art {
-        Gespeichert,  // written and committed
-        Konflikt,     // another user changed what the change relies on; nothing written
-        Abgelehnt,    // the change is not allowed as the data stand; nothing written
-        Fehler,       // the database failed a step; nothing written
+        Gespeichert,         // written and committed
+        NichtProtokolliert,  // stored (on tables that cannot undo it), but the log row failed
+        Konflikt,            // another user changed what the change relies on; nothing written
+        Abgelehnt,           // the change is not allowed as the data stand; nothing written
+        Fehler,              // the database failed a step; nothing written
     };
     Art eArt = Art::Gespeichert;
     // The German message of a conflict or refusal, or the database's error line.
@@ -38,14 +41,16 @@ struct [[nodiscard]] TAenderungsErgebnis {
     // The change time the change wrote into its rows (one for all of them).
     TDateTime dStandkorr = 0;
 
-    bool Ok() const { return eArt == Art::Gespeichert; }
+    // The change is in the database (with or without its log row).
+    bool Ok() const { return eArt == Art::Gespeichert || eArt == Art::NichtProtokolliert; }
     // Another user's change got in the way: the view shows old data and must be reloaded.
     bool Konflikt() const { return eArt == Art::Konflikt; }
 };
 
-// Shows a result that is not a success: a database error in the warning box "Es ist ein
-// Fehler aufgetreten:", a conflict or refusal in a warning box of its own. False for those,
-// true for a success (nothing shown).
+// Shows a result that is not a plain success: a database error in the warning box "Es ist ein
+// Fehler aufgetreten:" (with the words that nothing was stored), a conflict or refusal in a
+// warning box of its own, a change stored without its log row as such. False when nothing was
+// stored, true when the change is in the database.
 bool MeldeAenderung(const TAenderungsErgebnis& oErgebnis);
 
 // A master rule as the planner saw it: its key and where it stood.
@@ -72,25 +77,27 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
                                    const std::string& sText);
 
 // Deletes the rule and numbers the remaining siblings 1, 2, 3 ... in their order. Needs the
-// rule still where the planner saw it; refused while the project cost structure holds an
-// element at or below sSen (the rule's dotted code). The rules below it stay in the table.
-// Logs "DEL" with the rule's id and text.
-TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel, const std::string& sSen);
+// rule still as the planner saw it (id, level, parent code, code, running number and text);
+// refused while a row of the project cost structure passes through the rule in any of its
+// places (its code on the rule's level, its parent's code one level up), naming the elements.
+// The rules below it stay in the table. Logs "DEL" with the rule's id and text.
+TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel);
 
 // Swaps the running numbers of two siblings (a move up or down); both must still carry the
 // numbers the planner saw. Logs "MOV" for oRegel with its old and new number.
 TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
                                      const TRegelStand& oNachbar);
 
-// Saves the two cost types of a rule whose cost types are still iAlt1 and iAlt2. No log row.
-TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, int iRegelId, int iAlt1, int iAlt2, int iNeu1,
-                                         int iNeu2);
+// Saves the two cost types of a rule still as the planner saw it, whose cost types are still
+// iAlt1 and iAlt2. No log row.
+TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, const TRegelStand& oRegel, int iAlt1,
+                                         int iAlt2, int iNeu1, int iNeu2);
 
 // --- visibility filter ------------------------------------------------------------------------
 
 // Hides the level-5 code i5 below the level-4 code i4 for the level-3 code i3: a filter row with
-// the value 1. Needs a rule of code i5 below code i4 still there and no filter row of these
-// codes. Logs "NEW". iId of the result: the new FLT_ID.
+// the value 1. Needs a level-5 rule of code i5 below code i4 still there and no filter row of
+// these codes. Logs "NEW". iId of the result: the new FLT_ID.
 TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3);
 // Shows it again: deletes every filter row of these codes (at least one must still be there).
 // Logs "DEL" with iFltId, the row the planner saw.
@@ -102,23 +109,27 @@ TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iF
 // level (read at the write). Logs "NEW". iId and iNummer of the result: its MST_ID and code.
 TAenderungsErgebnis StandardTextEinfuegen(TSQX& oSQX, int iStrukt, int iEbene,
                                           const std::string& sText);
-// Changes a standard text that still reads sAlt. Logs "CHA".
+// Changes a standard text that still reads exactly sAlt (letter case counts; a text without value
+// reads ""). Logs "CHA".
 TAenderungsErgebnis StandardTextAendern(TSQX& oSQX, int iId, const std::string& sAlt,
                                         const std::string& sNeu);
-// Deletes a standard text; refused while a rule is made from it. Logs "DEL".
+// Deletes a standard text that still reads exactly sText; refused while a rule is made from it.
+// Logs "DEL".
 TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string& sText);
 
 // --- project cost structure -------------------------------------------------------------------
 
-// Adds the element with the dotted code sSen to the project with the amount rBetrag. Needs the
-// element's rule and its ancestors' rules (iRegelIds) still there, and no project row on the
-// element, above it or below it. Logs "NEW". iId of the result: the new PSR_ID.
-TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, double rBetrag,
-                                        const std::vector<int>& iRegelIds);
-// Saves the amount of a project row that still holds rAlt. No log row.
-TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sSen, double rAlt,
-                                     double rNeu);
-// Removes a project row that is still there. Logs "DEL" with its PSR_ID and the code.
-TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, int iPsrId, const std::string& sSen);
+// Adds the element with the dotted code sSen (the tree's code) to the project with the amount
+// rBetrag. Needs a rule for every part of the path (the part's code on its level below the code
+// before it) and no project row on the element, above it or below it. Logs "NEW". iId of the
+// result: the new PSR_ID.
+TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, double rBetrag);
+// Saves the amount of a project row that still holds rAlt. sGespeichert is the row's code as it
+// was loaded (a stored code may carry leading zeros). No log row.
+TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sGespeichert,
+                                     double rAlt, double rNeu);
+// Removes a project row that is still there, found by its PSR_ID and its code as loaded. Logs
+// "DEL" with its PSR_ID and that code.
+TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, int iPsrId, const std::string& sGespeichert);
 
 }  // namespace vq

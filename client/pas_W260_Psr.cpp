@@ -38,6 +38,11 @@ std::string TPsrCode::CodeBisEbene(int iEbene) const {
     return MakeCode(m_iCode1, m_iCode2, m_iCode3, m_iCode4, m_iCode5, iEbene);
 }
 
+int TPsrCode::ICode(int iEbene) const {
+    const int codes[kLevels] = {m_iCode1, m_iCode2, m_iCode3, m_iCode4, m_iCode5};
+    return iEbene < 1 || iEbene > kLevels ? 0 : codes[iEbene - 1];
+}
+
 bool TPsrCode::IstGleichBisEbene(const TPsrCode* oPsrCode, int iEbene) const {
     if (!oPsrCode || iEbene < 1 || iEbene > kLevels) return false;
     const int mine[kLevels] = {m_iCode1, m_iCode2, m_iCode3, m_iCode4, m_iCode5};

@@ -44,6 +44,8 @@ public:
     void SetICode4(int v) { m_iCode4 = v; }
     int ICode5() const { return m_iCode5; }
     void SetICode5(int v) { m_iCode5 = v; }
+    // The number of level iEbene (1..5); 0 for other levels.
+    int ICode(int iEbene) const;
     double Betrag() const { return m_rBetrag; }
     void SetBetrag(double v) { m_rBetrag = v; }
 

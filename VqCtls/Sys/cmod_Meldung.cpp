@@ -50,6 +50,8 @@ const Uebersetzung kUebersetzungen[] = {
     {"access denied", "Der Datenbankserver hat die Anmeldung abgelehnt."},
 };
 
+TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText);
+
 // The engine's message without the statement that was run.
 std::string OhneStatement(const std::string& sText) {
     for (const char* mark : {" bei SQL:", "\nbei SQL:", "\r\nbei SQL:"}) {
@@ -62,6 +64,27 @@ std::string OhneStatement(const std::string& sText) {
 }  // namespace
 
 TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText) {
+    // What the caller says came of the failure follows an application-log line after a blank
+    // line; it stays behind the line's German text.
+    std::string zeile = sText, zusatz;
+    if (StrLeft(sText, 7) == "APPLOG;") {
+        const std::size_t ende = sText.rfind(";\n\n");
+        if (ende != std::string::npos) {
+            zusatz = Trim(sText.substr(ende + 3));
+            zeile = sText.substr(0, ende + 1);
+        }
+    }
+    TBenutzerMeldung meldung = ZeileFuerBenutzer(zeile);
+    if (!zusatz.empty()) {
+        if (meldung.sDetails.empty()) meldung.sDetails = zeile;
+        meldung.sText += "\n\n" + zusatz;
+    }
+    return meldung;
+}
+
+namespace {
+
+TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText) {
     std::string text = OhneStatement(AppLogText(sText));
     const std::string klein = LowerCase(text);
     const std::string datei = "could not find file '";
@@ -81,5 +104,7 @@ TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText) {
     }
     return {text, text == sText ? std::string() : sText};
 }
+
+}  // namespace
 
 }  // namespace vq

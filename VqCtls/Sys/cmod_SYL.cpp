@@ -1,5 +1,6 @@
 #include "cmod_SYL.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,9 +22,32 @@ constexpr int kLenShort = 20;  // action, program, version, user, MAC address
 constexpr int kLenName = 50;   // computer, table
 constexpr int kLenValue = 80;  // old and new value
 
+// How often a row is tried under the next number when its number was taken meanwhile.
+constexpr int kVersuche = 20;
+
 std::string reported(const std::string& sError) {
     ShowWarningText(sError, kErrorTitle);
     return sError;
+}
+
+std::string Groesste(TSQX& sqx, int& iMax) {
+    const std::string sError = sqx.QueryOpen("SELECT max(SYL_ID) as maxy FROM SYL_Logging");
+    if (!sError.empty()) return sError;
+    iMax = sqx.gI("maxy");
+    sqx.QueryClose();
+    return {};
+}
+
+// The insert failed because another writer holds the number: the engine says so, or the row is
+// there (where the engine's words are not known).
+bool NummerVergeben(TSQX& sqx, int iId, const std::string& sError) {
+    if (IsDuplicateKeyError(sError)) return true;
+    if (!sqx.QueryOpen("SELECT COUNT(*) as anzy FROM SYL_Logging WHERE SYL_ID=" + sqx.vI(iId))
+             .empty())
+        return false;
+    const bool vergeben = sqx.gI("anzy") > 0;
+    sqx.QueryClose();
+    return vergeben;
 }
 
 }  // namespace
@@ -41,11 +65,25 @@ std::string TSYL::Write(const std::string& sAktion, const std::string& sTabelle,
     const std::string sProgram = os::programPath();
 
     // A failed maximum must not stand for an empty table: the row would get a wrong id.
-    const std::string sError = sqx.QueryOpen("SELECT max(SYL_ID) as maxy FROM SYL_Logging");
+    int iMax = 0;
+    std::string sError = Groesste(sqx, iMax);
     if (!sError.empty()) return sError;
-    const int iId = sqx.gI("maxy") + 1;
-    sqx.QueryClose();
+    int iId = iMax + 1;
+    for (int versuch = 1;; ++versuch) {
+        sError =
+            sqx.Execute(Insert(sqx, iId, sProgram, sAktion, sTabelle, iRecord, sWertAlt, sWertNeu));
+        if (sError.empty() || versuch >= kVersuche || !NummerVergeben(sqx, iId, sError))
+            return sError;
+        // The maximum read again may still be the old one (a server transaction reads the state
+        // of its start): the next number is at least the one after the taken one.
+        if (!Groesste(sqx, iMax).empty()) iMax = 0;
+        iId = std::max(iId + 1, iMax + 1);
+    }
+}
 
+std::string TSYL::Insert(TSQX& sqx, int iId, const std::string& sProgram,
+                         const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                         const std::string& sWertAlt, const std::string& sWertNeu) {
     const std::string sUser = sqx.UserLogin() ? sqx.UserLogin()->UserNameForDb() : std::string();
     const std::vector<std::pair<const char*, std::string>> columns = {
         {"SYL_ID", sqx.vI(iId)},
@@ -70,7 +108,7 @@ std::string TSYL::Write(const std::string& sAktion, const std::string& sTabelle,
         sNames += name;
         sValues += literal;
     }
-    return sqx.Execute("INSERT INTO SYL_Logging (" + sNames + ") VALUES (" + sValues + ")");
+    return "INSERT INTO SYL_Logging (" + sNames + ") VALUES (" + sValues + ")";
 }
 
 std::string SylLogAction(TSQX* oSQX, const std::string& sAktion, const std::string& sTabelle,

@@ -11,7 +11,8 @@ class TSQX;
 // Writes the action log: one row in SYL_Logging per structural change the client makes, with
 // the program, its version, the time, the user, the computer and its MAC address, the table,
 // the record id and the old and new value. The new SYL_ID is the table's largest plus one, read
-// just before the insert (the system relies on one writer at a time).
+// just before the insert. Several planners write log rows at once: a number that another writer
+// took meanwhile is no failure, the row goes in under the next free number.
 //
 // A failure (of the id query or of the insert) is shown in the standard warning box and comes
 // back as the error text; nothing is written when the id cannot be read. Texts longer than their
@@ -33,6 +34,11 @@ public:
                       const std::string& sWertAlt, const std::string& sWertNeu);
 
 private:
+    // The INSERT statement of one row under the number iId.
+    static std::string Insert(TSQX& sqx, int iId, const std::string& sProgram,
+                              const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                              const std::string& sWertAlt, const std::string& sWertNeu);
+
     TSQX* m_oSQX = nullptr;
 };
 

@@ -20,8 +20,8 @@
 
 #include "CxTabModel.h"
 #include "GridSpalten.h"
-#include "SplitterBreite.h"
 #include "RpcServerWait.h"
+#include "SplitterBreite.h"
 #include "TCheckComboBox.h"
 #include "TVQM_.h"
 #include "Tvqm_EDI_.h"
@@ -871,10 +871,7 @@ void TfrmMasterStruktur::LoeschenUndSortieren() {
     if (!os::notifier().question("Warnung", "Wollen Sie wirklich, dass diese Regel gelöscht wird?",
                                  false))
         return;
-    const TRegelStand regel = RegelDerZeile(row);
-    const std::string sen = m_ui->vqm_EDT_MSE_Code1->VqmText().toStdString() + "." +
-                            std::to_string(regel.iCode);
-    const TAenderungsErgebnis ergebnis = RegelLoeschen(*sqx, regel, sen);
+    const TAenderungsErgebnis ergebnis = RegelLoeschen(*sqx, RegelDerZeile(row));
     MeldeAenderung(ergebnis);
     // After a delete, and where another user changed the rules, the form shows the database.
     if (ergebnis.Ok() || ergebnis.Konflikt()) NeuLaden();
@@ -919,20 +916,15 @@ void TfrmMasterStruktur::Bewegen(bool bRunter) {
 void TfrmMasterStruktur::SichtbarChanged(int iFilterEbene, int iRow, bool bChecked) {
     TW260Filter* filter = DatW260Client ? DatW260Client->m_oW260Filter.get() : nullptr;
     if (!filter || iRow < 0 || iRow >= m_pMemData1->recordCount()) return;
-    const int id =
-        static_cast<int>(m_pMemData1->valueAt(iRow, m_pMemData1->findField("ID")).asInteger());
-    const TVQRecord_TABLE_MSR_MasterRegeln* regel = filter->GetMsrById(id);
-    if (!regel) {
-        // A rule made since the rules were loaded: load them again.
-        filter->FillMSR();
-        regel = filter->GetMsrById(id);
-    }
-    if (!regel || regel->MSR_Ebene() != kMaxEbene) return;
+    // The element as the row shows it: its code below its parent's code. An id may since name
+    // another rule, and the element stands under every rule of that parent code.
+    const TRegelStand regel = RegelDerZeile(iRow);
+    if (regel.iEbene != kMaxEbene) return;
     Tvqm_EDT_* posten[] = {m_ui->vqm_EDT_Posten1, m_ui->vqm_EDT_Posten2, m_ui->vqm_EDT_Posten3};
     const int code =
         TextToInt(posten[std::clamp(iFilterEbene, 1, 3) - 1]->VqmText().toStdString(), 0);
-    filter->SetFilterWert(regel->MSR_MST_IX_Parent(), regel->MSR_MST_IX(), code, bChecked ? 0 : 1);
-    ZeigeRegeln(m_oAktNodeInfo, id);
+    filter->SetFilterWert(regel.iParent, regel.iCode, code, bChecked ? 0 : 1);
+    ZeigeRegeln(m_oAktNodeInfo, regel.iId);
 }
 
 void TfrmMasterStruktur::btnAendernClick() {
@@ -957,7 +949,7 @@ void TfrmMasterStruktur::vqm_PAB_1BtnSpeichernClick() {
         return static_cast<int>(mem.valueAt(row, mem.findField(field)).asInteger());
     };
     const TAenderungsErgebnis ergebnis =
-        KostenartenSpeichern(*sqx, m_iId, alt("Kostenart"), alt("Kostenart2"), k1, k2);
+        KostenartenSpeichern(*sqx, RegelDerZeile(row), alt("Kostenart"), alt("Kostenart2"), k1, k2);
     MeldeAenderung(ergebnis);
     if (ergebnis.Konflikt()) {
         m_pVQM->VqmEndeEdit();

@@ -548,7 +548,19 @@ void TfrmProjektStruktur::ElementHinzufuegen() {
             return;
         }
     }
+    // Elements below it in the project would be counted twice.
+    if (const TPsrSummen::Eintrag* e = m_oSummen.Get(node->Code()); e && e->iDarunter > 0) {
+        os::notifier().warning("Warnung",
+                               "Es ist bereits ein Knoten auf einer tieferen Ebene aktiviert.");
+        return;
+    }
     BetragBearbeiten(true);
+}
+
+TPsrCode* TfrmProjektStruktur::GeladeneZeile(int iPsrId) const {
+    for (int i = 0; m_oPsr && i < m_oPsr->Count(); ++i)
+        if (m_oPsr->GetPsrCodeByIndex(i)->ID() == iPsrId) return m_oPsr->GetPsrCodeByIndex(i);
+    return nullptr;
 }
 
 void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
@@ -556,8 +568,11 @@ void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
         ZeigeBetraege(oNode);
         return;
     }
-    const TAenderungsErgebnis ergebnis =
-        PsrElementEntfernen(*DatW260Client->SQX1, oNode->PSR_ID(), oNode->Code());
+    // The row is found by its key and its code as stored, which may be written another way
+    // than the tree's code (leading zeros).
+    const TPsrCode* zeile = GeladeneZeile(oNode->PSR_ID());
+    const TAenderungsErgebnis ergebnis = PsrElementEntfernen(*DatW260Client->SQX1, oNode->PSR_ID(),
+                                                             zeile ? zeile->Code() : oNode->Code());
     MeldeAenderung(ergebnis);
     if (ergebnis.Konflikt()) NeuLaden();
     if (!ergebnis.Ok()) return;
@@ -606,21 +621,15 @@ void TfrmProjektStruktur::btnspeichernClick() {
     // An emptied field is an amount of 0, not the no-value mark.
     if (betrag == m_ui->vqm_EDC_1->VqmDblNullValue() || IsNoValue(betrag)) betrag = 0;
     TSQX& sqx = *DatW260Client->SQX1;
-    TPsrCode* zeile = nullptr;
-    for (int i = 0; i < m_oPsr->Count() && !zeile && !m_bNeuesElement; ++i)
-        if (m_oPsr->GetPsrCodeByIndex(i)->ID() == node->PSR_ID())
-            zeile = m_oPsr->GetPsrCodeByIndex(i);
+    TPsrCode* zeile = m_bNeuesElement ? nullptr : GeladeneZeile(node->PSR_ID());
     TAenderungsErgebnis ergebnis;
     if (m_bNeuesElement) {
-        // The element's rule and the rules above it must still be in the catalogue.
-        std::vector<int> regeln;
-        for (const TNodeInfo* n = node; n && n->m_oMSR; n = Tree()->GetParentNodeInfo(n))
-            regeln.push_back(n->m_oMSR->MSR_ID());
-        ergebnis = PsrElementEinfuegen(sqx, node->Code(), betrag, regeln);
+        // The rules of the element's path must still be in the catalogue.
+        ergebnis = PsrElementEinfuegen(sqx, node->Code(), betrag);
     } else {
-        // The amount the planner saw is the loaded one.
-        ergebnis = PsrBetragAendern(sqx, node->PSR_ID(), node->Code(), zeile ? zeile->Betrag() : 0,
-                                    betrag);
+        // The amount the planner saw is the loaded one, on the row as it is stored.
+        ergebnis = PsrBetragAendern(sqx, node->PSR_ID(), zeile ? zeile->Code() : node->Code(),
+                                    zeile ? zeile->Betrag() : 0, betrag);
     }
     MeldeAenderung(ergebnis);
     if (ergebnis.Konflikt()) {

@@ -84,6 +84,8 @@ private:
     void SetzeAktivierenButton(const TNodeInfo* oNode);
     void ElementHinzufuegen();
     void ElementEntfernen(TNodeInfo* oNode);
+    // The loaded project row with that PSR_ID (its code as stored), nullptr when none.
+    TPsrCode* GeladeneZeile(int iPsrId) const;
     // Reloads the project rows and their sums.
     void PsrLaden();
     // After a change of the node's rows: pictures of the node and its ancestors, repaint.

@@ -120,14 +120,26 @@ void TfrmStandardTextNeu::Button1Click() {
     // this level since the dialog was opened. The text and its log row are written as one.
     const TAenderungsErgebnis ergebnis =
         StandardTextEinfuegen(*DatW260Client->SQX1, m_iStrukt, m_iEbene, sText);
-    if (!MeldeAenderung(ergebnis)) return;
+    if (!MeldeAenderung(ergebnis)) {
+        // The dialog stays open: "Neue Nr." shows the code the text would get now.
+        int iNummer = 0;
+        if (NeueStandardTextNummer(*DatW260Client->SQX1, m_iStrukt, m_iEbene, iNummer).empty())
+            ZeigeNummer(iNummer);
+        return;
+    }
+    ZeigeNummer(ergebnis.iNummer);
     m_iId = ergebnis.iId;
-    m_iNeueNummer = ergebnis.iNummer;
     m_sText = sText;
     m_dStandkorr = ergebnis.dStandkorr;
     m_sKrzKorr = DatW260Client->UserLogin1->UserNameForDb();
     Ok = true;
     accept();
+}
+
+void TfrmStandardTextNeu::ZeigeNummer(int iNummer) {
+    m_iNeueNummer = iNummer;
+    m_ui->vqm_EDT_2->SetVqmText(QString::number(iNummer));
+    m_ui->vqm_EDT_2->VqmExecute_ValToOrg();
 }
 
 void TfrmStandardTextNeu::Button2Click() {

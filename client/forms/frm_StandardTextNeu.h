@@ -56,6 +56,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Shows the code in "Neue Nr." and keeps it in m_iNeueNummer.
+    void ZeigeNummer(int iNummer);
+
     std::unique_ptr<Ui::frmStandardTextNeu> m_ui;
     TFormSaver* m_pFormSaver = nullptr;
 };

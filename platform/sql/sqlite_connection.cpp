@@ -134,6 +134,18 @@ void like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
+// StrComp(a, b[, mode]) of the file database: -1, 0 or 1; mode 0 compares the bytes (letter
+// case and trailing blanks count); without a mode, or with another one, it compares as the text
+// columns do. Null when a or b is Null.
+void strComp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < 2; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const bool binary = argc == 3 && sqlite3_value_int(argv[2]) == 0;
+    const std::string_view a = textArg(argv[0]), b = textArg(argv[1]);
+    const int c = binary ? a.compare(b) : vq::utf8::compareNoCase(a, b);
+    sqlite3_result_int(ctx, c < 0 ? -1 : (c > 0 ? 1 : 0));
+}
+
 std::string registerFunctions(sqlite3* db) {
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     bool ok = sqlite3_create_collation_v2(db, kJetTextCollation, SQLITE_UTF8, nullptr, compareText,
@@ -148,6 +160,9 @@ std::string registerFunctions(sqlite3* db) {
                                         nullptr, nullptr, nullptr) == SQLITE_OK;
     for (int args : {2, 3})
         ok = ok && sqlite3_create_function_v2(db, "LIKE", args, flags, nullptr, like, nullptr,
+                                              nullptr, nullptr) == SQLITE_OK;
+    for (int args : {2, 3})
+        ok = ok && sqlite3_create_function_v2(db, "STRCOMP", args, flags, nullptr, strComp, nullptr,
                                               nullptr, nullptr) == SQLITE_OK;
     return ok ? std::string() : errorOf(db);
 }

@@ -159,7 +159,7 @@ TEST_P(AenderungTest, NewRulesTakeCodeAndNumberFromTheDatabase) {
     EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3", "6:4:4", "7:5:5"}));
 
     // A rule under a parent the other client has deleted is not made.
-    ASSERT_TRUE(RegelLoeschen(*sqx, ablauf, "1.3").Ok());
+    ASSERT_TRUE(RegelLoeschen(*sqx, ablauf).Ok());
     IstKonflikt(RegelEinfuegen(*sqx2, ablauf, 7, 1, "Rechen"));
     EXPECT_TRUE(Geschwister(3, 3).empty());
     // Nor from a standard text that is gone.
@@ -174,7 +174,7 @@ TEST_P(AenderungTest, NewRulesTakeCodeAndNumberFromTheDatabase) {
 TEST_P(AenderungTest, MovesOnAStaleViewChangeNothing) {
     // The second client shows 1.1, 1.2, 1.3 with the numbers 1, 2, 3.
     const TRegelStand zulauf = Regel(2), belebung = Regel(3), ablauf = Regel(4);
-    ASSERT_TRUE(RegelLoeschen(*sqx, belebung, "1.2").Ok());
+    ASSERT_TRUE(RegelLoeschen(*sqx, belebung).Ok());
     ASSERT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "4:3:2"}));
 
     // "Hoch" on 1.3 would swap it with 1.2, which is gone: both keep their numbers.
@@ -192,10 +192,10 @@ TEST_P(AenderungTest, MovesOnAStaleViewChangeNothing) {
         (Rows{"ab", "ab"}));
 
     // Cost types: only over the values shown.
-    ASSERT_TRUE(KostenartenSpeichern(*sqx, 2, 30, 30, 31, 32).Ok());
-    IstKonflikt(KostenartenSpeichern(*sqx2, 2, 30, 30, 20, 20));
+    ASSERT_TRUE(KostenartenSpeichern(*sqx, Regel(2), 30, 30, 31, 32).Ok());
+    IstKonflikt(KostenartenSpeichern(*sqx2, Regel(2), 30, 30, 20, 20));
     // Saving what is stored already finds the row too.
-    EXPECT_TRUE(KostenartenSpeichern(*sqx2, 2, 31, 32, 31, 32).Ok());
+    EXPECT_TRUE(KostenartenSpeichern(*sqx2, Regel(2), 31, 32, 31, 32).Ok());
     EXPECT_EQ(Zeilen("SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=2",
                      {"MSR_IX_Kostenart", "MSR_IX_Kostenart2"}),
               Rows{"31:32"});
@@ -206,7 +206,7 @@ TEST_P(AenderungTest, DeleteRenumbersWholeOrNotAtAll) {
     // The project holds an amount on 1.2.1: neither it nor 1.2 above it can be deleted.
     exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.2.1',500)");
     for (const auto& [id, sen] : {std::pair{3, "1.2"}, std::pair{5, "1.2.1"}}) {
-        const TAenderungsErgebnis e = RegelLoeschen(*sqx, Regel(id), sen);
+        const TAenderungsErgebnis e = RegelLoeschen(*sqx, Regel(id));
         EXPECT_EQ(e.eArt, Art::Abgelehnt) << sen;
         EXPECT_NE(e.sText.find("in der Projektstruktur verwendet wird (Element 1.2.1)"),
                   std::string::npos)
@@ -223,32 +223,31 @@ TEST_P(AenderungTest, DeleteRenumbersWholeOrNotAtAll) {
                    : "CREATE TRIGGER nummer_gesperrt BEFORE UPDATE ON MSR_MasterRegeln WHEN "
                      "NEW.MSR_ID = 4 BEGIN SELECT RAISE(ABORT, 'Nummer gesperrt'); END";
     ASSERT_EQ(sqx->Connection()->execute(trigger), "");
-    const TAenderungsErgebnis fehler = RegelLoeschen(*sqx, zulauf, "1.1");
+    const TAenderungsErgebnis fehler = RegelLoeschen(*sqx, zulauf);
     EXPECT_EQ(fehler.eArt, Art::Fehler);
     EXPECT_NE(fehler.sText.find("Nummer gesperrt"), std::string::npos) << fehler.sText;
     EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
     EXPECT_TRUE(Protokoll().empty());
 
     ASSERT_EQ(sqx->Connection()->execute("DROP TRIGGER nummer_gesperrt"), "");
-    ASSERT_TRUE(RegelLoeschen(*sqx, zulauf, "1.1").Ok());
+    ASSERT_TRUE(RegelLoeschen(*sqx, zulauf).Ok());
     EXPECT_EQ(Geschwister(2, 1), (Rows{"3:2:1", "4:3:2"}));
     // The renumbering sets the running numbers only.
     EXPECT_EQ(Zeilen("SELECT MSR_KrzKorr FROM MSR_MasterRegeln WHERE MSR_ID=3", {"MSR_KrzKorr"}),
               Rows{""});
     // The other client deletes the same rule from its old view: nothing more happens.
-    IstKonflikt(RegelLoeschen(*sqx2, zulauf, "1.1"));
+    IstKonflikt(RegelLoeschen(*sqx2, zulauf));
     EXPECT_EQ(Protokoll(), Rows{"DEL:MSR_MasterRegeln:2:Zulauf::mm"});
 }
 
 TEST_P(AenderungTest, ProjectElementsOnceAndAmountsOverWhatWasSeen) {
-    const std::vector<int> rechen = {5, 3, 1};
-    const TAenderungsErgebnis neu = PsrElementEinfuegen(*sqx, "1.2.1", 100, rechen);
+    const TAenderungsErgebnis neu = PsrElementEinfuegen(*sqx, "1.2.1", 100);
     ASSERT_TRUE(neu.Ok()) << neu.sText;
     EXPECT_EQ(neu.iId, 1);
     // The second client adds the same element, the one above it, or the top: none is added.
-    IstKonflikt(PsrElementEinfuegen(*sqx2, "1.2.1", 250, rechen));
-    IstKonflikt(PsrElementEinfuegen(*sqx2, "1.2", 70, {3, 1}));
-    IstKonflikt(PsrElementEinfuegen(*sqx2, "1", 70, {1}));
+    IstKonflikt(PsrElementEinfuegen(*sqx2, "1.2.1", 250));
+    IstKonflikt(PsrElementEinfuegen(*sqx2, "1.2", 70));
+    IstKonflikt(PsrElementEinfuegen(*sqx2, "1", 70));
     EXPECT_EQ(Projekt(), Rows{"1:1.2.1:100"});
 
     // The last writer does not win silently.
@@ -264,8 +263,8 @@ TEST_P(AenderungTest, ProjectElementsOnceAndAmountsOverWhatWasSeen) {
     EXPECT_TRUE(Projekt().empty());
 
     // An element whose rule the other client deleted is not added.
-    ASSERT_TRUE(RegelLoeschen(*sqx, Regel(4), "1.3").Ok());
-    IstKonflikt(PsrElementEinfuegen(*sqx2, "1.3", 10, {4, 1}));
+    ASSERT_TRUE(RegelLoeschen(*sqx, Regel(4)).Ok());
+    IstKonflikt(PsrElementEinfuegen(*sqx2, "1.3", 10));
     EXPECT_TRUE(Projekt().empty());
     EXPECT_EQ(Protokoll(),
               (Rows{"NEW:PSR_ProjektStruktur:1::1.2.1:mm", "DEL:PSR_ProjektStruktur:1:1.2.1::mm",
