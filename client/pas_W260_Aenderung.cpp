@@ -115,21 +115,18 @@ public:
             TSYL(&m_SQX).Write(sAktion, sTabelle, iRecord, sWertAlt, sWertNeu);
         if (error.empty()) return true;
         Fehler(error);
-        int iStehen = 0;
+        // Rolled back: what still holds was kept by the table itself.
+        bool stehtNoch = !m_Nachweise.empty();
         for (const Nachweis& n : m_Nachweise) {
             long long m = -1;
-            if (LeseZeilen(m_SQX, n.sql, [&] { m = m_SQX.gI("anzy"); }).empty() && m == n.n)
-                ++iStehen;
+            stehtNoch = stehtNoch &&
+                        LeseZeilen(m_SQX, n.sql, [&] { m = m_SQX.gI("anzy"); }).empty() && m == n.n;
         }
-        if (iStehen > 0 && iStehen == static_cast<int>(m_Nachweise.size())) {
+        if (stehtNoch) {
             m_Ergebnis.eArt = TAenderungsErgebnis::Art::NichtProtokolliert;
             m_Ergebnis.sText = error;
             m_Ergebnis.iId = iRecord;
             m_Ergebnis.dStandkorr = m_dJetzt;
-        } else if (iStehen > 0) {
-            m_Ergebnis.sText = error +
-                               "$$Ein Teil der Änderung ist trotzdem gespeichert; bitte "
-                               "prüfen Sie die Daten.";
         }
         return false;
     }
@@ -291,9 +288,7 @@ bool MeldeAenderung(const TAenderungsErgebnis& oErgebnis) {
         case TAenderungsErgebnis::Art::Fehler: {
             // Whatever the database's reason, the planner learns that nothing was stored.
             const std::string gesagt = MeldungFuerBenutzer(oErgebnis.sText).sText;
-            const bool schonGesagt = gesagt.find("nichts gespeichert") != std::string::npos ||
-                                     gesagt.find("nur zum Teil") != std::string::npos ||
-                                     oErgebnis.sText.find("Teil der Änderung") != std::string::npos;
+            const bool schonGesagt = gesagt.find("nichts gespeichert") != std::string::npos;
             ShowWarningText(
                 schonGesagt ? oErgebnis.sText : oErgebnis.sText + "$$Es wurde nichts gespeichert.",
                 kFehlerTitel);

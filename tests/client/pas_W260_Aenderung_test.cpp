@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
+#include "cmod_SYL.h"
 #include "cmod_string.h"
 #include "db_scripts.h"
 #include "engine_fixture.h"
+#include "mariadb_connection.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Abfragen.h"
 #include "pas_W260_Filter.h"
@@ -29,7 +32,7 @@ using Rows = std::vector<std::string>;
 
 // The catalogue both clients see: 1 Kläranlage with 1.1 Zulauf, 1.2 Belebung (and below it
 // 1.2.1 Rechen) and 1.3 Ablauf; standard texts for level 2 up to code 5.
-const char* const kKatalog =
+const char* const kTexte =
     "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) VALUES "
     "(1,1,1,1,'Kläranlage');"
     "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) VALUES "
@@ -43,7 +46,8 @@ const char* const kKatalog =
     "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) VALUES "
     "(6,1,2,5,'Gebläsestation');"
     "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) VALUES "
-    "(7,1,3,1,'Rechen');"
+    "(7,1,3,1,'Rechen')";
+const char* const kRegeln =
     "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
     "MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES "
     "(1,1,1,1,1,'Kläranlage',0,30,30,1);"
@@ -60,13 +64,71 @@ const char* const kKatalog =
     "MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES "
     "(5,1,3,1,1,'Rechen',2,30,30,7)";
 
+// A second plant, 2 Pumpwerk with 2.2 Druckleitung: the level-3 rule Rechen, which hangs on
+// parent code 2, stands under 1.2 Belebung and under 2.2 Druckleitung alike.
+const char* const kZweiteAnlage =
+    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
+    "MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES "
+    "(6,1,1,2,2,'Pumpwerk',0,30,30);"
+    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
+    "MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES "
+    "(7,1,2,2,1,'Druckleitung',2,30,30)";
+
+// What a test steers on a client's connection: it can keep its row counts to itself (as some
+// ODBC drivers do), and it lets the other client act just before a statement of a change runs,
+// after the change's own reads.
+class Steuerung {
+public:
+    virtual ~Steuerung() = default;
+    bool ohneZeilenzahl = false;
+    // Runs f once, just before the next statement whose text begins with part.
+    void vorher(const std::string& part, std::function<void()> f) {
+        part_ = part;
+        hook_ = std::move(f);
+    }
+    // Runs a statement on the connection itself, past the steering.
+    virtual std::string roh(const std::string& sql) = 0;
+
+protected:
+    void zwischen(const std::string& sql) {
+        if (!hook_ || sql.rfind(part_, 0) != 0) return;
+        auto f = std::move(hook_);
+        hook_ = nullptr;
+        f();
+    }
+
+private:
+    std::string part_;
+    std::function<void()> hook_;
+};
+
+// A real connection of the engine with the steering (the engine's providers take connections
+// of their own kind only).
+template <class Engine>
+class Gesteuert : public Engine, public Steuerung {
+public:
+    template <class Arg>
+    explicit Gesteuert(Arg arg) : Engine(std::move(arg)) {}
+    std::string execute(const std::string& sql) override {
+        zwischen(sql);
+        return Engine::execute(sql);
+    }
+    std::string query(const std::string& sql, sqldrv::ResultSet& out) override {
+        zwischen(sql);
+        return Engine::query(sql, out);
+    }
+    long long rowsAffected() const override { return ohneZeilenzahl ? -1 : Engine::rowsAffected(); }
+    std::string roh(const std::string& sql) override { return Engine::execute(sql); }
+};
+
 class AenderungTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(sqx->Init(), "");
         exec(w260db::kSchemaScript);
         ASSERT_TRUE(DbCheckVersion(sqx));
-        exec(kKatalog);
+        exec(kTexte);
+        exec(kRegeln);
         login->SetUserNameCalc(ucFixNameFromHere);
         login->SetUserNameForDbFix("mm");
 
@@ -80,8 +142,39 @@ protected:
         ASSERT_EQ(sqx2->Init(), "");
     }
     void TearDown() override {
+        // The steered connection goes with the fixture: the component lets go of it first.
+        if (verbindung) sqx->Fini();
         if (sqx2) sqx2->Fini();
+        verbindung.reset();
         owner2.DestroyComponents();
+    }
+
+    // The client (the first one unless named) works through a steered connection of its own
+    // from here on.
+    Steuerung& Steuern(TSQX* client = nullptr) {
+        Steuerung* s = nullptr;
+        if (onServer()) {
+            auto c = std::make_unique<Gesteuert<sqldrv::MariaDbConnection>>(database->settings());
+            s = c.get();
+            verbindung = std::move(c);
+        } else {
+            auto c = std::make_unique<Gesteuert<sqldrv::SqliteConnection>>(file);
+            s = c.get();
+            verbindung = std::move(c);
+        }
+        steuerung = s;
+        EXPECT_EQ((client ? client : sqx)->ConnectionLink(verbindung.get()), "");
+        return *s;
+    }
+    // The second client acts while the first one's change runs, just before its statement that
+    // begins with part: its reads have passed, and only the statement's own condition can see
+    // the other change. The database file's write lock keeps every other writer out for the
+    // whole change, so there the second client can only act before it.
+    void Dazwischen(const std::string& part, std::function<void()> f) {
+        if (onServer())
+            steuerung->vorher(part, std::move(f));
+        else
+            f();
     }
 
     // A rule as a client loads it to show it.
@@ -142,6 +235,8 @@ protected:
     TUserLogin* login2 = nullptr;
     TSQX* sqx2 = nullptr;
     testsupport::RecordingNotifier boxes;
+    std::unique_ptr<sqldrv::Connection> verbindung;
+    Steuerung* steuerung = nullptr;
 };
 
 TEST_P(AenderungTest, NewRulesTakeCodeAndNumberFromTheDatabase) {
@@ -328,6 +423,304 @@ TEST_P(AenderungTest, VisibilitySwitchedByTheOtherClient) {
     EXPECT_FALSE(a.SetFilterWert(9, 7, 1, 0));
     EXPECT_TRUE(a.IsVisibleE5_E3(1, 9, 7));
     EXPECT_EQ(Zeilen("SELECT COUNT(*) AS n FROM FLT_Filter", {"n"}), Rows{"0"});
+}
+
+TEST_P(AenderungTest, ARuleIsInUseWhereverAProjectRowPassesThroughIt) {
+    exec(kZweiteAnlage);
+    // A rule is in use when a row's number on the rule's level is the rule's code and its number
+    // one level up the rule's parent code, under whatever path; stored codes may carry zeros.
+    struct Fall {
+        const char* zeile;
+        int regel;
+        bool verwendet;
+    } faelle[] = {
+        {"2.2.1", 5, true},      // Rechen in its other place, under 2.2 Druckleitung
+        {"01.02.1", 5, true},    // the same row as 1.2.1, stored with leading zeros
+        {"1.2.1.4.7", 5, true},  // far below it
+        {"2.2.1", 7, true},      // Druckleitung itself
+        {"2.2", 7, true},       {"2.2.1", 6, true},  // Pumpwerk
+        {"2.2.1", 3, false},                         // Belebung has code 2 as well, but below 1
+        {"1.2", 7, false},      {"2.2.1", 1, false},
+        {"1.3", 5, false},      {"2", 5, false},  // above the rule
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.zeile) + " / rule " + std::to_string(f.regel));
+        exec(
+            "DELETE FROM PSR_ProjektStruktur;DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging");
+        exec(kRegeln);
+        exec(kZweiteAnlage);
+        exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'" +
+             std::string(f.zeile) + "',8500)");
+        const TAenderungsErgebnis e = RegelLoeschen(*sqx, Regel(f.regel));
+        if (f.verwendet) {
+            EXPECT_EQ(e.eArt, Art::Abgelehnt) << e.sText;
+            EXPECT_NE(e.sText.find("(Element " + std::string(f.zeile) + ")"), std::string::npos)
+                << e.sText;
+            EXPECT_EQ(Zeilen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE MSR_ID=" +
+                                 std::to_string(f.regel),
+                             {"MSR_ID"}),
+                      Rows{std::to_string(f.regel)});
+            EXPECT_TRUE(Protokoll().empty());
+        } else {
+            EXPECT_TRUE(e.Ok()) << e.sText;
+        }
+    }
+    // Every element in the way is named.
+    exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM MSR_MasterRegeln");
+    exec(kRegeln);
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'2.2.1',1)");
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (2,'1.2.1.3',1)");
+    const TAenderungsErgebnis e = RegelLoeschen(*sqx, Regel(5));
+    EXPECT_NE(e.sText.find("(Elemente 1.2.1.3, 2.2.1).$$Entfernen Sie die Elemente zuerst"),
+              std::string::npos)
+        << e.sText;
+}
+
+TEST_P(AenderungTest, ElementsAddedMeanwhileKeepTheirRuleOnEveryEngine) {
+    // The other client adds an element through Rechen while the delete runs: the delete is
+    // undone, whichever way the engine holds the project table.
+    exec(kZweiteAnlage);
+    Steuern();
+    Dazwischen("DELETE FROM MSR_MasterRegeln",
+               [&] { ASSERT_TRUE(PsrElementEinfuegen(*sqx2, "2.2.1", 8500).Ok()); });
+    const TAenderungsErgebnis e = RegelLoeschen(*sqx, Regel(5));
+    EXPECT_EQ(e.eArt, Art::Abgelehnt) << e.sText;
+    EXPECT_EQ(Geschwister(3, 2), Rows{"5:1:1"});
+    EXPECT_EQ(Projekt(), Rows{"1:2.2.1:8500"});
+}
+
+TEST_P(AenderungTest, AReusedIdNeverNamesAnotherPlannersRule) {
+    exec(
+        "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) "
+        "VALUES (8,1,3,2,'Sandfang')");
+    // The second client shows Rechen (the rule with the largest id) below Belebung.
+    const TRegelStand rechen = Regel(5);
+    // The first client replaces it: the new rule takes the freed id and the same place.
+    const auto ersetzen = [&] {
+        ASSERT_TRUE(RegelLoeschen(*sqx, rechen).Ok());
+        const TAenderungsErgebnis neu = RegelEinfuegen(*sqx, Regel(3), 8, 2, "Sandfang");
+        ASSERT_TRUE(neu.Ok()) << neu.sText;
+        ASSERT_EQ(neu.iId, 5);
+    };
+    ersetzen();
+    ASSERT_EQ(Geschwister(3, 2), Rows{"5:2:1"});
+
+    // Delete, cost types and adding the old element all miss the new rule.
+    IstKonflikt(RegelLoeschen(*sqx2, rechen));
+    IstKonflikt(KostenartenSpeichern(*sqx2, rechen, 30, 30, 31, 33));
+    IstKonflikt(PsrElementEinfuegen(*sqx2, "1.2.1", 100));
+    EXPECT_EQ(Geschwister(3, 2), Rows{"5:2:1"});
+    EXPECT_EQ(
+        Zeilen("SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=5", {"MSR_Text", "MSR_IX_Kostenart2"}),
+        Rows{"Sandfang:30"});
+    EXPECT_TRUE(Projekt().empty());
+    EXPECT_EQ(Protokoll(),
+              (Rows{"DEL:MSR_MasterRegeln:5:Rechen::mm", "NEW:MSR_MasterRegeln:5::Sandfang:mm"}));
+    // The element of the new rule can be added.
+    EXPECT_TRUE(PsrElementEinfuegen(*sqx2, "1.2.2", 100).Ok());
+}
+
+TEST_P(AenderungTest, TheWritesOwnConditionFindsAReusedId) {
+    // As above, but the first client replaces the rule while the second one's delete and move
+    // run, after their reads: only the statements' own conditions can see it.
+    exec(
+        "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) "
+        "VALUES (8,1,3,2,'Sandfang')");
+    TAenderungsErgebnis neu;
+    const auto ersetzen = [&](TSQX& andere, const TRegelStand& alt) {
+        return [&andere, alt, &neu, this] {
+            ASSERT_TRUE(RegelLoeschen(andere, alt).Ok());
+            neu = RegelEinfuegen(andere, Regel(3), 8, 2, "Sandfang");
+            ASSERT_TRUE(neu.Ok()) << neu.sText;
+        };
+    };
+    const TRegelStand rechen = Regel(5);
+    Steuern();
+    Dazwischen("DELETE FROM MSR_MasterRegeln", ersetzen(*sqx2, rechen));
+    IstKonflikt(RegelLoeschen(*sqx, rechen));
+    EXPECT_EQ(neu.iId, 5);
+    EXPECT_EQ(Geschwister(3, 2), Rows{"5:2:1"});
+    EXPECT_EQ(Protokoll(),
+              (Rows{"DEL:MSR_MasterRegeln:5:Rechen::ab", "NEW:MSR_MasterRegeln:5::Sandfang:ab"}));
+}
+
+TEST_P(AenderungTest, AProjectRowStoredInAnotherFormStaysChangeable) {
+    // Older data: the code of 1.2.1 stored with a leading zero, as the project list reads it.
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (3,'1.02.1',500)");
+    // The tree's form of the code is not the stored one: it finds no row.
+    IstKonflikt(PsrBetragAendern(*sqx, 3, "1.2.1", 500, 600));
+    ASSERT_TRUE(PsrBetragAendern(*sqx, 3, "1.02.1", 500, 600).Ok());
+    EXPECT_EQ(Projekt(), Rows{"3:1.02.1:600"});
+    // No second row on the element, whatever the form of the code.
+    IstKonflikt(PsrElementEinfuegen(*sqx2, "1.2.1", 100));
+    ASSERT_TRUE(PsrElementEntfernen(*sqx, 3, "1.02.1").Ok());
+    EXPECT_TRUE(Projekt().empty());
+    EXPECT_EQ(Protokoll(), Rows{"DEL:PSR_ProjektStruktur:3:1.02.1::mm"});
+}
+
+TEST_P(AenderungTest, TextConditionsAreExactAndTakeATextWithoutValue) {
+    // The stored text, what the planner saw, and whether the change finds the row.
+    struct Fall {
+        const char* gespeichert;  // nullptr: NULL
+        const char* gesehen;
+        bool findet;
+    } faelle[] = {
+        {nullptr, "", true},  // a text without value reads ""
+        {"", "", true},
+        {"Zulauf", "Zulauf", true},
+        {"ZULAUF", "Zulauf", false},   // only the letter case differs
+        {"Zulauf ", "Zulauf", false},  // a trailing blank
+        {"Zulauf", "Zulauf ", false},
+        {"Zuläuf", "ZULÄUF", false},
+        {"Zulauf", "", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.gespeichert ? f.gespeichert : "NULL") + " / " + f.gesehen);
+        exec(
+            "DELETE FROM MST_MasterTexte WHERE MST_ID=20;DELETE FROM MSR_MasterRegeln WHERE "
+            "MSR_ID=20;DELETE FROM SYL_Logging");
+        const std::string wert = f.gespeichert ? "'" + std::string(f.gespeichert) + "'" : "NULL";
+        exec(
+            "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) "
+            "VALUES (20,1,4,1," +
+            wert + ")");
+        exec(
+            "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+            "MSR_Text,MSR_MST_IX_Parent) VALUES (20,1,4,1,1," +
+            wert + ",9)");
+        TRegelStand regel = Regel(20);
+        regel.sText = f.gesehen;
+        const TAenderungsErgebnis aendern = StandardTextAendern(*sqx, 20, f.gesehen, "Neu");
+        const TAenderungsErgebnis loeschen = RegelLoeschen(*sqx, regel);
+        EXPECT_EQ(aendern.Ok(), f.findet) << aendern.sText;
+        EXPECT_EQ(loeschen.Ok(), f.findet) << loeschen.sText;
+        if (!f.findet) {
+            IstKonflikt(aendern);
+            IstKonflikt(loeschen);
+        }
+        EXPECT_EQ(Zeilen("SELECT MST_Text FROM MST_MasterTexte WHERE MST_ID=20", {"MST_Text"}),
+                  Rows{f.findet ? "Neu" : f.gespeichert});
+    }
+}
+
+TEST_P(AenderungTest, WithoutRowCountsWhatWasWrittenIsReadBack) {
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
+    // The second client's view, taken before the first client's changes.
+    const TRegelStand zulauf = Regel(2), belebung = Regel(3);
+    ASSERT_TRUE(KostenartenSpeichern(*sqx, zulauf, 30, 30, 31, 31).Ok());
+    ASSERT_TRUE(PsrBetragAendern(*sqx, 1, "1.1", 100, 150).Ok());
+    ASSERT_TRUE(StandardTextAendern(*sqx, 3, "Belebung", "Belebungsbecken").Ok());
+    ASSERT_TRUE(RegelVerschieben(*sqx, Regel(3), Regel(2)).Ok());
+    exec("DELETE FROM SYL_Logging");
+
+    // A driver that tells no row counts: each write is read back in its transaction.
+    Steuern(sqx2).ohneZeilenzahl = true;
+    IstKonflikt(KostenartenSpeichern(*sqx2, zulauf, 30, 30, 20, 20));
+    IstKonflikt(PsrBetragAendern(*sqx2, 1, "1.1", 100, 200));
+    IstKonflikt(StandardTextAendern(*sqx2, 3, "Belebung", "Belebung Nord"));
+    IstKonflikt(RegelVerschieben(*sqx2, zulauf, belebung));
+    // An element whose path is gone: the insert writes nothing, and no id is handed out.
+    const TAenderungsErgebnis leer = PsrElementEinfuegen(*sqx2, "1.4", 10);
+    IstKonflikt(leer);
+    EXPECT_EQ(leer.iId, 0);
+    EXPECT_TRUE(Protokoll().empty());
+    EXPECT_EQ(Projekt(), Rows{"1:1.1:150"});
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"3:2:1", "2:1:2", "4:3:3"}));
+
+    // Changes over what is stored are made and logged.
+    EXPECT_TRUE(KostenartenSpeichern(*sqx2, Regel(2), 31, 31, 20, 20).Ok());
+    EXPECT_TRUE(PsrBetragAendern(*sqx2, 1, "1.1", 150, 200).Ok());
+    const TAenderungsErgebnis neu = PsrElementEinfuegen(*sqx2, "1.3", 10);
+    ASSERT_TRUE(neu.Ok()) << neu.sText;
+    EXPECT_EQ(neu.iId, 2);
+    EXPECT_TRUE(PsrElementEntfernen(*sqx2, 1, "1.1").Ok());
+    EXPECT_EQ(Projekt(), Rows{"2:1.3:10"});
+    EXPECT_EQ(Protokoll(),
+              (Rows{"NEW:PSR_ProjektStruktur:2::1.3:ab", "DEL:PSR_ProjektStruktur:1:1.1::ab"}));
+}
+
+TEST_P(AenderungTest, AnElementAndItsParentAreNeverBothAdded) {
+    // The second client adds 1.2.1 after the first client's reads, just before its insert of
+    // 1.2: the insert itself finds the row below (on the server the project table has no
+    // transaction to hold the reads).
+    Steuern();
+    Dazwischen("INSERT INTO PSR_ProjektStruktur",
+               [&] { ASSERT_TRUE(PsrElementEinfuegen(*sqx2, "1.2.1", 40).Ok()); });
+    IstKonflikt(PsrElementEinfuegen(*sqx, "1.2", 70));
+    EXPECT_EQ(Projekt(), Rows{"1:1.2.1:40"});
+    Dazwischen("INSERT INTO PSR_ProjektStruktur",
+               [&] { ASSERT_TRUE(PsrElementEinfuegen(*sqx2, "1.3", 40).Ok()); });
+    // The other client's new row took the number as well: the second insert is a conflict too.
+    const TAenderungsErgebnis doppelt = PsrElementEinfuegen(*sqx, "1.1", 70);
+    if (onServer())
+        IstKonflikt(doppelt);
+    else
+        EXPECT_TRUE(doppelt.Ok()) << doppelt.sText;
+    EXPECT_EQ(Zeilen("SELECT PSR_SEN FROM PSR_ProjektStruktur WHERE PSR_ID=2", {"PSR_SEN"}),
+              Rows{"1.3"});
+}
+
+TEST_P(AenderungTest, LogNumbersTakenMeanwhileAreSkipped) {
+    // Two planners save at the same moment: the other client's log row takes the number the
+    // first client read.
+    Steuerung& steuern = Steuern();
+    const auto andererLogEintrag = [&] {
+        if (onServer()) {
+            ASSERT_EQ(TSYL(sqx2).Write("NEW", "PSR_ProjektStruktur", 77, "", "1.3"), "");
+        } else {
+            // The file's write lock keeps the other client out; the row goes in through the
+            // first client's own connection right before its log row.
+            ASSERT_EQ(
+                steuern.roh("INSERT INTO SYL_Logging (SYL_ID,SYL_Aktion,SYL_Record_ID,SYL_Wert_Neu,"
+                            "SYL_KrzKorr) VALUES (1,'NEW',77,'1.3','ab')"),
+                "");
+        }
+    };
+    steuern.vorher("INSERT INTO SYL_Logging", andererLogEintrag);
+    const TAenderungsErgebnis e = PsrElementEinfuegen(*sqx, "1.2", 70);
+    ASSERT_TRUE(e.Ok()) << e.sText;
+    EXPECT_EQ(e.eArt, Art::Gespeichert);
+    EXPECT_EQ(Zeilen("SELECT * FROM SYL_Logging ORDER BY SYL_ID", {"SYL_ID", "SYL_Record_ID"}),
+              (Rows{"1:77", "2:1"}));
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+TEST_P(AenderungTest, ALogRowThatFailsIsToldAsTheEngineLeftTheChange) {
+    const std::string trigger =
+        onServer() ? "CREATE TRIGGER log_gesperrt BEFORE INSERT ON SYL_Logging FOR EACH ROW "
+                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Protokoll gesperrt'"
+                   : "CREATE TRIGGER log_gesperrt BEFORE INSERT ON SYL_Logging BEGIN SELECT "
+                     "RAISE(ABORT, 'Protokoll gesperrt'); END";
+    ASSERT_EQ(sqx->Connection()->execute(trigger), "");
+
+    // A rule: its table undoes the delete on both engines, and the planner reads that nothing
+    // was stored.
+    const TAenderungsErgebnis regel = RegelLoeschen(*sqx, Regel(4));
+    EXPECT_EQ(regel.eArt, Art::Fehler);
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
+    EXPECT_FALSE(MeldeAenderung(regel));
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_NE(boxes.lines[0].find("Protokoll gesperrt"), std::string::npos) << boxes.lines[0];
+    EXPECT_NE(boxes.lines[0].find("Es wurde nichts gespeichert."), std::string::npos);
+
+    // A project row: the server's project table keeps it whatever happens, so the planner reads
+    // that it is stored without its log row; the file database undoes it.
+    boxes.lines.clear();
+    const TAenderungsErgebnis element = PsrElementEinfuegen(*sqx, "1.2", 70);
+    if (onServer()) {
+        EXPECT_EQ(element.eArt, Art::NichtProtokolliert) << element.sText;
+        EXPECT_TRUE(MeldeAenderung(element));
+        EXPECT_EQ(Projekt(), Rows{"1:1.2:70"});
+        ASSERT_EQ(boxes.lines.size(), 1u);
+        EXPECT_NE(boxes.lines[0].find("gespeichert, aber nicht im Aktions-Log vermerkt"),
+                  std::string::npos)
+            << boxes.lines[0];
+    } else {
+        EXPECT_EQ(element.eArt, Art::Fehler);
+        EXPECT_FALSE(MeldeAenderung(element));
+        EXPECT_TRUE(Projekt().empty());
+    }
+    EXPECT_TRUE(Protokoll().empty());
 }
 
 INSTANTIATE_OVER_ENGINES(AenderungTest);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 #include "cmod_string.h"
 #include "planning_fixture.h"
@@ -203,10 +204,12 @@ TEST_P(W260FilterTest, SwitchingOffDeletesTheRowsAndLogsIt) {
     filter.SetFilterWert(4, 5, 3, 0);
     auto statements = log.take();
     ASSERT_FALSE(statements.empty());
-    EXPECT_EQ(statements[0],
-              "DELETE FROM FLT_Filter WHERE (FLT_Ebene=4) AND (FLT_Code=4) AND "
-              "(FLT_ErgebnisEbene=5) AND (FLT_ErgebnisCode=5) AND (FLT_FilterEbene=3) AND "
-              "(FLT_FilterCode=3)");
+    // One statement deletes every row of the six values (after the check that one is there).
+    EXPECT_NE(std::find(statements.begin(), statements.end(),
+                        "DELETE FROM FLT_Filter WHERE (FLT_Ebene=4) AND (FLT_Code=4) AND "
+                        "(FLT_ErgebnisEbene=5) AND (FLT_ErgebnisCode=5) AND (FLT_FilterEbene=3) "
+                        "AND (FLT_FilterCode=3)"),
+              statements.end());
     EXPECT_EQ(count("FLT_Code=4"), "0");
     // Both rows are gone from memory too, so the element shows at once.
     EXPECT_TRUE(filter.IsVisibleE5_E3(3, 4, 5));
