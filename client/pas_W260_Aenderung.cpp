@@ -661,11 +661,17 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
                 darunter = zeile.Code();
         }))
         return v.Ergebnis();
-    if (selbst || !darueber.empty() || !darunter.empty()) {
-        v.Konflikt(selbst ? "Das Element " + sSen + " ist schon in der Kostenplanung."
-                   : !darueber.empty()
-                       ? "Das Element " + darueber + " darüber ist in der Kostenplanung."
-                       : "Das Element " + darunter + " darunter ist in der Kostenplanung.");
+    if (selbst) {
+        v.Konflikt("Das Element " + sSen + " ist schon in der Kostenplanung.");
+        return v.Ergebnis();
+    }
+    // An element and elements above or below it are never planned together: their amounts
+    // would be counted twice.
+    if (!darueber.empty() || !darunter.empty()) {
+        v.Abgelehnt("Das Element " + sSen +
+                    " kann nicht in die Kostenplanung aufgenommen werden, weil das Element " +
+                    (darueber.empty() ? darunter + " darunter" : darueber + " darüber") +
+                    " schon in der Kostenplanung ist.");
         return v.Ergebnis();
     }
     int iId = 0;

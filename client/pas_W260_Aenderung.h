@@ -121,8 +121,8 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
 
 // Adds the element with the dotted code sSen (the tree's code) to the project with the amount
 // rBetrag. Needs a rule for every part of the path (the part's code on its level below the code
-// before it) and no project row on the element, above it or below it. Logs "NEW". iId of the
-// result: the new PSR_ID.
+// before it) and no project row on the element (a conflict), above it or below it (refused,
+// naming that row). Logs "NEW". iId of the result: the new PSR_ID.
 TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, double rBetrag);
 // Saves the amount of a project row that still holds rAlt. sGespeichert is the row's code as it
 // was loaded (a stored code may carry leading zeros). No log row.

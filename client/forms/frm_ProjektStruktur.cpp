@@ -632,7 +632,10 @@ void TfrmProjektStruktur::btnspeichernClick() {
                                     zeile ? zeile->Betrag() : 0, betrag);
     }
     MeldeAenderung(ergebnis);
-    if (ergebnis.Konflikt()) {
+    // Another user's change, or rows above or below the new element that the page did not
+    // show: the page shows the database again.
+    if (ergebnis.Konflikt() ||
+        (m_bNeuesElement && ergebnis.eArt == TAenderungsErgebnis::Art::Abgelehnt)) {
         NeuLaden();
         return;
     }

@@ -55,6 +55,8 @@ TEST(MySqlDialect, LiteralsTypeNamesAndFragments) {
         {p.fUpper(), "UPPER"},
         {p.fUpperWithParam(" MST_Text "), "UPPER(MST_Text)"},
         {p.fIsNullWithParam(" x "), "ISNULL(x)"},
+        {p.fTextGleich(" T ", "a'b"), "(BINARY T='a''b')"},
+        {p.fTextGleich("T", ""), "(T IS NULL OR (BINARY T=''))"},
         {p.fBooleanQuery(" FLT_Aktiv "), "FLT_Aktiv"},
         {p.fConCat("A", "B", "", "D"), "CONCAT(A,B,D)"},
         {p.fConCat("A", "B", "C", "D", "E", "F"), "CONCAT(A,B,C,D,E,F)"},

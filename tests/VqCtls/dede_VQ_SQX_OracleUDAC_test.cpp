@@ -53,6 +53,8 @@ TEST(OracleDialect, LiteralsTypeNamesAndFragments) {
         {p.fUpper(), "UPPER"},
         {p.fUpperWithParam(" MST_Text "), "NLS_Upper(MST_Text,'NLS_SORT=GERMAN')"},
         {p.fIsNullWithParam(" X "), "(NVL(X,0)=0)"},
+        {p.fTextGleich(" T ", "a'b"), "(T='a''b')"},
+        {p.fTextGleich("T", ""), "(T IS NULL)"},
         {p.fBooleanQuery(" FLT_Aktiv "), "(FLT_Aktiv<>0)"},
         {p.fConCat("A", "B", "", "D"), "(A || B || D)"},
         {p.fConCat("A", "B", "C", "D", "E", "F"), "(A || B || C || D || E || F)"},

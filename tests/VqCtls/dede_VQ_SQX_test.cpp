@@ -39,6 +39,8 @@ TEST(AccessDialect, LiteralsTypeNamesAndFragments) {
         {p.fUpper(), "UCASE"},
         {p.fUpperWithParam(" MST_Text "), "UCASE(MST_Text)"},
         {p.fIsNullWithParam(" x "), "ISNULL(x)"},
+        {p.fTextGleich(" T ", "a'b"), "(StrComp(T,'a''b',0)=0)"},
+        {p.fTextGleich("T", ""), "(T IS NULL OR (StrComp(T,'',0)=0))"},
         {p.fBooleanQuery(" FLT_Aktiv "), "FLT_Aktiv"},
         {p.fConCat("A", "B", "", "D"), "(A & B & D)"},
         {p.fCreateTableEnd(), ")"},
@@ -48,7 +50,8 @@ TEST(AccessDialect, LiteralsTypeNamesAndFragments) {
         {p.fCreateTableStatement("T=SYL_Logging;IN=SYL_ID;S20=SYL_Aktion;D=SYL_Standkorr;P=SYL_ID"),
          "CREATE TABLE SYL_Logging (SYL_ID INTEGER NOT NULL,SYL_Aktion TEXT(20),"
          "SYL_Standkorr DATETIME,PRIMARY KEY (SYL_ID))"},
-        {p.fCreateTableStatement("NS20=A;X=B;M=C"), "CREATE TABLE (A TEXT(20) NOT NULL,,C LONGTEXT)"},
+        {p.fCreateTableStatement("NS20=A;X=B;M=C"),
+         "CREATE TABLE (A TEXT(20) NOT NULL,,C LONGTEXT)"},
         {p.Provider(), "Microsoft.Jet.OLEDB.4.0"},
         {p.DbType(), "ADOMDB"},
     };

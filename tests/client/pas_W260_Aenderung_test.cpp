@@ -341,8 +341,15 @@ TEST_P(AenderungTest, ProjectElementsOnceAndAmountsOverWhatWasSeen) {
     EXPECT_EQ(neu.iId, 1);
     // The second client adds the same element, the one above it, or the top: none is added.
     IstKonflikt(PsrElementEinfuegen(*sqx2, "1.2.1", 250));
-    IstKonflikt(PsrElementEinfuegen(*sqx2, "1.2", 70));
-    IstKonflikt(PsrElementEinfuegen(*sqx2, "1", 70));
+    for (const char* oben : {"1.2", "1"}) {
+        const TAenderungsErgebnis e = PsrElementEinfuegen(*sqx2, oben, 70);
+        EXPECT_EQ(e.eArt, Art::Abgelehnt);
+        EXPECT_EQ(e.sText, "Das Element " + std::string(oben) +
+                               " kann nicht in die Kostenplanung aufgenommen werden, weil das "
+                               "Element 1.2.1 darunter schon in der Kostenplanung ist.");
+    }
+    const TAenderungsErgebnis unten = PsrElementEinfuegen(*sqx2, "1.2.1.4", 70);
+    EXPECT_NE(unten.sText.find("weil das Element 1.2.1 darüber"), std::string::npos);
     EXPECT_EQ(Projekt(), Rows{"1:1.2.1:100"});
 
     // The last writer does not win silently.
@@ -646,7 +653,11 @@ TEST_P(AenderungTest, AnElementAndItsParentAreNeverBothAdded) {
     Steuern();
     Dazwischen("INSERT INTO PSR_ProjektStruktur",
                [&] { ASSERT_TRUE(PsrElementEinfuegen(*sqx2, "1.2.1", 40).Ok()); });
-    IstKonflikt(PsrElementEinfuegen(*sqx, "1.2", 70));
+    const TAenderungsErgebnis oben = PsrElementEinfuegen(*sqx, "1.2", 70);
+    if (onServer())
+        IstKonflikt(oben);
+    else
+        EXPECT_EQ(oben.eArt, Art::Abgelehnt);  // the other row was there before the change
     EXPECT_EQ(Projekt(), Rows{"1:1.2.1:40"});
     Dazwischen("INSERT INTO PSR_ProjektStruktur",
                [&] { ASSERT_TRUE(PsrElementEinfuegen(*sqx2, "1.3", 40).Ok()); });

@@ -50,5 +50,21 @@ TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails)
     EXPECT_EQ(eigen.sDetails, "");
 }
 
+// What the caller adds behind the line (what came of the failure) follows the German text; the
+// line alone is the detail.
+TEST(MeldungFuerBenutzer, TheCallersSentencesFollowTheLinesText) {
+    const std::string line = FormatAppLogLine("database is locked bei SQL:INSERT INTO X",
+                                              "dede_VQ_SQX_ADOMDB", "TSQY_ADOMDB.Execute");
+    const TBenutzerMeldung m =
+        MeldungFuerBenutzer(line +
+                            "\n\nDie Änderung ist gespeichert, aber nicht im Aktions-Log "
+                            "vermerkt.");
+    EXPECT_EQ(m.sText,
+              "Die Datenbank ist gerade von einem anderen Programm gesperrt. Es wurde nichts "
+              "gespeichert; bitte versuchen Sie es in einem Augenblick noch einmal.\n\nDie "
+              "Änderung ist gespeichert, aber nicht im Aktions-Log vermerkt.");
+    EXPECT_EQ(m.sDetails, line);
+}
+
 }  // namespace
 }  // namespace vq

@@ -485,6 +485,30 @@ TEST_F(MasterStrukturTest, DeleteRenumbersTheSiblingsAndLogs) {
     EXPECT_EQ(Cell(2, "Lfd"), "3");
 }
 
+TEST_F(MasterStrukturTest, ARuleInUseIsKeptFromEveryPlaceItStandsIn) {
+    // Erdarbeiten hangs on parent code 1, so it stands under every level-4 rule of code 1;
+    // the demo project holds 8.500 EUR on 1.1.1.1.1, reached through 1.1.1.1.
+    for (const char* ort : {"1.2.3.1", "1.1.2.1", "1.1.1.1"}) {
+        SCOPED_TRACE(ort);
+        boxes.answer = true;
+        boxes.lines.clear();
+        Select(ort);
+        int row = -1;
+        for (int i = 0; i < Rows(); ++i)
+            if (Cell(i, "Text") == "Erdarbeiten") row = i;
+        ASSERT_GE(row, 0);
+        SelectRow(row);
+        Click(ui().btnLoeschen);
+        ASSERT_EQ(boxes.lines.size(), 2u);
+        EXPECT_NE(boxes.lines[1].find("in der Projektstruktur verwendet wird (Element 1.1.1.1.1)"),
+                  std::string::npos)
+            << boxes.lines[1];
+        EXPECT_EQ(Query("SELECT MSR_ID FROM MSR_MasterRegeln WHERE MSR_ID=44", {"MSR_ID"}),
+                  std::vector<std::string>{"44"});
+    }
+    EXPECT_TRUE(Log().empty());
+}
+
 TEST_F(MasterStrukturTest, DeleteOfTheOnlyChildAndOnAnEmptyGrid) {
     Exec(
         "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"

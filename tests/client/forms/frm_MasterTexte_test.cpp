@@ -321,6 +321,8 @@ TEST_F(StandardTexteTest, NewTextNumbersFromOneAndTakesCodeAndIdAtTheInsert) {
     });
     ASSERT_TRUE(neu->NeuerStandardText(3, 2));
     EXPECT_EQ(neu->m_iNeueNummer, 2);
+    // "Neue Nr." shows the number the text got, not the one offered when the dialog opened.
+    EXPECT_EQ(Feld(neu->ui()->vqm_EDT_2), "2");
     EXPECT_EQ(neu->m_iId, 51);
     EXPECT_EQ(neu->m_sText, " Zulauf ");
     EXPECT_EQ(neu->m_sKrzKorr, "MM");

@@ -478,6 +478,30 @@ TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDataba
     EXPECT_TRUE(Log().empty());
 }
 
+TEST_F(ProjektStrukturTest, ACodeStoredInAnotherFormKeepsItsAmountAndCanBeRemoved) {
+    // Older data: 1.2.4 stored with a leading zero, shown as 1.2.4.
+    ASSERT_EQ(dat->SQX1->Execute("UPDATE PSR_ProjektStruktur SET PSR_SEN='1.02.4' WHERE "
+                                 "PSR_ID=16"),
+              "");
+    Reopen();
+    auto* ui = form->ui();
+    Click("1.2.4");
+    EXPECT_EQ(Betrag(), "385.000,00 €");
+    Press(ui->btnAendern);
+    Type("400.000");
+    Press(ui->btnspeichern);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Rows("1.02.4"), (std::vector<Zeile>{{16, "1.02.4", 400000}}));
+    EXPECT_EQ(Spalte("1.2.4"), "400.000,00 €");
+
+    Press(ui->btnAktivieren);
+    ASSERT_EQ(boxes.lines.size(), 1u);  // the question only
+    EXPECT_TRUE(Rows("1.02.4").empty());
+    EXPECT_EQ(Log(), std::vector<std::string>{"DEL|PSR_ProjektStruktur|16|1.02.4|"});
+    EXPECT_EQ(Icon("1.2.4"), vq::kPsrIconFrei);
+}
+
 TEST_F(ProjektStrukturTest, DuplicateRowsAreChangedAndRemovedOneByOne) {
     // Two rows of one element (as older versions could leave them).
     ASSERT_EQ(dat->SQX1->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) "
