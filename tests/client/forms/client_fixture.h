@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTest>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "TComponent.h"
 #include "TIniFile.h"
 #include "cmod_Ini.h"
+#include "cmod_Meldung.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
 #include "dat_W260Client.h"
@@ -39,6 +42,26 @@ inline void Picture(QWidget& w, const char* name) {
     if (!dir || !*dir) return;
     QApplication::processEvents();
     w.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+}
+
+// With W260_SCREENSHOT_DIR set, keeps a picture of the message box that a recorded line
+// ("W|title|text") stands for, as the program shows it: the text read for planners, the whole
+// original under "Details".
+inline void BoxPicture(const std::string& line, QWidget* parent, const char* name) {
+    if (!std::getenv("W260_SCREENSHOT_DIR")) return;
+    const QString l = QString::fromStdString(line);
+    const vq::TBenutzerMeldung m = vq::MeldungFuerBenutzer(l.section('|', 2).toStdString());
+    QMessageBox box(QMessageBox::Warning, l.section('|', 1, 1), QString::fromStdString(m.sText),
+                    QMessageBox::Ok, parent);
+    if (!m.sDetails.empty()) box.setDetailedText(QString::fromStdString(m.sDetails));
+    box.show();
+    QTest::qWaitForWindowExposed(&box);
+    Picture(box, name);
+    box.close();
+    if (parent) {
+        parent->window()->activateWindow();
+        QTest::qWaitForWindowActive(parent->window());
+    }
 }
 
 // A database file and the client's folders in a fresh temporary folder.

@@ -503,6 +503,8 @@ TEST_F(MasterStrukturTest, ARuleInUseIsKeptFromEveryPlaceItStandsIn) {
         EXPECT_NE(boxes.lines[1].find("in der Projektstruktur verwendet wird (Element 1.1.1.1.1)"),
                   std::string::npos)
             << boxes.lines[1];
+        if (std::string(ort) == "1.2.3.1")
+            clienttest::BoxPicture(boxes.lines[1], &Form(), "W260Client-regel-verwendet.png");
         EXPECT_EQ(Query("SELECT MSR_ID FROM MSR_MasterRegeln WHERE MSR_ID=44", {"MSR_ID"}),
                   std::vector<std::string>{"44"});
     }

@@ -385,6 +385,27 @@ TEST_F(ProjektStrukturTest, NoRowsInsideOrAboveRowsOfTheProject) {
     EXPECT_EQ(Count("PSR_ProjektStruktur"), rows);
     EXPECT_TRUE(Log().empty());
 
+    // Rows below the element that the page does not show yet (another planner's): the save
+    // names the row in the way, and the page shows it.
+    ASSERT_EQ(dat->SQX1->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) "
+                                 "VALUES (60,'2.5.9',5)"),
+              "");
+    DoubleClick("2.5");
+    EXPECT_TRUE(form->NeuesElement());
+    Type("10");
+    Press(ui->btnspeichern);
+    ASSERT_EQ(boxes.lines.size(), 2u);
+    EXPECT_EQ(boxes.lines[1],
+              "W|Warnung|Das Element 2.5 kann nicht in die Kostenplanung aufgenommen werden, "
+              "weil das Element 2.5.9 darunter schon in der Kostenplanung ist.");
+    clienttest::BoxPicture(boxes.lines[1], form.get(), "W260Client-element-darunter.png");
+    EXPECT_TRUE(Rows("2.5").empty());
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Icon("2.5"), vq::kPsrIconDarunter);
+    ASSERT_EQ(dat->SQX1->Execute("DELETE FROM PSR_ProjektStruktur WHERE PSR_ID=60"), "");
+    Reopen();
+    ui = form->ui();
+
     // A double click on a free element adds it like the button.
     DoubleClick("2.5");
     EXPECT_TRUE(form->NeuesElement());
@@ -444,18 +465,7 @@ TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDataba
                                   "Benutzer hat die Daten inzwischen geändert."),
               std::string::npos)
         << boxes.lines[0];
-    if (std::getenv("W260_SCREENSHOT_DIR")) {
-        // The box as the program shows it (title and text as recorded).
-        const QString line = QString::fromStdString(boxes.lines[0]);
-        QMessageBox box(QMessageBox::Warning, line.section('|', 1, 1), line.section('|', 2),
-                        QMessageBox::Ok, form.get());
-        box.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
-        Picture(box, "W260Client-anderer-benutzer.png");
-        box.close();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
+    clienttest::BoxPicture(boxes.lines[0], form.get(), "W260Client-anderer-benutzer.png");
     // One row, the other planner's; the page shows it and is out of the edit.
     EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 99}}));
     EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
