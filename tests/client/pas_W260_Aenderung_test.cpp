@@ -671,6 +671,25 @@ TEST_P(AenderungTest, AnElementAndItsParentAreNeverBothAdded) {
               Rows{"1.3"});
 }
 
+TEST_P(AenderungTest, ANewTextsCodeIsStillFreeWhenItIsWritten) {
+    // Another planner's text takes the code (under another key) after the first client read the
+    // next code: the insert itself finds the code taken.
+    Steuern();
+    Dazwischen("INSERT INTO MST_MasterTexte", [&] {
+        ASSERT_EQ(sqx2->Execute("INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,"
+                                "MST_Code,MST_Text) VALUES (40,1,2,6,'Faulturm')"),
+                  "");
+    });
+    const TAenderungsErgebnis e = StandardTextEinfuegen(*sqx, 1, 2, "Nachklärung");
+    if (onServer())
+        IstKonflikt(e);
+    else
+        EXPECT_EQ(e.iNummer, 7);  // the other text was there before the change
+    EXPECT_EQ(Zeilen("SELECT MST_Code FROM MST_MasterTexte WHERE MST_Ebene=2 AND MST_Code=6",
+                     {"MST_Code"}),
+              Rows{"6"});
+}
+
 TEST_P(AenderungTest, LogNumbersTakenMeanwhileAreSkipped) {
     // Two planners save at the same moment: the other client's log row takes the number the
     // first client read.
