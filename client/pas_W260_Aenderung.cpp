@@ -262,8 +262,10 @@ std::string PsrBedingung(TSQX& sqx, int iPsrId, const std::string& sGespeichert)
 
 // The elements of the project that pass through a rule in any of its places: their number on
 // the rule's level is the rule's code, and the number one level up its parent's code. Codes are
-// compared by their numbers, so that a stored code with leading zeros counts too.
+// compared by their numbers, so that a stored code with leading zeros counts too. The project is
+// planned on structure 1.
 bool ElementeDurchRegel(Vorgang& v, const TRegelStand& r, std::vector<std::string>& out) {
+    if (r.iStruktur != 1) return true;
     TSQX& sqx = v.SQX();
     return v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN", [&] {
         const TPsrCode zeile(sqx.gS("PSR_SEN"), 0, 0, "", 0);
