@@ -35,9 +35,9 @@ mkdir -p "$work/temp"
 "$build/db/w260_make_demo_db" "$work/planung.db" >/dev/null
 ln "$build/bin/W260Client" "$work/W260Client" 2>/dev/null || cp "$build/bin/W260Client" "$work/"
 uli="$work/W260Client.uli"
-"$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DBTYPE ADOMDB >/dev/null
-"$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DBDATABASEFILE "$work/planung.db" >/dev/null
-"$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DIRTEMP "$work/temp/" >/dev/null
+"$build/bin/VqInst" CRYPATCH "$uli" USERLOGIN DBTYPE ADOMDB >/dev/null
+"$build/bin/VqInst" CRYPATCH "$uli" USERLOGIN DBDATABASEFILE "$work/planung.db" >/dev/null
+"$build/bin/VqInst" CRYPATCH "$uli" USERLOGIN DIRTEMP "$work/temp/" >/dev/null
 
 # The page "Masterstruktur W260": window size, the tab "Regeln bearbeiten", the tree's width,
 # and a tree state: the rule 1.1.1.2 marked, its ancestors and two more nodes expanded.

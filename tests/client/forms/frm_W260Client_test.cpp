@@ -2,13 +2,14 @@
 // on database files of their own; message boxes and desktop opens are recorded.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -37,9 +38,10 @@
 #include "frm_Optionen.h"
 #include "frm_ProjektStruktur.h"
 #include "frm_W260Client.h"
-#include "pas_ParamRpc.h"
 #include "mdl_W260Tree.h"
 #include "mem_table.h"
+#include "message_pump.h"
+#include "pas_ParamRpc.h"
 #include "pas_W260Forms.h"
 #include "pas_W260_Filter.h"
 #include "recorders.h"
@@ -460,9 +462,14 @@ TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
         }));
         const int before = ticks;
         EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > before + 2; }));
-        EXPECT_FALSE(pdf->isEnabled());
-        EXPECT_FALSE(xls->isEnabled());
-        EXPECT_TRUE(aktualisieren->isEnabled());
+        // Nothing of the window can be used meanwhile, and all of it shows so.
+        for (const char* name : {"btnPDF", "btnAusgabeXls", "btnAktualisieren", "btnNeu",
+                                 "btnLoeschen", "btnLogger", "VTree1", "Button1"}) {
+            auto* w = window->findChild<QWidget*>(name);
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_FALSE(w->isEnabled()) << name;
+        }
+        EXPECT_FALSE(Pages()->tabBar()->isEnabled());
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
         xls->click();
@@ -487,6 +494,8 @@ TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
     EXPECT_EQ(responses.seen, std::vector<bool>{false});
     EXPECT_EQ(dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_FileName(), f.temp + "QEB910001.pdf");
     EXPECT_TRUE(xls->isEnabled());
+    EXPECT_TRUE(aktualisieren->isEnabled());
+    EXPECT_TRUE(Pages()->tabBar()->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(boxes.lines,
               std::vector<std::string>{std::string("W|Warnung|") + vq::TRpcClient::kLaeuft});
@@ -508,7 +517,49 @@ TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
     EXPECT_TRUE(xls->isEnabled());
     EXPECT_TRUE(window->isVisible());
     responses.Stop();
-    vq::TRpcClient::SetServerWarten(nullptr);
+    vq::RemoveRpcServerWait();
+}
+
+// A double click on a report button, both clicks queued before the first is handled (as a
+// planner's quick double click reaches a busy program): one report, one server, one answer. The
+// program lets the window handle its pending events while a request starts; the second click
+// finds the window resting.
+TEST_F(MainWindowTest, ADoubleClickOnAReportButtonMakesOneReport) {
+    const std::string starts = f.tmp.path() + "starts.txt";
+    testsupport::ScopedEnv startLog("FAKE_REPO_STARTS", starts.c_str());
+    testsupport::ScopedEnv mode("FAKE_REPO_MODE", "ok");
+    // As the program sets itself up.
+    vq::InstallRpcServerWait();
+    os::setMessagePump([] { QCoreApplication::processEvents(); });
+    clienttest::ServerResponses responses;
+    Open();
+    dat->UserLogin1->SetRepServer(FAKE_REPO_PATH);
+    for (const char* name : {"btnPDF", "btnAusgabeXls"}) {
+        SCOPED_TRACE(name);
+        auto* button = window->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr);
+        const std::size_t before = ServerStarts(starts).size();
+        responses.seen.clear();
+        const QPointF at = QRectF(button->rect()).center();
+        const QPointF global = button->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held =
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QCoreApplication::postEvent(
+                button, new QMouseEvent(type, at, global, Qt::LeftButton, held, Qt::NoModifier));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !responses.seen.empty(); }));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(ServerStarts(starts).size(), before + 1);
+        EXPECT_EQ(responses.seen, std::vector<bool>{false});
+        EXPECT_TRUE(button->isEnabled());
+    }
+    EXPECT_FALSE(dat->RpcClient1->Laeuft());
+    EXPECT_TRUE(boxes.lines.empty());
+    responses.Stop();
+    os::setMessagePump(nullptr);
+    vq::RemoveRpcServerWait();
 }
 
 TEST_F(MainWindowTest, OptionsFormKeepsTheChosenColours) {
