@@ -56,7 +56,7 @@ std::string TextNichtGeoeffnet(const std::string& sFile, const std::string& sGru
     std::string sOrdner = FilePathOf(sFile);
     if (sOrdner.empty()) sOrdner = ".";
     return "Die Datei \"" + FileNameWithExt(sFile) + "\" kann nicht geöffnet werden: " + sGrund +
-           "\r\nSie liegt im Ordner \"" + AddBackslash(sOrdner) + "\".";
+           " Sie liegt im Ordner \"" + AddBackslash(sOrdner) + "\".";
 }
 
 std::string OpenUrlInBrowser(const std::string& sUrl) {

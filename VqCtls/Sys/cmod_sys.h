@@ -16,7 +16,8 @@ bool ShowWarningText(const std::string& sText, const std::string& sTitle);
 std::string OpenUrlInBrowser(const std::string& sUrl);
 std::string OpenDocument(const std::string& sFile);
 // The message for a local file that the desktop could not open: its name, why, and the folder
-// where it lies, so that the user can open it by hand.
+// where it lies, so that the user can open it by hand. One line (it travels in a report
+// server's answer).
 std::string TextNichtGeoeffnet(const std::string& sFile, const std::string& sGrund);
 
 // The argument text RunProgram passes: sArgs, in double quotes when it holds a blank and

@@ -4,8 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QTreeView>
 
 #include "qt_german.h"
 
@@ -76,6 +78,10 @@ QString GermanSaveFileName(QWidget* parent, const QString& title, const QString&
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setLocale(Deutsch());
         dialog.setProxyModel(new GermanFileDetails(&dialog));
+        // Size, type and date whole in the detail view.
+        if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+            for (int column = 1; column <= 3; ++column)
+                view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
         if (!proposed.isEmpty()) dialog.selectFile(proposed);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().first();

@@ -187,6 +187,15 @@ TEST_F(RpcClientTest, ReportMenuEntriesAndClicks) {
     rpc->PopupItemClick(7);
     EXPECT_EQ(notes.lines.back(), "W||Rückmeldung Report-Server: Report QEB99 nicht gefunden.");
     EXPECT_EQ(opener.opened.size(), 1u);
+    // A request from the menu that the user cancels.
+    setenv("FAKE_REPO_MODE", "hang", 1);
+    TRpcClient::SetServerWarten([](TRpcClient&, int pid, int, os::ProcessExit&) {
+        os::endProcess(pid);
+        return TServerEnde::Abgebrochen;
+    });
+    rpc->PopupItemClick(5);
+    TRpcClient::SetServerWarten(nullptr);
+    EXPECT_EQ(notes.lines.back(), "W||Rückmeldung Report-Server: Abbruch durch Benutzer.");
 }
 
 // The process ids the fake server noted at its starts, one a line.
