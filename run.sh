@@ -17,20 +17,29 @@ build_dir=${W260_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 build_dir=$(cd "$build_dir" && pwd)
 
-# The build prints one line per tenth of the way (or one running line on a terminal); the
+# The build prints one line per tenth of the way (one running line on a terminal); the
 # compiler's own lines go to a log, which is shown when the build fails.
 log="$build_dir/run-build.log"
+progress() {
+  local line p shown=-1
+  : >"$log"
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$log"
+    [[ $line =~ ^\[\ *([0-9]+)%\] ]] || continue
+    p=${BASH_REMATCH[1]}
+    if [[ -t 1 ]]; then
+      printf '\rrun.sh: build %3d %%' "$p"
+    elif ((p / 10 > shown)); then
+      shown=$((p / 10))
+      echo "run.sh: build $p %"
+    fi
+  done
+  if [[ -t 1 ]]; then echo; fi
+}
 echo "run.sh: building W260Client, W260Repo, Qel103, VqInst and w260_make_demo_db" \
   "(the first build takes a while; see README) ..."
 if ! cmake --build "$build_dir" -j "$(nproc)" \
-  --target W260Client W260Repo Qel103 VqInst w260_make_demo_db 2>&1 |
-  tee "$log" | awk -v tty="$([[ -t 1 ]] && echo 1 || echo 0)" '
-    match($0, /^\[ *[0-9]+%\]/) {
-      p = substr($0, RSTART + 1, RLENGTH - 3) + 0
-      if (tty) { printf "\rrun.sh: build %3d %%", p; fflush() }
-      else if (int(p / 10) > shown) { shown = int(p / 10); printf "run.sh: build %d %%\n", p; fflush() }
-    }
-    END { if (tty) printf "\n" }'; then
+  --target W260Client W260Repo Qel103 VqInst w260_make_demo_db 2>&1 | progress; then
   echo "run.sh: the build failed; its last lines (all of them in $log):" >&2
   tail -n 40 "$log" >&2
   exit 1

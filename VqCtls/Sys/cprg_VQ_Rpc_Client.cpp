@@ -31,6 +31,7 @@ const int kNoServerCode = 9999;
 std::string MitDetails(const std::string& sText, const std::string& sDetails) {
     return sText + "\r\nDetails: " + sDetails;
 }
+
 const char* const kResponse = "ParamRpcResponse";
 
 TRpcClient::TPopupPresenter& presenter() {
