@@ -433,7 +433,7 @@ std::vector<int> ServerStarts(const std::string& file) {
     return pids;
 }
 
-// A report keeps the window alive: it paints and its timers run, the report buttons rest, a
+// A report keeps the window alive: it paints and its timers run, everything in it rests, a
 // second request starts nothing, the window does not close under it; the answer comes once.
 // A server past its time limit is ended with a message. The server is the fake report server.
 TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
