@@ -175,7 +175,7 @@ std::string TRpcSrv::WorkOnIniAlle(const std::string& sText, int Modus) {
     }
 
     SetRc_Code(0);
-    SetRc_Text("");
+    SetRc_Text(AusgabeHinweis());
     SetRc_Url("");
     SetRc_GUID(Rq_GUID());
     SetFileFacts(true);
@@ -196,6 +196,31 @@ std::string TRpcSrv::UnexpectedFailureText() {
     }
     return sWhy.empty() ? std::string(kFehlerReportserver)
                         : std::string(kFehlerReportserver) + " " + sWhy;
+}
+
+namespace {
+std::string& ausgabeHinweis() {
+    static std::string s;
+    return s;
+}
+}  // namespace
+
+std::string TRpcSrv::OeffneAusgabe(const std::string& sFile) {
+    const std::string sMeldung = OpenDocument(sFile);
+    MerkeNichtGeoeffnet(sMeldung);
+    return AusgabeHinweis();
+}
+
+void TRpcSrv::MerkeNichtGeoeffnet(const std::string& sMeldung) {
+    if (!sMeldung.empty()) ausgabeHinweis() = "Der Bericht wurde erstellt. " + sMeldung;
+}
+
+const std::string& TRpcSrv::AusgabeHinweis() {
+    return ausgabeHinweis();
+}
+
+void TRpcSrv::VergissAusgabeHinweis() {
+    ausgabeHinweis().clear();
 }
 
 std::string TRpcSrv::AnswerFailure(const std::string& sIniFileName, const std::string& sText) {
@@ -233,6 +258,7 @@ std::string TRpcSrv::WorkOnIni() {
 
     const std::string sMethode = UpperCase(Trim(Rm_Methode()));
     const std::string sViewer = UpperCase(Trim(Rm_ViewerModus()));
+    VergissAusgabeHinweis();
     m_oAktRpcReport = nullptr;
     if (TComponent* owner = Owner()) {
         for (int i = 0; i < owner->ComponentCount(); ++i) {
@@ -268,7 +294,7 @@ std::string TRpcSrv::WorkOnIni() {
             SetRc_Time(Now());
         } else {
             SetRc_Code(0);
-            SetRc_Text("");
+            SetRc_Text(AusgabeHinweis());
             SetRc_GUID(Rq_GUID());
             SetFileFacts(false);
             SetRc_Time(Now());

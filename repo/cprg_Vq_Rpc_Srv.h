@@ -84,6 +84,19 @@ public:
     // reason.
     static std::string UnexpectedFailureText();
 
+    // Opens an output of the request with the desktop, as the report run's last step. An output
+    // that the desktop cannot open (no program to open it, or the opener fails) is no failure
+    // of the request: its answer keeps Rc_Code 0 and the file, and says in Rc_Text that the
+    // report was made and why it was not opened, naming the file and its folder (AusgabeHinweis).
+    // Returns that text, empty when the output was opened.
+    static std::string OeffneAusgabe(const std::string& sFile);
+    // The same for an output that an export filter tried to open, with the message it gave.
+    static void MerkeNichtGeoeffnet(const std::string& sMeldung);
+    // What the answer of the current request says beside its success; each request starts
+    // without one.
+    static const std::string& AusgabeHinweis();
+    static void VergissAusgabeHinweis();
+
     // Forwarding properties of the document's values.
     std::string Pr_ClientComputer() const { return (*m_oParamRpc).Pr_ClientComputer(); }
     void SetPr_ClientComputer(const std::string& v) { (*m_oParamRpc).SetPr_ClientComputer(v); }

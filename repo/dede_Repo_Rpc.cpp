@@ -130,15 +130,24 @@ std::string TRpcParamCall::ExecuteReport(const std::string& /*p_sSQL*/) {
                                     : RpcReport()->SQX()->UserLogin()->DirTemp()) +
                    "\" kann keine Ausgabedatei angelegt werden.";
         m_ofrxExport->setFileName(sFile);
+        // The numbered name was reserved as an empty file: the export dialog offers it without
+        // asking whether to overwrite it.
+        m_ofrxExport->setFileNameReserved(FileExists(sFile));
         // A report not prepared for a preview is prepared by the export itself, page by page
         // into the file where the format allows it.
         std::string e = rep.exportTo(*m_ofrxExport);
+        m_ofrxExport->setFileNameReserved(false);
+        // The reservation is given back when nothing was written into it (a cancelled dialog,
+        // another name chosen there, a failed export).
+        if (m_ofrxExport->fileName() != sFile || !e.empty())
+            if (FileExists(sFile) && FileLengthOf(sFile) == 0) FileDelete(sFile);
         if (!e.empty()) {
             srv->SetRc_FileName("");
             return e;
         }
         // The user may have chosen another name in the export dialog.
         srv->SetRc_FileName(m_ofrxExport->fileName());
+        TRpcSrv::MerkeNichtGeoeffnet(m_ofrxExport->openError());
         return {};
     };
 
@@ -206,7 +215,7 @@ std::string TRpcParamCallKbm::Execute(const std::string& p_sSQL) {
     if (UpperCase(Trim(srv->Rm_ViewerModus())) == "VIEWER" &&
         StrLeft(UpperCase(Trim(srv->Rm_TransferTyp())), 4) != "SOAP" &&
         UpperCase(Trim(srv->Rm_OutputFileType())) == "PDF")
-        OpenDocument(srv->Rc_FileName());
+        TRpcSrv::OeffneAusgabe(srv->Rc_FileName());
     return {};
 }
 

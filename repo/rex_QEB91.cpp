@@ -254,7 +254,7 @@ std::string Qeb91FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX) {
     const std::string file = xls->XlsDatei();  // the library may have chosen the name itself
     xls.reset();
     if (!error.empty()) return error;
-    OpenDocument(file);
+    TRpcSrv::OeffneAusgabe(file);
     return {};
 }
 

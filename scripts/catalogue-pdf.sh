@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Makes the catalogue report QEB91 of the demo database as a PDF file, without a display, and
+# Makes the catalogue report QEB91 of a planning database as a PDF file, without a display, and
 # prints the PDF's path on its last line.
 #
-#   scripts/catalogue-pdf.sh [work folder]
+#   scripts/catalogue-pdf.sh [work folder] [database file] [report folder]
 #
-# The work folder (default: <build folder>/catalogue) receives the demo database (made once with
-# w260_make_demo_db), the exchange file and the PDF. The report server W260Repo is built into
-# <build folder>/bin when it is not there yet ($W260_BUILD_DIR, default build/); its login file
-# W260Repo.uli beside it is written when missing. The request is a plain exchange file (mode 0600);
-# W260Repo answers into it, enciphered.
+# The work folder (default: <build folder>/catalogue) receives the exchange file and the PDF.
+# Without a database file a demo database is made there once (demo.mdb, with w260_make_demo_db);
+# ./run.sh passes its own demo database, the one the client edits. The report templates come
+# from the report folder (default: the project's reports/). The report server W260Repo is built
+# into <build folder>/bin when it is not there yet ($W260_BUILD_DIR, default build/); its login
+# file W260Repo.uli beside it is written when missing. The request is a plain exchange file
+# (mode 0600); W260Repo answers into it, enciphered.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -26,15 +28,21 @@ fi
 work=${1:-$build_dir/catalogue}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-db="$work/demo.mdb"
+db=${2:-$work/demo.mdb}
 if [[ ! -f "$db" ]]; then
+  if [[ -n "${2:-}" ]]; then
+    echo "catalogue-pdf.sh: the database file $db does not exist" >&2
+    exit 1
+  fi
   "$make_db" "$db" >&2
 fi
+db=$(cd "$(dirname "$db")" && pwd)/$(basename "$db")
+reports=${3:-$root/reports/}
 
 umask 077
 mkdir -p "$work/temp"
 if [[ ! -f "$server.uli" ]]; then
-  printf '[USERLOGIN]\r\nDIRTEMP=$%s/\r\nDIRREPO=$%s/reports/\r\n' "$work/temp" "$root" >"$server.uli"
+  printf '[USERLOGIN]\r\nDIRTEMP=$%s/\r\nDIRREPO=$%s\r\n' "$work/temp" "$reports" >"$server.uli"
 fi
 
 request="$work/REPO0001.REP"
@@ -47,7 +55,7 @@ printf '%s\r\n' \
   '[ParamRpcMethode]' \
   'Rm_Methode=QEB91' \
   'Rm_ReportName=QEB91' \
-  "Rm_ReportDir=$root/reports/" \
+  "Rm_ReportDir=$reports" \
   "Rm_OutputClientDir=$work/" \
   'Rm_OutputFilePattern=Katalog' \
   'Rm_OutputFileType=PDF' \

@@ -3,9 +3,11 @@
 # pictures into docs/screenshots/ (or the given folder):
 # - the dialogs (print, log and standard-text forms), the master-structure form after a search,
 #   the project-structure form adding an element, the box that tells of another planner's
-#   change, the main window while a report is being made and with the report menu open, a
-#   question box and an error box with its details: the form tests take them when
-#   W260_SCREENSHOT_DIR is set;
+#   change, the main window while a report is being made and with the report menu open, the
+#   report server's answers for an output the desktop cannot open and for a server that ended
+#   without an answer, a question box and an error box with its details: the form tests take
+#   them when W260_SCREENSHOT_DIR is set;
+# - the report server's export dialog (the report engine's window test);
 # - the main window on the page "Masterstruktur W260" with a level-4 rule marked (its rules and
 #   their visibility), on the page "Projektstruktur" with the demo project's rows and on the page
 #   "Hilfe && Einstellungen": the client
@@ -19,14 +21,19 @@ build=${W260_BUILD_DIR:-$root/build}
 out=${1:-$root/docs/screenshots}
 [[ $out = /* ]] || out=$PWD/$out
 
-cmake --build "$build" --target test_client_forms W260Client VqInst w260_make_demo_db \
+cmake --build "$build" --target test_client_forms test_platform_report W260Client W260Repo VqInst \
+  w260_make_demo_db \
   -j"$(nproc)" >/dev/null
 tests=$(find "$build" -name test_client_forms -type f -perm -u+x | head -n 1)
 mkdir -p "$out"
 # A fixed locale and time zone; the X display is private to each run.
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.AnotherUsers*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MessageBoxTest.*'
+  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.AnotherUsers*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MainWindowTest.AnOutput*:MainWindowTest.AServer*:MessageBoxTest.*'
+engine=$(find "$build" -name test_platform_report -type f -perm -u+x | head -n 1)
+TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
+  W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$engine" --gtest_filter='ReportWindows.ExportDialog*'
 
 # The client on a copy of the demo database, in a folder of its own.
 work=$(mktemp -d)
@@ -35,9 +42,9 @@ mkdir -p "$work/temp"
 "$build/db/w260_make_demo_db" "$work/planung.db" >/dev/null
 ln "$build/bin/W260Client" "$work/W260Client" 2>/dev/null || cp "$build/bin/W260Client" "$work/"
 uli="$work/W260Client.uli"
-"$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DBTYPE ADOMDB >/dev/null
-"$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DBDATABASEFILE "$work/planung.db" >/dev/null
-"$build/setup/VqInst" CRYPATCH "$uli" USERLOGIN DIRTEMP "$work/temp/" >/dev/null
+"$build/bin/VqInst" CRYPATCH "$uli" USERLOGIN DBTYPE ADOMDB >/dev/null
+"$build/bin/VqInst" CRYPATCH "$uli" USERLOGIN DBDATABASEFILE "$work/planung.db" >/dev/null
+"$build/bin/VqInst" CRYPATCH "$uli" USERLOGIN DIRTEMP "$work/temp/" >/dev/null
 
 # The page "Masterstruktur W260": window size, the tab "Regeln bearbeiten", the tree's width,
 # and a tree state: the rule 1.1.1.2 marked, its ancestors and two more nodes expanded.

@@ -33,20 +33,43 @@ bool ShowWarningText(const std::string& sText, const std::string& sTitle) {
     return true;
 }
 
+namespace {
+
+bool IstAdresse(const std::string& sTarget) {
+    return UpperCase(StrLeft(Trim(sTarget) + "    ", 4)) == "HTTP";
+}
+
+// Hands the target to the desktop; a failure is shown and returned.
+std::string Oeffne(const std::string& sTarget) {
+    const std::string sGrund = os::shellOpener().open(sTarget);
+    if (sGrund.empty()) return {};
+    const std::string text = IstAdresse(sTarget) ? "Die Adresse \"" + sTarget +
+                                                       "\" kann nicht geöffnet werden: " + sGrund
+                                                 : TextNichtGeoeffnet(sTarget, sGrund);
+    os::notifier().warning("", text);
+    return text;
+}
+
+}  // namespace
+
+std::string TextNichtGeoeffnet(const std::string& sFile, const std::string& sGrund) {
+    std::string sOrdner = FilePathOf(sFile);
+    if (sOrdner.empty()) sOrdner = ".";
+    return "Die Datei \"" + FileNameWithExt(sFile) + "\" kann nicht geöffnet werden: " + sGrund +
+           " Sie liegt im Ordner \"" + AddBackslash(sOrdner) + "\".";
+}
+
 std::string OpenUrlInBrowser(const std::string& sUrl) {
-    os::shellOpener().open(sUrl);
-    return {};
+    return Oeffne(sUrl);
 }
 
 std::string OpenDocument(const std::string& sFile) {
-    bool isUrl = UpperCase(StrLeft(Trim(sFile) + "    ", 4)) == "HTTP";
-    if (!isUrl && !FileExists(sFile)) {
+    if (!IstAdresse(sFile) && !FileExists(sFile)) {
         std::string text = "Datei \"" + sFile + "\" nicht gefunden.";
         os::notifier().warning("", text);
         return text;
     }
-    os::shellOpener().open(sFile);
-    return {};
+    return Oeffne(sFile);
 }
 
 std::string RunProgramArgText(const std::string& sArgs, bool bNoQuote) {

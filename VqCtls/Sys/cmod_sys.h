@@ -9,8 +9,16 @@ namespace vq {
 
 void DebugOut(const std::string& sText, bool bForce);
 bool ShowWarningText(const std::string& sText, const std::string& sTitle);
+// Open a file (or a web address) with the desktop. A local file that is missing, or that the
+// desktop cannot open (no program to open it, or the opener fails), is shown in a warning box
+// that names the file, its folder and why (TextNichtGeoeffnet); that text is the result, empty
+// when the file was handed to a program.
 std::string OpenUrlInBrowser(const std::string& sUrl);
 std::string OpenDocument(const std::string& sFile);
+// The message for a local file that the desktop could not open: its name, why, and the folder
+// where it lies, so that the user can open it by hand. One line (it travels in a report
+// server's answer).
+std::string TextNichtGeoeffnet(const std::string& sFile, const std::string& sGrund);
 
 // The argument text RunProgram passes: sArgs, in double quotes when it holds a blank and
 // bNoQuote is false. It is split into arguments as a Windows program splits its command line,

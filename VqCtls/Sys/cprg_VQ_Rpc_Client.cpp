@@ -24,7 +24,14 @@ namespace vq {
 namespace {
 
 const char* const kAbbruch = "Abbruch durch Benutzer.";
-const char* const kNoServer = "Reportserver konnte nicht angesprochen werden.";
+const char* const kNoServer = TRpcClient::kNichtAngesprochen;
+const int kNoServerCode = 9999;
+
+// A message and the line under it that says what lies behind it.
+std::string MitDetails(const std::string& sText, const std::string& sDetails) {
+    return sText + "\r\nDetails: " + sDetails;
+}
+
 const char* const kResponse = "ParamRpcResponse";
 
 TRpcClient::TPopupPresenter& presenter() {
@@ -40,19 +47,30 @@ TRpcClient::TServerWarten& serverWarten() {
 const char* const kZeitSektion = "REPORTSERVER";
 const char* const kZeitSchluessel = "ZEITLIMIT";
 
-// Marks a request as waiting for its server while it lives.
-class LaufMarke {
-public:
-    explicit LaufMarke(bool& b) : m_b(b) { m_b = true; }
-    ~LaufMarke() { m_b = false; }
-    LaufMarke(const LaufMarke&) = delete;
-    LaufMarke& operator=(const LaufMarke&) = delete;
-
-private:
-    bool& m_b;
-};
+TRpcClient::TLaufAnzeige& laufAnzeige() {
+    static TRpcClient::TLaufAnzeige a;
+    return a;
+}
 
 }  // namespace
+
+// Marks a request as running while it lives, and has that shown.
+class TRpcClient::TLauf {
+public:
+    explicit TLauf(TRpcClient& client) : m_client(client) {
+        m_client.m_bLaeuft = true;
+        if (laufAnzeige()) laufAnzeige()(m_client, true);
+    }
+    ~TLauf() {
+        if (laufAnzeige()) laufAnzeige()(m_client, false);
+        m_client.m_bLaeuft = false;
+    }
+    TLauf(const TLauf&) = delete;
+    TLauf& operator=(const TLauf&) = delete;
+
+private:
+    TRpcClient& m_client;
+};
 
 TRpcClient::TRpcClient(TComponent* AOwner)
     : TComponent(AOwner), m_oParamRpc(std::make_unique<TParamRpc>()) {
@@ -80,17 +98,21 @@ void TRpcClient::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TRpcClient::SetPopupPresenter(TPopupPresenter p) { presenter() = std::move(p); }
 
+void TRpcClient::SetLaufAnzeige(TLaufAnzeige anzeige) {
+    laufAnzeige() = std::move(anzeige);
+}
+
 void TRpcClient::SetServerWarten(TServerWarten warten) {
     serverWarten() = std::move(warten);
 }
 
-TServerEnde TRpcClient::WarteBlockierend(int iPid, int iZeitLimitSek) {
+TServerEnde TRpcClient::WarteBlockierend(int iPid, int iZeitLimitSek, os::ProcessExit& ausgang) {
     if (iZeitLimitSek <= 0) {
-        os::waitForProcess(iPid);
+        os::waitForProcess(iPid, ausgang);
         return TServerEnde::Beendet;
     }
     const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(iZeitLimitSek);
-    while (!os::processEnded(iPid)) {
+    while (!os::processEnded(iPid, ausgang)) {
         if (std::chrono::steady_clock::now() >= ende) {
             os::endProcess(iPid);
             return TServerEnde::Zeitlimit;
@@ -140,8 +162,10 @@ std::string TRpcClient::ZeigeBericht(const std::string& sReport, TReportModus rm
                                      bool bDesigner, const std::string& sReportMethode,
                                      bool bZusatzAbfrage, TTransferTyp,
                                      const std::string& sReportKuerzel) {
-    // The document belongs to the request that is waiting for its server.
+    // The document belongs to the request that is running. This one runs from here on, before
+    // anything below lets the window handle a second click.
     if (m_bLaeuft) return kLaeuft;
+    TLauf lauf(*this);
     m_oReportModus = rm;
     Rm_ReportName = sReport;
     Rm_Methode = sReport;
@@ -166,7 +190,7 @@ std::string TRpcClient::ZeigeBericht(const std::string& sReport, TReportModus rm
         }
     }
     ProcessMessages();
-    std::string result = Execute();
+    std::string result = executeRequest();
     ProcessMessages();
     return result;
 }
@@ -256,7 +280,7 @@ void TRpcClient::fillRequest() {
     ri.SetRi_ImportMethode(Ri_ImportMethode);
 
     TParamRpcResponse& rc = *doc.Pr_Response();
-    rc.SetRc_Code(9999);
+    rc.SetRc_Code(kNoServerCode);
     rc.SetRc_Text(kNoServer);
     rc.SetRc_GUID("");
     rc.SetRc_FileName("");
@@ -264,18 +288,26 @@ void TRpcClient::fillRequest() {
     rc.SetRc_Time(0);
 }
 
-// Writes the exchange file, runs the report server on it and reads its answer back. A file
-// that cannot be prepared, a server that cannot be started and an answer that cannot be read
-// all leave the preset response in place, so that they are reported as the failures they are.
-std::string TRpcClient::exchangeFileTransfer() {
+// Writes the exchange file, runs the report server on it and reads its answer back. A server
+// that could not be started keeps the preset response, its text followed by the reason; a
+// server that ended without rewriting the file (killed, crashed, or gone for another reason) is
+// said as such, with how it ended.
+void TRpcClient::exchangeFileTransfer() {
     TParamRpc& doc = *m_oParamRpc;
+    TParamRpcResponse& rc = *doc.Pr_Response();
     const TUserLogin& login = *m_oUserLogin;
-    const std::string file = NextFreeExchangeFile(AddBackslash(login.DirTemp()), "REPO", "REP",
-                                                  doc.Pr_Methode()->Rm_OutputFileLifetime(),
-                                                  "REX", 0600);
+    const std::string dir = AddBackslash(login.DirTemp());
+    const std::string file = NextFreeExchangeFile(
+        dir, "REPO", "REP", doc.Pr_Methode()->Rm_OutputFileLifetime(), "REX", 0600);
     Rm_IniFilename = file;
     Rm_IniContent = doc.AsIni();
-    if (file.empty()) return {};
+    const auto nichtGestartet = [&](const std::string& sWarum) {
+        rc.SetRc_Text(MitDetails(kNoServer, sWarum));
+    };
+    if (file.empty())
+        return nichtGestartet("Im Ordner \"" + dir +
+                              "\" (DIRTEMP der Anmeldedatei) kann keine Austauschdatei angelegt "
+                              "werden.");
     {
         std::unique_ptr<TCryIniFile> ini(TCryIniFile::CreateNoRead(file));
         ini->SetText(Rm_IniContent);
@@ -283,7 +315,7 @@ std::string TRpcClient::exchangeFileTransfer() {
         if (!writeError.empty()) {
             ini->SetDoNotUpdateFile(true);
             FileDelete(file);  // the reserved name, still empty
-            return writeError;
+            return nichtGestartet(writeError);
         }
     }
     std::string program = Trim(login.RepServer2());
@@ -292,40 +324,47 @@ std::string TRpcClient::exchangeFileTransfer() {
     std::string startError = StartProgram(program, file, FilePathOf(file), false, pid);
     // The caller's window gets its pending events handled before the wait begins.
     for (int i = 0; i < 8; ++i) ProcessMessages();
-    if (!startError.empty()) return startError;
+    if (!startError.empty()) return nichtGestartet(startError);
     const int limit = ServerZeitLimit();
-    TServerEnde ende = TServerEnde::Beendet;
-    {
-        LaufMarke marke(m_bLaeuft);
-        ende = serverWarten() ? serverWarten()(*this, pid, limit) : WarteBlockierend(pid, limit);
-    }
+    os::ProcessExit ausgang;
+    const TServerEnde ende = serverWarten() ? serverWarten()(*this, pid, limit, ausgang)
+                                            : WarteBlockierend(pid, limit, ausgang);
     // The server was ended: what it may have left in the file is no answer.
     if (ende == TServerEnde::Abgebrochen) {
-        doc.Pr_Response()->SetRc_Text(kAbbruch);
-        return {};
+        rc.SetRc_Text(kAbbruch);
+        return;
     }
     if (ende == TServerEnde::Zeitlimit) {
-        doc.Pr_Response()->SetRc_Text("Der Reportserver hat den Bericht \"" + Rm_ReportName +
-                                      "\" nicht innerhalb von " + std::to_string(limit) +
-                                      " Sekunden erstellt und wurde beendet.\r\nDas Zeitlimit "
-                                      "steht in der Datei \"" +
-                                      m_oUserLogin->GetDirIniInpFile("") + "\" (Abschnitt [" +
-                                      kZeitSektion + "], " + kZeitSchluessel +
-                                      "=Sekunden, 0 ohne Grenze).");
-        return {};
+        rc.SetRc_Text("Der Reportserver hat den Bericht \"" + Rm_ReportName +
+                      "\" nicht innerhalb von " + std::to_string(limit) +
+                      " Sekunden erstellt und wurde beendet.\r\nDas Zeitlimit steht in der Datei "
+                      "\"" +
+                      m_oUserLogin->GetDirIniInpFile("") + "\" (Abschnitt [" + kZeitSektion +
+                      "], " + kZeitSchluessel + "=Sekunden, 0 ohne Grenze).");
+        return;
     }
 
+    // A file that is gone, cannot be read, or still holds the request's preset is no answer.
     TCryIniFile ini(file, cymBlowfish, 1);
     ini.SetDoNotUpdateFile(true);
-    if (!FileExists(file) || ini.LoadFailed()) return {};
-    TParamRpcResponse& rc = *doc.Pr_Response();
+    const bool beantwortet = FileExists(file) && !ini.LoadFailed() &&
+                             !(ini.ReadInteger(kResponse, "Rc_Code", 0) == kNoServerCode &&
+                               ini.ReadString(kResponse, "Rc_Text", "") == kNoServer);
+    if (!beantwortet) {
+        const std::string wie = os::describeExit(ausgang);
+        rc.SetRc_Text(
+            MitDetails(kOhneAntwort, "\"" + program + "\" " +
+                                         (ausgang.signal > 0 ? "wurde durch " + wie + " beendet."
+                                          : ausgang.exitCode >= 0 ? "endete mit " + wie + "."
+                                                                  : "endete; " + wie + ".")));
+        return;
+    }
     rc.SetRc_Code(ini.ReadInteger(kResponse, "Rc_Code", 0));
     rc.SetRc_Text(ini.ReadString(kResponse, "Rc_Text", ""));
     rc.SetRc_GUID(ini.ReadString(kResponse, "Rc_GUID", ""));
     rc.SetRc_FileName(ini.ReadString(kResponse, "Rc_FileName", ""));
     rc.SetRc_Url(ini.ReadString(kResponse, "Rc_Url", ""));
     rc.SetRc_Time(DeserializeDate(ini.ReadString(kResponse, "Rc_Time", "")));
-    return {};
 }
 
 void TRpcClient::soapTransfer() {
@@ -350,6 +389,11 @@ void TRpcClient::soapTransfer() {
 
 std::string TRpcClient::Execute() {
     if (m_bLaeuft) return kLaeuft;
+    TLauf lauf(*this);
+    return executeRequest();
+}
+
+std::string TRpcClient::executeRequest() {
     TParamRpc& doc = *m_oParamRpc;
     if (m_oReportModus != rmImport) {
         std::string lines;
@@ -371,8 +415,7 @@ std::string TRpcClient::Execute() {
     fillRequest();
 
     if (StrLeft(doc.Pr_Methode()->Rm_TransferTyp(), 4) != "SOAP") {
-        std::string startError = exchangeFileTransfer();
-        if (!startError.empty()) return std::string(kNoServer) + "$$" + startError;
+        exchangeFileTransfer();
     } else {
         soapTransfer();
     }
@@ -577,7 +620,7 @@ void TRpcClient::PopupItemClick(int iTag) {
     // A failure without a server text (server not started, error code only) is shown as well.
     const std::string text = !rc.Rc_Text().empty() ? rc.Rc_Text() : result;
     if (!text.empty())
-        os::notifier().warning("", "Rückmeldung Report-Server:" + text);
+        os::notifier().warning("", "Rückmeldung Report-Server: " + text);
     else if (iTag == 8)
         OpenUrlInBrowser(rc.Rc_FileName());
 }

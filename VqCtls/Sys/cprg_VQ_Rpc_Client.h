@@ -9,6 +9,7 @@
 #include "TComponent.h"
 #include "cmod_TypCodes.h"
 #include "pas_ParamRpc.h"
+#include "process.h"
 
 namespace vq {
 
@@ -41,7 +42,10 @@ struct TRpcMenuItem {
 // limit is ended: the per-user input file's value ZEITLIMIT in section REPORTSERVER, in seconds
 // (kStandardZeitLimit when missing; 0 waits without limit). Requests whose server shows a
 // window for the user (preview, designer, the export dialogs of XLS, XML, RTF and HTM) have no
-// limit. While one request waits, every further request is refused with kLaeuft.
+// limit. A request counts as running from its first step on, before anything lets the caller's
+// window handle its pending events: a second click that such a step delivers finds it running.
+// While one request runs, every further request is refused with kLaeuft. The installed run
+// display (SetLaufAnzeige) shows meanwhile that the program is busy.
 //
 // Every request returns its error text, empty on success; nothing throws.
 class TRpcClient : public TComponent {
@@ -87,21 +91,32 @@ public:
     std::string Soap_Uri() const;
 
     // Waits for the report server with process id iPid until it ends, the user cancels or
-    // iZeitLimitSek seconds have passed (0: no limit), and ends it in the latter two cases. The
-    // built-in waiter blocks the calling thread and offers no cancel; a program with a window
-    // installs its own (nullptr puts the built-in one back).
-    using TServerWarten =
-        std::function<TServerEnde(TRpcClient& client, int iPid, int iZeitLimitSek)>;
+    // iZeitLimitSek seconds have passed (0: no limit), and ends it in the latter two cases;
+    // ausgang receives how the process ended. The built-in waiter blocks the calling thread and
+    // offers no cancel; a program with a window installs its own (nullptr puts the built-in one
+    // back).
+    using TServerWarten = std::function<TServerEnde(TRpcClient& client, int iPid, int iZeitLimitSek,
+                                                    os::ProcessExit& ausgang)>;
     static void SetServerWarten(TServerWarten warten);
-    static TServerEnde WarteBlockierend(int iPid, int iZeitLimitSek);
-    // True while a request waits for its report server.
+    static TServerEnde WarteBlockierend(int iPid, int iZeitLimitSek, os::ProcessExit& ausgang);
+    // True while a request runs, from its first step to its answer.
     bool Laeuft() const { return m_bLaeuft; }
+    // Called when a request begins (bLaeuft true) and when it has ended: a program with a window
+    // rests what cannot be used meanwhile and shows that it is busy. nullptr: nothing is shown.
+    using TLaufAnzeige = std::function<void(TRpcClient& client, bool bLaeuft)>;
+    static void SetLaufAnzeige(TLaufAnzeige anzeige);
     // The time limit in seconds that a request of the document's mode and output type gets; 0
     // for none.
     int ServerZeitLimit() const;
     static constexpr int kStandardZeitLimit = 300;
     static constexpr const char* kLaeuft =
         "Es wird bereits ein Bericht erstellt. Bitte warten Sie, bis er fertig ist.";
+    // The answer when the report server could not be started (the response's preset), and when
+    // it ended without rewriting the exchange file; either is followed by a line "Details: …"
+    // that says why or how the server ended.
+    static constexpr const char* kNichtAngesprochen =
+        "Reportserver konnte nicht angesprochen werden.";
+    static constexpr const char* kOhneAntwort = "Der Report-Server hat sich ohne Antwort beendet.";
 
     // Settings of the next request.
     TAusgabeTyp ReportTypAusgabe() const { return m_oAusgabeTyp; }
@@ -139,8 +154,10 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    class TLauf;
+    std::string executeRequest();
     void fillRequest();
-    std::string exchangeFileTransfer();
+    void exchangeFileTransfer();
     void soapTransfer();
     void setFilterDates(const std::string& sAnf, const std::string& sEnd,
                         const std::string& sStich);

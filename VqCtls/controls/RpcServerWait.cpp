@@ -1,6 +1,5 @@
 #include "RpcServerWait.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -19,8 +18,6 @@
 namespace vq {
 
 namespace {
-
-const char* const kReportButton = "vqmReportButton";
 
 QPointer<QDialog>& waitDialog() {
     static QPointer<QDialog> d;
@@ -60,19 +57,54 @@ public:
     }
 };
 
-TServerEnde Warte(TRpcClient& client, int iPid, int iZeitLimitSek) {
+// What a running request put to rest: the contents of the program's windows (their tabs,
+// trees, fields and buttons) and where the focus was.
+struct TRuhe {
+    QList<QPointer<QWidget>> ruhend;
+    QPointer<QWidget> fokus;
+};
+
+TRuhe& ruhe() {
+    static TRuhe r;
+    return r;
+}
+
+// Nothing in the program's windows can be used while a report runs (the window "Bericht wird
+// erstellt" takes all input), so all of it is shown resting, from the request's first step on:
+// a click that reaches a window meanwhile (the second click of a double click) lands on a
+// disabled widget and does nothing.
+void ZeigeLauf(TRpcClient&, bool bLaeuft) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    TRuhe& r = ruhe();
+    if (bLaeuft) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        r.fokus = QApplication::focusWidget();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible() || top->windowType() == Qt::Popup ||
+                top->windowType() == Qt::ToolTip)
+                continue;
+            // The window's own contents; windows it owns (dialogs) keep their state.
+            for (QObject* o : top->children()) {
+                auto* w = qobject_cast<QWidget*>(o);
+                if (!w || w->isWindow() || !w->isEnabled()) continue;
+                w->setEnabled(false);
+                r.ruhend.append(w);
+            }
+        }
+        return;
+    }
+    for (const QPointer<QWidget>& w : r.ruhend)
+        if (w) w->setEnabled(true);
+    r.ruhend.clear();
+    if (r.fokus && r.fokus->isEnabled() && r.fokus->isVisible()) r.fokus->setFocus();
+    r.fokus = nullptr;
+    QApplication::restoreOverrideCursor();
+}
+
+TServerEnde Warte(TRpcClient& client, int iPid, int iZeitLimitSek, os::ProcessExit& ausgang) {
     // Without a widget application (a test without one, say) the wait blocks as before.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return TRpcClient::WarteBlockierend(iPid, iZeitLimitSek);
-
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    QList<QPointer<QAbstractButton>> disabled;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
-            if (IsReportButton(b) && b->isEnabled()) {
-                b->setEnabled(false);
-                disabled.append(b);
-            }
+        return TRpcClient::WarteBlockierend(iPid, iZeitLimitSek, ausgang);
 
     QWidget* parent = QApplication::activeWindow();
     const std::string report = client.ParamRpc()->Pr_Methode()->Rm_ReportName();
@@ -86,7 +118,7 @@ TServerEnde Warte(TRpcClient& client, int iPid, int iZeitLimitSek) {
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (os::processEnded(iPid)) {
+        if (os::processEnded(iPid, ausgang)) {
             loop.quit();
         } else if (deadline.hasExpired()) {
             os::endProcess(iPid);
@@ -101,7 +133,7 @@ TServerEnde Warte(TRpcClient& client, int iPid, int iZeitLimitSek) {
         loop.quit();
     });
     // A server that ended at once needs no window.
-    if (!os::processEnded(iPid)) {
+    if (!os::processEnded(iPid, ausgang)) {
         poll.start();
         dialog.show();
         loop.exec();
@@ -109,25 +141,19 @@ TServerEnde Warte(TRpcClient& client, int iPid, int iZeitLimitSek) {
     }
     waitDialog() = nullptr;
     dialog.hide();
-
-    for (const QPointer<QAbstractButton>& b : disabled)
-        if (b) b->setEnabled(true);
-    QApplication::restoreOverrideCursor();
     return ende;
 }
 
 }  // namespace
 
 void InstallRpcServerWait() {
+    TRpcClient::SetLaufAnzeige(ZeigeLauf);
     TRpcClient::SetServerWarten(Warte);
 }
 
-void SetReportButton(QAbstractButton* b) {
-    if (b) b->setProperty(kReportButton, true);
-}
-
-bool IsReportButton(const QAbstractButton* b) {
-    return b && b->property(kReportButton).toBool();
+void RemoveRpcServerWait() {
+    TRpcClient::SetLaufAnzeige(nullptr);
+    TRpcClient::SetServerWarten(nullptr);
 }
 
 QDialog* RpcServerWaitDialog() {

@@ -176,7 +176,10 @@ void TfrmVqMeldung::SetFeld(const QString& name, const QString& text) {
         c->SetVqmValue(text);
         c->Editor()->setCursorPosition(0);
     }
-    if (name == QLatin1String("vqm_EDT_1")) m_pText->setPlainText(text.trimmed());
+    // The server's message may have lines of its own ("Details: …" under the sentence).
+    if (name == QLatin1String("vqm_EDT_1"))
+        m_pText->setPlainText(
+            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
 }
 
 QString TfrmVqMeldung::MeldungsText() const {

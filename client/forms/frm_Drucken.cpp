@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "CxTabModel.h"
-#include "RpcServerWait.h"
 #include "cmod_glo.h"
 #include "cmod_sys.h"
 #include "cprg_FormSaver.h"
@@ -52,7 +51,6 @@ TfrmDrucken::TfrmDrucken(QWidget* parent)
     connect(m_ui->Button4, &QPushButton::clicked, this, &QDialog::close);
     m_ui->Button1->installEventFilter(this);
     m_ui->Button2->installEventFilter(this);
-    for (QPushButton* b : {m_ui->Button1, m_ui->Button2, m_ui->Button3}) SetReportButton(b);
 }
 
 TfrmDrucken::~TfrmDrucken() { m_pCxTabVq.reset(); }

@@ -20,7 +20,6 @@
 
 #include "CxTabModel.h"
 #include "GridSpalten.h"
-#include "RpcServerWait.h"
 #include "SplitterBreite.h"
 #include "TCheckComboBox.h"
 #include "TVQM_.h"
@@ -383,9 +382,6 @@ TfrmMasterStruktur::TfrmMasterStruktur(QWidget* parent)
     // The right mouse button on the print buttons opens the report menu.
     for (QPushButton* b : {m_ui->btnDruckRegeln, m_ui->btnDrucken, m_ui->btnPDF})
         b->installEventFilter(this);
-    for (QPushButton* b :
-         {m_ui->btnAusgabeXls, m_ui->btnPDF, m_ui->btnDruckRegeln, m_ui->btnDrucken})
-        SetReportButton(b);
     ZeigeSuchKnoepfe();
 }
 

@@ -12,7 +12,6 @@
 
 #include "NullableCurrencyEdit.h"
 #include "SplitterBreite.h"
-#include "RpcServerWait.h"
 #include "TVQM_.h"
 #include "Tvqm_CHB_.h"
 #include "Tvqm_EDC_.h"
@@ -313,7 +312,6 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
     connect(m_ui->Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(m_ui->btnKurzform, &QPushButton::clicked, this, [this] { btnKurzformClick(); });
     connect(m_ui->btnAusgabeXls, &QPushButton::clicked, this, [this] { btnAusgabeXlsClick(); });
-    SetReportButton(m_ui->btnAusgabeXls);
 }
 
 TfrmProjektStruktur::~TfrmProjektStruktur() {

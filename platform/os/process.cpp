@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
 
 extern char** environ;
 
@@ -52,17 +53,49 @@ std::string startDetached(const std::string& program, const std::vector<std::str
     return {};
 }
 
-void waitForProcess(int childPid) {
-    int status = 0;
-    while (waitpid(childPid, &status, 0) < 0 && errno == EINTR) {
+namespace {
+ProcessExit exitOf(int status) {
+    ProcessExit how;
+    if (WIFEXITED(status)) how.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) how.signal = WTERMSIG(status);
+    return how;
+}
+}  // namespace
+
+std::string describeExit(const ProcessExit& how) {
+    if (how.signal > 0) {
+        const char* name = sigabbrev_np(how.signal);
+        return "Signal " + std::to_string(how.signal) +
+               (name ? " (SIG" + std::string(name) + ")" : std::string());
     }
+    if (how.exitCode >= 0) return "Exit-Code " + std::to_string(how.exitCode);
+    return "wie, ist nicht bekannt";
+}
+
+void waitForProcess(int childPid) {
+    ProcessExit how;
+    waitForProcess(childPid, how);
+}
+
+void waitForProcess(int childPid, ProcessExit& how) {
+    int status = 0;
+    pid_t r = 0;
+    while ((r = waitpid(childPid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    how = r == childPid ? exitOf(status) : ProcessExit{};
 }
 
 bool processEnded(int childPid) {
+    ProcessExit how;
+    return processEnded(childPid, how);
+}
+
+bool processEnded(int childPid, ProcessExit& how) {
     int status = 0;
     pid_t r = 0;
     while ((r = waitpid(childPid, &status, WNOHANG)) < 0 && errno == EINTR) {
     }
+    if (r == childPid) how = exitOf(status);
     // An error means there is no such child (any more) to wait for.
     return r != 0;
 }

@@ -17,11 +17,25 @@ std::string startProcess(const std::string& program, const std::vector<std::stri
 std::string startDetached(const std::string& program, const std::vector<std::string>& args,
                           const std::string& dir, int& childPid);
 
-// Waits without time limit until the child ends.
-void waitForProcess(int childPid);
+// How a child ended: with an exit code, or ended by a signal. Neither is known (exitCode -1,
+// signal 0) for a child that was reaped elsewhere or is no child of this process.
+struct ProcessExit {
+    int exitCode = -1;
+    int signal = 0;
+};
 
-// Whether the child has ended (it is reaped then); does not wait.
+// Says how a child ended, in German, for a message's details: "Exit-Code 3", "Signal 9
+// (SIGKILL)", or "wie, ist nicht bekannt".
+std::string describeExit(const ProcessExit& how);
+
+// Waits without time limit until the child ends; how receives how it ended.
+void waitForProcess(int childPid);
+void waitForProcess(int childPid, ProcessExit& how);
+
+// Whether the child has ended (it is reaped then); does not wait. When it has, how receives
+// how it ended.
 bool processEnded(int childPid);
+bool processEnded(int childPid, ProcessExit& how);
 
 // Ends the child: asks it to end (SIGTERM), kills it (SIGKILL) when it is still there after a
 // short grace, and reaps it.

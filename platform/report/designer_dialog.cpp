@@ -1,10 +1,11 @@
 #include "designer_dialog.h"
 
+#include "save_dialog.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -393,8 +394,7 @@ void DesignerDialog::loadEditors() {
 std::string DesignerDialog::save() {
     if (fileName_.empty()) {
         QString chosen =
-            QFileDialog::getSaveFileName(this, "Vorlage speichern", {}, "Berichtsvorlage (*.fr3)",
-                                         nullptr, QFileDialog::DontUseNativeDialog);
+            GermanSaveFileName(this, "Vorlage speichern", {}, "Berichtsvorlage (*.fr3)");
         if (chosen.isEmpty()) return "Das Speichern wurde abgebrochen.";
         fileName_ = chosen.toStdString();
     }

@@ -1,10 +1,10 @@
 #include "export_filter.h"
 
-#include <QFileDialog>
 #include <QSaveFile>
 
+#include "cmod_sys.h"
 #include "gui_environment.h"
-#include "shell_opener.h"
+#include "save_dialog.h"
 
 namespace report {
 
@@ -16,10 +16,11 @@ ExportFilter::ExportFilter(vq::TComponent* owner) : vq::TComponent(owner) {}
 
 std::string ExportFilter::chooseFile() {
     if (showDialog_ && EnsureWindowApplication("Der Exportdialog").empty()) {
-        QString filter = QString("%1-Datei (*.%2)").arg(formatName(), extension());
-        QString chosen = QFileDialog::getSaveFileName(
-            nullptr, QString("Export als %1").arg(formatName()), QString::fromStdString(fileName_),
-            filter, nullptr, QFileDialog::DontUseNativeDialog);
+        const QString filter = QString("%1-Datei (*.%2)").arg(formatName(), extension());
+        const QString proposed = QString::fromStdString(fileName_);
+        const QString chosen =
+            GermanSaveFileName(nullptr, QString("Export als %1").arg(formatName()), proposed,
+                               filter, fileNameReserved_ ? proposed : QString());
         if (chosen.isEmpty()) return "Der Export wurde abgebrochen.";
         fileName_ = chosen.toStdString();
     }
@@ -27,7 +28,14 @@ std::string ExportFilter::chooseFile() {
     return {};
 }
 
+void ExportFilter::openExported() {
+    // The export is done; a desktop that cannot open the file does not undo that, but it is
+    // said, with where the file lies.
+    openError_ = openAfterExport_ ? vq::OpenDocument(fileName_) : std::string();
+}
+
 std::string ExportFilter::exportDocument(const PageDocument& doc) {
+    openError_.clear();
     std::string err = EnsurePaintingApplication();
     if (!err.empty()) return err;
     if (!(err = chooseFile()).empty()) return err;
@@ -35,12 +43,12 @@ std::string ExportFilter::exportDocument(const PageDocument& doc) {
 
     err = writeFile(doc, fileName_);
     if (!err.empty()) return err;
-    // The export is done; a desktop that cannot open the file does not undo that.
-    if (openAfterExport_) (void)os::shellOpener().open(fileName_);
+    openExported();
     return {};
 }
 
 std::string ExportFilter::exportPages(const std::function<std::string(PageSink&)>& produce) {
+    openError_.clear();
     std::string err = EnsurePaintingApplication();
     if (!err.empty()) return err;
     class Sink : public PageSink {
@@ -78,7 +86,7 @@ std::string ExportFilter::exportPages(const std::function<std::string(PageSink&)
     }
     if (!sink.file->commit())
         return "Die Datei \"" + fileName_ + "\" kann nicht geschrieben werden.";
-    if (openAfterExport_) (void)os::shellOpener().open(fileName_);
+    openExported();
     return {};
 }
 

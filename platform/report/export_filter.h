@@ -14,7 +14,8 @@ namespace report {
 // Base of the export filters: the settings the report actions use (file name, whether the file
 // dialog is shown, whether the file is opened after the export) and the export itself. With
 // the dialog on, the user confirms or changes the file name, when a display is there (without
-// one the set name is used); cancelling the dialog is reported as an error. The file is written
+// one the set name is used), in the German save dialog (GermanSaveFileName); cancelling the
+// dialog is reported as an error. The file is written
 // whole or not at all. Opening goes through the desktop opener of the foundation. Returns an
 // empty text on success, else a German error text. Formats that allow it (PDF, HTML) are also
 // written page by page while the report is being prepared, so that no more than one page is
@@ -27,8 +28,16 @@ public:
     void setFileName(const std::string& name) { fileName_ = name; }
     bool showDialog() const { return showDialog_; }
     void setShowDialog(bool on) { showDialog_ = on; }
+    // The file name is one the caller reserved as an empty file for this export: the dialog
+    // offers it without asking whether to overwrite it (any other existing file is asked
+    // about). The caller gives the reservation back when another name was chosen.
+    bool fileNameReserved() const { return fileNameReserved_; }
+    void setFileNameReserved(bool on) { fileNameReserved_ = on; }
     bool openAfterExport() const { return openAfterExport_; }
     void setOpenAfterExport(bool on) { openAfterExport_ = on; }
+    // When the last export's file was to be opened and the desktop could not open it: the
+    // message that names the file, its folder and why (already shown); else empty.
+    const std::string& openError() const { return openError_; }
 
     // "PDF", "RTF", ... and the file extension without dot.
     virtual const char* formatName() const = 0;
@@ -70,10 +79,14 @@ protected:
 private:
     // The export dialog (when it is on) and the check of the file name.
     std::string chooseFile();
+    // Opens the written file with the desktop when the filter is set to; keeps why not.
+    void openExported();
 
     std::string fileName_;
     bool showDialog_ = false;
+    bool fileNameReserved_ = false;
     bool openAfterExport_ = false;
+    std::string openError_;
 };
 
 }  // namespace report

@@ -1,7 +1,8 @@
 #include "preview_dialog.h"
 
+#include "save_dialog.h"
+
 #include <QComboBox>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -241,9 +242,8 @@ void PreviewDialog::exportAs(const QString& format) {
     QString name = QString::fromStdString(doc_.title.empty() ? "Bericht" : doc_.title) + "." +
                    filter->extension();
     QString chosen =
-        QFileDialog::getSaveFileName(this, QString("Export als %1").arg(format), name,
-                                     QString("%1-Datei (*.%2)").arg(format, filter->extension()),
-                                     nullptr, QFileDialog::DontUseNativeDialog);
+        GermanSaveFileName(this, QString("Export als %1").arg(format), name,
+                           QString("%1-Datei (*.%2)").arg(format, filter->extension()));
     if (chosen.isEmpty()) return;
     filter->setFileName(chosen.toStdString());
     std::string err = filter->exportDocument(doc_);

@@ -72,13 +72,19 @@ TEST_F(RpcClientTest, RoundTripThroughAnEncipheredExchangeFile) {
 }
 
 TEST_F(RpcClientTest, OutcomesOfTheServer) {
+    const std::string server = std::string("\"") + FAKE_REPO_PATH + "\" ";
     struct Case {
         const char* mode;
         std::string expected;
     } cases[] = {
         {"error", "Report QEB99 nicht gefunden."},
-        {"silent", "Reportserver konnte nicht angesprochen werden."},
-        {"delete", "Reportserver konnte nicht angesprochen werden."},
+        // A server that ends without rewriting the file is said as such, with how it ended.
+        {"silent", std::string(TRpcClient::kOhneAntwort) + "\r\nDetails: " + server +
+                       "endete mit Exit-Code 0."},
+        {"delete", std::string(TRpcClient::kOhneAntwort) + "\r\nDetails: " + server +
+                       "endete mit Exit-Code 0."},
+        {"killed", std::string(TRpcClient::kOhneAntwort) + "\r\nDetails: " + server +
+                       "wurde durch Signal 9 (SIGKILL) beendet."},
         {"code", "Der Reportserver meldet den Fehler 1 ohne Beschreibung."},
         {"guid", "Systemfehler: Synchronisierung verloren."},
     };
@@ -86,25 +92,37 @@ TEST_F(RpcClientTest, OutcomesOfTheServer) {
         setenv("FAKE_REPO_MODE", c.mode, 1);
         EXPECT_EQ(ask(), c.expected) << c.mode;
     }
-    // A server program that does not exist.
+    // The response dialog shows the response's text: there, too.
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Response()->Rc_Text(), "");  // "guid", last
+    setenv("FAKE_REPO_MODE", "killed", 1);
+    const std::string killed = ask();
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Response()->Rc_Text(), killed);
+    // "Nicht angesprochen" is kept for a server that was not started, with the reason: a server
+    // program that does not exist, a temporary folder that does not exist.
+    const std::string notStarted = std::string(TRpcClient::kNichtAngesprochen) + "\r\nDetails: ";
     login->SetRepServer(tmp.path() + "fehlt/W260Repo");
     std::string missing = ask();
-    EXPECT_EQ(missing.rfind("Reportserver konnte nicht angesprochen werden.$$", 0), 0u) << missing;
+    EXPECT_EQ(missing.rfind(notStarted + "Das Programm \"" + tmp.path() + "fehlt/W260Repo\"", 0),
+              0u)
+        << missing;
     EXPECT_EQ(rpc->ParamRpc()->Pr_Response()->Rc_Code(), 9999);
+    EXPECT_EQ(rpc->ParamRpc()->Pr_Response()->Rc_Text(), missing);
     // REPSERVER2 wins when it holds more than blanks.
     setenv("FAKE_REPO_MODE", "ok", 1);
     login->SetRepServer2(std::string("  ") + FAKE_REPO_PATH + " ");
     EXPECT_EQ(ask(), "");
-    // A temporary folder that does not exist: no exchange file, no success.
     login->SetDirTemp(tmp.path() + "fehlt/");
-    EXPECT_EQ(ask(), "Reportserver konnte nicht angesprochen werden.");
+    EXPECT_EQ(ask(), notStarted + "Im Ordner \"" + tmp.path() +
+                         "fehlt/\" (DIRTEMP der Anmeldedatei) kann keine Austauschdatei "
+                         "angelegt werden.");
 }
 
 // A key file that is named but cannot be used: no request is written, and the answer says why.
 TEST_F(RpcClientTest, UnusableKeyFileIsTheAnswer) {
     testsupport::ScopedEnv keys("W260_KEY_FILE", (tmp.path() + "fehlt.keys").c_str());
     const std::string answer = ask();
-    EXPECT_EQ(answer.rfind("Reportserver konnte nicht angesprochen werden.$$", 0), 0u) << answer;
+    EXPECT_EQ(answer.rfind("Reportserver konnte nicht angesprochen werden.\r\nDetails: ", 0), 0u)
+        << answer;
     EXPECT_NE(answer.find("W260_KEY_FILE"), std::string::npos) << answer;
     EXPECT_FALSE(FileExists(rpc->Rm_IniFilename + ".log"));  // the server was not started
     EXPECT_FALSE(FileExists(rpc->Rm_IniFilename));           // nor its name left reserved
@@ -167,8 +185,17 @@ TEST_F(RpcClientTest, ReportMenuEntriesAndClicks) {
     EXPECT_EQ(opener.opened, std::vector<std::string>{temp + "QEB910001.pdf"});
     setenv("FAKE_REPO_MODE", "error", 1);
     rpc->PopupItemClick(7);
-    EXPECT_EQ(notes.lines.back(), "W||Rückmeldung Report-Server:Report QEB99 nicht gefunden.");
+    EXPECT_EQ(notes.lines.back(), "W||Rückmeldung Report-Server: Report QEB99 nicht gefunden.");
     EXPECT_EQ(opener.opened.size(), 1u);
+    // A request from the menu that the user cancels.
+    setenv("FAKE_REPO_MODE", "hang", 1);
+    TRpcClient::SetServerWarten([](TRpcClient&, int pid, int, os::ProcessExit&) {
+        os::endProcess(pid);
+        return TServerEnde::Abgebrochen;
+    });
+    rpc->PopupItemClick(5);
+    TRpcClient::SetServerWarten(nullptr);
+    EXPECT_EQ(notes.lines.back(), "W||Rückmeldung Report-Server: Abbruch durch Benutzer.");
 }
 
 // The process ids the fake server noted at its starts, one a line.
@@ -242,7 +269,7 @@ TEST_F(RpcClientTest, OneRequestAtATimeAndCancel) {
     testsupport::ScopedEnv log("FAKE_REPO_STARTS", starts.c_str());
     testsupport::ScopedEnv mode("FAKE_REPO_MODE", "hang");
     std::vector<std::string> refused;
-    TRpcClient::SetServerWarten([&](TRpcClient& client, int pid, int) {
+    TRpcClient::SetServerWarten([&](TRpcClient& client, int pid, int, os::ProcessExit&) {
         EXPECT_TRUE(client.Laeuft());
         refused.push_back(client.ZeigeBericht("QEB94", rmViewer, atXLS, "", "", "", "", false,
                                               false, "", false, ttIniFile, ""));

@@ -1,10 +1,14 @@
 // Test stand-in for the report server: answers the exchange file named by its only argument as
 // FAKE_REPO_MODE says: "ok" (a response with a file), "error" (code 1 with a text), "code" (code 1
 // without a text), "guid" (no text, a GUID), "silent" (exits without answering), "delete" (removes
-// the file), "sleep" (answers as "ok" after FAKE_REPO_SLEEP_MS milliseconds), "hang" (never ends
-// and never answers). It notes its arguments and working folder in <file>.log beside the file,
-// and, when FAKE_REPO_STARTS names a file, appends its process id there as a line of its own.
+// the file), "killed" (ends by the signal SIGKILL without answering, as a server killed in the
+// middle of a report), "sleep" (answers as "ok" after FAKE_REPO_SLEEP_MS milliseconds), "hang"
+// (never ends and never answers). It notes its arguments and working folder in <file>.log beside
+// the file, and, when FAKE_REPO_STARTS names a file, appends its process id there as a line of its
+// own.
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -38,6 +42,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms ? std::atoi(ms) : 1000));
     }
     if (mode == "silent") return 0;
+    if (mode == "killed") ::kill(getpid(), SIGKILL);
     if (mode == "delete") return std::remove(file.c_str()) == 0 ? 0 : 1;
     vq::TParamRpc doc;
     if (!doc.LoadIni(file)) return 3;

@@ -12,6 +12,7 @@
 #include "cmod_Ini.h"
 #include "cmod_MemData.h"
 #include "cmod_date.h"
+#include "cmod_fil.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
 #include "html_export.h"
@@ -216,6 +217,41 @@ TEST_F(RpcSrvTest, ViewerOpensThePdfAndShowExportsRtfWithoutPreview) {
     EXPECT_EQ(testsupport::readFile(rc.Rc_FileName()).rfind("{\\rtf", 0), 0u);
     // The RTF filter opens its output by its own setting.
     EXPECT_EQ(opener.opened, std::vector<std::string>{rc.Rc_FileName()});
+}
+
+// An output that the desktop cannot open is no failure: the answer keeps the file and says
+// why it was not opened and where it lies; the next request starts without that note.
+TEST_F(RpcSrvTest, AnOutputTheDesktopCannotOpenIsAnsweredWithTheFileAndWhy) {
+    const std::string grund =
+        "Für Dateien dieser Art ist kein Programm zum Öffnen eingerichtet "
+        "(xdg-open: Exit-Code 3).";
+    struct Case {
+        const char* mode;
+        const char* type;
+    } cases[] = {{"VIEWER", "PDF"}, {"SHOW", "RTF"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        opener.failure = grund;
+        auto rc = Serve(WriteRequest([&](vq::TParamRpc& d) {
+            d.Pr_Methode()->SetRm_ViewerModus(c.mode);
+            d.Pr_Methode()->SetRm_OutputFileType(c.type);
+        }));
+        EXPECT_EQ(rc.Rc_Code(), 0);
+        ASSERT_TRUE(FileThere(rc.Rc_FileName()));
+        EXPECT_EQ(rc.Rc_Text(), "Der Bericht wurde erstellt. Die Datei \"" +
+                                    vq::FileNameWithExt(rc.Rc_FileName()) +
+                                    "\" kann nicht geöffnet werden: " + grund +
+                                    " Sie liegt im Ordner \"" + tmp.path() + "out/\".");
+        EXPECT_EQ(opener.opened.back(), rc.Rc_FileName());
+
+        opener.failure.clear();
+        rc = Serve(WriteRequest([&](vq::TParamRpc& d) {
+            d.Pr_Methode()->SetRm_ViewerModus(c.mode);
+            d.Pr_Methode()->SetRm_OutputFileType(c.type);
+        }));
+        EXPECT_EQ(rc.Rc_Code(), 0);
+        EXPECT_EQ(rc.Rc_Text(), "");
+    }
 }
 
 struct FailureCase {

@@ -32,15 +32,17 @@ private:
 };
 
 // Records what would have been opened with the desktop, and installs itself for its lifetime.
+// Each open answers failure: empty (the default) as opened, else as the reason why not.
 class RecordingOpener : public os::ShellOpener {
 public:
     RecordingOpener() { os::setShellOpener(this); }
     ~RecordingOpener() override { os::setShellOpener(nullptr); }
     std::string open(const std::string& target) override {
         opened.push_back(target);
-        return {};
+        return failure;
     }
     std::vector<std::string> opened;
+    std::string failure;
 };
 
 }  // namespace testsupport

@@ -39,18 +39,20 @@ protected:
         login->SetRepServer(FAKE_REPO_PATH);
         rpc->SetUserLogin(login);
         InstallRpcServerWait();
-        // A window with a report button and another one.
+        // A window with a report button, another one, and one the program keeps disabled.
         window.setObjectName("frmTest");
         report = new QPushButton("Ausgabe PDF", &window);
         other = new QPushButton("Logging", &window);
         other->move(0, 40);
-        SetReportButton(report);
+        resting = new QPushButton("&Löschen", &window);
+        resting->move(0, 80);
+        resting->setEnabled(false);
         window.resize(300, 120);
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-    void TearDown() override { TRpcClient::SetServerWarten(nullptr); }
+    void TearDown() override { RemoveRpcServerWait(); }
 
     std::string ask() {
         return rpc->ZeigeBericht("QEB91", rmViewer, atPDF, "", "", "", "", false, false, "", false,
@@ -87,6 +89,7 @@ protected:
     QWidget window;
     QPushButton* report = nullptr;
     QPushButton* other = nullptr;
+    QPushButton* resting = nullptr;
 };
 
 TEST_F(ServerWaitTest, WindowStaysAliveAndShowsTheRunningReport) {
@@ -107,8 +110,9 @@ TEST_F(ServerWaitTest, WindowStaysAliveAndShowsTheRunningReport) {
         EXPECT_NE(d->findChild<QLabel*>("lblBericht")->text().indexOf("„QEB91“"), -1);
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        // Nothing in the window can be used meanwhile, and all of it shows so.
         EXPECT_FALSE(report->isEnabled());
-        EXPECT_TRUE(other->isEnabled());
+        EXPECT_FALSE(other->isEnabled());
         // A second request starts nothing.
         report->click();
         EXPECT_EQ(ask(), TRpcClient::kLaeuft);
@@ -121,6 +125,8 @@ TEST_F(ServerWaitTest, WindowStaysAliveAndShowsTheRunningReport) {
     EXPECT_EQ(Starts().size(), 1u);
     EXPECT_EQ(RpcServerWaitDialog(), nullptr);
     EXPECT_TRUE(report->isEnabled());
+    EXPECT_TRUE(other->isEnabled());
+    EXPECT_FALSE(resting->isEnabled());  // the program's own resting stays
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(rpc->Laeuft());
 }

@@ -845,9 +845,13 @@ TEST_F(MasterStrukturTest, ReportButtonsAskTheReportServer) {
     dat->UserLogin1->SetRepServer(serverDir + "fehlt");
     dat->UserLogin1->SetRepServer2("");
     Click(ui().btnPDF);
-    EXPECT_EQ(dialogs,
-              std::vector<std::string>{
-                  "Programm-Rückmeldung|Reportserver konnte nicht angesprochen werden.|QEB91"});
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].rfind("Programm-Rückmeldung|Reportserver konnte nicht angesprochen "
+                               "werden.\r\nDetails: Das Programm \"" +
+                                   serverDir + "fehlt\" konnte nicht gestartet werden",
+                               0),
+              0u)
+        << dialogs[0];
     EXPECT_EQ(openedFiles().size(), 3u);
     vq::SetServerResponseView(nullptr);
     unsetenv("W260_SHELL_OPEN_LOG");

@@ -2,13 +2,14 @@
 // on database files of their own; message boxes and desktop opens are recorded.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -36,10 +38,12 @@
 #include "frm_MasterStruktur.h"
 #include "frm_Optionen.h"
 #include "frm_ProjektStruktur.h"
+#include "frm_VqMeldung.h"
 #include "frm_W260Client.h"
-#include "pas_ParamRpc.h"
 #include "mdl_W260Tree.h"
 #include "mem_table.h"
+#include "message_pump.h"
+#include "pas_ParamRpc.h"
 #include "pas_W260Forms.h"
 #include "pas_W260_Filter.h"
 #include "recorders.h"
@@ -429,7 +433,7 @@ std::vector<int> ServerStarts(const std::string& file) {
     return pids;
 }
 
-// A report keeps the window alive: it paints and its timers run, the report buttons rest, a
+// A report keeps the window alive: it paints and its timers run, everything in it rests, a
 // second request starts nothing, the window does not close under it; the answer comes once.
 // A server past its time limit is ended with a message. The server is the fake report server.
 TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
@@ -460,9 +464,14 @@ TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
         }));
         const int before = ticks;
         EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > before + 2; }));
-        EXPECT_FALSE(pdf->isEnabled());
-        EXPECT_FALSE(xls->isEnabled());
-        EXPECT_TRUE(aktualisieren->isEnabled());
+        // Nothing of the window can be used meanwhile, and all of it shows so.
+        for (const char* name : {"btnPDF", "btnAusgabeXls", "btnAktualisieren", "btnNeu",
+                                 "btnLoeschen", "btnLogger", "VTree1", "Button1"}) {
+            auto* w = window->findChild<QWidget*>(name);
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_FALSE(w->isEnabled()) << name;
+        }
+        EXPECT_FALSE(Pages()->tabBar()->isEnabled());
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
         xls->click();
@@ -487,6 +496,8 @@ TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
     EXPECT_EQ(responses.seen, std::vector<bool>{false});
     EXPECT_EQ(dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_FileName(), f.temp + "QEB910001.pdf");
     EXPECT_TRUE(xls->isEnabled());
+    EXPECT_TRUE(aktualisieren->isEnabled());
+    EXPECT_TRUE(Pages()->tabBar()->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(boxes.lines,
               std::vector<std::string>{std::string("W|Warnung|") + vq::TRpcClient::kLaeuft});
@@ -508,7 +519,168 @@ TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
     EXPECT_TRUE(xls->isEnabled());
     EXPECT_TRUE(window->isVisible());
     responses.Stop();
-    vq::TRpcClient::SetServerWarten(nullptr);
+    vq::RemoveRpcServerWait();
+}
+
+// A double click on a report button, both clicks queued before the first is handled (as a
+// planner's quick double click reaches a busy program): one report, one server, one answer. The
+// program lets the window handle its pending events while a request starts; the second click
+// finds the window resting.
+TEST_F(MainWindowTest, ADoubleClickOnAReportButtonMakesOneReport) {
+    const std::string starts = f.tmp.path() + "starts.txt";
+    testsupport::ScopedEnv startLog("FAKE_REPO_STARTS", starts.c_str());
+    testsupport::ScopedEnv mode("FAKE_REPO_MODE", "ok");
+    // As the program sets itself up.
+    vq::InstallRpcServerWait();
+    os::setMessagePump([] { QCoreApplication::processEvents(); });
+    clienttest::ServerResponses responses;
+    Open();
+    dat->UserLogin1->SetRepServer(FAKE_REPO_PATH);
+    for (const char* name : {"btnPDF", "btnAusgabeXls"}) {
+        SCOPED_TRACE(name);
+        auto* button = window->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr);
+        const std::size_t before = ServerStarts(starts).size();
+        responses.seen.clear();
+        const QPointF at = QRectF(button->rect()).center();
+        const QPointF global = button->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held =
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QCoreApplication::postEvent(
+                button, new QMouseEvent(type, at, global, Qt::LeftButton, held, Qt::NoModifier));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !responses.seen.empty(); }));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(ServerStarts(starts).size(), before + 1);
+        EXPECT_EQ(responses.seen, std::vector<bool>{false});
+        EXPECT_TRUE(button->isEnabled());
+    }
+    EXPECT_FALSE(dat->RpcClient1->Laeuft());
+    EXPECT_TRUE(boxes.lines.empty());
+    responses.Stop();
+    os::setMessagePump(nullptr);
+    vq::RemoveRpcServerWait();
+}
+
+// The response dialog "Programm-Rückmeldung" as the program shows it; each message it showed is
+// kept (and, when picture names a file, drawn into the screenshot folder), and it is closed.
+struct ShownResponses {
+    explicit ShownResponses(vq::TUserLogin* login) : meldung(login) {
+        vq::SetServerResponseView([this](vq::TRpcClient* rpc, bool bFehler) {
+            QTimer::singleShot(0, [this] {
+                auto* d = qobject_cast<vq::TfrmVqMeldung*>(QApplication::activeModalWidget());
+                if (!d) return;
+                texts.push_back(d->MeldungsText().toStdString());
+                if (picture) clienttest::Picture(*d, picture);
+                picture = nullptr;
+                d->reject();
+            });
+            meldung.ShowServerResponse(rpc, bFehler);
+        });
+    }
+    ~ShownResponses() { vq::SetServerResponseView(nullptr); }
+    ShownResponses(const ShownResponses&) = delete;
+    ShownResponses& operator=(const ShownResponses&) = delete;
+
+    vq::TfrmVqMeldung meldung;
+    std::vector<std::string> texts;
+    const char* picture = nullptr;
+};
+
+// The real report server makes the catalogue as PDF and as workbook and hands it to the desktop,
+// which cannot open it: no opener at all, an opener that finds no program for the file, one whose
+// program fails. The planner is told that the report was made, why it did not open, and where
+// the file lies; the answer is still a success with the file.
+TEST_F(MainWindowTest, AnOutputTheDesktopCannotOpenIsNamedWithItsFolder) {
+    Open();
+    dat->UserLogin1->SetRepServer(f.ReportServer());
+    ShownResponses shown(dat->UserLogin1);
+    const std::string log = f.tmp.path() + "geoeffnet.txt";
+    const auto opener = [&](const std::string& dir, int exitCode) {
+        const std::string path =
+            f.tmp.write(dir + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + log + "'\nexit " +
+                                               std::to_string(exitCode) + "\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return f.tmp.path() + dir;
+    };
+    f.tmp.write("leer/.keep", "");
+    struct Case {
+        const char* button;
+        std::string path;  // the folders the report server looks for xdg-open in
+        std::string grund;
+    } cases[] = {
+        {"btnPDF", f.tmp.path() + "leer",
+         "Es ist kein Programm zum Öffnen von Dateien vorhanden (\"xdg-open\" wurde nicht "
+         "gefunden)."},
+        {"btnAusgabeXls", opener("ohne", 3),
+         "Für Dateien dieser Art ist kein Programm zum Öffnen eingerichtet (xdg-open: Exit-Code "
+         "3)."},
+        {"btnPDF", opener("fehler", 4),
+         "Das Programm zum Öffnen meldet einen Fehler (xdg-open: Exit-Code 4)."},
+    };
+    testsupport::ScopedEnv on("W260_NO_SHELL_OPEN", nullptr);
+    std::vector<std::string> handed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button + (" " + c.path));
+        testsupport::ScopedEnv path("PATH", c.path.c_str());
+        shown.texts.clear();
+        if (c.grund.find("Exit-Code 3") != std::string::npos)
+            shown.picture = "W260Client-ausgabe-nicht-geoeffnet.png";
+        QTest::mouseClick(window->findChild<QPushButton*>(c.button), Qt::LeftButton);
+        const vq::TParamRpcResponse& rc = *dat->RpcClient1->ParamRpc()->Pr_Response();
+        EXPECT_EQ(rc.Rc_Code(), 0);
+        const std::string file = rc.Rc_FileName();
+        ASSERT_TRUE(vq::FileExists(file)) << file;
+        EXPECT_EQ(vq::FilePathOf(file), f.temp);
+        const std::string text = "Der Bericht wurde erstellt. Die Datei \"" +
+                                 vq::FileNameWithExt(file) +
+                                 "\" kann nicht geöffnet werden: " + c.grund +
+                                 " Sie liegt im Ordner \"" + f.temp + "\".";
+        EXPECT_EQ(shown.texts, std::vector<std::string>{text});
+        if (c.path != f.tmp.path() + "leer") handed.push_back(file);
+    }
+    // The openers that were there were handed the outputs.
+    std::string expected;
+    for (const std::string& file : handed) expected += file + "\n";
+    EXPECT_EQ(testsupport::readFile(log), expected);
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+// A report server that dies in the middle of a report (here: it crashes while the window "Bericht
+// wird erstellt" shows) is said as such, with the signal that ended it; "nicht angesprochen"
+// stays for a server that could not be started.
+TEST_F(MainWindowTest, AServerThatEndsWithoutAnAnswerIsSaidAsSuch) {
+    const std::string starts = f.tmp.path() + "starts.txt";
+    testsupport::ScopedEnv startLog("FAKE_REPO_STARTS", starts.c_str());
+    testsupport::ScopedEnv mode("FAKE_REPO_MODE", "hang");
+    vq::InstallRpcServerWait();
+    Open();
+    dat->UserLogin1->SetRepServer(FAKE_REPO_PATH);
+    ShownResponses shown(dat->UserLogin1);
+    shown.picture = "W260Client-server-ohne-antwort.png";
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return vq::RpcServerWaitDialog() && !ServerStarts(starts).empty(); }));
+        ::kill(ServerStarts(starts).front(), SIGSEGV);
+    });
+    QTest::mouseClick(window->findChild<QPushButton*>("btnPDF"), Qt::LeftButton);
+    EXPECT_EQ(shown.texts, std::vector<std::string>{std::string(vq::TRpcClient::kOhneAntwort) +
+                                                    "\nDetails: \"" + FAKE_REPO_PATH +
+                                                    "\" wurde durch Signal 11 (SIGSEGV) beendet."});
+
+    dat->UserLogin1->SetRepServer(f.tmp.path() + "fehlt/W260Repo");
+    QTest::mouseClick(window->findChild<QPushButton*>("btnPDF"), Qt::LeftButton);
+    ASSERT_EQ(shown.texts.size(), 2u);
+    EXPECT_EQ(shown.texts[1].rfind(std::string(vq::TRpcClient::kNichtAngesprochen) +
+                                       "\nDetails: Das Programm \"" + f.tmp.path() +
+                                       "fehlt/W260Repo\" konnte nicht gestartet werden",
+                                   0),
+              0u)
+        << shown.texts[1];
+    EXPECT_EQ(ServerStarts(starts).size(), 1u);
+    vq::RemoveRpcServerWait();
 }
 
 TEST_F(MainWindowTest, OptionsFormKeepsTheChosenColours) {
