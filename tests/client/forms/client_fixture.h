@@ -55,12 +55,12 @@ inline void BoxPicture(const std::string& line, QWidget* parent, const char* nam
                     QMessageBox::Ok, parent);
     if (!m.sDetails.empty()) box.setDetailedText(QString::fromStdString(m.sDetails));
     box.show();
-    QTest::qWaitForWindowExposed(&box);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
     Picture(box, name);
     box.close();
     if (parent) {
         parent->window()->activateWindow();
-        QTest::qWaitForWindowActive(parent->window());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(parent->window()));
     }
 }
 
