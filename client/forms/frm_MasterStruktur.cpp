@@ -20,8 +20,8 @@
 
 #include "CxTabModel.h"
 #include "GridSpalten.h"
-#include "SplitterBreite.h"
 #include "RpcServerWait.h"
+#include "SplitterBreite.h"
 #include "TCheckComboBox.h"
 #include "TVQM_.h"
 #include "Tvqm_EDI_.h"
@@ -31,6 +31,7 @@
 #include "VqmColor.h"
 #include "VqmFormComponents.h"
 #include "VqmTabOrder.h"
+#include "cmod_Meldung.h"
 #include "cmod_date.h"
 #include "cmod_glo.h"
 #include "cmod_string.h"
@@ -443,6 +444,8 @@ int TfrmMasterStruktur::SuchTreffer() const {
 void TfrmMasterStruktur::FormInit() {
     if (m_bSchonMal || !DatW260Client) return;
     m_bSchonMal = true;
+    // What keeps the page from loading is said once, however many loads meet it.
+    TMeldungEinmal einmal;
     TfrbW260::FormInit();
     m_ui->btnDruckRegeln->setVisible(true);
     XLSuch = TXList::CreateEx();
