@@ -79,8 +79,7 @@ std::string MariaDbServer::waitGone(const std::string& connectionId) const {
         [&] {
             sqldrv::ResultSet rs;
             error = admin.query(
-                "SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID=" + connectionId,
-                rs);
+                "SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID=" + connectionId, rs);
             count = rs.value(0).asText();
             return !error.empty() || count == "0";
         },
@@ -107,16 +106,21 @@ PrivateMariaDbServer::~PrivateMariaDbServer() {
     if (dir_) run("stop");
 }
 
-std::string PrivateMariaDbServer::halt() { return run("halt"); }
-std::string PrivateMariaDbServer::resume() { return run("resume"); }
+std::string PrivateMariaDbServer::halt() {
+    return run("halt");
+}
+std::string PrivateMariaDbServer::resume() {
+    return run("resume");
+}
 
 std::string PrivateMariaDbServer::run(const std::string& command) {
-    const ProgramResult r = runProgram("/bin/bash", {W260_MARIADB_SCRIPT, command, folder_},
-                                       {{"PATH", std::string(std::getenv("PATH") ? std::getenv("PATH") : "") +
-                                                     ":/usr/sbin:/sbin"}});
+    const ProgramResult r =
+        runProgram("/bin/bash", {W260_MARIADB_SCRIPT, command, folder_},
+                   {{"PATH", std::string(std::getenv("PATH") ? std::getenv("PATH") : "") +
+                                 ":/usr/sbin:/sbin"}});
     if (r.exitCode == 0) return {};
-    return "scripts/mariadb-test-server.sh " + command + " failed (" +
-           std::to_string(r.exitCode) + "): " + r.stderrText;
+    return "scripts/mariadb-test-server.sh " + command + " failed (" + std::to_string(r.exitCode) +
+           "): " + r.stderrText;
 }
 
 sqldrv::MariaDbSettings MariaDbServer::settings(const std::string& db) const {

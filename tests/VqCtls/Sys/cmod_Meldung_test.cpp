@@ -60,9 +60,11 @@ TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails)
         EXPECT_EQ(m.sDetails, line);
     }
     // The MySQL form of the statement, on a line of its own, also without the log line.
-    EXPECT_EQ(MeldungFuerBenutzer("Duplicate entry '4'\r\nbei SQL:INSERT INTO X").sText.rfind(
-                  "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter „Details“", 0),
-              0u);
+    EXPECT_EQ(
+        MeldungFuerBenutzer("Duplicate entry '4'\r\nbei SQL:INSERT INTO X")
+            .sText.rfind(
+                "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter „Details“", 0),
+        0u);
     // The system's own messages stay as they are, with nothing more to show; so do the
     // database component's own (German) lines and those of other units.
     const TBenutzerMeldung eigen =
@@ -81,9 +83,11 @@ TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails)
 TEST(MeldungEinmal, TheSameSentenceOnceWhileTheScopeLives) {
     testsupport::RecordingNotifier boxes;
     const auto zeile = [](const std::string& sql) {
-        return FormatAppLogLine("Server has gone away (the connection was lost and could not be "
-                                "made again: Can't connect) bei SQL:" + sql,
-                                "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.QueryOpen");
+        return FormatAppLogLine(
+            "Server has gone away (the connection was lost and could not be "
+            "made again: Can't connect) bei SQL:" +
+                sql,
+            "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.QueryOpen");
     };
     {
         TMeldungEinmal einmal;

@@ -105,8 +105,7 @@ TEST_F(MessageBoxTest, DatabaseFilesAndServerConnectionsInPlainGerman) {
     f.WriteLogin();
     vq::TComponent owner(nullptr);
     const std::vector<Case> cases = {
-        {"W260Client-datenbank-ordner.png",
-         [&] { new vq::TDatW260Client(&owner, f.uli); },
+        {"W260Client-datenbank-ordner.png", [&] { new vq::TDatW260Client(&owner, f.uli); },
          "Die Datenbank \"" + f.db +
              "\" kann nicht geöffnet werden:\nDer angegebene Pfad ist ein Ordner, keine "
              "Datenbankdatei.\nBitte fragen Sie Ihren System-Administrator.",

@@ -124,7 +124,8 @@ TEST(W260ClientProgram, DamagedDatabaseFilesAreNamedByWhatTheyAre) {
         {"a text file",
          [](const ClientFolder& f) { f.tmp.write("planung.db", "Kosten 2024\r\nTiefbau;12\r\n"); },
          "Die Datei ist keine Datenbankdatei."},
-        {"cut off", [&](const ClientFolder& f) { cut(f, 0); }, "Die Datenbankdatei ist beschädigt."},
+        {"cut off", [&](const ClientFolder& f) { cut(f, 0); },
+         "Die Datenbankdatei ist beschädigt."},
         {"cut off in its header", [&](const ClientFolder& f) { cut(f, 60); },
          "Die Datenbankdatei ist beschädigt."},
     };

@@ -16,8 +16,8 @@
 #include "cmod_Ini.h"
 #include "cmod_Meldung.h"
 #include "cprg_VQ_SQX.h"
-#include "dat_W260Client.h"
 #include "dab_W260_MSR.h"
+#include "dat_W260Client.h"
 #include "frm_MasterStruktur.h"
 #include "frm_ProjektStruktur.h"
 #include "frm_W260Client.h"
@@ -42,11 +42,11 @@ public:
     // Empty when the client runs; else why not.
     std::string Start() {
         if (!m_database.error().empty()) return m_database.error();
-        const std::string connection = f.tmp.write(
-            "verbindung.env", "DBSERVER=" + m_server.host + "\nDBPORT=" +
-                                  std::to_string(m_server.port) + "\nDBDATABASE=" +
-                                  m_database.name() + "\nUSER=" + m_server.user +
-                                  "\nPASSWORD=" + m_server.password + "\n");
+        const std::string connection =
+            f.tmp.write("verbindung.env",
+                        "DBSERVER=" + m_server.host + "\nDBPORT=" + std::to_string(m_server.port) +
+                            "\nDBDATABASE=" + m_database.name() + "\nUSER=" + m_server.user +
+                            "\nPASSWORD=" + m_server.password + "\n");
         const auto made = testsupport::runProgram(W260_MAKE_DEMO_DB, {"--mysql", connection});
         if (made.exitCode != 0) return made.stderrText;
         {
@@ -83,9 +83,7 @@ public:
         QTabBar* bar = window->PageControl()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     }
-    vq::TfrmMasterStruktur* Master() const {
-        return window->findChild<vq::TfrmMasterStruktur*>();
-    }
+    vq::TfrmMasterStruktur* Master() const { return window->findChild<vq::TfrmMasterStruktur*>(); }
     vq::TfrmProjektStruktur* Projekt() const {
         return window->findChild<vq::TfrmProjektStruktur*>();
     }
@@ -100,9 +98,7 @@ public:
         ASSERT_TRUE(form->ui()->btnAktualisieren->isVisible());
         QTest::mouseClick(form->ui()->btnAktualisieren, Qt::LeftButton);
     }
-    int MasterNodes() const {
-        return dat->m_oMasterTree ? dat->m_oMasterTree->NodeCount() : 0;
-    }
+    int MasterNodes() const { return dat->m_oMasterTree ? dat->m_oMasterTree->NodeCount() : 0; }
 
     clienttest::ClientFolder f;
     vq::TComponent owner{nullptr};
@@ -184,11 +180,11 @@ TEST_F(ClientOnMariaDbTest, PagesLoadAndChangesSaveAfterTheServerDroppedTheConne
         ASSERT_EQ(abbruch(), "");
         vq::TW260Filter& filter = *client->dat->m_oW260Filter;
         ++filterCode;
-        EXPECT_TRUE(filter.SetFilterWert(regel->MSR_MST_IX_Parent(), regel->MSR_MST_IX(),
-                                         filterCode, 1));
-        EXPECT_NE(filter.GetFilterId(regel->MSR_MST_IX(), regel->MSR_MST_IX_Parent(), filterCode,
-                                     0, 0),
-                  0);
+        EXPECT_TRUE(
+            filter.SetFilterWert(regel->MSR_MST_IX_Parent(), regel->MSR_MST_IX(), filterCode, 1));
+        EXPECT_NE(
+            filter.GetFilterId(regel->MSR_MST_IX(), regel->MSR_MST_IX_Parent(), filterCode, 0, 0),
+            0);
     }
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }

@@ -99,8 +99,8 @@ TEST(SqliteConnectionFile, FoldersForeignAndCutOffFilesAreRefusedByWhatTheyAre) 
         ASSERT_EQ(db.execute("CREATE TABLE T (A INTEGER, B VARCHAR(200))"), "");
         std::string script = "BEGIN;";
         for (int i = 0; i < 200; ++i)
-            script += "INSERT INTO T VALUES (" + std::to_string(i) + ",'" + std::string(150, 'x') +
-                      "');";
+            script +=
+                "INSERT INTO T VALUES (" + std::to_string(i) + ",'" + std::string(150, 'x') + "');";
         ASSERT_EQ(db.executeScript(script + "COMMIT;"), "");
     }
     const std::string bytes = testsupport::readFile(whole);
