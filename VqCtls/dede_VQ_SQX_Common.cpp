@@ -18,6 +18,10 @@ const char* const kNoConnection = "Keine Verbindung.";
 // message box says them in German).
 const char* const kImTransaktion =
     " (the connection was lost inside a transaction; the server has discarded the transaction)";
+// Tables without transactions (MyISAM) keep what was written to them before the drop.
+const char* const kImTransaktionNachSchreiben =
+    " (the connection was lost inside a transaction that had written; what the server could "
+    "not undo may stand)";
 const char* const kVielleichtGelaufen =
     " (the connection was lost while the statement ran; it may have been carried out)";
 
@@ -194,6 +198,10 @@ void TSQY_Common::UseConnection(sqldrv::Connection* oConnection) {
 
 // --- a connection the server dropped ------------------------------------------------------------
 
+std::string TSQY_Common::ImTransaktion() const {
+    return m_bGeschrieben ? kImTransaktionNachSchreiben : kImTransaktion;
+}
+
 std::string TSQY_Common::Wiederverbinden() {
     m_Connection->close();
     std::string error = m_Connection->open();
@@ -214,7 +222,7 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
     if (!m_Connection) return kNoConnection;
     if (m_bVerbindungVerloren) {
         // The rest of a transaction must not run on a new connection without its beginning.
-        if (InTransaction()) return m_sVerlust + kImTransaktion;
+        if (InTransaction()) return m_sVerlust + ImTransaktion();
         const std::string error = Wiederverbinden();
         if (!error.empty()) return m_sVerlust + NichtWiederverbunden(error);
     }
@@ -229,13 +237,19 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
     }
     if (loss == Loss::None) {
         error = fCall();
-        if (error.empty()) return {};
+        if (error.empty()) {
+            // A statement that wrote no row (a SET, an UPDATE that found none) leaves nothing.
+            if (eZugriff == Zugriff::Schreiben && InTransaction() &&
+                m_Connection->rowsAffected() != 0)
+                m_bGeschrieben = true;
+            return {};
+        }
         loss = m_Connection->lastLoss();
         if (loss == Loss::None) return error;
     }
     m_bVerbindungVerloren = true;
     m_sVerlust = error;
-    if (InTransaction()) return error + kImTransaktion;
+    if (InTransaction()) return error + ImTransaktion();
     const std::string neu = Wiederverbinden();
     if (!neu.empty()) return error + NichtWiederverbunden(neu);
     if (eZugriff == Zugriff::Schreiben && loss == Loss::MayHaveRun)
@@ -362,6 +376,7 @@ std::string TSQY_Common::TransactionStart(bool& bStarted) {
     if (error == sqldrv::Connection::kNoTransactions) return {};
     if (!error.empty()) return ReportError(error, Fn("TransactionStart"));
     SetInTransaction(true);
+    m_bGeschrieben = false;
     bStarted = true;
     return {};
 }
@@ -383,7 +398,7 @@ std::string TSQY_Common::EndTransaction(bool bCommit) {
     // The server discarded the transaction with the connection: nothing is left to undo, and
     // nothing to write. The next call connects anew.
     if (m_bVerbindungVerloren)
-        return bCommit ? ReportError(m_sVerlust + kImTransaktion, sFunction) : std::string();
+        return bCommit ? ReportError(m_sVerlust + ImTransaktion(), sFunction) : std::string();
     const std::string error = bCommit ? m_Connection->commit() : m_Connection->rollback();
     if (error.empty()) return {};
     const sqldrv::Connection::Loss loss = m_Connection->lastLoss();
@@ -392,7 +407,7 @@ std::string TSQY_Common::EndTransaction(bool bCommit) {
         m_sVerlust = error;
         if (!bCommit) return {};
         // A commit that went out without an answer may have been carried out.
-        return ReportError(error + (loss == sqldrv::Connection::Loss::NotRun ? kImTransaktion
+        return ReportError(error + (loss == sqldrv::Connection::Loss::NotRun ? ImTransaktion()
                                                                              : kVielleichtGelaufen),
                            sFunction);
     }

@@ -215,6 +215,8 @@ private:
     std::string EndTransaction(bool bCommit);
     // Connects the dropped connection anew and sets up its session; the error text.
     std::string Wiederverbinden();
+    // The closing remark of a failure at a drop inside the open transaction.
+    std::string ImTransaktion() const;
     std::string Literal(const Variant& v);
     void ResetCache();
     void RememberOriginal();
@@ -230,6 +232,8 @@ private:
     bool m_bVerbindungVerloren = false;
     // The message of the drop that ended the open transaction.
     std::string m_sVerlust;
+    // A write of the open transaction has run: what the server cannot undo may stand.
+    bool m_bGeschrieben = false;
     std::unique_ptr<sqldrv::ResultSet> m_Query;
     bool m_bQueryOpen = false;
     std::string m_sQuerySQL;

@@ -48,6 +48,9 @@ const Uebersetzung kUebersetzungen[] = {
      "zugänglich."},
     // A connection the server dropped: the database component connects anew where that is
     // safe; these are the cases it cannot settle alone.
+    {"what the server could not undo may stand",
+     "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die Änderung ist "
+     "nicht oder nur zum Teil gespeichert; bitte laden Sie die Anzeige neu und prüfen Sie sie."},
     {"server has discarded the transaction",
      "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde nichts "
      "gespeichert; bitte versuchen Sie es noch einmal."},

@@ -494,24 +494,36 @@ TEST_F(MySqlDatabaseTest, ADroppedConnectionIsMadeAnewAndTheStatementRunsAgain) 
     }
 }
 
-// Inside a transaction the drop fails the change: the server has discarded what it wrote, the
-// rest does not run on a new connection, the commit fails, a rollback has nothing left to do;
-// the next call connects anew.
+// Inside a transaction the drop fails the change: the server has discarded what it wrote (what
+// a table without transactions got may stand, which the planner is told once the change had
+// written), the rest does not run on a new connection, the commit fails, a rollback has nothing
+// left to do; the next call connects anew.
 TEST_F(MySqlDatabaseTest, ADropInsideATransactionFailsTheChangeAndTheNextCallConnects) {
     exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY) ENGINE=InnoDB");
-    const std::string kVerworfen =
+    const std::string kNichts =
         "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde "
         "nichts gespeichert; bitte versuchen Sie es noch einmal.";
+    const std::string kTeilweise =
+        "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die Änderung "
+        "ist nicht oder nur zum Teil gespeichert; bitte laden Sie die Anzeige neu und prüfen Sie "
+        "sie.";
     for (const auto& [name, abbruch] : Abbrueche()) {
         SCOPED_TRACE(name);
         ASSERT_EQ(sqx->TransactionStart(), "");
+        ASSERT_EQ(tryExec("UPDATE T SET K=5 WHERE K=99"), "");  // finds no row
+        ASSERT_EQ(abbruch(*this), "");
+        const std::string error = tryExec("INSERT INTO T VALUES (1)");
+        EXPECT_EQ(Gelesen(error), kNichts) << error;
+        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT count(*) FROM T")), kNichts);
+        EXPECT_EQ(Gelesen(sqx->TransactionCommit()), kNichts);
+        EXPECT_FALSE(sqx->InTransaction());
+        EXPECT_EQ(scalar("SELECT count(*) FROM T"), "0");
+
+        ASSERT_EQ(sqx->TransactionStart(), "");
         ASSERT_EQ(tryExec("INSERT INTO T VALUES (1)"), "");
         ASSERT_EQ(abbruch(*this), "");
-        const std::string error = tryExec("INSERT INTO T VALUES (2)");
-        EXPECT_EQ(Gelesen(error), kVerworfen) << error;
-        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT count(*) FROM T")), kVerworfen);
-        EXPECT_EQ(Gelesen(sqx->TransactionCommit()), kVerworfen);
-        EXPECT_FALSE(sqx->InTransaction());
+        EXPECT_EQ(Gelesen(tryExec("INSERT INTO T VALUES (2)")), kTeilweise);
+        EXPECT_EQ(Gelesen(sqx->TransactionCommit()), kTeilweise);
         EXPECT_EQ(scalar("SELECT count(*) FROM T"), "0");
 
         ASSERT_EQ(sqx->TransactionStart(), "");
@@ -607,8 +619,9 @@ TEST_F(MySqlServerRestartTest, TheComponentWorksOnAfterTheServerRestarted) {
     ASSERT_EQ(eigener->halt(), "");
     ASSERT_EQ(eigener->resume(), "");
     EXPECT_EQ(Gelesen(db->tryExec("INSERT INTO T VALUES (4)")),
-              "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde "
-              "nichts gespeichert; bitte versuchen Sie es noch einmal.");
+              "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die "
+              "Änderung ist nicht oder nur zum Teil gespeichert; bitte laden Sie die Anzeige neu "
+              "und prüfen Sie sie.");
     EXPECT_NE(sqx->TransactionCommit(), "");
     EXPECT_EQ(db->scalar("SELECT count(*) FROM T"), "2");
     EXPECT_EQ(db->tryExec("INSERT INTO T VALUES (3)"), "");

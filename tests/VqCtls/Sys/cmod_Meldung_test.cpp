@@ -36,6 +36,10 @@ TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails)
          "transaction; the server has discarded the transaction)",
          "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde "
          "nichts gespeichert;"},
+        {"Server has gone away (the connection was lost inside a transaction that had written; "
+         "what the server could not undo may stand)",
+         "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die Änderung "
+         "ist nicht oder nur zum Teil gespeichert;"},
         {"Lost connection to server during query (the connection was lost while the statement "
          "ran; it may have been carried out)",
          "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
