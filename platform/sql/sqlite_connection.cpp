@@ -445,9 +445,11 @@ void tellBusyWait(SqliteConnection::BusyWait phase) {
 int onBusy(void* arg, int count) {
     auto& busy = *static_cast<SqliteConnection::Streams::Busy*>(arg);
     const auto now = std::chrono::steady_clock::now();
-    if (count == 0 || !busy.waiting) {
+    // Each statement waits its own time; the program hears of one wait until the call into the
+    // engine returns, however many of its statements wait.
+    if (count == 0) busy.since = now;
+    if (!busy.waiting) {
         busy.waiting = true;
-        busy.since = now;
         tellBusyWait(SqliteConnection::BusyWait::Begin);
     } else {
         tellBusyWait(SqliteConnection::BusyWait::Step);
