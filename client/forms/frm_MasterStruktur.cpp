@@ -20,8 +20,8 @@
 
 #include "CxTabModel.h"
 #include "GridSpalten.h"
-#include "RpcServerWait.h"
 #include "SplitterBreite.h"
+#include "RpcServerWait.h"
 #include "TCheckComboBox.h"
 #include "TVQM_.h"
 #include "Tvqm_EDI_.h"

@@ -11,8 +11,8 @@
 #include <QTreeView>
 
 #include "NullableCurrencyEdit.h"
-#include "RpcServerWait.h"
 #include "SplitterBreite.h"
+#include "RpcServerWait.h"
 #include "TVQM_.h"
 #include "Tvqm_CHB_.h"
 #include "Tvqm_EDC_.h"

@@ -72,20 +72,22 @@ std::string MariaDbServer::kill(const std::string& connectionId) const {
 
 std::string MariaDbServer::waitGone(const std::string& connectionId) const {
     sqldrv::MariaDbConnection admin(settings(""));
-    std::string error = admin.open();
-    if (!error.empty()) return error;
-    std::string count;
+    std::string error;
+    // A failed question is asked again (a busy server may fail one): only the answer counts.
     const bool gone = waitFor(
         [&] {
+            error = admin.open();
             sqldrv::ResultSet rs;
-            error = admin.query(
-                "SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID=" + connectionId, rs);
-            count = rs.value(0).asText();
-            return !error.empty() || count == "0";
+            if (error.empty())
+                error = admin.query(
+                    "SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID=" + connectionId,
+                    rs);
+            return error.empty() && rs.value(0).asText() == "0";
         },
         std::chrono::seconds(60));
-    if (!error.empty()) return error;
-    return gone ? std::string() : "the server still holds connection " + connectionId;
+    if (gone) return {};
+    return "the server still holds connection " + connectionId +
+           (error.empty() ? std::string() : ": " + error);
 }
 
 PrivateMariaDbServer::PrivateMariaDbServer() {

@@ -2,10 +2,10 @@
 // on database files of their own; message boxes and desktop opens are recorded.
 #include <gtest/gtest.h>
 
-#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,9 +42,9 @@
 #include "frm_Optionen.h"
 #include "frm_ProjektStruktur.h"
 #include "frm_W260Client.h"
+#include "pas_ParamRpc.h"
 #include "mdl_W260Tree.h"
 #include "mem_table.h"
-#include "pas_ParamRpc.h"
 #include "pas_W260Forms.h"
 #include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
