@@ -29,6 +29,11 @@ struct TSYI {
 // cursor moves, field reads and literals to it, and adds the settings cache of syi_systemini,
 // the action-log rows, the project-valuation switch, GetMaxValue and a connection test.
 //
+// A server connection that the server dropped (an idle time-out, a KILL, a restart) is made anew
+// by the provider at the next statement: outside a transaction the statement runs again where
+// that is safe, inside one the change fails and the call after it connects anew
+// (TSQY_Common::MitVerbindung).
+//
 // Errors come back as "APPLOG;" lines (empty = success) and stay in ErrorText; reads give the
 // caller's default when there is no provider or no row. Nothing throws.
 class TSQX : public TComponent {

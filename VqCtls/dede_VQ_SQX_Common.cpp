@@ -14,6 +14,21 @@ const char* const kNotOpen = "Die Abfrage ist nicht geöffnet.";
 const char* const kNoRow = "Kein aktueller Datensatz.";
 const char* const kNoConnection = "Keine Verbindung.";
 
+// Closing remarks of a failure at a connection the server dropped, in the engine's words (the
+// message box says them in German).
+const char* const kImTransaktion =
+    " (the connection was lost inside a transaction; the server has discarded the transaction)";
+// Tables without transactions (MyISAM) keep what was written to them before the drop.
+const char* const kImTransaktionNachSchreiben =
+    " (the connection was lost inside a transaction that had written; what the server could "
+    "not undo may stand)";
+const char* const kVielleichtGelaufen =
+    " (the connection was lost while the statement ran; it may have been carried out)";
+
+std::string NichtWiederverbunden(const std::string& sGrund) {
+    return " (the connection was lost and could not be made again: " + sGrund + ")";
+}
+
 bool isNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '.' ||
            static_cast<unsigned char>(c) >= 0x80;
@@ -168,6 +183,8 @@ std::string TSQY_Common::DatabaseFini() {
     }
     m_ownConnection.reset();
     m_bConnectionCreated = false;
+    m_bVerbindungVerloren = false;
+    m_sVerlust.clear();
     return {};
 }
 
@@ -175,6 +192,74 @@ void TSQY_Common::UseConnection(sqldrv::Connection* oConnection) {
     if (m_ownConnection && m_ownConnection.get() != oConnection) m_ownConnection.reset();
     m_Connection = oConnection;
     m_bConnectionCreated = oConnection != nullptr;
+    m_bVerbindungVerloren = false;
+    m_sVerlust.clear();
+}
+
+// --- a connection the server dropped ------------------------------------------------------------
+
+std::string TSQY_Common::ImTransaktion() const {
+    return m_bGeschrieben ? kImTransaktionNachSchreiben : kImTransaktion;
+}
+
+std::string TSQY_Common::Wiederverbinden() {
+    m_Connection->close();
+    std::string error = m_Connection->open();
+    if (error.empty()) {
+        error = SessionSetUp();
+        if (!error.empty()) m_Connection->close();
+    }
+    if (error.empty()) {
+        m_bVerbindungVerloren = false;
+        m_sVerlust.clear();
+    }
+    return error;
+}
+
+std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
+                                       const std::function<std::string()>& fCall) {
+    using Loss = sqldrv::Connection::Loss;
+    if (!m_Connection) return kNoConnection;
+    if (m_bVerbindungVerloren) {
+        // The rest of a transaction must not run on a new connection without its beginning.
+        if (InTransaction()) return m_sVerlust + ImTransaktion();
+        const std::string error = Wiederverbinden();
+        if (!error.empty()) return m_sVerlust + NichtWiederverbunden(error);
+    }
+    std::string error;
+    Loss loss = Loss::None;
+    if (eZugriff == Zugriff::Schreiben && !InTransaction()) {
+        // A write that met a dropped connection could not always be run again; one dropped
+        // while idle is found here, before the write is sent.
+        error = m_Connection->ping();
+        loss = error.empty() ? Loss::None : m_Connection->lastLoss();
+        if (!error.empty() && loss == Loss::None) return error;
+    }
+    if (loss == Loss::None) {
+        error = fCall();
+        if (error.empty()) {
+            // A statement that wrote no row (a SET, an UPDATE that found none) leaves nothing.
+            if (eZugriff == Zugriff::Schreiben && InTransaction() &&
+                m_Connection->rowsAffected() != 0)
+                m_bGeschrieben = true;
+            return {};
+        }
+        loss = m_Connection->lastLoss();
+        if (loss == Loss::None) return error;
+    }
+    m_bVerbindungVerloren = true;
+    m_sVerlust = error;
+    if (InTransaction()) return error + ImTransaktion();
+    const std::string neu = Wiederverbinden();
+    if (!neu.empty()) return error + NichtWiederverbunden(neu);
+    if (eZugriff == Zugriff::Schreiben && loss == Loss::MayHaveRun)
+        return error + kVielleichtGelaufen;
+    error = fCall();
+    if (!error.empty() && m_Connection->lastLoss() != Loss::None) {
+        m_bVerbindungVerloren = true;
+        m_sVerlust = error;
+    }
+    return error;
 }
 
 std::string TSQY_Common::ConnectionLink(sqldrv::Connection* oConnection) {
@@ -197,7 +282,8 @@ std::string TSQY_Common::ConnectionUnLink() {
 
 std::string TSQY_Common::Execute(const std::string& p_sSQL) {
     SetErrorText("");
-    std::string error = m_Connection ? m_Connection->execute(p_sSQL) : std::string(kNoConnection);
+    const std::string error =
+        MitVerbindung(Zugriff::Schreiben, [&] { return m_Connection->execute(p_sSQL); });
     if (!error.empty()) ReportError(StatementError(error, p_sSQL), Fn("Execute"));
     return ErrorText();
 }
@@ -207,7 +293,7 @@ std::string TSQY_Common::ExecuteScript(const std::string& p_sSQL) {
 }
 
 std::string TSQY_Common::ReadCatalogue(const std::string& sSQL, sqldrv::ResultSet& out) {
-    return m_Connection ? m_Connection->query(sSQL, out) : std::string(kNoConnection);
+    return MitVerbindung(Zugriff::Lesen, [&] { return m_Connection->query(sSQL, out); });
 }
 
 void TSQY_Common::NewQuery() {
@@ -283,11 +369,14 @@ std::string TSQY_Common::TransactionStart(bool& bStarted) {
     bStarted = false;
     SetErrorText("");
     if (!m_Connection) return ReportError(kNoConnection, Fn("TransactionStart"));
-    if (InTransaction()) return ReportError("Es läuft bereits eine Transaktion.", Fn("TransactionStart"));
-    const std::string error = m_Connection->beginWrite();
+    if (InTransaction())
+        return ReportError("Es läuft bereits eine Transaktion.", Fn("TransactionStart"));
+    const std::string error =
+        MitVerbindung(Zugriff::Steuerung, [&] { return m_Connection->beginWrite(); });
     if (error == sqldrv::Connection::kNoTransactions) return {};
     if (!error.empty()) return ReportError(error, Fn("TransactionStart"));
     SetInTransaction(true);
+    m_bGeschrieben = false;
     bStarted = true;
     return {};
 }
@@ -305,11 +394,26 @@ std::string TSQY_Common::EndTransaction(bool bCommit) {
     if (!InTransaction()) return {};
     SetInTransaction(false);
     if (!m_Connection) return ReportError(kNoConnection, Fn("EndTransaction"));
+    const std::string sFunction = Fn(bCommit ? "TransactionCommit" : "TransactionRollback");
+    // The server discarded the transaction with the connection: nothing is left to undo, and
+    // nothing to write. The next call connects anew.
+    if (m_bVerbindungVerloren)
+        return bCommit ? ReportError(m_sVerlust + ImTransaktion(), sFunction) : std::string();
     const std::string error = bCommit ? m_Connection->commit() : m_Connection->rollback();
     if (error.empty()) return {};
+    const sqldrv::Connection::Loss loss = m_Connection->lastLoss();
+    if (loss != sqldrv::Connection::Loss::None) {
+        m_bVerbindungVerloren = true;
+        m_sVerlust = error;
+        if (!bCommit) return {};
+        // A commit that went out without an answer may have been carried out.
+        return ReportError(error + (loss == sqldrv::Connection::Loss::NotRun ? ImTransaktion()
+                                                                             : kVielleichtGelaufen),
+                           sFunction);
+    }
     // What a commit could not write must not stay pending for later statements.
     if (bCommit) m_Connection->rollback();
-    return ReportError(error, Fn(bCommit ? "TransactionCommit" : "TransactionRollback"));
+    return ReportError(error, sFunction);
 }
 
 long long TSQY_Common::RowsAffected() {
@@ -436,7 +540,8 @@ void TSQY_Common::TableInit() {
     if (!m_SLTables) m_SLTables = std::make_unique<std::vector<std::string>>();
     m_SLTables->clear();
     if (!m_Connection) return;
-    std::string error = m_Connection->tableNames(*m_SLTables);
+    std::string error =
+        MitVerbindung(Zugriff::Lesen, [&] { return m_Connection->tableNames(*m_SLTables); });
     if (!error.empty()) ReportError(error, Fn("TableInit"));
 }
 
@@ -468,7 +573,7 @@ void TSQY_Common::FieldInit(const std::string& sName) {
     auto table = std::make_unique<CatalogueTable>();
     table->name = sName;
     std::string error =
-        m_Connection ? m_Connection->columns(sName, table->columns) : std::string(kNoConnection);
+        MitVerbindung(Zugriff::Lesen, [&] { return m_Connection->columns(sName, table->columns); });
     if (!error.empty()) {
         ReportError(error, Fn("FieldInit"));
         return;
@@ -482,7 +587,9 @@ void TSQY_Common::FieldInit(const std::string& sName) {
 void TSQY_Common::LoadCatalogueIndexes() {
     if (!m_Catalogue || !m_Connection) return;
     m_Catalogue->indexes.clear();
-    std::string error = m_Connection->indexes(m_Catalogue->name, m_Catalogue->indexes);
+    std::string error = MitVerbindung(Zugriff::Lesen, [&] {
+        return m_Connection->indexes(m_Catalogue->name, m_Catalogue->indexes);
+    });
     if (!error.empty()) ReportError(error, Fn("IndexInit"));
 }
 

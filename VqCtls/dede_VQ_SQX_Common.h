@@ -181,6 +181,23 @@ protected:
     std::string ApplyCachedUpdates(const std::string& sOperation);
     // Takes a connection made elsewhere (not owned) in place of the current one.
     void UseConnection(sqldrv::Connection* oConnection);
+
+    // What a call does to the database, which decides whether it may run again on a new
+    // connection after the server dropped the old one (sqldrv::Connection::Loss).
+    enum class Zugriff {
+        Lesen,      // reads only: runs again
+        Schreiben,  // changes data: runs again only when it cannot have run
+        Steuerung,  // starts a transaction: runs again
+    };
+    // Runs fCall (a call on the connection; the engine's error text) with the connection that
+    // the server may have dropped since the last call. Outside a transaction a dropped
+    // connection is made anew, before the call when an earlier call left it dropped, and after
+    // the call that met the drop, which then runs once more where that is safe; a write is
+    // preceded by a ping, so that a drop while idle is found before anything is sent. Inside a
+    // transaction the drop fails the call and every later one until the transaction ends: the
+    // server has discarded what it did. The engine's text of such a failure says so in a
+    // closing remark; the caller reports it.
+    std::string MitVerbindung(Zugriff eZugriff, const std::function<std::string()>& fCall);
     void SetLinkedQuery(sqldrv::ResultSet* oQuery) { m_LinkedQuery = oQuery; }
 
     std::unique_ptr<std::vector<std::string>> m_SLTables;
@@ -196,6 +213,10 @@ private:
     void LoadCatalogueIndexes();
     std::string CursorStep(const std::string& sOperation, void (sqldrv::ResultSet::*step)());
     std::string EndTransaction(bool bCommit);
+    // Connects the dropped connection anew and sets up its session; the error text.
+    std::string Wiederverbinden();
+    // The closing remark of a failure at a drop inside the open transaction.
+    std::string ImTransaktion() const;
     std::string Literal(const Variant& v);
     void ResetCache();
     void RememberOriginal();
@@ -206,6 +227,13 @@ private:
     std::unique_ptr<sqldrv::Connection> m_ownConnection;
     sqldrv::Connection* m_Connection = nullptr;
     bool m_bConnectionCreated = false;
+    // The server dropped the connection; it is made anew before the next call, once no
+    // transaction is open.
+    bool m_bVerbindungVerloren = false;
+    // The message of the drop that ended the open transaction.
+    std::string m_sVerlust;
+    // A write of the open transaction has run: what the server cannot undo may stand.
+    bool m_bGeschrieben = false;
     std::unique_ptr<sqldrv::ResultSet> m_Query;
     bool m_bQueryOpen = false;
     std::string m_sQuerySQL;

@@ -107,7 +107,7 @@ std::string TSQY_MYSQL::Execute(const std::string& p_sSQL) {
 std::string TSQY_MYSQL::ExecuteScript(const std::string& p_sSQL) {
     std::string error = CheckConnection(Fn("Execute"));
     if (!error.empty()) return error;
-    error = Connection()->executeScript(p_sSQL);
+    error = MitVerbindung(Zugriff::Schreiben, [&] { return Connection()->executeScript(p_sSQL); });
     if (!error.empty()) return ReportError(StatementError(error, p_sSQL), Fn("Execute"));
     return {};
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "DbBusyWait.h"
 #include "MessageBoxNotifier.h"
 #include "RpcReportMenu.h"
 #include "RpcServerWait.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     os::setMessagePump([] { QCoreApplication::processEvents(); });
     vq::InstallRpcReportMenu();
     vq::InstallRpcServerWait();
+    vq::InstallDbBusyWait();
 
     int rc = 0;
     {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <utility>
 
 #include "CxTabModel.h"
@@ -38,6 +39,7 @@ namespace {
 TServerResponseView g_ServerResponseView;
 
 const char* const kOptionen = "FRMQELOPTIONEN";
+const char* const kFragen = "Bitte fragen Sie Ihren System-Administrator.";
 
 template <typename T>
 T* Make(TComponent* owner, const char* sName) {
@@ -195,7 +197,8 @@ void TDatW260Client::DataModuleCreate() {
     const std::string sVerbindung = SQX1->Init();
     if (!sVerbindung.empty()) {
         ShowWarningText(TextDatenbankNichtErreichbar(DatenbankBezeichnung(SQX1),
-                                                     MeldungFuerBenutzer(sVerbindung).sText),
+                                                     MeldungFuerBenutzer(sVerbindung).sText,
+                                                     IstDateiDatenbank(DbTypeCode(SQX1->DbType()))),
                         "Warnung");
         m_bAbbruch = true;
         return;
@@ -333,13 +336,18 @@ std::string DatenbankBezeichnung(TSQX* oSQX) {
 
 std::string TextDatenbankUngeeignet(const std::string& sDatenbankDatei) {
     return "Die Datenbank \"" + sDatenbankDatei +
-           "\" ist nicht für die Verarbeitung mit der aktuellen Programmversion geeignet.\r\n"
-           "Bitte fragen Sie Ihren System-Administrator.";
+           "\" ist nicht für die Verarbeitung mit der aktuellen Programmversion geeignet.\r\n" +
+           kFragen;
 }
 
-std::string TextDatenbankNichtErreichbar(const std::string& sDatenbank, const std::string& sGrund) {
-    return "Die Datenbank \"" + sDatenbank + "\" kann nicht erreicht werden:\r\n" + sGrund +
-           "\r\nBitte fragen Sie Ihren System-Administrator.";
+std::string TextDatenbankNichtErreichbar(const std::string& sDatenbank, const std::string& sGrund,
+                                         bool bDatei) {
+    // The reason may end with the same advice (a damaged file, say): it is given once.
+    std::string grund = sGrund;
+    for (std::size_t at; (at = grund.find(kFragen)) != std::string::npos;)
+        grund.erase(at, std::strlen(kFragen));
+    return "Die Datenbank \"" + sDatenbank + "\" kann nicht " + (bDatei ? "geöffnet" : "erreicht") +
+           " werden:\r\n" + Trim(grund) + "\r\n" + kFragen;
 }
 
 TColor KopLevelStandard(int n) {

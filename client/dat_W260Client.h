@@ -120,8 +120,10 @@ void FillGridRows(report::MemTable& oMemData, TCxTabModel& oModel, int iAnzahl,
 std::string DatenbankBezeichnung(TSQX* oSQX);
 // The text of the box for a database of an unsuitable schema version.
 std::string TextDatenbankUngeeignet(const std::string& sDatenbankDatei);
-// The text of the box for a database that cannot be reached, with the reason.
-std::string TextDatenbankNichtErreichbar(const std::string& sDatenbank, const std::string& sGrund);
+// The text of the box for a database that cannot be reached (bDatei: a database file that cannot
+// be opened), with the reason; the advice to ask the administrator comes once.
+std::string TextDatenbankNichtErreichbar(const std::string& sDatenbank, const std::string& sGrund,
+                                         bool bDatei = false);
 
 // The colours of the levels 1 to 5 in the per-user input file (section "QEL", "KOPLEVEL1" ...):
 // the user's choice, else the standard colour of the level (0 outside 1 to 5).

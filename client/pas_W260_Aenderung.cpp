@@ -288,9 +288,11 @@ bool MeldeAenderung(const TAenderungsErgebnis& oErgebnis) {
                             kHinweisTitel);
             return true;
         case TAenderungsErgebnis::Art::Fehler: {
-            // Whatever the database's reason, the planner learns that nothing was stored.
+            // Whatever the database's reason, the planner learns what became of the change:
+            // nothing was stored, unless the reason's own words say it already (a connection
+            // lost after the change had written to tables that keep what they got, say).
             const std::string gesagt = MeldungFuerBenutzer(oErgebnis.sText).sText;
-            const bool schonGesagt = gesagt.find("nichts gespeichert") != std::string::npos;
+            const bool schonGesagt = gesagt.find("gespeichert") != std::string::npos;
             ShowWarningText(
                 schonGesagt ? oErgebnis.sText : oErgebnis.sText + "$$Es wurde nichts gespeichert.",
                 kFehlerTitel);

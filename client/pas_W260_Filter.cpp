@@ -1,6 +1,7 @@
 #include "pas_W260_Filter.h"
 
 #include "BlockStore.h"
+#include "cmod_Meldung.h"
 #include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
@@ -89,6 +90,9 @@ bool TW260Filter::fill(TXList& list, const std::string& sTable, const std::strin
 
 bool TW260Filter::Execute() {
     m_sLadeFehler.clear();
+    // A database that cannot be read (a lost server, a damaged file) fails every table alike:
+    // that is said once.
+    TMeldungEinmal einmal;
     // Every table is loaded, also after one that failed.
     const bool flt = FillFLT(), msr = FillMSR(), mst = FillMST(), msv = FillMSV(), psr = FillPSR();
     return flt && msr && mst && msv && psr;

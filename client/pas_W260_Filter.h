@@ -39,8 +39,9 @@ public:
     TW260Filter& operator=(const TW260Filter&) = delete;
 
     // Loads FLT, MSR, MST, MSV and PSR in this order. Each load that fails is shown in the
-    // warning box "Es ist ein Fehler aufgetreten:" and leaves its table empty (a row that cannot
-    // be read fails the whole table); the others still load. False when one failed; LadeFehler
+    // warning box "Es ist ein Fehler aufgetreten:" (a failure that reads the same as one shown
+    // before in this load, once) and leaves its table empty (a row that cannot be read fails the
+    // whole table); the others still load. False when one failed; LadeFehler
     // then holds the last failure's text, so that a caller that must not go on with an empty
     // table (a report) can answer it.
     bool Execute();

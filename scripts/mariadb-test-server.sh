@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # A private MariaDB server for the tests of database type "MYSQL".
 #
-#   scripts/mariadb-test-server.sh start [folder]   initialise, start, wait until it answers
-#   scripts/mariadb-test-server.sh stop  [folder]   stop it and remove the folder
+#   scripts/mariadb-test-server.sh start  [folder]   initialise, start, wait until it answers
+#   scripts/mariadb-test-server.sh stop   [folder]   stop it and remove the folder
+#   scripts/mariadb-test-server.sh halt   [folder]   stop it, keeping its data and connection data
+#   scripts/mariadb-test-server.sh resume [folder]   start a halted server again on the same port
+#                                                    and socket, and wait until it answers
+#
+# halt and resume are a server restart or outage that the clients of a test live through.
 #
 # The folder (default: $TMPDIR/w260-mariadb-<user>) holds the data files, the socket, the log
 # and connection.env, which the tests read (variable W260_TEST_MARIADB names it). The server
@@ -54,6 +59,45 @@ admin_sql() {
   mariadb --no-defaults --protocol=socket --socket="$socket" -u "$(id -un)" -e "$1"
 }
 
+user_args=()
+if [[ $(id -u) -eq 0 ]]; then
+  user_args=(--user=root)
+fi
+server_args=(
+  --datadir="$folder/data"
+  --lower-case-table-names=1
+  --character-set-server=utf8mb4
+  --collation-server=utf8mb4_general_ci
+  --skip-log-bin
+  --innodb-buffer-pool-size=32M
+  --innodb-log-file-size=16M
+)
+
+# Starts the server on its data folder and the given port; true once it answers on its socket.
+launch() {
+  local port=$1
+  mariadbd --no-defaults "${user_args[@]}" "${server_args[@]}" \
+    --socket="$socket" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
+    --pid-file="$pid_file" --log-error="$log_file" \
+    </dev/null >/dev/null 2>&1 &
+  local pid=$!
+  local waited=0
+  while ((waited < 300)); do
+    if mariadb-admin --no-defaults --protocol=socket --socket="$socket" -u "$(id -un)" \
+      ping >/dev/null 2>&1; then
+      return 0
+    fi
+    if ! kill -0 "$pid" 2>/dev/null; then
+      break
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  return 1
+}
+
 start() {
   if server_pid >/dev/null; then
     log "already running in $folder"
@@ -64,20 +108,6 @@ start() {
   chmod 700 "$folder"
   socket=$(socket_path)
   rm -f "$socket"
-
-  local user_args=()
-  if [[ $(id -u) -eq 0 ]]; then
-    user_args=(--user=root)
-  fi
-  local server_args=(
-    --datadir="$folder/data"
-    --lower-case-table-names=1
-    --character-set-server=utf8mb4
-    --collation-server=utf8mb4_general_ci
-    --skip-log-bin
-    --innodb-buffer-pool-size=32M
-    --innodb-log-file-size=16M
-  )
 
   if ! mariadb-install-db --no-defaults "${user_args[@]}" "${server_args[@]}" \
     --auth-root-authentication-method=socket --auth-root-socket-user="$(id -un)" \
@@ -90,28 +120,9 @@ start() {
   local port attempt
   for attempt in 1 2 3; do
     port=$(free_port)
-    mariadbd --no-defaults "${user_args[@]}" "${server_args[@]}" \
-      --socket="$socket" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
-      --pid-file="$pid_file" --log-error="$log_file" \
-      </dev/null >/dev/null 2>&1 &
-    local pid=$!
-    local waited=0
-    while ((waited < 300)); do
-      if mariadb-admin --no-defaults --protocol=socket --socket="$socket" -u "$(id -un)" \
-        ping >/dev/null 2>&1; then
-        break
-      fi
-      if ! kill -0 "$pid" 2>/dev/null; then
-        break
-      fi
-      sleep 0.1
-      waited=$((waited + 1))
-    done
-    if kill -0 "$pid" 2>/dev/null && ((waited < 300)); then
+    if launch "$port"; then
       break
     fi
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
     log "start attempt $attempt on port $port failed"
     if ((attempt == 3)); then
       tail -n 30 "$log_file" >&2 || true
@@ -139,7 +150,8 @@ EOF
   log "running on 127.0.0.1:$port, connection data in $env_file"
 }
 
-stop() {
+# Ends the running server and waits for it; its folder stays.
+halt() {
   local pid
   if pid=$(server_pid); then
     kill -TERM "$pid"
@@ -153,6 +165,31 @@ stop() {
       kill -KILL "$pid" 2>/dev/null || true
     fi
   fi
+}
+
+resume() {
+  if server_pid >/dev/null; then
+    log "already running in $folder"
+    return 0
+  fi
+  local port
+  port=$(sed -n 's/^port=//p' "$env_file" 2>/dev/null || true)
+  if [[ -z "$port" || ! -d "$folder/data" ]]; then
+    log "no halted server in $folder"
+    return 1
+  fi
+  socket=$(socket_path)
+  rm -f "$socket"
+  if ! launch "$port"; then
+    tail -n 30 "$log_file" >&2 || true
+    log "the server did not start again on port $port"
+    return 1
+  fi
+  log "running again on 127.0.0.1:$port"
+}
+
+stop() {
+  halt
   socket=$(socket_path)
   rm -f "$socket"
   rm -rf "$folder"
@@ -161,8 +198,10 @@ stop() {
 case "$command" in
   start) start ;;
   stop) stop ;;
+  halt) halt ;;
+  resume) resume ;;
   *)
-    echo "usage: $0 start|stop [folder]" >&2
+    echo "usage: $0 start|stop|halt|resume [folder]" >&2
     exit 2
     ;;
 esac

@@ -39,11 +39,29 @@ const Uebersetzung kUebersetzungen[] = {
     {"malformed",
      "Die Datenbankdatei ist beschädigt. Bitte fragen Sie Ihren System-Administrator."},
     {"file is not a database",
-     "Die Datei ist keine Planungsdatenbank oder beschädigt. Bitte fragen Sie Ihren "
+     "Die Datei ist keine Datenbankdatei. Bitte fragen Sie Ihren System-Administrator."},
+    {"is a folder, not a database file",
+     "Der angegebene Pfad ist ein Ordner, keine Datenbankdatei. Bitte fragen Sie Ihren "
      "System-Administrator."},
     {"unable to open database file",
      "Die Datenbankdatei kann nicht geöffnet werden: ihr Ordner fehlt oder ist nicht "
      "zugänglich."},
+    // A connection the server dropped: the database component connects anew where that is
+    // safe; these are the cases it cannot settle alone.
+    {"what the server could not undo may stand",
+     "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die Änderung ist "
+     "nicht oder nur zum Teil gespeichert; bitte laden Sie die Anzeige neu und prüfen Sie sie."},
+    {"server has discarded the transaction",
+     "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde nichts "
+     "gespeichert; bitte versuchen Sie es noch einmal."},
+    {"it may have been carried out",
+     "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
+     "gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen Sie die "
+     "Änderung."},
+    {"could not be made again",
+     "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
+     "aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; gelingt es weiterhin "
+     "nicht, fragen Sie Ihren System-Administrator."},
     {"server has gone away", "Die Verbindung zum Datenbankserver ist abgebrochen."},
     {"lost connection", "Die Verbindung zum Datenbankserver ist abgebrochen."},
     {"can't connect", "Der Datenbankserver ist nicht zu erreichen."},
@@ -52,13 +70,44 @@ const Uebersetzung kUebersetzungen[] = {
 
 TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText);
 
-// The engine's message without the statement that was run.
-std::string OhneStatement(const std::string& sText) {
+// What the box says of a database error the table above does not know: the engine's own words
+// (often English, naming tables and keys) stay in the details.
+const char* const kDatenbankFehler =
+    "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter „Details“; bitte geben Sie "
+    "sie bei einer Rückfrage an Ihren System-Administrator weiter.";
+
+// The engine's message without the statement that was run; bStatement tells whether there was
+// one.
+std::string OhneStatement(const std::string& sText, bool& bStatement) {
+    bStatement = false;
     for (const char* mark : {" bei SQL:", "\nbei SQL:", "\r\nbei SQL:"}) {
         const std::size_t at = sText.find(mark);
-        if (at != std::string::npos) return Trim(sText.substr(0, at));
+        if (at != std::string::npos) {
+            bStatement = true;
+            return Trim(sText.substr(0, at));
+        }
     }
     return sText;
+}
+
+// The unit field of an application-log line ("APPLOG;" stamp; path; version; date; computer;
+// unit; ...); empty for any other text.
+std::string AppLogUnit(const std::string& sLine) {
+    if (sLine.rfind("APPLOG;", 0) != 0) return {};
+    std::size_t pos = 0;
+    for (int field = 0; field < 6; ++field) {
+        pos = sLine.find(';', pos);
+        if (pos == std::string::npos) return {};
+        ++pos;
+    }
+    const std::size_t end = sLine.find(';', pos);
+    return end == std::string::npos ? std::string() : sLine.substr(pos, end - pos);
+}
+
+// An error of the database layer's back ends (the engine's message, passed on by the providers
+// with their unit "dede_VQ_SQX_..."), or of a statement.
+bool IstDatenbankFehler(const std::string& sText, bool bStatement) {
+    return bStatement || AppLogUnit(sText).rfind("dede_VQ_SQX", 0) == 0;
 }
 
 }  // namespace
@@ -85,7 +134,8 @@ TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText) {
 namespace {
 
 TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText) {
-    std::string text = OhneStatement(AppLogText(sText));
+    bool statement = false;
+    std::string text = OhneStatement(AppLogText(sText), statement);
     const std::string klein = LowerCase(text);
     const std::string datei = "could not find file '";
     if (klein.rfind(datei, 0) == 0) {
@@ -95,16 +145,50 @@ TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText) {
                                                                    : ende - datei.size()) +
                "\" gibt es nicht.";
     } else {
+        bool bekannt = false;
         for (const Uebersetzung& u : kUebersetzungen) {
             if (klein.find(u.engine) != std::string::npos) {
                 text = u.deutsch;
+                bekannt = true;
                 break;
             }
         }
+        if (!bekannt && IstDatenbankFehler(sText, statement)) text = kDatenbankFehler;
     }
     return {text, text == sText ? std::string() : sText};
 }
 
 }  // namespace
+
+TMeldungEinmal::TMeldungEinmal() : m_pVorher(&os::notifier()) {
+    os::setNotifier(this);
+}
+
+TMeldungEinmal::~TMeldungEinmal() {
+    // Only the scope in force hands back; one left out of order stays out of the way.
+    if (&os::notifier() == this) os::setNotifier(m_pVorher);
+}
+
+// The same sentence under another title is no news either.
+bool TMeldungEinmal::Neu(const std::string& text) {
+    return m_Gezeigt.insert(MeldungFuerBenutzer(text).sText).second;
+}
+
+void TMeldungEinmal::warning(const std::string& title, const std::string& text) {
+    if (Neu(text)) m_pVorher->warning(title, text);
+}
+
+void TMeldungEinmal::error(const std::string& title, const std::string& text) {
+    if (Neu(text)) m_pVorher->error(title, text);
+}
+
+void TMeldungEinmal::information(const std::string& title, const std::string& text) {
+    m_pVorher->information(title, text);
+}
+
+bool TMeldungEinmal::question(const std::string& title, const std::string& text,
+                              bool defaultAnswer) {
+    return m_pVorher->question(title, text, defaultAnswer);
+}
 
 }  // namespace vq

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <set>
 #include <string>
+
+#include "notifier.h"
 
 namespace vq {
 
@@ -13,10 +16,37 @@ struct TBenutzerMeldung {
 // Reads an error text for a message box: an application-log line ("APPLOG;…") gives its text
 // field, a database error loses its statement (" bei SQL:…"), and the engine messages planners
 // meet (a locked database, a full disk, a file that cannot be written or was removed, a damaged
-// file, a missing file, a lost server) are said in plain German. The original text goes to the
+// file, a folder or other file in place of the database file, a missing file, a lost server
+// connection and what became of the change it carried) are said in plain German. Any other
+// error of the database back ends (a line of a unit "dede_VQ_SQX_...", or a text with its
+// statement) gets a German sentence that points to the details. The original text goes to the
 // details whenever the shown text differs from it. Other texts stay as they are. Sentences that
 // follow an application-log line after a blank line (what came of the failure: nothing stored,
 // say) are the caller's own and follow the line's German text.
 TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText);
+
+// While it lives, a warning or error whose text a planner would read as one already shown in its
+// time (the same MeldungFuerBenutzer text, whatever the title) is not shown again: one load
+// that meets the same failure at every table, a lost server say, tells it once. Other messages
+// and questions pass to the notifier in force before it. Scopes nest; each restores the
+// notifier it found.
+class TMeldungEinmal : public os::Notifier {
+public:
+    TMeldungEinmal();
+    ~TMeldungEinmal() override;
+    TMeldungEinmal(const TMeldungEinmal&) = delete;
+    TMeldungEinmal& operator=(const TMeldungEinmal&) = delete;
+
+    void warning(const std::string& title, const std::string& text) override;
+    void error(const std::string& title, const std::string& text) override;
+    void information(const std::string& title, const std::string& text) override;
+    bool question(const std::string& title, const std::string& text, bool defaultAnswer) override;
+
+private:
+    bool Neu(const std::string& text);
+
+    os::Notifier* m_pVorher;
+    std::set<std::string> m_Gezeigt;
+};
 
 }  // namespace vq

@@ -30,6 +30,7 @@
 #include "VqmColor.h"
 #include "VqmFormComponents.h"
 #include "VqmTabOrder.h"
+#include "cmod_Meldung.h"
 #include "cmod_date.h"
 #include "cmod_glo.h"
 #include "cmod_string.h"
@@ -439,6 +440,8 @@ int TfrmMasterStruktur::SuchTreffer() const {
 void TfrmMasterStruktur::FormInit() {
     if (m_bSchonMal || !DatW260Client) return;
     m_bSchonMal = true;
+    // What keeps the page from loading is said once, however many loads meet it.
+    TMeldungEinmal einmal;
     TfrbW260::FormInit();
     m_ui->btnDruckRegeln->setVisible(true);
     XLSuch = TXList::CreateEx();

@@ -19,6 +19,7 @@
 #include "VqmColor.h"
 #include "VqmFormComponents.h"
 #include "VqmTabOrder.h"
+#include "cmod_Meldung.h"
 #include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
@@ -345,6 +346,9 @@ TNodeInfo* TfrmProjektStruktur::AktNode() const {
 void TfrmProjektStruktur::FormInit() {
     if (m_bSchonMal || !DatW260Client) return;
     m_bSchonMal = true;
+    // What keeps the page from loading (the project and the catalogue read from a server that
+    // cannot be reached, say) is said once.
+    TMeldungEinmal einmal;
     TfrbW260::FormInit();
     TUserLogin* login = Login();
     m_oPsr = std::make_unique<TPsr>(DatW260Client->SQX1);

@@ -1,6 +1,8 @@
 #include "mariadb_connection.h"
 
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <cctype>
 #include <charconv>
@@ -19,6 +21,8 @@ using FT = vq::TFieldType;
 constexpr unsigned kConnectTimeoutSeconds = 10;
 // The character set number the server gives binary (not text) columns.
 constexpr unsigned kBinaryCharset = 63;
+// The server's answer to a client it dropped for idleness, where it sends one (MySQL 8).
+constexpr unsigned kClientInteractionTimeout = 4031;
 
 std::string errorOf(MYSQL* db) {
     const char* e = mysql_error(db);
@@ -226,6 +230,7 @@ std::string MariaDbConnection::notOpen() const {
 }
 
 std::string MariaDbConnection::open() {
+    lastLoss_ = Loss::None;
     if (db_) return {};
     MYSQL* db = mysql_init(nullptr);
     if (!db) return "The MariaDB client library could not be initialised.";
@@ -272,12 +277,52 @@ void MariaDbConnection::close() {
     db_ = nullptr;
 }
 
+// "Gone away" comes before anything was sent (the client library found the connection closed,
+// or could not write the statement); "lost" after the statement went out without an answer, and
+// a KILL or a shutdown may stop a statement half-way. Either way the server holds nothing of
+// this connection any more: an open transaction is rolled back.
+std::string MariaDbConnection::failure(bool bAnswered) {
+    const unsigned code = mysql_errno(db_);
+    const std::string error = errorOf(db_);
+    Loss loss = Loss::None;
+    switch (code) {
+        case CR_SERVER_GONE_ERROR:
+        case kClientInteractionTimeout:
+            loss = bAnswered ? Loss::MayHaveRun : Loss::NotRun;
+            break;
+        case CR_SERVER_LOST:
+        case CR_SERVER_LOST_EXTENDED:
+        case ER_CONNECTION_KILLED:
+        case ER_SERVER_SHUTDOWN:
+            loss = Loss::MayHaveRun;
+            break;
+        default:
+            break;
+    }
+    if (loss != Loss::None) {
+        close();
+        lastLoss_ = loss;
+    }
+    return error;
+}
+
+std::string MariaDbConnection::ping() {
+    lastLoss_ = Loss::None;
+    if (!db_) return notOpen();
+    if (mysql_ping(db_) == 0) return {};
+    std::string error = failure(false);
+    // A ping is no statement: whatever it met, the statement that follows has not run.
+    if (lastLoss_ != Loss::None) lastLoss_ = Loss::NotRun;
+    return error;
+}
+
 std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
     rowsAffected_ = -1;
+    lastLoss_ = Loss::None;
     if (!db_) return notOpen();
-    if (mysql_real_query(db_, sql.data(), sql.size()) != 0) return errorOf(db_);
+    if (mysql_real_query(db_, sql.data(), sql.size()) != 0) return failure(false);
     MYSQL_RES* res = mysql_store_result(db_);
-    if (!res && mysql_field_count(db_) != 0) return errorOf(db_);
+    if (!res && mysql_field_count(db_) != 0) return failure(true);
     if (!res) rowsAffected_ = static_cast<long long>(mysql_affected_rows(db_));
     std::string error;
     if (out) {
@@ -307,7 +352,7 @@ std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
     if (res) mysql_free_result(res);
     // A procedure call may leave further results behind; they are read and dropped.
     while (mysql_more_results(db_)) {
-        if (mysql_next_result(db_) > 0) return errorOf(db_);
+        if (mysql_next_result(db_) > 0) return failure(true);
         if (MYSQL_RES* more = mysql_store_result(db_)) mysql_free_result(more);
     }
     return error;
@@ -323,10 +368,15 @@ std::string MariaDbConnection::execute(const std::string& sql) {
 
 std::string MariaDbConnection::executeScript(const std::string& sql) {
     try {
+        lastLoss_ = Loss::None;
         if (!db_) return notOpen();
+        bool first = true;
         for (const auto& statement : splitStatements(sql)) {
             std::string error = run(statement, nullptr);
+            // The statements before the one that met the dropped connection have run.
+            if (!first && lastLoss_ == Loss::NotRun) lastLoss_ = Loss::MayHaveRun;
             if (!error.empty()) return error;
+            first = false;
         }
         return {};
     } catch (const std::exception& e) {

@@ -27,6 +27,10 @@ struct MariaDbSettings {
 // the server reports (DATETIME as local date-time, TINYINT(1) and BIT(1) as Boolean, VARCHAR(n)
 // as string of n characters, TEXT kinds as memo); a zero date reads as Null.
 //
+// A connection the server has dropped (an idle time-out, a KILL, a restart, a broken network) is
+// closed at the call that meets it, which says so through lastLoss(); the client library's own
+// reconnect stays off, so that nothing runs outside a transaction the caller believes open.
+//
 // Errors are the server's or the client library's message texts (empty = success); nothing
 // throws.
 class MariaDbConnection : public Connection {
@@ -59,6 +63,8 @@ public:
     std::string commit() override;
     std::string rollback() override;
     long long rowsAffected() const override { return rowsAffected_; }
+    Loss lastLoss() const override { return lastLoss_; }
+    std::string ping() override;
 
     // Splits a script into its statements, without the separating ";" and surrounding blanks;
     // empty statements are left out.
@@ -67,10 +73,14 @@ public:
 private:
     std::string run(const std::string& sql, ResultSet* out);
     std::string notOpen() const;
+    // The error of the last call on the handle; a dropped connection is closed, and lastLoss_
+    // says whether the statement can have run (bSent: it reached the client library's send).
+    std::string failure(bool bSent);
 
     MariaDbSettings settings_;
     st_mysql* db_ = nullptr;
     long long rowsAffected_ = -1;
+    Loss lastLoss_ = Loss::None;
 };
 
 }  // namespace sqldrv

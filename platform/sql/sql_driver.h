@@ -202,6 +202,18 @@ public:
     // the rows its condition found, changed or not); -1 when the engine cannot tell.
     virtual long long rowsAffected() const { return -1; }
 
+    // A server can drop a connection (an idle time-out, a KILL, a restart, a broken network).
+    // After a call that failed for that reason, lastLoss() says whether the statement cannot
+    // have run (NotRun: it never reached the server) or may have run before the connection went
+    // (MayHaveRun); the connection is closed then, an open transaction is gone, and open()
+    // connects anew. None after a call that succeeded or failed for any other reason.
+    enum class Loss { None, NotRun, MayHaveRun };
+    virtual Loss lastLoss() const { return Loss::None; }
+    // Asks the server whether the connection still stands, so that a write can be sent on a
+    // connection known to be alive; a dropped one gives its error with lastLoss() NotRun.
+    // Engines without a server answer at once.
+    virtual std::string ping() { return {}; }
+
     static constexpr const char* kNoTransactions = "This engine has no transactions.";
 };
 

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "DateTime.h"
@@ -17,6 +21,8 @@ namespace {
 
 // Long enough for the other program (client or report server) to finish its write.
 constexpr int kBusyTimeoutMs = 5000;
+// How often a waiting statement tries again and lets the program repaint.
+constexpr int kBusyStepMs = 20;
 // Rows a query reads when it opens; a longer result streams the rest.
 constexpr int kReadAtOpen = 256;
 
@@ -43,6 +49,47 @@ std::string notOpenText(const std::string& file) {
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// What the engine says of a file that is no database, and of a damaged one.
+const char* const kNotADatabase = "file is not a database";
+const char* const kMalformed = "database disk image is malformed";
+
+// What the first bytes of a file of the given size say about it, read before the engine opens
+// it: empty when it looks like a whole database file (or is empty, which the engine takes for a
+// new database, or cannot be read here, which the engine reports itself); kNotADatabase when it
+// does not begin as a database file does; kMalformed, with the reason, when it does but is
+// shorter than its header says (cut off in a copy, say): the engine would find that out only at
+// the first page beyond the end, in the middle of some later read. bMagic tells whether the file
+// begins as a database file.
+std::string headerProblem(const std::string& path, long long size, bool& bMagic) {
+    static const char kMagic[] = "SQLite format 3";  // with its closing NUL: 16 bytes
+    bMagic = false;
+    if (size == 0) return {};
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[100] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    const auto got = in.gcount();
+    if (!in && got == 0) return {};
+    if (got < 16 || std::memcmp(h, kMagic, 16) != 0) return kNotADatabase;
+    bMagic = true;
+    if (got < static_cast<std::streamsize>(sizeof h))
+        return std::string(kMalformed) + " (the file is shorter than its header)";
+    // A journal or write-ahead log beside it may still hold pages of the file: the engine
+    // settles that when it opens the file.
+    if (fileExists(path + "-journal") || fileExists(path + "-wal")) return {};
+    const auto be32 = [&](int at) {
+        return (std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) |
+               (std::uint32_t{h[at + 2]} << 8) | std::uint32_t{h[at + 3]};
+    };
+    const std::uint32_t pageField = (std::uint32_t{h[16]} << 8) | h[17];
+    const long long pageSize = pageField == 1 ? 65536 : pageField;
+    const std::uint32_t pages = be32(28);
+    // The page count of the header holds only when it was written with the last change.
+    if (pages == 0 || be32(24) != be32(92) || pageSize < 512) return {};
+    if (size < pageSize * static_cast<long long>(pages))
+        return std::string(kMalformed) + " (the file is shorter than its header says: cut off)";
+    return {};
 }
 
 // --- functions and collation registered on every connection ---------------------------------
@@ -388,7 +435,74 @@ std::string readRows(sqlite3* db, sqlite3_stmt* st, ResultSet& out) {
 struct SqliteConnection::Streams {
     std::vector<class SqliteRows*> open;
     void drainAll();
+    // The wait for a lock another program holds (see setBusyWaitHandler): waiting from the
+    // first call of the busy handler until the outermost call into the engine returns.
+    struct Busy {
+        int depth = 0;  // calls into the engine under way (they nest)
+        bool waiting = false;
+        std::chrono::steady_clock::time_point since;
+    } busy;
 };
+
+namespace {
+
+std::function<void(SqliteConnection::BusyWait)>& busyWaitHandler() {
+    static std::function<void(SqliteConnection::BusyWait)> handler;
+    return handler;
+}
+
+void tellBusyWait(SqliteConnection::BusyWait phase) {
+    if (busyWaitHandler()) busyWaitHandler()(phase);
+}
+
+// SQLite's busy handler: tries again every few milliseconds for up to kBusyTimeoutMs, and tells
+// the program that it waits.
+int onBusy(void* arg, int count) {
+    auto& busy = *static_cast<SqliteConnection::Streams::Busy*>(arg);
+    const auto now = std::chrono::steady_clock::now();
+    // Each statement waits its own time; the program hears of one wait until the call into the
+    // engine returns, however many of its statements wait.
+    if (count == 0) busy.since = now;
+    if (!busy.waiting) {
+        busy.waiting = true;
+        tellBusyWait(SqliteConnection::BusyWait::Begin);
+    } else {
+        tellBusyWait(SqliteConnection::BusyWait::Step);
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - busy.since).count();
+    if (waited >= kBusyTimeoutMs) return 0;
+    sqlite3_sleep(static_cast<int>(std::min<long long>(kBusyStepMs, kBusyTimeoutMs - waited)));
+    return 1;
+}
+
+// Around every call into the engine that can wait for a lock: the outermost one ends a wait
+// that began inside it.
+class EngineCall {
+public:
+    explicit EngineCall(SqliteConnection::Streams::Busy& busy) : busy_(busy) { ++busy_.depth; }
+    ~EngineCall() {
+        if (--busy_.depth == 0 && busy_.waiting) {
+            busy_.waiting = false;
+            tellBusyWait(SqliteConnection::BusyWait::End);
+        }
+    }
+    EngineCall(const EngineCall&) = delete;
+    EngineCall& operator=(const EngineCall&) = delete;
+
+private:
+    SqliteConnection::Streams::Busy& busy_;
+};
+
+// A connection whose statement waits for a lock takes no other statement meanwhile (the busy
+// handler's program may have run one).
+const char* const kWaiting = "database is locked (this connection is waiting for it)";
+
+}  // namespace
+
+void SqliteConnection::setBusyWaitHandler(std::function<void(BusyWait)> handler) {
+    busyWaitHandler() = std::move(handler);
+}
 
 // A streaming result's rows: the first row is read when the query opens (so that errors of the
 // statement come with the query), the others as the cursor asks for them.
@@ -404,6 +518,8 @@ public:
     // Reads the first rows; the statement's error text, empty on success. A small result is
     // read whole here and holds no lock afterwards; only a long one goes on streaming.
     std::string start() {
+        const auto streams = streams_;  // release() lets go of them
+        EngineCall call(streams->busy);
         for (int i = 0; i < kReadAtOpen; ++i) {
             const int rc = sqlite3_step(st_);
             if (rc != SQLITE_ROW) {
@@ -426,6 +542,13 @@ public:
             return true;
         }
         if (!st_) return false;
+        const auto streams = streams_;
+        if (streams->busy.waiting) {
+            error_ = kWaiting;
+            release();
+            return false;
+        }
+        EngineCall call(streams->busy);
         const int rc = sqlite3_step(st_);
         if (rc != SQLITE_ROW) {
             // An error after the first rows ends the rows, as the end does, and says why.
@@ -440,6 +563,9 @@ public:
 
     // Reads the rest into memory and lets go of the statement.
     void drain() {
+        if (!st_) return;
+        const auto streams = streams_;
+        EngineCall call(streams->busy);
         while (st_) {
             const int rc = sqlite3_step(st_);
             if (rc != SQLITE_ROW) {
@@ -577,19 +703,29 @@ std::string SqliteConnection::createDatabaseFile(const std::string& path) {
 
 std::string SqliteConnection::open() {
     if (db_) return {};
-    if (!fileExists(file_)) return "Could not find file '" + file_ + "'.";
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0) return "Could not find file '" + file_ + "'.";
+    if (S_ISDIR(st.st_mode)) return "The path is a folder, not a database file: " + file_;
+    bool magic = false;
+    const std::string damage = headerProblem(file_, st.st_size, magic);
+    if (!damage.empty()) return damage + ": " + file_;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     std::string error;
     if (rc != SQLITE_OK) {
         error = db ? errorOf(db) : sqlite3_errstr(rc);
     } else {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        EngineCall call(streams_->busy);
+        sqlite3_busy_handler(db, onBusy, &streams_->busy);
         error = registerFunctions(db);
-        // A file that is no database is found here rather than at the first statement.
+        // A file that is no database is found here rather than at the first statement; one
+        // that begins as a database file but cannot be read as one is damaged.
         if (error.empty() && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr,
-                                          nullptr, nullptr) != SQLITE_OK)
-            error = errorOf(db);
+                                          nullptr, nullptr) != SQLITE_OK) {
+            const int code = sqlite3_errcode(db);
+            error = magic && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) ? kMalformed
+                                                                               : errorOf(db);
+        }
     }
     if (!error.empty()) {
         sqlite3_close(db);
@@ -622,6 +758,8 @@ std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet
     if (out) *out = ResultSet();
     rowsAffected_ = -1;
     if (!db_) return notOpenText(file_);
+    if (streams_->busy.waiting) return kWaiting;
+    EngineCall call(streams_->busy);
     try {
         const std::string text = translateJetSql(sql);
         const char* p = text.c_str();
@@ -658,6 +796,8 @@ std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet
 
 std::string SqliteConnection::beginTransaction() {
     if (!db_) return notOpenText(file_);
+    if (streams_->busy.waiting) return kWaiting;
+    EngineCall call(streams_->busy);
     streams_->drainAll();
     return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
                ? std::string()
@@ -666,6 +806,8 @@ std::string SqliteConnection::beginTransaction() {
 
 std::string SqliteConnection::commit() {
     if (!db_) return notOpenText(file_);
+    if (streams_->busy.waiting) return kWaiting;
+    EngineCall call(streams_->busy);
     streams_->drainAll();
     return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? std::string()
                                                                                : errorOf(db_);
@@ -673,6 +815,8 @@ std::string SqliteConnection::commit() {
 
 std::string SqliteConnection::rollback() {
     if (!db_) return notOpenText(file_);
+    if (streams_->busy.waiting) return kWaiting;
+    EngineCall call(streams_->busy);
     streams_->drainAll();
     // Some errors end the transaction by themselves; then there is nothing left to undo.
     if (sqlite3_get_autocommit(db_)) return {};
@@ -683,6 +827,8 @@ std::string SqliteConnection::rollback() {
 std::string SqliteConnection::tableNames(std::vector<std::string>& out) {
     out.clear();
     if (!db_) return notOpenText(file_);
+    if (streams_->busy.waiting) return kWaiting;
+    EngineCall call(streams_->busy);
     ResultSet rs;
     std::string error = catalogue(db_,
                                   "SELECT name FROM sqlite_master WHERE type='table'"
@@ -695,6 +841,8 @@ std::string SqliteConnection::tableNames(std::vector<std::string>& out) {
 std::string SqliteConnection::columns(const std::string& table, std::vector<Column>& out) {
     out.clear();
     if (!db_) return notOpenText(file_);
+    if (streams_->busy.waiting) return kWaiting;
+    EngineCall call(streams_->busy);
     ResultSet rs;
     std::string error =
         catalogue(db_, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid", table, rs);
@@ -710,6 +858,8 @@ std::string SqliteConnection::columns(const std::string& table, std::vector<Colu
 std::string SqliteConnection::indexes(const std::string& table, std::vector<IndexDef>& out) {
     out.clear();
     if (!db_) return notOpenText(file_);
+    if (streams_->busy.waiting) return kWaiting;
+    EngineCall call(streams_->busy);
     ResultSet info, list;
     std::string error =
         catalogue(db_, "SELECT name, pk FROM pragma_table_info(?1) ORDER BY pk", table, info);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,13 +19,16 @@ namespace sqldrv {
 // declared type (DATETIME as date-time, BIT as Boolean, TEXT(n) as string of n characters).
 //
 // Long query results may stream (where a StreamingScope allows it): a query reads its first 256
-// rows when it opens, the rest from the file as the cursor reaches them. Such a result holds the file's read lock (writers of other
-// programs wait for it) until it has read its last row or is closed; before this connection writes, ends a transaction or closes,
-// every such result reads its remaining rows into memory, so results never see later changes.
+// rows when it opens, the rest from the file as the cursor reaches them. Such a result holds the
+// file's read lock (writers of other programs wait for it) until it has read its last row or is
+// closed; before this connection writes, ends a transaction or closes, every such result reads its
+// remaining rows into memory, so results never see later changes.
 //
-// The file must exist: open() never creates a database. Several programs may use the file at
-// once; a locked file is waited for a few seconds. Errors are SQLite's message texts (empty =
-// success); nothing throws.
+// The file must exist: open() never creates a database; a folder, a file that is no database
+// file and one that is shorter than its header says (cut off) are refused by open(). Several
+// programs may use the file at once; a locked file is waited for up to 5 seconds, during which
+// the busy-wait handler hears of the wait. Errors are SQLite's message texts (empty = success);
+// nothing throws.
 class SqliteConnection : public Connection {
 public:
     explicit SqliteConnection(const std::string& file);
@@ -34,6 +38,15 @@ public:
 
     // Makes a new, empty database file; an error when the file exists already or cannot be made.
     static std::string createDatabaseFile(const std::string& path);
+
+    // What the program hears while a statement waits for the file that another program holds
+    // locked: Begin once, Step every few milliseconds while the wait goes on, End when the
+    // statement goes on or gives up. The handler runs inside the waiting statement: it may
+    // show that the program waits and let its windows repaint, but must not use a database
+    // connection; a statement on a connection that is waiting is refused ("database is
+    // locked"). One handler for the whole program; an empty one stops the calls.
+    enum class BusyWait { Begin, Step, End };
+    static void setBusyWaitHandler(std::function<void(BusyWait)> handler);
 
     const std::string& file() const { return file_; }
 

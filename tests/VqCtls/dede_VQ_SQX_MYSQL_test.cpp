@@ -6,8 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
+#include "cmod_Meldung.h"
 #include "cmod_date.h"
 #include "mariadb_fixture.h"
 #include "sqlite_connection.h"
@@ -445,6 +449,185 @@ TEST_F(MySqlDatabaseTest, DestroyClosesTheConnection) {
     }));
     EXPECT_EQ(error, "");
     EXPECT_EQ(count, "0");
+}
+
+// What the planner reads of a database error.
+std::string Gelesen(const std::string& sError) {
+    return MeldungFuerBenutzer(sError).sText;
+}
+
+// The ways a server drops a connection while the client stands idle: a KILL from another program
+// and the idle time-out (wait_timeout, here a second).
+std::vector<std::pair<const char*, std::function<std::string(MySqlDatabaseTest&)>>> Abbrueche() {
+    return {
+        {"KILL",
+         [](MySqlDatabaseTest& t) { return t.server->kill(t.scalar("SELECT CONNECTION_ID()")); }},
+        {"wait_timeout",
+         [](MySqlDatabaseTest& t) {
+             const std::string id = t.scalar("SELECT CONNECTION_ID()");
+             const std::string error = t.tryExec("SET SESSION wait_timeout=1");
+             return error.empty() ? t.server->waitGone(id) : error;
+         }},
+    };
+}
+
+// Outside a transaction the component connects anew and runs the statement that met the drop
+// again: reads, writes (sent only on a connection the server still holds) and the start of a
+// transaction; nothing is run twice.
+TEST_F(MySqlDatabaseTest, ADroppedConnectionIsMadeAnewAndTheStatementRunsAgain) {
+    exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY, A VARCHAR(20)) ENGINE=InnoDB");
+    int k = 0;
+    for (const auto& [name, abbruch] : Abbrueche()) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(abbruch(*this), "");
+        EXPECT_EQ(scalar("SELECT count(*) FROM T"), std::to_string(k));
+
+        ASSERT_EQ(abbruch(*this), "");
+        EXPECT_EQ(tryExec("INSERT INTO T VALUES (" + std::to_string(++k) + ", 'ohne')"), "");
+        EXPECT_EQ(sqx->RowsAffected(), 1);
+
+        ASSERT_EQ(abbruch(*this), "");
+        ASSERT_EQ(sqx->TransactionStart(), "");
+        EXPECT_TRUE(sqx->InTransaction());
+        EXPECT_EQ(tryExec("INSERT INTO T VALUES (" + std::to_string(++k) + ", 'mit')"), "");
+        EXPECT_EQ(sqx->TransactionCommit(), "");
+        EXPECT_EQ(scalar("SELECT count(*) FROM T"), std::to_string(k));
+        EXPECT_TRUE(sqx->Connected());
+    }
+}
+
+// Inside a transaction the drop fails the change: the server has discarded what it wrote (what
+// a table without transactions got may stand, which the planner is told once the change had
+// written), the rest does not run on a new connection, the commit fails, a rollback has nothing
+// left to do; the next call connects anew.
+TEST_F(MySqlDatabaseTest, ADropInsideATransactionFailsTheChangeAndTheNextCallConnects) {
+    exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY) ENGINE=InnoDB");
+    const std::string kNichts =
+        "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde "
+        "nichts gespeichert; bitte versuchen Sie es noch einmal.";
+    const std::string kTeilweise =
+        "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die Änderung "
+        "ist nicht oder nur zum Teil gespeichert; bitte laden Sie die Anzeige neu und prüfen Sie "
+        "sie.";
+    for (const auto& [name, abbruch] : Abbrueche()) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(sqx->TransactionStart(), "");
+        ASSERT_EQ(tryExec("UPDATE T SET K=5 WHERE K=99"), "");  // finds no row
+        ASSERT_EQ(abbruch(*this), "");
+        const std::string error = tryExec("INSERT INTO T VALUES (1)");
+        EXPECT_EQ(Gelesen(error), kNichts) << error;
+        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT count(*) FROM T")), kNichts);
+        EXPECT_EQ(Gelesen(sqx->TransactionCommit()), kNichts);
+        EXPECT_FALSE(sqx->InTransaction());
+        EXPECT_EQ(scalar("SELECT count(*) FROM T"), "0");
+
+        ASSERT_EQ(sqx->TransactionStart(), "");
+        ASSERT_EQ(tryExec("INSERT INTO T VALUES (1)"), "");
+        ASSERT_EQ(abbruch(*this), "");
+        EXPECT_EQ(Gelesen(tryExec("INSERT INTO T VALUES (2)")), kTeilweise);
+        EXPECT_EQ(Gelesen(sqx->TransactionCommit()), kTeilweise);
+        EXPECT_EQ(scalar("SELECT count(*) FROM T"), "0");
+
+        ASSERT_EQ(sqx->TransactionStart(), "");
+        ASSERT_EQ(tryExec("INSERT INTO T VALUES (3)"), "");
+        ASSERT_EQ(abbruch(*this), "");
+        EXPECT_EQ(sqx->TransactionRollback(), "");
+        EXPECT_EQ(scalar("SELECT count(*) FROM T"), "0");
+    }
+}
+
+// A write that the server was running when the connection went may have been carried out: it
+// is not run again, and the planner is told that it is not known whether it was stored.
+TEST_F(MySqlDatabaseTest, AWriteTheServerMayHaveRunIsNotRunAgain) {
+    exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY) ENGINE=InnoDB");
+    const std::string id = scalar("SELECT CONNECTION_ID()");
+    std::atomic<bool> ended{false};
+    std::string killed;
+    // Another program ends the connection while the statement runs (it sleeps on the server).
+    std::thread other([&] {
+        sqldrv::MariaDbConnection admin(server->settings(""));
+        killed = admin.open();
+        if (!killed.empty()) return;
+        testsupport::waitFor([&] {
+            sqldrv::ResultSet rs;
+            admin.query("SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID=" + id +
+                            " AND INFO LIKE 'INSERT%'",
+                        rs);
+            return ended || rs.value(0).asText() == "1";
+        });
+        if (!ended) killed = admin.execute("KILL CONNECTION " + id);
+    });
+    // The server's sleep ends early when the connection is killed; a second run would sleep
+    // and insert.
+    const std::string error = tryExec("INSERT INTO T SELECT 7 FROM DUAL WHERE SLEEP(600)=0");
+    ended = true;
+    other.join();
+    ASSERT_EQ(killed, "");
+    EXPECT_EQ(Gelesen(error),
+              "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob "
+              "sie gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen "
+              "Sie die Änderung.")
+        << error;
+    EXPECT_EQ(scalar("SELECT count(*) FROM T"), "0");
+    EXPECT_NE(scalar("SELECT CONNECTION_ID()"), id);
+}
+
+// The server of the test's own, restarted while a database component stays open: while it is
+// down, each call says so (and does not run on), and once it is back the component works on, a
+// transaction that was open when it went failing as a whole.
+class MySqlServerRestartTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { eigener = new testsupport::PrivateMariaDbServer(); }
+    static void TearDownTestSuite() {
+        delete eigener;
+        eigener = nullptr;
+    }
+    void SetUp() override {
+        if (!eigener->skipReason.empty()) GTEST_SKIP() << eigener->skipReason;
+        ASSERT_EQ(eigener->error, "");
+        db = std::make_unique<testsupport::MariaDbFixture>(*eigener->server);
+        ASSERT_EQ(db->error, "");
+        ASSERT_EQ(db->sqx->Init(), "");
+    }
+    static testsupport::PrivateMariaDbServer* eigener;
+    std::unique_ptr<testsupport::MariaDbFixture> db;
+};
+
+testsupport::PrivateMariaDbServer* MySqlServerRestartTest::eigener = nullptr;
+
+TEST_F(MySqlServerRestartTest, TheComponentWorksOnAfterTheServerRestarted) {
+    TSQX* sqx = db->sqx;
+    db->exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY) ENGINE=InnoDB");
+    ASSERT_EQ(db->tryExec("INSERT INTO T VALUES (1)"), "");
+
+    ASSERT_EQ(eigener->halt(), "");
+    const std::string kNichtErreichbar =
+        "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
+        "aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; gelingt es weiterhin "
+        "nicht, fragen Sie Ihren System-Administrator.";
+    EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT count(*) FROM T")), kNichtErreichbar);
+    EXPECT_EQ(Gelesen(sqx->TransactionStart()), kNichtErreichbar);
+    EXPECT_FALSE(sqx->InTransaction());
+    EXPECT_EQ(Gelesen(db->tryExec("INSERT INTO T VALUES (2)")), kNichtErreichbar);
+    ASSERT_EQ(eigener->resume(), "");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM T"), "1");
+    ASSERT_EQ(sqx->TransactionStart(), "");
+    ASSERT_EQ(db->tryExec("INSERT INTO T VALUES (2)"), "");
+    ASSERT_EQ(sqx->TransactionCommit(), "");
+
+    // A restart in the middle of a change.
+    ASSERT_EQ(sqx->TransactionStart(), "");
+    ASSERT_EQ(db->tryExec("INSERT INTO T VALUES (3)"), "");
+    ASSERT_EQ(eigener->halt(), "");
+    ASSERT_EQ(eigener->resume(), "");
+    EXPECT_EQ(Gelesen(db->tryExec("INSERT INTO T VALUES (4)")),
+              "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die "
+              "Änderung ist nicht oder nur zum Teil gespeichert; bitte laden Sie die Anzeige neu "
+              "und prüfen Sie sie.");
+    EXPECT_NE(sqx->TransactionCommit(), "");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM T"), "2");
+    EXPECT_EQ(db->tryExec("INSERT INTO T VALUES (3)"), "");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM T"), "3");
 }
 
 }  // namespace

@@ -831,7 +831,8 @@ TEST(DamagedDatabaseTest, EveryLoadReportsAReadErrorAfterTheFirstRows) {
     filter.Execute();
     EXPECT_EQ(filter.XMSR().Count(), 0);
     EXPECT_EQ(filter.XPSR().Count(), 0);
-    ASSERT_EQ(boxes.lines.size(), 2u);
+    // Both tables are damaged alike: the load says it once.
+    ASSERT_EQ(boxes.lines.size(), 1u);
     for (const std::string& box : boxes.lines)
         EXPECT_EQ(box.rfind("W|Es ist ein Fehler aufgetreten:|APPLOG;", 0), 0u) << box;
 

@@ -6,7 +6,15 @@ namespace testsupport {
 
 MariaDbFixture::MariaDbFixture() {
     server = MariaDbServer::fromEnvironment(skipReason);
-    if (!server) return;
+    if (server) setUp();
+}
+
+MariaDbFixture::MariaDbFixture(const MariaDbServer& onServer) {
+    server = onServer;
+    setUp();
+}
+
+void MariaDbFixture::setUp() {
     database = std::make_unique<ScratchDatabase>(*server);
     error = database->error();
     login = new vq::TUserLogin(&owner);

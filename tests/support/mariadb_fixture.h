@@ -20,6 +20,8 @@ namespace testsupport {
 class MariaDbFixture {
 public:
     MariaDbFixture();
+    // The same on another server (one of the test's own, say).
+    explicit MariaDbFixture(const MariaDbServer& onServer);
     ~MariaDbFixture();
 
     std::string skipReason;
@@ -36,6 +38,9 @@ public:
     std::string tryExec(const std::string& sql);
     // The first column of the first row of a query, as text ("" when there is none).
     std::string scalar(const std::string& sql);
+
+private:
+    void setUp();
 };
 
 }  // namespace testsupport

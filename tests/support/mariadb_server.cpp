@@ -4,16 +4,18 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include "run_program.h"
+#include "test_values.h"
 
 namespace testsupport {
 
-std::optional<MariaDbServer> MariaDbServer::fromEnvironment(std::string& why) {
-    const char* file = std::getenv("W260_TEST_MARIADB");
-    if (!file || !*file) {
-        why = "W260_TEST_MARIADB is not set: no MariaDB test server (./test.sh starts one)";
-        return std::nullopt;
-    }
+namespace {
+
+std::optional<MariaDbServer> fromFile(const char* file, std::string& why) {
     std::ifstream in(file);
     if (!in) {
         why = std::string("W260_TEST_MARIADB names no readable file: ") + file;
@@ -38,6 +40,89 @@ std::optional<MariaDbServer> MariaDbServer::fromEnvironment(std::string& why) {
         return std::nullopt;
     }
     return s;
+}
+
+// A program on the search path, or in the system folders that a user's path may leave out.
+bool programThere(const std::string& name) {
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    path += ":/usr/sbin:/sbin";
+    std::stringstream folders(path);
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<MariaDbServer> MariaDbServer::fromEnvironment(std::string& why) {
+    const char* file = std::getenv("W260_TEST_MARIADB");
+    if (!file || !*file) {
+        why = "W260_TEST_MARIADB is not set: no MariaDB test server (./test.sh starts one)";
+        return std::nullopt;
+    }
+    return fromFile(file, why);
+}
+
+std::string MariaDbServer::kill(const std::string& connectionId) const {
+    sqldrv::MariaDbConnection admin(settings(""));
+    std::string error = admin.open();
+    if (error.empty()) error = admin.execute("KILL CONNECTION " + connectionId);
+    return error.empty() ? waitGone(connectionId) : error;
+}
+
+std::string MariaDbServer::waitGone(const std::string& connectionId) const {
+    sqldrv::MariaDbConnection admin(settings(""));
+    std::string error;
+    // A failed question is asked again (a busy server may fail one): only the answer counts.
+    const bool gone = waitFor(
+        [&] {
+            error = admin.open();
+            sqldrv::ResultSet rs;
+            if (error.empty())
+                error = admin.query(
+                    "SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID=" + connectionId,
+                    rs);
+            return error.empty() && rs.value(0).asText() == "0";
+        },
+        std::chrono::seconds(60));
+    if (gone) return {};
+    return "the server still holds connection " + connectionId +
+           (error.empty() ? std::string() : ": " + error);
+}
+
+PrivateMariaDbServer::PrivateMariaDbServer() {
+    if (!programThere("mariadbd") || !programThere("mariadb-install-db")) {
+        skipReason = "mariadbd is not installed: no MariaDB server of the test's own";
+        return;
+    }
+    dir_ = std::make_unique<TempDir>();
+    folder_ = dir_->path() + "mariadb";
+    error = run("start");
+    if (!error.empty()) return;
+    std::string why;
+    server = fromFile((folder_ + "/connection.env").c_str(), why);
+    if (!server) error = why;
+}
+
+PrivateMariaDbServer::~PrivateMariaDbServer() {
+    if (dir_) run("stop");
+}
+
+std::string PrivateMariaDbServer::halt() {
+    return run("halt");
+}
+std::string PrivateMariaDbServer::resume() {
+    return run("resume");
+}
+
+std::string PrivateMariaDbServer::run(const std::string& command) {
+    const ProgramResult r =
+        runProgram("/bin/bash", {W260_MARIADB_SCRIPT, command, folder_},
+                   {{"PATH", std::string(std::getenv("PATH") ? std::getenv("PATH") : "") +
+                                 ":/usr/sbin:/sbin"}});
+    if (r.exitCode == 0) return {};
+    return "scripts/mariadb-test-server.sh " + command + " failed (" + std::to_string(r.exitCode) +
+           "): " + r.stderrText;
 }
 
 sqldrv::MariaDbSettings MariaDbServer::settings(const std::string& db) const {

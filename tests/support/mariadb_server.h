@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "mariadb_connection.h"
+#include "temp_dir.h"
 
 namespace testsupport {
 
@@ -22,6 +24,39 @@ struct MariaDbServer {
     static std::optional<MariaDbServer> fromEnvironment(std::string& why);
     // Connection settings over TCP, for the given database (empty: none selected).
     sqldrv::MariaDbSettings settings(const std::string& database) const;
+
+    // Ends a connection of the test account as another program would (KILL from a second
+    // connection) and waits until the server has let go of it; the error text.
+    std::string kill(const std::string& connectionId) const;
+    // Waits until the server has dropped the connection (an idle time-out, say); the error text
+    // when it still holds it after a generous while or cannot be asked.
+    std::string waitGone(const std::string& connectionId) const;
+};
+
+// A MariaDB server of the test's own (scripts/mariadb-test-server.sh in a temporary folder), for
+// what the shared test server must not live through: a restart while the test's clients stay
+// open. Without mariadbd skipReason says so; a server that does not start leaves the reason in
+// error. Stopped and removed with the object.
+class PrivateMariaDbServer {
+public:
+    PrivateMariaDbServer();
+    ~PrivateMariaDbServer();
+    PrivateMariaDbServer(const PrivateMariaDbServer&) = delete;
+    PrivateMariaDbServer& operator=(const PrivateMariaDbServer&) = delete;
+
+    std::string skipReason;
+    std::string error;
+    std::optional<MariaDbServer> server;
+
+    // Ends the server, keeping its data (its clients' connections break), and starts it again
+    // on the same port; each waits until it is done. The error text.
+    std::string halt();
+    std::string resume();
+
+private:
+    std::string run(const std::string& command);
+    std::unique_ptr<TempDir> dir_;
+    std::string folder_;
 };
 
 // A new, empty database on the test server, dropped when the object goes. Its name is unique

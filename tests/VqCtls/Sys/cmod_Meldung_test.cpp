@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AppLogLine.h"
+#include "recorders.h"
 
 namespace vq {
 namespace {
@@ -26,8 +27,30 @@ TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails)
         {"MySQL server has gone away", "Die Verbindung zum Datenbankserver ist abgebrochen."},
         {"Could not find file '/srv/w260/planung.db'.",
          "Die Datenbankdatei \"/srv/w260/planung.db\" gibt es nicht."},
-        // Anything else stays the engine's words, without the statement.
-        {"no such table: PSR_ProjektStruktur", "no such table: PSR_ProjektStruktur"},
+        {"The path is a folder, not a database file: /srv/w260",
+         "Der angegebene Pfad ist ein Ordner, keine Datenbankdatei."},
+        {"file is not a database: /srv/w260/planung.db", "Die Datei ist keine Datenbankdatei."},
+        // What the database component could not settle alone after the server dropped its
+        // connection.
+        {"Lost connection to server during query (the connection was lost inside a "
+         "transaction; the server has discarded the transaction)",
+         "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde "
+         "nichts gespeichert;"},
+        {"Server has gone away (the connection was lost inside a transaction that had written; "
+         "what the server could not undo may stand)",
+         "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die Änderung "
+         "ist nicht oder nur zum Teil gespeichert;"},
+        {"Lost connection to server during query (the connection was lost while the statement "
+         "ran; it may have been carried out)",
+         "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
+         "gespeichert wurde, ist nicht sicher."},
+        {"Server has gone away (the connection was lost and could not be made again: Can't "
+         "connect to server on '127.0.0.1' (111))",
+         "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
+         "aufbauen."},
+        // Anything else the engine says is a German sentence too; its words are in the details.
+        {"no such table: PSR_ProjektStruktur", "Die Datenbank hat einen Fehler gemeldet."},
+        {"Duplicate entry '13' for key 'PRIMARY'", "Die Datenbank hat einen Fehler gemeldet."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.engine);
@@ -40,14 +63,59 @@ TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails)
         EXPECT_EQ(m.sText.find("SELECT"), std::string::npos);
         EXPECT_EQ(m.sDetails, line);
     }
-    // The MySQL form of the statement, on a line of its own.
-    EXPECT_EQ(MeldungFuerBenutzer("Duplicate entry '4'\nbei SQL:INSERT INTO X").sText,
-              "Duplicate entry '4'");
-    // The system's own messages stay as they are, with nothing more to show.
+    // The MySQL form of the statement, on a line of its own, also without the log line.
+    EXPECT_EQ(
+        MeldungFuerBenutzer("Duplicate entry '4'\r\nbei SQL:INSERT INTO X")
+            .sText.rfind(
+                "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter „Details“", 0),
+        0u);
+    // The system's own messages stay as they are, with nothing more to show; so do the
+    // database component's own (German) lines and those of other units.
     const TBenutzerMeldung eigen =
         MeldungFuerBenutzer("Eine leere Texteingabe ist hier nicht zugelassen.");
     EXPECT_EQ(eigen.sText, "Eine leere Texteingabe ist hier nicht zugelassen.");
     EXPECT_EQ(eigen.sDetails, "");
+    for (const auto& [unit, function] : {std::pair{"cprg_VQ_SQX", "TSQX.Init"},
+                                         std::pair{"cprg_VQ_Rpc_Client", "TRpcClient.Start"}}) {
+        const std::string line = FormatAppLogLine("Unbekannter Datenbanktyp", unit, function);
+        EXPECT_EQ(MeldungFuerBenutzer(line).sText, "Unbekannter Datenbanktyp");
+    }
+}
+
+// One load that meets the same failure at every table says it once; other messages pass, and
+// the notifier in force before is back afterwards.
+TEST(MeldungEinmal, TheSameSentenceOnceWhileTheScopeLives) {
+    testsupport::RecordingNotifier boxes;
+    const auto zeile = [](const std::string& sql) {
+        return FormatAppLogLine(
+            "Server has gone away (the connection was lost and could not be "
+            "made again: Can't connect) bei SQL:" +
+                sql,
+            "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.QueryOpen");
+    };
+    {
+        TMeldungEinmal einmal;
+        EXPECT_EQ(&os::notifier(), &einmal);
+        os::notifier().warning("Es ist ein Fehler aufgetreten:", zeile("SELECT * FROM FLT_Filter"));
+        os::notifier().warning("Warnung", zeile("SELECT * FROM MSR_MasterRegeln"));
+        {
+            TMeldungEinmal innen;
+            os::notifier().warning("Warnung", "Suchbegriff nicht gefunden.");
+        }
+        EXPECT_EQ(&os::notifier(), &einmal);
+        os::notifier().error("Fehler", "Suchbegriff nicht gefunden.");
+        EXPECT_TRUE(os::notifier().question("Frage", "Ja?", true));
+        os::notifier().question("Frage", "Ja?", true);
+    }
+    EXPECT_EQ(&os::notifier(), &boxes);
+    ASSERT_EQ(boxes.lines.size(), 4u);
+    EXPECT_EQ(boxes.lines[0],
+              "W|Es ist ein Fehler aufgetreten:|" + zeile("SELECT * FROM FLT_Filter"));
+    EXPECT_EQ(boxes.lines[1], "W|Warnung|Suchbegriff nicht gefunden.");
+    EXPECT_EQ(boxes.lines[2], "Q|Frage|Ja?");
+    EXPECT_EQ(boxes.lines[3], "Q|Frage|Ja?");
+    os::notifier().warning("Warnung", zeile("SELECT 1"));
+    EXPECT_EQ(boxes.lines.size(), 5u);
 }
 
 // What the caller adds behind the line (what came of the failure) follows the German text; the

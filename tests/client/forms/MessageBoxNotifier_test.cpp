@@ -11,10 +11,13 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "AppLogLine.h"
+#include "TComponent.h"
 #include "client_fixture.h"
+#include "notifier.h"
 #include "qt_german.h"
 
 namespace {
@@ -75,6 +78,77 @@ TEST_F(MessageBoxTest, DatabaseErrorsInPlainGermanWithTheWholeLineInTheDetails) 
         << text.toStdString();
     EXPECT_EQ(details.toStdString(), line);
     EXPECT_TRUE(detailsKnopf.startsWith("Details")) << detailsKnopf.toStdString();
+}
+
+// The boxes of a database the client cannot use or whose server dropped the connection: one
+// German sentence each, the database's own words under "Details" where there are any.
+TEST_F(MessageBoxTest, DatabaseFilesAndServerConnectionsInPlainGerman) {
+    struct Case {
+        const char* picture;
+        std::function<void()> show;
+        std::string text;  // the start of what the box says
+        bool details;
+    };
+    const auto box = [this](const std::string& engine, const char* function) {
+        return [this, engine, function] {
+            boxes.warning("Es ist ein Fehler aufgetreten:",
+                          vq::FormatAppLogLine(engine + "\r\nbei SQL:INSERT INTO FLT_Filter "
+                                                        "(FLT_ID) VALUES (13)",
+                                               "dede_VQ_SQX_MYSQL", function));
+        };
+    };
+    // The start on a folder where the database file should be, through the data module, whose
+    // boxes are the program's.
+    os::setNotifier(&boxes);
+    clienttest::ClientFolder f;
+    std::filesystem::create_directory(f.db);
+    f.WriteLogin();
+    vq::TComponent owner(nullptr);
+    const std::vector<Case> cases = {
+        {"W260Client-datenbank-ordner.png", [&] { new vq::TDatW260Client(&owner, f.uli); },
+         "Die Datenbank \"" + f.db +
+             "\" kann nicht geöffnet werden:\nDer angegebene Pfad ist ein Ordner, keine "
+             "Datenbankdatei.\nBitte fragen Sie Ihren System-Administrator.",
+         false},
+        {"W260Client-verbindung-aenderung.png",
+         box("Lost connection to server during query (the connection was lost inside a "
+             "transaction; the server has discarded the transaction)",
+             "TSQY_MYSQL.Execute"),
+         "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde "
+         "nichts gespeichert;",
+         true},
+        {"W260Client-verbindung-unsicher.png",
+         box("Lost connection to server during query (the connection was lost while the "
+             "statement ran; it may have been carried out)",
+             "TSQY_MYSQL.Execute"),
+         "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
+         "gespeichert wurde, ist nicht sicher.",
+         true},
+        {"W260Client-verbindung-server-fehlt.png",
+         box("Server has gone away (the connection was lost and could not be made again: Can't "
+             "connect to server on '127.0.0.1' (111))",
+             "TSQY_MYSQL.QueryOpen"),
+         "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
+         "aufbauen.",
+         true},
+        {"W260Client-datenbankfehler.png",
+         box("Duplicate entry '13' for key 'PRIMARY'", "TSQY_MYSQL.Execute"),
+         "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter „Details“", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        QString text, details;
+        ImKasten([&](QMessageBox& shown) {
+            text = shown.text();
+            details = shown.detailedText();
+            Picture(shown, c.picture);
+        });
+        c.show();
+        EXPECT_TRUE(text.startsWith(QString::fromStdString(c.text))) << text.toStdString();
+        EXPECT_EQ(details.isEmpty(), !c.details) << details.toStdString();
+        EXPECT_FALSE(text.contains("APPLOG"));
+    }
+    os::setNotifier(nullptr);
 }
 
 }  // namespace

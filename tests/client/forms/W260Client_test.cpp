@@ -7,8 +7,9 @@
 
 #include <filesystem>
 #include <functional>
-#include <vector>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "client_fixture.h"
 #include "pas_VqTreeMSR.h"
@@ -81,7 +82,7 @@ TEST(W260ClientProgram, RefusesDatabasesItCannotUse) {
          "\" ist nicht für die Verarbeitung mit der aktuellen Programmversion geeignet. | "
          "Bitte fragen Sie Ihren System-Administrator."},
         {"no version", "", "\" ist nicht für die Verarbeitung"},
-        {"missing file", nullptr, "\" kann nicht erreicht werden: | Die Datenbankdatei \""},
+        {"missing file", nullptr, "\" kann nicht geöffnet werden: | Die Datenbankdatei \""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +103,48 @@ TEST(W260ClientProgram, RefusesDatabasesItCannotUse) {
         if (c.version) {
             EXPECT_EQ(f.Version(), c.version);
         }
+    }
+}
+
+// What stands where the database file should be, and is none, is named by what it is, in one
+// warning that says everything once; the program ends without a window.
+TEST(W260ClientProgram, DamagedDatabaseFilesAreNamedByWhatTheyAre) {
+    struct Case {
+        const char* name;
+        std::function<void(const ClientFolder&)> prepare;
+        std::string reason;
+    };
+    const auto cut = [](const ClientFolder& f, std::size_t keep) {
+        f.MakeDemo();
+        std::filesystem::resize_file(f.db, keep ? keep : std::filesystem::file_size(f.db) / 2);
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const ClientFolder& f) { std::filesystem::create_directory(f.db); },
+         "Der angegebene Pfad ist ein Ordner, keine Datenbankdatei."},
+        {"a text file",
+         [](const ClientFolder& f) { f.tmp.write("planung.db", "Kosten 2024\r\nTiefbau;12\r\n"); },
+         "Die Datei ist keine Datenbankdatei."},
+        {"cut off", [&](const ClientFolder& f) { cut(f, 0); },
+         "Die Datenbankdatei ist beschädigt."},
+        {"cut off in its header", [&](const ClientFolder& f) { cut(f, 60); },
+         "Die Datenbankdatei ist beschädigt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientFolder f;
+        c.prepare(f);
+        f.WriteLogin();
+        auto run = Start(f);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.stdoutText, "");
+        std::string warnings;
+        std::istringstream lines(run.stderrText);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Warnung:", 0) == 0) warnings += line + "\n";
+        EXPECT_EQ(warnings, "Warnung: Warnung Die Datenbank \"" + f.db +
+                                "\" kann nicht geöffnet werden: | " + c.reason +
+                                " | Bitte fragen Sie Ihren System-Administrator.\n")
+            << run.stderrText;
     }
 }
 

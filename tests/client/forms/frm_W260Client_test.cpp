@@ -18,11 +18,16 @@
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include "DbBusyWait.h"
 #include "NullableCurrencyEdit.h"
 #include "RpcReportMenu.h"
 #include "RpcServerWait.h"
@@ -46,7 +51,9 @@
 #include "pas_ParamRpc.h"
 #include "pas_W260Forms.h"
 #include "pas_W260_Filter.h"
+#include "pas_W260_Psr.h"
 #include "recorders.h"
+#include "sqlite_connection.h"
 #include "system_info.h"
 #include "test_values.h"
 #include "ui_frm_MasterStruktur.h"
@@ -326,6 +333,72 @@ TEST_F(MainWindowTest, TreeWidthsStayWhenThePagesChange) {
     ClickTab(2);
     EXPECT_EQ(Inp("frmMasterStruktur", "Breite1"), "401");
     EXPECT_EQ(Inp("PROJEKTSTRUKTUR", "Breite1"), "345");
+}
+
+// Another program holds the database file locked while the planner loads a page (here the
+// page "Projektstruktur"): the client waits for it with the busy cursor, its window painted
+// anew meanwhile, and shows the data once the lock is gone.
+TEST_F(MainWindowTest, AWaitForALockedDatabaseShowsTheBusyCursorAndRepaints) {
+    Open();
+    vq::InstallDbBusyWait();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool locked = false, release = false;
+    std::string lockError;
+    // The other program: takes the file whole (no reader gets in) until the client was seen
+    // waiting.
+    std::thread other([&] {
+        sqldrv::SqliteConnection db(f.db);
+        std::string error = db.open();
+        if (error.empty()) error = db.execute("BEGIN EXCLUSIVE");
+        std::unique_lock<std::mutex> lock(mutex);
+        lockError = error;
+        locked = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(60), [&] { return release; });
+        lock.unlock();
+        if (error.empty()) db.execute("COMMIT");
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return locked; });
+    }
+    ASSERT_EQ(lockError, "");
+    // The window's paints while the client waits: with the busy cursor, they let the other
+    // program go on.
+    int paintsWhileWaiting = 0;
+    struct PaintWatch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) onPaint();
+            return false;
+        }
+    } watch;
+    watch.onPaint = [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (!cursor || cursor->shape() != Qt::WaitCursor) return;
+        ++paintsWhileWaiting;
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        changed.notify_all();
+    };
+    qApp->installEventFilter(&watch);
+    ClickTab(1);
+    qApp->removeEventFilter(&watch);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        changed.notify_all();
+    }
+    other.join();
+    sqldrv::SqliteConnection::setBusyWaitHandler(nullptr);
+
+    EXPECT_GT(paintsWhileWaiting, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const auto projekt = window->findChildren<vq::TfrmProjektStruktur*>();
+    ASSERT_EQ(projekt.size(), 1);
+    EXPECT_GT(projekt.front()->Psr()->Count(), 0);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 
 // Escape belongs to what is open: the amount edit of the project-structure form (Undo after

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "DateTime.h"
@@ -258,6 +259,53 @@ TEST_F(MariaDbConnectionTest, ReachesTheServerThroughItsSocketToo) {
     ASSERT_EQ(local.query("SELECT DATABASE(), @@character_set_connection", rs), "");
     EXPECT_EQ(rs.value(0).asText(), scratch->name());
     EXPECT_EQ(rs.value(1).asText(), "utf8mb4");
+}
+
+// A connection the server drops (a KILL from another program, its idle time-out) is closed at the
+// call that meets the drop, which says whether its statement can have run; open() connects anew,
+// and a transaction that was open is gone with what it wrote.
+TEST_F(MariaDbConnectionTest, ADroppedConnectionIsClosedAtTheCallThatMeetsIt) {
+    exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY) ENGINE=InnoDB");
+    const auto drops = std::vector<std::pair<const char*, std::function<std::string()>>>{
+        {"KILL", [&] { return server->kill(texts("SELECT CONNECTION_ID()").at(0)); }},
+        {"wait_timeout",
+         [&] {
+             const std::string id = texts("SELECT CONNECTION_ID()").at(0);
+             const std::string error = db.execute("SET SESSION wait_timeout=1");
+             return error.empty() ? server->waitGone(id) : error;
+         }},
+    };
+    for (const auto& [name, drop] : drops) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(drop(), "");
+        ResultSet rs;
+        EXPECT_NE(db.query("SELECT 1", rs), "");
+        EXPECT_NE(db.lastLoss(), Connection::Loss::None);
+        EXPECT_FALSE(db.connected());
+
+        // Any other failure is no drop.
+        ASSERT_EQ(db.open(), "");
+        EXPECT_NE(db.execute("SELEC 1"), "");
+        EXPECT_EQ(db.lastLoss(), Connection::Loss::None);
+        EXPECT_TRUE(db.connected());
+
+        // A ping finds the drop before a statement is sent.
+        ASSERT_EQ(drop(), "");
+        EXPECT_NE(db.ping(), "");
+        EXPECT_EQ(db.lastLoss(), Connection::Loss::NotRun);
+        EXPECT_FALSE(db.connected());
+
+        ASSERT_EQ(db.open(), "");
+        ASSERT_EQ(db.beginWrite(), "");
+        ASSERT_EQ(db.execute("INSERT INTO T VALUES (1)"), "");
+        ASSERT_EQ(drop(), "");
+        EXPECT_NE(db.commit(), "");
+        EXPECT_NE(db.lastLoss(), Connection::Loss::None);
+        ASSERT_EQ(db.open(), "");
+        EXPECT_EQ(texts("SELECT count(*) FROM T"), Texts{"0"});
+        EXPECT_EQ(db.ping(), "");
+        EXPECT_EQ(db.lastLoss(), Connection::Loss::None);
+    }
 }
 
 }  // namespace

@@ -86,6 +86,51 @@ TEST(SqliteConnectionFile, MissingOrForeignFileIsAnErrorOnOpen) {
     EXPECT_FALSE(fresh.connected());
 }
 
+// What stands where the database file should be is named by what it is, before the engine reads
+// any of it: a folder, a file that is no database file, a database file cut off (its header
+// counts more pages than it holds, or it ends inside the header).
+TEST(SqliteConnectionFile, FoldersForeignAndCutOffFilesAreRefusedByWhatTheyAre) {
+    testsupport::TempDir dir;
+    const std::string whole = dir.path() + "whole.mdb";
+    {
+        ASSERT_EQ(SqliteConnection::createDatabaseFile(whole), "");
+        SqliteConnection db(whole);
+        ASSERT_EQ(db.open(), "");
+        ASSERT_EQ(db.execute("CREATE TABLE T (A INTEGER, B VARCHAR(200))"), "");
+        std::string script = "BEGIN;";
+        for (int i = 0; i < 200; ++i)
+            script +=
+                "INSERT INTO T VALUES (" + std::to_string(i) + ",'" + std::string(150, 'x') + "');";
+        ASSERT_EQ(db.executeScript(script + "COMMIT;"), "");
+    }
+    const std::string bytes = testsupport::readFile(whole);
+    ASSERT_GT(bytes.size(), 8192u);
+    std::filesystem::create_directory(dir.path() + "ordner.mdb");
+    struct Case {
+        std::string file;
+        std::string error;  // without ": " and the file
+    } cases[] = {
+        {dir.path() + "ordner.mdb", "The path is a folder, not a database file"},
+        {dir.write("text.mdb", "this is no database file, just some text.....\n"),
+         "file is not a database"},
+        {dir.write("halb.mdb", bytes.substr(0, bytes.size() / 2)),
+         "database disk image is malformed (the file is shorter than its header says: cut off)"},
+        {dir.write("kopf.mdb", bytes.substr(0, 60)),
+         "database disk image is malformed (the file is shorter than its header)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SqliteConnection db(c.file);
+        EXPECT_EQ(db.open(), c.error + ": " + c.file);
+        EXPECT_FALSE(db.connected());
+    }
+    // An empty file is a new database to the engine; the whole one opens.
+    SqliteConnection empty(dir.write("leer.mdb", ""));
+    EXPECT_EQ(empty.open(), "");
+    SqliteConnection good(whole);
+    EXPECT_EQ(good.open(), "");
+}
+
 TEST_F(SqliteFile, StatementErrorsAreSqliteMessages) {
     EXPECT_EQ(db.execute("UPDATE X SET A=1"), "no such table: X");
     EXPECT_NE(db.execute("SELEC 1").find("syntax error"), std::string::npos);

@@ -82,5 +82,43 @@ TEST_F(SqliteTransaction, EdgesOfTheTransactionCalls) {
     EXPECT_NE(closed.rollback(), "");
 }
 
+// A statement that waits for the lock another program holds tells the program: once when the
+// wait begins, every little while as it goes on, once when the statement goes on. Meanwhile the
+// waiting connection takes no other statement.
+TEST_F(SqliteTransaction, AWaitForALockIsToldFromItsBeginToItsEnd) {
+    SqliteConnection other(file);
+    ASSERT_EQ(other.open(), "");
+    ASSERT_EQ(other.beginTransaction(), "");
+    std::vector<SqliteConnection::BusyWait> heard;
+    std::string inside;
+    SqliteConnection::setBusyWaitHandler([&](SqliteConnection::BusyWait phase) {
+        heard.push_back(phase);
+        if (phase == SqliteConnection::BusyWait::Begin)
+            inside = db.execute("INSERT INTO T (K, A) VALUES (9, 'inside')");
+        // The other program ends its transaction after a few steps of the wait.
+        if (heard.size() == 4) {
+            EXPECT_EQ(other.commit(), "");
+        }
+    });
+    EXPECT_EQ(db.execute("INSERT INTO T (K, A) VALUES (1, 'x')"), "");
+    SqliteConnection::setBusyWaitHandler(nullptr);
+
+    ASSERT_GE(heard.size(), 5u);
+    EXPECT_EQ(heard.front(), SqliteConnection::BusyWait::Begin);
+    EXPECT_EQ(heard.back(), SqliteConnection::BusyWait::End);
+    for (std::size_t i = 1; i + 1 < heard.size(); ++i)
+        EXPECT_EQ(heard[i], SqliteConnection::BusyWait::Step) << i;
+    EXPECT_EQ(inside, "database is locked (this connection is waiting for it)");
+    EXPECT_EQ(rowsOfT(), 1);
+
+    // No wait, nothing to tell.
+    heard.clear();
+    SqliteConnection::setBusyWaitHandler(
+        [&](SqliteConnection::BusyWait phase) { heard.push_back(phase); });
+    EXPECT_EQ(db.execute("INSERT INTO T (K, A) VALUES (2, 'y')"), "");
+    SqliteConnection::setBusyWaitHandler(nullptr);
+    EXPECT_TRUE(heard.empty());
+}
+
 }  // namespace
 }  // namespace sqldrv

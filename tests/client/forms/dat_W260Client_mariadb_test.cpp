@@ -1,0 +1,249 @@
+// The client on the demo database of a MariaDB server that drops its connection while the
+// client stays open: the data module, the main window and its work forms in the test process,
+// the server's KILL and idle time-out on the shared test server, a restart on a server of the
+// test's own. Message boxes are recorded.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "client_fixture.h"
+#include "cmod_Ini.h"
+#include "cmod_Meldung.h"
+#include "cprg_VQ_SQX.h"
+#include "dab_W260_MSR.h"
+#include "dat_W260Client.h"
+#include "frm_MasterStruktur.h"
+#include "frm_ProjektStruktur.h"
+#include "frm_W260Client.h"
+#include "mariadb_server.h"
+#include "pas_VqTreeMSR.h"
+#include "pas_W260Forms.h"
+#include "pas_W260_Filter.h"
+#include "pas_W260_Psr.h"
+#include "recorders.h"
+#include "run_program.h"
+#include "ui_frm_MasterStruktur.h"
+
+namespace {
+
+// The demo database in a scratch database of a server, the client's login file on it, the data
+// module and the main window.
+class ClientOnServer {
+public:
+    explicit ClientOnServer(const testsupport::MariaDbServer& server)
+        : m_server(server), m_database(server) {}
+
+    // Empty when the client runs; else why not.
+    std::string Start() {
+        if (!m_database.error().empty()) return m_database.error();
+        const std::string connection =
+            f.tmp.write("verbindung.env",
+                        "DBSERVER=" + m_server.host + "\nDBPORT=" + std::to_string(m_server.port) +
+                            "\nDBDATABASE=" + m_database.name() + "\nUSER=" + m_server.user +
+                            "\nPASSWORD=" + m_server.password + "\n");
+        const auto made = testsupport::runProgram(W260_MAKE_DEMO_DB, {"--mysql", connection});
+        if (made.exitCode != 0) return made.stderrText;
+        {
+            vq::TCryIniFile ini(f.uli, vq::cymBlowfish, 1);
+            ini.WriteString("USERLOGIN", "DBTYPE", "MYSQL");
+            ini.WriteString("USERLOGIN", "DBSERVER", m_server.host);
+            ini.WriteString("USERLOGIN", "DBPORT", std::to_string(m_server.port));
+            ini.WriteString("USERLOGIN", "DBDATABASE", m_database.name());
+            ini.WriteString("USERLOGIN", "USER", m_server.user);
+            ini.WriteString("USERLOGIN", "PASSWORD", m_server.password);
+            ini.WriteString("USERLOGIN", "DIRTEMP", f.temp);
+        }
+        dat = new vq::TDatW260Client(&owner, f.uli);
+        if (dat->Abbruch()) return "the data module refused the database";
+        window = std::make_unique<vq::TfrmW260Client>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) return "the main window did not show";
+        return {};
+    }
+    ~ClientOnServer() {
+        window.reset();
+        owner.DestroyComponents();
+    }
+
+    // The client's connection, as the server numbers it.
+    std::string ConnectionId() {
+        vq::TSQX* sqx = dat->SQX1;
+        if (!sqx->QueryOpen("SELECT CONNECTION_ID()").empty() || sqx->Eof()) return {};
+        const std::string id = sqx->Query()->value(0).asText();
+        sqx->QueryClose();
+        return id;
+    }
+    void ClickTab(int index) {
+        QTabBar* bar = window->PageControl()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    vq::TfrmMasterStruktur* Master() const { return window->findChild<vq::TfrmMasterStruktur*>(); }
+    vq::TfrmProjektStruktur* Projekt() const {
+        return window->findChild<vq::TfrmProjektStruktur*>();
+    }
+    // "&Aktualisieren" on the tab "Regeln bearbeiten" of the master-structure page.
+    void Aktualisieren() {
+        vq::TfrmMasterStruktur* form = Master();
+        ASSERT_NE(form, nullptr);
+        QTabWidget* tabs = form->ui()->vqm_PageControl4;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(form->ui()->btnAktualisieren))
+                tabs->setCurrentIndex(i);
+        ASSERT_TRUE(form->ui()->btnAktualisieren->isVisible());
+        QTest::mouseClick(form->ui()->btnAktualisieren, Qt::LeftButton);
+    }
+    int MasterNodes() const { return dat->m_oMasterTree ? dat->m_oMasterTree->NodeCount() : 0; }
+
+    clienttest::ClientFolder f;
+    vq::TComponent owner{nullptr};
+    vq::TDatW260Client* dat = nullptr;
+    std::unique_ptr<vq::TfrmW260Client> window;
+
+private:
+    testsupport::MariaDbServer m_server;
+    testsupport::ScratchDatabase m_database;
+};
+
+// What the planner reads of the recorded boxes.
+std::vector<std::string> Gelesen(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        const std::size_t text = line.find('|', 2);
+        out.push_back(vq::MeldungFuerBenutzer(line.substr(text + 1)).sText);
+    }
+    return out;
+}
+
+class ClientOnMariaDbTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { clienttest::EnsureApplication(); }
+    void SetUp() override {
+        std::string why;
+        server = testsupport::MariaDbServer::fromEnvironment(why);
+        if (!server) GTEST_SKIP() << why;
+        client = std::make_unique<ClientOnServer>(*server);
+        ASSERT_EQ(client->Start(), "");
+        ASSERT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    }
+    void TearDown() override { client.reset(); }
+
+    testsupport::RecordingNotifier boxes;
+    std::optional<testsupport::MariaDbServer> server;
+    std::unique_ptr<ClientOnServer> client;
+};
+
+// A client left open while the server dropped its connection (a KILL, the idle time-out) loads
+// both pages again and saves a change, without a word about the connection.
+TEST_F(ClientOnMariaDbTest, PagesLoadAndChangesSaveAfterTheServerDroppedTheConnection) {
+    ASSERT_GT(client->MasterNodes(), 0);
+    const std::vector<std::pair<const char*, std::function<std::string()>>> abbrueche = {
+        {"KILL", [&] { return server->kill(client->ConnectionId()); }},
+        {"wait_timeout",
+         [&] {
+             const std::string id = client->ConnectionId();
+             const std::string error = client->dat->SQX1->Execute("SET SESSION wait_timeout=1");
+             return error.empty() ? server->waitGone(id) : error;
+         }},
+    };
+    // A level-5 rule whose visibility is switched, as its check box on the master page does.
+    const vq::TXList& regeln = client->dat->m_oW260Filter->XMSR();
+    const vq::TVQRecord_TABLE_MSR_MasterRegeln* regel = nullptr;
+    for (int i = 0; i < regeln.Count() && !regel; ++i) {
+        const auto* r =
+            static_cast<const vq::TVQRecord_TABLE_MSR_MasterRegeln*>(regeln.GetObjectByIndex(i));
+        if (r->MSR_Ebene() == 5) regel = r;
+    }
+    ASSERT_NE(regel, nullptr);
+    int filterCode = 0;
+    for (const auto& [name, abbruch] : abbrueche) {
+        SCOPED_TRACE(name);
+        // The catalogue as shown with the visibility switched so far.
+        client->Aktualisieren();
+        const int nodes = client->MasterNodes();
+        ASSERT_EQ(abbruch(), "");
+        client->Aktualisieren();
+        EXPECT_EQ(client->MasterNodes(), nodes);
+
+        ASSERT_EQ(abbruch(), "");
+        client->ClickTab(1);
+        ASSERT_NE(client->Projekt(), nullptr);
+        EXPECT_GT(client->Projekt()->Psr()->Count(), 0);
+        EXPECT_EQ(client->MasterNodes(), nodes);
+        client->ClickTab(0);
+
+        ASSERT_EQ(abbruch(), "");
+        vq::TW260Filter& filter = *client->dat->m_oW260Filter;
+        ++filterCode;
+        EXPECT_TRUE(
+            filter.SetFilterWert(regel->MSR_MST_IX_Parent(), regel->MSR_MST_IX(), filterCode, 1));
+        EXPECT_NE(
+            filter.GetFilterId(regel->MSR_MST_IX(), regel->MSR_MST_IX_Parent(), filterCode, 0, 0),
+            0);
+    }
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
+// The server of the test's own restarts while the client stays open: while it is down, each page
+// says once that the server cannot be reached (not an empty page in silence, not the same
+// sentence twice); once it is back, the pages show the data again.
+class ClientServerRestartTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        clienttest::EnsureApplication();
+        eigener = new testsupport::PrivateMariaDbServer();
+    }
+    static void TearDownTestSuite() {
+        delete eigener;
+        eigener = nullptr;
+    }
+    void SetUp() override {
+        if (!eigener->skipReason.empty()) GTEST_SKIP() << eigener->skipReason;
+        ASSERT_EQ(eigener->error, "");
+        client = std::make_unique<ClientOnServer>(*eigener->server);
+        ASSERT_EQ(client->Start(), "");
+    }
+    void TearDown() override {
+        client.reset();
+        if (eigener) eigener->resume();
+    }
+
+    static testsupport::PrivateMariaDbServer* eigener;
+    testsupport::RecordingNotifier boxes;
+    std::unique_ptr<ClientOnServer> client;
+};
+
+testsupport::PrivateMariaDbServer* ClientServerRestartTest::eigener = nullptr;
+
+TEST_F(ClientServerRestartTest, PagesSayOnceThatTheServerIsDownAndShowTheDataWhenItIsBack) {
+    const int nodes = client->MasterNodes();
+    ASSERT_GT(nodes, 0);
+    const std::string kNichtErreichbar =
+        "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
+        "aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; gelingt es weiterhin "
+        "nicht, fragen Sie Ihren System-Administrator.";
+
+    ASSERT_EQ(eigener->halt(), "");
+    client->Aktualisieren();
+    EXPECT_EQ(client->MasterNodes(), 0);
+    EXPECT_EQ(Gelesen(boxes.lines), std::vector<std::string>{kNichtErreichbar});
+    // The project page reads the project and the catalogue: one sentence for both.
+    client->ClickTab(1);
+    EXPECT_EQ(Gelesen(boxes.lines), (std::vector<std::string>{kNichtErreichbar, kNichtErreichbar}));
+    EXPECT_EQ(client->Projekt()->Psr()->Count(), 0);
+
+    ASSERT_EQ(eigener->resume(), "");
+    boxes.lines.clear();
+    client->ClickTab(0);
+    EXPECT_EQ(client->MasterNodes(), nodes);
+    client->ClickTab(1);
+    EXPECT_GT(client->Projekt()->Psr()->Count(), 0);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
+}  // namespace
