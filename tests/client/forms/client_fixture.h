@@ -19,6 +19,7 @@
 #include "cprg_VQ_SQX.h"
 #include "dat_W260Client.h"
 #include "db_scripts.h"
+#include "qt_german.h"
 #include "recorders.h"
 #include "run_program.h"
 #include "sqlite_connection.h"
@@ -49,6 +50,8 @@ inline void Picture(QWidget& w, const char* name) {
 // original under "Details".
 inline void BoxPicture(const std::string& line, QWidget* parent, const char* name) {
     if (!std::getenv("W260_SCREENSHOT_DIR")) return;
+    // The program's buttons speak German.
+    report::installGermanQtTexts(*qApp);
     const QString l = QString::fromStdString(line);
     const vq::TBenutzerMeldung m = vq::MeldungFuerBenutzer(l.section('|', 2).toStdString());
     QMessageBox box(QMessageBox::Warning, l.section('|', 1, 1), QString::fromStdString(m.sText),

@@ -9,9 +9,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 #include <functional>
 #include <memory>
 
+#include "NullableCurrencyEdit.h"
+#include "TVQM_.h"
+#include "Tvqm_EDC_.h"
 #include "client_fixture.h"
 #include "cmod_Ini.h"
 #include "cmod_Meldung.h"
@@ -26,9 +30,11 @@
 #include "pas_W260Forms.h"
 #include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
+#include "pas_W260_PsrSummen.h"
 #include "recorders.h"
 #include "run_program.h"
 #include "ui_frm_MasterStruktur.h"
+#include "ui_frm_ProjektStruktur.h"
 
 namespace {
 
@@ -187,6 +193,44 @@ TEST_F(ClientOnMariaDbTest, PagesLoadAndChangesSaveAfterTheServerDroppedTheConne
             0);
     }
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
+// On the server the project table keeps a row whatever happens to the change around it: when
+// the action log refuses the change's log row, the planner reads that the element is stored
+// but not logged, and the page leaves the edit as after any save.
+TEST_F(ClientOnMariaDbTest, AnElementStoredWithoutItsLogRowIsSaidSoAndTheEditEnds) {
+    vq::TSQX* sqx = client->dat->SQX1;
+    ASSERT_EQ(sqx->Connection()->execute(
+                  "CREATE TRIGGER log_gesperrt BEFORE INSERT ON SYL_Logging FOR EACH ROW "
+                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Protokoll gesperrt'"),
+              "");
+    client->ClickTab(1);
+    vq::TfrmProjektStruktur* form = client->Projekt();
+    ASSERT_NE(form, nullptr);
+    QTreeView* view = form->ui()->VTree1;
+    const QModelIndex index = form->ViewIndexOfCode("2.5");
+    ASSERT_TRUE(index.isValid());
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) view->expand(p);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    ASSERT_EQ(form->AktNode()->Code(), "2.5");
+    QTest::mouseClick(form->ui()->btnAktivieren, Qt::LeftButton);
+    ASSERT_TRUE(form->NeuesElement());
+    QTest::keyClicks(form->ui()->vqm_EDC_1->Editor(), "77");
+    QTest::mouseClick(form->ui()->btnspeichern, Qt::LeftButton);
+
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    const std::string gelesen = Gelesen(boxes.lines).front();
+    EXPECT_NE(gelesen.find("Die Änderung ist gespeichert, aber nicht im Aktions-Log vermerkt."),
+              std::string::npos)
+        << gelesen;
+    clienttest::BoxPicture(boxes.lines[0], form, "W260Client-nicht-protokolliert.png");
+    EXPECT_FALSE(form->NeuesElement());
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(form->AktNode()->NrIcon(), vq::kPsrIconImProjekt);
+    ASSERT_EQ(sqx->QueryOpen("SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_SEN='2.5'"), "");
+    EXPECT_EQ(sqx->gR("PSR_Betrag"), 77);
+    sqx->QueryClose();
 }
 
 // The server of the test's own restarts while the client stays open: while it is down, each page
