@@ -146,8 +146,8 @@ int Child(const std::string& what, const std::string& dir) {
     const double opened = bench::cpuSeconds() - start;
     if (what == "open") {
         bench::reportSeconds(opened);
-        std::printf("%d nodes, %d project rows, sum %.2f\n", form.Tree()->NodeCount(),
-                    form.Psr()->Count(), form.Psr()->BetragSumme());
+        std::printf("%d nodes, %d project rows, sum %s\n", form.Tree()->NodeCount(),
+                    form.Psr()->Count(), form.Psr()->BetragSumme().Text().c_str());
         return 0;
     }
 
