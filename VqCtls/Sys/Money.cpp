@@ -58,7 +58,7 @@ std::string DecimalDigits(Money::Cents value) {
 
 Money Money::FromCents(Cents cents) {
     Money m;
-    m.cents_ = cents;
+    m.setCents(cents);
     return m;
 }
 
@@ -79,7 +79,8 @@ Money Money::FromDouble(double value) {
     // The shortest digits that read back as the value, in the form d.ddde±x.
     char buf[64];
     const auto res =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific);
+    *res.ptr = 0;
     std::string digits;
     const char* p = buf;
     for (; p < res.ptr && *p != 'e'; ++p)
@@ -120,22 +121,22 @@ double Money::ToDouble() const {
     // Up to 2^53 the cents are a double exactly, and one division rounds once; beyond, the
     // decimal text is read, so that the result is still the nearest double.
     constexpr Magnitude kPlain = Magnitude{1} << 53;
-    if (Abs(cents_) <= kPlain) return static_cast<double>(cents_) / 100.0;
+    if (Abs(cents()) <= kPlain) return static_cast<double>(cents()) / 100.0;
     return std::strtod(Text('.').c_str(), nullptr);
 }
 
 bool Money::IsZero() const {
-    return exact_ ? cents_ == 0 : inexact_ == 0;
+    return exact_ ? cents() == 0 : inexact_ == 0;
 }
 
 bool Money::IsNegative() const {
-    return exact_ ? cents_ < 0 : inexact_ < 0;
+    return exact_ ? cents() < 0 : inexact_ < 0;
 }
 
 bool Money::Digits(int decimals, std::string& whole, std::string& fraction) const {
     if (!exact_) return false;
     if (decimals < 0) decimals = 0;
-    Magnitude scaled = Abs(cents_);
+    Magnitude scaled = Abs(cents());
     int places = 2;
     if (decimals < 2) {
         const Magnitude unit = Pow10(2 - decimals);
@@ -158,14 +159,14 @@ std::string Money::Text(char decimalSeparator) const {
     if (!exact_) return FormatFloatGeneral(inexact_, decimalSeparator);
     std::string whole, fraction;
     Digits(2, whole, fraction);
-    return (cents_ < 0 ? "-" : "") + (whole.empty() ? std::string("0") : whole) + decimalSeparator +
-           fraction;
+    return (cents() < 0 ? "-" : "") + (whole.empty() ? std::string("0") : whole) +
+           decimalSeparator + fraction;
 }
 
 Money& Money::operator+=(const Money& other) {
     Cents sum = 0;
-    if (exact_ && other.exact_ && !__builtin_add_overflow(cents_, other.cents_, &sum))
-        cents_ = sum;
+    if (exact_ && other.exact_ && !__builtin_add_overflow(cents(), other.cents(), &sum))
+        setCents(sum);
     else
         *this = Inexact(ToDouble() + other.ToDouble());
     return *this;
@@ -176,24 +177,24 @@ Money& Money::operator-=(const Money& other) {
 }
 
 Money Money::operator-() const {
-    if (!exact_ || cents_ == kMinCents) return Inexact(-ToDouble());
-    return FromCents(-cents_);
+    if (!exact_ || cents() == kMinCents) return Inexact(-ToDouble());
+    return FromCents(-cents());
 }
 
 Money Money::Times(std::int64_t factor) const {
     Cents product = 0;
-    if (exact_ && !__builtin_mul_overflow(cents_, static_cast<Cents>(factor), &product))
+    if (exact_ && !__builtin_mul_overflow(cents(), static_cast<Cents>(factor), &product))
         return FromCents(product);
     return Inexact(ToDouble() * static_cast<double>(factor));
 }
 
 bool operator==(const Money& a, const Money& b) {
-    if (a.exact_ && b.exact_) return a.cents_ == b.cents_;
+    if (a.exact_ && b.exact_) return a.cents() == b.cents();
     return a.ToDouble() == b.ToDouble();
 }
 
 bool operator<(const Money& a, const Money& b) {
-    if (a.exact_ && b.exact_) return a.cents_ < b.cents_;
+    if (a.exact_ && b.exact_) return a.cents() < b.cents();
     return a.ToDouble() < b.ToDouble();
 }
 

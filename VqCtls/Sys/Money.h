@@ -31,7 +31,7 @@ public:
 
     bool Exact() const { return exact_; }
     // The cents of an exact amount (0 for an inexact one).
-    Cents CentsValue() const { return exact_ ? cents_ : 0; }
+    Cents CentsValue() const { return exact_ ? cents() : 0; }
     // The nearest double.
     double ToDouble() const;
     bool IsZero() const;
@@ -63,8 +63,18 @@ public:
 
 private:
     static Money Inexact(double value);
+    Cents cents() const {
+        return static_cast<Cents>((static_cast<unsigned __int128>(high_) << 64) | low_);
+    }
+    void setCents(Cents c) {
+        low_ = static_cast<std::uint64_t>(c);
+        high_ = static_cast<std::uint64_t>(static_cast<unsigned __int128>(c) >> 64);
+    }
 
-    Cents cents_ = 0;
+    // The cents in two halves: a 128-bit member would ask for 16-byte alignment, which the
+    // blocks that keep values (of the database engines, of the memory tables) do not give.
+    std::uint64_t low_ = 0;
+    std::uint64_t high_ = 0;
     double inexact_ = 0;  // the value of an inexact amount
     bool exact_ = true;
 };

@@ -61,7 +61,13 @@ std::string number(double v) {
 // size.
 std::string number(const vq::Variant& v) {
     if (v.kind() == vq::Variant::Kind::Integer) return std::to_string(v.asInteger());
-    if (v.kind() == vq::Variant::Kind::Money && v.asMoney().Exact()) return v.asMoney().Text('.');
+    if (v.kind() == vq::Variant::Kind::Money && v.asMoney().Exact()) {
+        // Without the zeros at the end of the cents, as a real is written ("35", "1234.5").
+        std::string text = v.asMoney().Text('.');
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        return text;
+    }
     return number(v.asReal());
 }
 
