@@ -495,8 +495,9 @@ bool isBlank(Kind k) {
     return k == Kind::Null || k == Kind::Empty;
 }
 
+// What an amount of money is added to or compared with as money (a real taken to the cent).
 bool isMoneyPartner(Kind k) {
-    return k == Kind::Money || isIntegral(k);
+    return k == Kind::Money || k == Kind::Real || isIntegral(k);
 }
 
 }  // namespace
@@ -530,13 +531,14 @@ Variant arith(Op op, const Variant& a, const Variant& b) {
         std::int64_t x = a.asInteger();
         return Variant(op == Op::IntDiv ? x / y : x % y);
     }
-    // Amounts added, subtracted and multiplied by whole numbers stay exact to the cent.
+    // Amounts added and subtracted, and multiplied by whole numbers, stay exact to the cent.
     if ((ka == Kind::Money || kb == Kind::Money) && isMoneyPartner(ka) && isMoneyPartner(kb)) {
         if (op == Op::Add) return Variant(a.asMoney() + b.asMoney());
         if (op == Op::Sub) return Variant(a.asMoney() - b.asMoney());
-        if (op == Op::Mul && ka != kb)
-            return Variant(ka == Kind::Money ? a.asMoney().Times(b.asInteger())
-                                             : b.asMoney().Times(a.asInteger()));
+        if (op == Op::Mul && ka == Kind::Money && isIntegral(kb))
+            return Variant(a.asMoney().Times(b.asInteger()));
+        if (op == Op::Mul && kb == Kind::Money && isIntegral(ka))
+            return Variant(b.asMoney().Times(a.asInteger()));
     }
     if (op != Op::Div && isIntegral(ka) && isIntegral(kb)) {
         std::int64_t x = a.asInteger(), y = b.asInteger();

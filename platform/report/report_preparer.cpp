@@ -241,8 +241,8 @@ Variant Layout::aggregate(AggregateKind kind, const Expression* inner) const {
     if (!master_) return kind == AggregateKind::Count ? Variant(0) : Variant::null();
     int saved = master_->recNo();
     long long count = 0;
-    // Whole numbers are summed exactly while they fit, amounts of money (with whole numbers
-    // among them) to the cent; as soon as a real comes in, the sum is a real.
+    // Whole numbers are summed exactly while they fit; amounts of money, with whole numbers and
+    // reals among them (taken to the cent), to the cent; other sums are reals.
     double sum = 0;
     std::int64_t intSum = 0;
     vq::Money moneySum;
@@ -266,7 +266,7 @@ Variant Layout::aggregate(AggregateKind kind, const Expression* inner) const {
             allInt = false;
         }
         if (k == Variant::Kind::Money) anyMoney = true;
-        if (k == Variant::Kind::Money || k == Variant::Kind::Integer)
+        if (k == Variant::Kind::Money || k == Variant::Kind::Integer || k == Variant::Kind::Real)
             moneySum += v.asMoney();
         else
             allMoney = false;
