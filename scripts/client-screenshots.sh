@@ -2,7 +2,7 @@
 # Renders the client's windows on the demo database on a virtual X display and writes the
 # pictures into docs/screenshots/ (or the given folder):
 # - the dialogs (print, log and standard-text forms), the master-structure form after a search,
-#   the project-structure form adding an element, the box that tells of another planner's
+#   the project-structure form adding an element and with the largest amounts, the box that tells of another planner's
 #   change, the main window while a report is being made and with the report menu open, a
 #   question box and an error box with its details: the form tests take them when
 #   W260_SCREENSHOT_DIR is set;
@@ -26,7 +26,7 @@ mkdir -p "$out"
 # A fixed locale and time zone; the X display is private to each run.
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.AnotherUsers*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MessageBoxTest.*'
+  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.Largest*:ProjektStrukturTest.AnotherUsers*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MessageBoxTest.*'
 
 # The client on a copy of the demo database, in a folder of its own.
 work=$(mktemp -d)
