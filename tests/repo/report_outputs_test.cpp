@@ -229,9 +229,10 @@ TEST_F(ReportOutputs, ProjectSumsBeyondEveryNumberAreStillWritten) {
 }
 
 // Amounts the client accepts (15 digits, two decimals) whose sums go beyond 15 digits: every
-// output prints them to the cent. 1.2 gets 9.999.999.999.999,99 + 8.500 = 10.000.000.008.499,99
-// (a double holds it, 15 digits do not); 2.4 gets 999.999.999.999.999 + 0,01, beyond what a
-// double holds to the cent. The spreadsheets' number cells stay numbers: XML keeps every digit
+// output prints them to the cent, and whole. 1.2 gets 9.999.999.999.999,99 + 8.500 =
+// 10.000.000.008.499,99 (a double holds it, 15 digits do not); 2.4 gets
+// -999.999.999.999.999 - 0,01, the widest amount there is and beyond what a double holds to the
+// cent. The spreadsheets' number cells stay numbers: XML keeps every digit
 // in its cell text; an XLS or XLSX cell is a double and holds the nearest one.
 TEST_F(ReportOutputs, ProjectSumsBeyondFifteenDigitsAreExactToTheCent) {
     if (!FileThere(kReports + "QEB81.fr3") || !FileThere(kReports + "QEB81.xlsx"))
@@ -239,16 +240,16 @@ TEST_F(ReportOutputs, ProjectSumsBeyondFifteenDigitsAreExactToTheCent) {
     exec(
         "DELETE FROM PSR_ProjektStruktur;"
         "INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag) VALUES "
-        "(1, '1.2', 9999999999999.99), (2, '1.2.3', 8500), (3, '2.4', 999999999999999), "
-        "(4, '2.4.7', 0.01)");
+        "(1, '1.2', 9999999999999.99), (2, '1.2.3', 8500), (3, '2.4', -999999999999999), "
+        "(4, '2.4.7', -0.01)");
     const std::vector<std::pair<std::string, std::string>> sums = {
         {"1", "10.000.000.008.499,99 €"},
         {"1.2", "10.000.000.008.499,99 €"},
         {"1.2.3", "8.500,00 €"},
-        {"2", "999.999.999.999.999,01 €"},
-        {"2.4", "999.999.999.999.999,01 €"},
-        {"2.4.7", "0,01 €"}};
-    const std::string total = "1.010.000.000.008.499,00 €";
+        {"2", "-999.999.999.999.999,01 €"},
+        {"2.4", "-999.999.999.999.999,01 €"},
+        {"2.4.7", "-0,01 €"}};
+    const std::string total = "-989.999.999.991.499,02 €";
 
     const std::string text = repotest::PdfText(PdfOf("QEB81"));
     std::vector<std::pair<std::string, std::string>> printed;
@@ -274,19 +275,19 @@ words = re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>
                    subprocess.run(['/usr/bin/pdftotext', '-bbox', ')PY" +
                                   PdfOf("QEB81") + R"PY(', '-'],
                                   capture_output=True, text=True).stdout)
-amounts = [w for w in words if re.fullmatch(r'[\d.]+,\d\d', w[3])]
+amounts = [w for w in words if re.fullmatch(r'-?[\d.]+,\d\d', w[3])]
 lines = {w[1] for w in amounts}
 for x0, y, x1, text in amounts:
-    b = box['Gesamt' if text == '1.010.000.000.008.499,00' else 'Betrag']
+    b = box['Gesamt' if text == '-989.999.999.991.499,02' else 'Betrag']
     print(text, b[0] <= float(x0) and float(x1) <= b[1])
 print(all(w[1] in lines for w in words if w[3] == '€'))
 )PY");
     ASSERT_EQ(boxes.exitCode, 0) << boxes.stderrText;
     EXPECT_EQ(Lines(boxes.stdoutText),
               (std::vector<std::string>{"10.000.000.008.499,99 True", "10.000.000.008.499,99 True",
-                                        "8.500,00 True", "999.999.999.999.999,01 True",
-                                        "999.999.999.999.999,01 True", "0,01 True",
-                                        "1.010.000.000.008.499,00 True", "True"}));
+                                        "8.500,00 True", "-999.999.999.999.999,01 True",
+                                        "-999.999.999.999.999,01 True", "-0,01 True",
+                                        "-989.999.999.991.499,02 True", "True"}));
 
     // HTML: the texts as a browser reads them; RTF: the amounts stand in the cells as they are.
     std::vector<std::string> expected;
@@ -311,8 +312,8 @@ print(all(w[1] in lines for w in words if w[3] == '€'))
     const std::string reader = R"PY(
 import sys, xlrd, openpyxl, xml.etree.ElementTree as ET
 path = sys.argv[1]
-exact = ['10000000008499.99', '10000000008499.99', '8500', '999999999999999.01',
-         '999999999999999.01', '0.01', '1010000000008499']
+exact = ['10000000008499.99', '10000000008499.99', '8500', '-999999999999999.01',
+         '-999999999999999.01', '-0.01', '-989999999991499.02']
 values = []
 if path.endswith('.xls'):
     sh = xlrd.open_workbook(path).sheet_by_index(0)
@@ -334,16 +335,16 @@ print(len(values))
     const std::map<std::string, std::vector<std::string>> cells = {
         {"XML",
          {"10000000008499.99 True", "10000000008499.99 True", "8500 True",
-          "999999999999999.01 True", "999999999999999.01 True", "0.01 True",
-          "1010000000008499 True", "7"}},
+          "-999999999999999.01 True", "-999999999999999.01 True", "-0.01 True",
+          "-989999999991499.02 True", "7"}},
         {"XLS",
          {"10000000008499.99 True", "10000000008499.99 True", "8500.0 True",
-          "999999999999999.0 True", "999999999999999.0 True", "0.01 True",
-          "1010000000008499.0 True", "7"}},
+          "-999999999999999.0 True", "-999999999999999.0 True", "-0.01 True",
+          "-989999999991499.0 True", "7"}},
         // The workbook sums its total with a formula of its own.
         {"XLSX",
          {"10000000008499.99 True", "10000000008499.99 True", "8500.0 True",
-          "999999999999999.0 True", "999999999999999.0 True", "0.01 True", "6"}},
+          "-999999999999999.0 True", "-999999999999999.0 True", "-0.01 True", "6"}},
     };
     for (const auto& [typ, expectedCells] : cells) {
         SCOPED_TRACE(typ);
