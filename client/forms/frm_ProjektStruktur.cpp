@@ -12,8 +12,8 @@
 #include <QTreeView>
 
 #include "NullableCurrencyEdit.h"
-#include "RpcServerWait.h"
 #include "SplitterBreite.h"
+#include "RpcServerWait.h"
 #include "TVQM_.h"
 #include "Tvqm_CHB_.h"
 #include "Tvqm_EDC_.h"
@@ -45,9 +45,7 @@ const char* const kTabelle = "PSR_ProjektStruktur";
 const char* const kBetragsFormat = ",0.00 €;-,0.00 €;#";
 constexpr int kEbenen = 5;
 
-TUserLogin* Login() {
-    return DatW260Client ? DatW260Client->UserLogin1 : nullptr;
-}
+TUserLogin* Login() { return DatW260Client ? DatW260Client->UserLogin1 : nullptr; }
 
 // An amount as the tree shows it, with all its digits.
 QString BetragsText(const Money& betrag) {
@@ -163,13 +161,11 @@ QString TfrmProjektStruktur::StatusText(int iNrIcon) {
         case kPsrIconImProjekt:
             return QStringLiteral("In der Kostenplanung");
         case kPsrIconGeaendert:
-            return QStringLiteral(
-                "Elemente darunter sind in der Kostenplanung, in dieser "
-                "Sitzung geändert");
+            return QStringLiteral("Elemente darunter sind in der Kostenplanung, in dieser "
+                                  "Sitzung geändert");
         case kPsrIconDoppelt:
-            return QStringLiteral(
-                "In der Kostenplanung, und Elemente darunter auch: die Beträge "
-                "zählen doppelt; mit \"Löschen\" entfernen");
+            return QStringLiteral("In der Kostenplanung, und Elemente darunter auch: die Beträge "
+                                  "zählen doppelt; mit \"Löschen\" entfernen");
         default:
             return QStringLiteral("Nicht in der Kostenplanung");
     }
@@ -276,8 +272,9 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
     m_pBreite = new TSplitterBreite(m_ui->cxSplitter1);
     auto* model = new TPsrTreeModel(this);
     model->SetSummen(&m_oSummen);
-    model->SetDecoration(
-        [](const TNodeInfo& node) -> QVariant { return StatusIcon(node.NrIcon()); });
+    model->SetDecoration([](const TNodeInfo& node) -> QVariant {
+        return StatusIcon(node.NrIcon());
+    });
     m_pModel = model;
     m_pKurzform = new TKurzformFilter(this);
     m_pKurzform->setSourceModel(m_pModel);
@@ -329,9 +326,7 @@ TfrmProjektStruktur::~TfrmProjektStruktur() {
     m_pModel->SetTree(nullptr);
 }
 
-TW260* TfrmProjektStruktur::Tree() const {
-    return m_pModel->Tree();
-}
+TW260* TfrmProjektStruktur::Tree() const { return m_pModel->Tree(); }
 
 TColor TfrmProjektStruktur::KopLevel(int n) const {
     const TColor levels[] = {clKopLevel1, clKopLevel2, clKopLevel3, clKopLevel4, clKopLevel5};
@@ -445,10 +440,10 @@ void TfrmProjektStruktur::SchreibeBaumStatus() const {
 void TfrmProjektStruktur::SetNaviModus(bool bOn) {
     TfrbW260::SetNaviModus(bOn);
     // While an amount is edited, the element it belongs to stays the selected one.
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_ui->VTree1), static_cast<QWidget*>(m_ui->Button5),
-          static_cast<QWidget*>(m_ui->Button6), static_cast<QWidget*>(m_ui->btnKurzform),
-          static_cast<QWidget*>(m_ui->btnAusgabeXls)})
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->VTree1), static_cast<QWidget*>(m_ui->Button5),
+                       static_cast<QWidget*>(m_ui->Button6),
+                       static_cast<QWidget*>(m_ui->btnKurzform),
+                       static_cast<QWidget*>(m_ui->btnAusgabeXls)})
         w->setEnabled(bOn);
     if (bOn) {
         const TNodeInfo* node = AktNode();
@@ -537,7 +532,8 @@ void TfrmProjektStruktur::SetzeAktivierenButton(const TNodeInfo* oNode) {
     }
     const int icon = oNode->NrIcon();
     b->setText(EigeneZeile(icon) ? QStringLiteral("&Löschen") : QStringLiteral("&Neu"));
-    b->setEnabled((icon == kPsrIconFrei || EigeneZeile(icon)) && !m_pVQM_1->VqmIsEditing());
+    b->setEnabled((icon == kPsrIconFrei || EigeneZeile(icon)) &&
+                  !m_pVQM_1->VqmIsEditing());
 }
 
 void TfrmProjektStruktur::btnAktivierenClick() {
@@ -753,8 +749,6 @@ void TfrmProjektStruktur::btnKurzformClick() {
     Fokussieren(node);
 }
 
-void TfrmProjektStruktur::btnAusgabeXlsClick() {
-    ReportAsXlsx("QEB81");
-}
+void TfrmProjektStruktur::btnAusgabeXlsClick() { ReportAsXlsx("QEB81"); }
 
 }  // namespace vq

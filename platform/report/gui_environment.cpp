@@ -1,12 +1,12 @@
 #include "gui_environment.h"
 #include "qt_german.h"
 
-#include <dlfcn.h>
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
