@@ -825,6 +825,7 @@ std::string TSQY_Common::Literal(const Variant& v) {
         case Variant::Kind::Integer:
             return vI(v.asInteger());
         case Variant::Kind::Real:
+        case Variant::Kind::Money:
             return vR(v.asReal());
         case Variant::Kind::Boolean:
             return vB(v.asBoolean());

@@ -5,8 +5,11 @@
 // rules with plain SQLite calls and opens a window with a tree of them. Both run on the
 // offscreen platform and end after their first paint (W260_CLIENT_QUIT_AFTER_START); each start
 // is a child process of its own, client and baseline by turns after one start of each to warm
-// the file cache; the figures are the medians (processor time, elapsed time beside it), peak
-// memory is each child's own.
+// the file cache. Each prints a line once its window is painted: the times from the program's
+// start to that line are the figures "to the window" (processor time of the child, elapsed
+// time on the clock); the times to the program's end (the client ends as "&Beenden" ends it,
+// its state files written and its memory freed) are printed beside them. The figures are the
+// medians; peak memory is each child's own.
 //
 //   bench_client [<sizes in thousands, ","-separated, default 10,100,1000>] [<runs, default 5>]
 //                [<work folder>]   (default: a new folder in $TMPDIR, removed afterwards)
@@ -24,6 +27,9 @@
 #include "cmod_Ini.h"
 
 namespace {
+
+// The lines the client and the bare program print once their window is painted begin so.
+const std::vector<std::string> kPainted = {"W260Client: ", "bench_client_bare: painted"};
 
 // A folder with a link to the client and its login file on the database.
 std::string ClientFolder(const std::string& dir, const std::string& database) {
@@ -77,19 +83,26 @@ int main(int argc, char** argv) {
         // One start of each first: the file cache holds the database for both alike.
         bench::runOnce({client});
         bench::runOnce(bare);
-        std::vector<bench::Figure> starts, bares;
-        if (!bench::runAlternating({client}, bare, runs, starts, bares)) {
+        const std::vector<bench::Figure> both = bench::runByTurns({{client}, bare}, runs, kPainted);
+        if (!bench::allRan(both)) {
             std::fprintf(stderr, "bench_client: a start failed (%s)\n",
-                         (starts.empty() ? bench::Figure{} : starts.back()).output.c_str());
+                         (both[0].exitCode != 0 ? both[0] : both[1]).output.c_str());
             rc = 1;
             continue;
         }
-        const std::string what = "W260Client start, " + std::to_string(thousands) + "k rules";
-        bench::printRow(what.c_str(), bench::medianOf(starts), "bare Qt tree, same rules",
-                        bench::medianOf(bares));
-        std::printf("    client: %s    bare:   %s",
-                    bench::withoutSeconds(starts.back().output).c_str(),
-                    bench::withoutSeconds(bares.back().output).c_str());
+        // To the window: the times up to the line each prints after its first paint.
+        bench::Figure client1 = both[0], bare1 = both[1];
+        for (bench::Figure* f : {&client1, &bare1}) {
+            f->seconds = f->markCpu;
+            f->wall = f->markWall;
+        }
+        const std::string k = std::to_string(thousands) + "k rules";
+        bench::printRow(("W260Client start to window, " + k).c_str(), client1,
+                        "bare Qt tree, same rules", bare1);
+        bench::printRow(("W260Client start to end, " + k).c_str(), both[0],
+                        "bare Qt tree, same rules", both[1]);
+        std::printf("    client: %s    bare:   %s", bench::withoutSeconds(both[0].output).c_str(),
+                    bench::withoutSeconds(both[1].output).c_str());
     }
     if (argc <= 3) std::filesystem::remove_all(dir);
     return rc;

@@ -95,13 +95,17 @@ bool readRules(const char* file, TreeModel& model) {
     return true;
 }
 
-// Ends the program once the tree has been painted.
+// Ends the program once the tree has been painted, and says so as the client does.
 class QuitAfterPaint : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Paint && !m_done) {
             m_done = true;
-            QTimer::singleShot(0, qApp, &QApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                std::printf("bench_client_bare: painted\n");
+                std::fflush(stdout);
+                QApplication::quit();
+            });
         }
         return QObject::eventFilter(o, e);
     }

@@ -149,13 +149,13 @@ int child(bool binder, int rows, int argc, char** argv) {
     report::MemTable table;
     vq::TComponent owner(nullptr);
     RowModel model;
-    const double t0 = bench::cpuSeconds();
-    double t = t0;
+    // Both clocks of the whole and of each step start together.
+    const bench::Clock all;
+    bench::Clock step1;
     const auto step = [&](const char* name) {
         QApplication::processEvents();
-        const double now = bench::cpuSeconds();
-        bench::reportStep(name, now - t);
-        t = now;
+        bench::reportStep(name, step1.cpu(), step1.wall());
+        step1.restart();
     };
     if (binder) {
         fillTable(table, rows);
@@ -179,7 +179,7 @@ int child(bool binder, int rows, int argc, char** argv) {
     grid.scrollToBottom();
     grid.viewport()->repaint();
     step("scroll");
-    bench::reportSeconds(bench::cpuSeconds() - t0);
+    all.report();
     const QModelIndex last = grid.model()->index(grid.model()->rowCount() - 1, 2);
     std::printf("last row after sorting: %s\n", last.data().toString().toUtf8().constData());
     return 0;
@@ -207,10 +207,13 @@ int main(int argc, char** argv) {
     const bench::Figure f = bench::medianOf(ours), b = bench::medianOf(theirs);
     bench::printHeader();
     bench::printRow("grid binder: fill, open, sort, scroll", f, "own table model, same steps", b);
-    std::printf("%-44s %10s %10s %7s\n", "step (processor time)", "binder", "own model", "ratio");
+    std::printf("%-20s %21s %21s %15s\n", "step", "binder cpu, elapsed", "own model cpu, elapsed",
+                "ratio");
     for (const char* s : {"fill", "open", "sort", "scroll"}) {
         const double a = bench::medianStep(ours, s), c = bench::medianStep(theirs, s);
-        std::printf("%-44s %8.3f s %8.3f s %6.2fx\n", s, a, c, c > 0 ? a / c : 0);
+        const double aw = bench::medianStep(ours, s, true), cw = bench::medianStep(theirs, s, true);
+        std::printf("%-20s %8.3f s %8.3f s %8.3f s %8.3f s %6.2fx %6.2fx\n", s, a, aw, c, cw,
+                    c > 0 ? a / c : 0, cw > 0 ? aw / cw : 0);
     }
     std::printf("binder:    %s", bench::withoutSeconds(f.output).c_str());
     std::printf("own model: %s", bench::withoutSeconds(b.output).c_str());

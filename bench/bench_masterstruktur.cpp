@@ -1,6 +1,6 @@
 // Benchmark of the master-structure form (not a test): on the catalogue of about 100,000 rules
-// that bench_planning generates, each in a child process of its own (offscreen platform), the
-// processor time of
+// that bench_planning generates, each in a child process of its own (offscreen platform), all by
+// turns, the processor and elapsed time of
 //   - opening the form: the tree built from the database and shown (FormInit, first paint),
 //   - "++": every node expanded and the tree painted,
 //   - a search over all levels for a word in every rule's text (every rule a hit),
@@ -20,6 +20,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Tvqm_EDT_.h"
 #include "bench_catalogue.h"
@@ -65,39 +67,39 @@ int child(const std::string& what, const std::string& dir) {
     if (dat->Abbruch()) return 1;
 
     if (what == "tree") {
-        const double start = bench::cpuSeconds();
+        const bench::Clock start;
         vq::TW260 tree;
         tree.SQX = dat->SQX1;
         tree.m_oW260Filter = dat->m_oW260Filter.get();
         tree.MaxEbene = 5;
         tree.StrukturNr = 1;
         if (!tree.Execute().empty()) return 1;
-        bench::reportSeconds(bench::cpuSeconds() - start);
+        start.report();
         std::printf("%d nodes\n", tree.NodeCount());
         return 0;
     }
 
     vq::TfrmMasterStruktur form;
     form.resize(1200, 800);
-    double start = bench::cpuSeconds();
+    bench::Clock start;
     form.show();
     Paint(form);
     if (what == "open") {
-        bench::reportSeconds(bench::cpuSeconds() - start);
+        start.report();
         std::printf("%d nodes\n", dat->m_oMasterTree->NodeCount());
         return 0;
     }
     QTreeView* view = form.ui()->VTree1;
     if (what == "expand" || what == "refresh") {
-        start = bench::cpuSeconds();
+        start.restart();
         form.btnExpandClick();
         Paint(form);
         if (what == "refresh") {
-            start = bench::cpuSeconds();
+            start.restart();
             form.btnAktualisierenClick();
             Paint(form);
         }
-        bench::reportSeconds(bench::cpuSeconds() - start);
+        start.report();
         int expanded = 0;
         form.TreeModel()->ForEachIndex([&](const QModelIndex& i) {
             expanded += view->isExpanded(i);
@@ -109,10 +111,10 @@ int child(const std::string& what, const std::string& dir) {
     if (what == "search-all" || what == "search-one") {
         const char* term = what == "search-all" ? "größe" : "Regel 99999 für";
         form.ui()->vqm_EDT_SuchBegriff->SetVqmText(QString::fromUtf8(term));
-        start = bench::cpuSeconds();
+        start.restart();
         form.btnSucheStartenClick();
         Paint(form);
-        bench::reportSeconds(bench::cpuSeconds() - start);
+        start.report();
         std::printf("%d hits, %d boxes\n", form.SuchTreffer(), silent.boxes);
         return 0;
     }
@@ -140,34 +142,35 @@ int main(int argc, char** argv) {
         ini.WriteString("USERLOGIN", "DBDATABASEFILE", file);
         ini.WriteString("USERLOGIN", "DIRTEMP", dir + "temp/");
     }
-    std::printf("generated %d rules in %.2f s; medians of %d runs, each in a child process\n",
-                rules, bench::secondsSince(start), runs);
+    std::printf(
+        "generated %d rules in %.2f s; medians of %d runs by turns, each in a child "
+        "process\n",
+        rules, bench::secondsSince(start), runs);
     const std::string program = bench::ownProgram();
     if (program.empty()) return 1;
 
-    bench::printHeader();
+    // The baseline and every figure by turns, so that the machine's load falls on all alike.
+    const std::vector<std::pair<const char*, const char*>> rows = {
+        {"open the form (tree built and shown)", "open"},
+        {"\"++\": expand every node", "expand"},
+        {"search all levels, every rule a hit", "search-all"},
+        {"search all levels, one hit", "search-one"},
+        {"\"&Aktualisieren\", every node expanded", "refresh"}};
+    std::vector<std::vector<std::string>> programs = {{program, "--child", "tree", dir}};
+    for (const auto& [what, child] : rows) programs.push_back({program, "--child", child, dir});
+    const std::vector<bench::Figure> figures = bench::runByTurns(programs, runs);
     int rc = 0;
-    const bench::Figure base = bench::runMedian({program, "--child", "tree", dir}, runs);
-    if (base.exitCode != 0) {
-        std::fprintf(stderr, "bench_masterstruktur: the baseline failed\n");
+    if (!bench::allRan(figures)) {
+        std::fprintf(stderr, "bench_masterstruktur: a child failed\n");
         rc = 1;
-    }
-    const auto row = [&](const char* what, const char* child) {
-        if (rc != 0) return;
-        bench::Figure f = bench::runMedian({program, "--child", child, dir}, runs);
-        if (f.exitCode != 0) {
-            std::fprintf(stderr, "bench_masterstruktur: %s failed\n", child);
-            rc = 1;
-            return;
+    } else {
+        bench::printHeader();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            bench::printRow(rows[i].first, figures[i + 1], "master-rule tree load, no view",
+                            figures[0]);
+            std::printf("    %s", bench::withoutSeconds(figures[i + 1].output).c_str());
         }
-        bench::printRow(what, f, "master-rule tree load, no view", base);
-        std::printf("    %s", bench::withoutSeconds(f.output).c_str());
-    };
-    row("open the form (tree built and shown)", "open");
-    row("\"++\": expand every node", "expand");
-    row("search all levels, every rule a hit", "search-all");
-    row("search all levels, one hit", "search-one");
-    row("\"&Aktualisieren\", every node expanded", "refresh");
+    }
     std::filesystem::remove_all(dir);
     return rc;
 }

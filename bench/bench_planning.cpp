@@ -57,7 +57,7 @@ struct Cell {
 };
 
 int plainRead(const std::string& file, bool withTree) {
-    const double start = bench::cpuSeconds();
+    const bench::Clock start;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
     std::vector<const char*> queries(std::begin(kTableQueries), std::end(kTableQueries));
@@ -88,7 +88,7 @@ int plainRead(const std::string& file, bool withTree) {
         sqlite3_finalize(st);
     }
     sqlite3_close(db);
-    bench::reportSeconds(bench::cpuSeconds() - start);
+    start.report();
     std::printf("%lld rows\n", rows);
     return 0;
 }
@@ -103,7 +103,7 @@ bool LoadTree(vq::TW260& tree, vq::TSQX* sqx, vq::TW260Filter& filter) {
 }
 
 int layer(const std::string& file, bool withTree) {
-    const double start = bench::cpuSeconds();
+    const bench::Clock start;
     vq::TSQX* sqx = bench::openDatabase(file);
     if (!sqx) return 1;
     vq::TW260Filter filter(sqx);
@@ -114,10 +114,8 @@ int layer(const std::string& file, bool withTree) {
         if (!LoadTree(tree, sqx, filter)) return 1;
         visited = tree.LfdZeile;
         nodes = tree.NodeCount();
-        bench::reportSeconds(bench::cpuSeconds() - start);
-    } else {
-        bench::reportSeconds(bench::cpuSeconds() - start);
     }
+    start.report();
     std::printf("%d rules loaded, %d visited, %d nodes\n", filter.XMSR().Count(), visited, nodes);
     sqx->Fini();
     return 0;
@@ -174,11 +172,11 @@ int lookups(const std::string& file, bool plain) {
     std::unordered_map<int, int> keys;
     for (int i = 1; i <= count; ++i) keys.emplace(i, i);
     long found = 0;
-    const double start = bench::cpuSeconds();
+    const bench::Clock start;
     for (int round = 0; round < 10; ++round)
         for (int i = 1; i <= count; ++i)
             if (plain ? keys.find(i) != keys.end() : filter.GetMsrById(i) != nullptr) ++found;
-    bench::reportSeconds(bench::cpuSeconds() - start);
+    start.report();
     std::printf("%ld of %d lookups found\n", found, 10 * count);
     sqx->Fini();
     return 0;
@@ -210,11 +208,14 @@ int main(int argc, char** argv) {
                                         std::to_string(getpid()) + ".db";
     auto start = std::chrono::steady_clock::now();
     struct stat st {};
-    const int rules = keep && stat(file.c_str(), &st) == 0 ? thousands * 1000
-                                                             : bench::generateCatalogue(file, thousands);
+    const int rules = keep && stat(file.c_str(), &st) == 0
+                          ? thousands * 1000
+                          : bench::generateCatalogue(file, thousands);
     if (rules < 0) return 1;
-    std::printf("generated %d rules in %.2f s; medians of %d runs, each in a child process\n",
-                rules, bench::secondsSince(start), runs);
+    std::printf(
+        "generated %d rules in %.2f s; medians of %d runs by turns, each in a child "
+        "process\n",
+        rules, bench::secondsSince(start), runs);
     const std::string program = bench::ownProgram();
     if (program.empty()) return 1;
 
@@ -222,23 +223,11 @@ int main(int argc, char** argv) {
     int rc = 0;
     // The figure and its baseline run by turns, so that a change in the load of the machine
     // meets both alike; each is the median of its runs, with the largest peak.
-    auto median = [](std::vector<bench::Figure> all) {
-        std::sort(all.begin(), all.end(), [](const bench::Figure& a, const bench::Figure& b) {
-            return a.seconds < b.seconds;
-        });
-        bench::Figure m = all[all.size() / 2];
-        for (const auto& f : all) m.peakMb = std::max(m.peakMb, f.peakMb);
-        return m;
-    };
     auto pair = [&](const char* what, const char* mine, const char* base, const char* baseName) {
-        std::vector<bench::Figure> bs, fs;
-        for (int i = 0; i < std::max(runs, 1); ++i) {
-            bs.push_back(bench::runOnce({program, "--child", base, file}));
-            fs.push_back(bench::runOnce({program, "--child", mine, file}));
-            if (bs.back().exitCode != 0 || fs.back().exitCode != 0) break;
-        }
-        bench::Figure b = bs.back().exitCode != 0 ? bs.back() : median(bs);
-        bench::Figure f = fs.back().exitCode != 0 ? fs.back() : median(fs);
+        const std::vector<bench::Figure> both =
+            bench::runByTurns({{program, "--child", mine, file}, {program, "--child", base, file}},
+                              std::max(runs, 1));
+        const bench::Figure &f = both[0], &b = both[1];
         if (f.exitCode != 0 || b.exitCode != 0) {
             std::fprintf(stderr, "bench_planning: a child failed\n");
             rc = 1;
@@ -249,8 +238,7 @@ int main(int argc, char** argv) {
         std::printf("    %s", counts.c_str());
     };
     pair("load planning tables", "load", "plain-load", "plain SQLite read, 5 tables");
-    pair("look every rule up by key, 10 rounds", "lookup", "map-lookup",
-         "hash map, same keys");
+    pair("look every rule up by key, 10 rounds", "lookup", "map-lookup", "hash map, same keys");
     pair("load + read and walk master-rule tree", "walk", "plain-walk",
          "plain SQLite read, 5 tables + tree");
     const std::string listed = bench::outputOf({program, "--child", "listing", file});

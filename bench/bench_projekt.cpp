@@ -40,8 +40,8 @@
 #include "frm_ProjektStruktur.h"
 #include "mdl_W260Tree.h"
 #include "pas_VqTreeMSR.h"
-#include "pas_W260_Psr.h"
 #include "pas_W260_Filter.h"
+#include "pas_W260_Psr.h"
 #include "ui_frm_ProjektStruktur.h"
 
 namespace {
@@ -63,9 +63,10 @@ bool AddProjectRows(const std::string& file) {
     if (!sqx) return false;
     std::string script;
     for (int n = 0; n < kProjektZeilen; ++n)
-        script += "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES (" +
-                  std::to_string(n + 1) + ",'" + ElementCode(n * 99000 / kProjektZeilen) + "'," +
-                  std::to_string(100 + n % 900) + ".5,'W260');";
+        script +=
+            "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES (" +
+            std::to_string(n + 1) + ",'" + ElementCode(n * 99000 / kProjektZeilen) + "'," +
+            std::to_string(100 + n % 900) + ".5,'W260');";
     sqldrv::Connection* db = sqx->Connection();
     db->beginTransaction();
     const bool ok = db->executeScript(script).empty();
@@ -120,50 +121,49 @@ int Child(const std::string& what, const std::string& dir) {
         view.resize(600, 700);
         view.show();
         QApplication::processEvents();
-        const double start = bench::cpuSeconds();
+        const bench::Clock start;
         view.expandAll();
         view.repaint();
-        bench::reportSeconds(bench::cpuSeconds() - start);
+        start.report();
         std::printf("%d nodes\n", tree.NodeCount());
         return 0;
     }
     if (what == "tree") {
-        const double start = bench::cpuSeconds();
+        const bench::Clock start;
         vq::TW260 tree;
         if (!LoadTree(tree, *dat)) return 1;
-        bench::reportSeconds(bench::cpuSeconds() - start);
+        start.report();
         std::printf("%d nodes\n", tree.NodeCount());
         return 0;
     }
 
-    const double start = bench::cpuSeconds();
+    const bench::Clock start;
     vq::TfrmProjektStruktur form;
     form.resize(1200, 760);
     form.show();
     form.FormInit();
     QApplication::processEvents();
     form.repaint();
-    const double opened = bench::cpuSeconds() - start;
     if (what == "open") {
-        bench::reportSeconds(opened);
-        std::printf("%d nodes, %d project rows, sum %.2f\n", form.Tree()->NodeCount(),
-                    form.Psr()->Count(), form.Psr()->BetragSumme());
+        start.report();
+        std::printf("%d nodes, %d project rows, sum %s\n", form.Tree()->NodeCount(),
+                    form.Psr()->Count(), form.Psr()->BetragSumme().Text().c_str());
         return 0;
     }
 
     if (what == "expand") {
-        const double t = bench::cpuSeconds();
+        const bench::Clock t;
         QTest::mouseClick(form.ui()->Button5, Qt::LeftButton);  // "++"
         form.repaint();
-        const double all = bench::cpuSeconds() - t;
+        const double all = t.cpu();
         QTest::mouseClick(form.ui()->btnKurzform, Qt::LeftButton);
         form.repaint();
-        const double kurz = bench::cpuSeconds() - t - all;
+        const double kurz = t.cpu() - all;
         QTest::mouseClick(form.ui()->btnKurzform, Qt::LeftButton);
         form.repaint();
-        bench::reportSeconds(bench::cpuSeconds() - t);
-        std::printf("\"++\" %.3f s, short form %.3f s, long form again %.3f s\n", all, kurz,
-                    bench::cpuSeconds() - t - all - kurz);
+        t.report();
+        std::printf("processor time: \"++\" %.3f s, short form %.3f s, long form again %.3f s\n",
+                    all, kurz, t.cpu() - all - kurz);
         return 0;
     }
     // One element in the middle of the project, shown and selected.
@@ -179,29 +179,35 @@ int Child(const std::string& what, const std::string& dir) {
     const std::string frei = ElementCode(kProjektZeilen / 2 * 99000 / kProjektZeilen + 1);
     const QModelIndex freiIndex = form.ViewIndexOfCode(frei);
     if (!freiIndex.isValid() || form.Tree()->GetNodeInfo(frei)->NrIcon() != 0) return 1;
-    std::vector<double> times;
+    // Each round's processor and elapsed time, the same round's work on both clocks.
+    std::vector<double> times, walls;
+    bench::Clock t;
+    const auto took = [&] {
+        times.push_back(t.cpu());
+        walls.push_back(t.wall());
+    };
     for (int round = 0; round < kSpeichern; ++round) {
         const std::string amount = std::to_string(1000 + round);
         if (what == "save") {
             QTest::mouseClick(form.ui()->btnAendern, Qt::LeftButton);
             form.ui()->vqm_EDC_1->Editor()->setText(QString::fromStdString(amount));
-            const double t = bench::cpuSeconds();
+            t.restart();
             QTest::mouseClick(form.ui()->btnspeichern, Qt::LeftButton);
             view->repaint();
-            times.push_back(bench::cpuSeconds() - t);
+            took();
             if (form.Psr()->GetPsrCodeByIndex(form.Psr()->IndexOf(code))->Betrag() != 1000 + round)
                 return 1;
         } else if (what == "update") {
-            const double t = bench::cpuSeconds();
+            t.restart();
             if (!dat->SQX1
                      ->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + amount +
                                " WHERE PSR_ID=" + std::to_string(id))
                      .empty())
                 return 1;
-            times.push_back(bench::cpuSeconds() - t);
+            took();
         } else if (what == "addremove") {
             view->setCurrentIndex(freiIndex);
-            const double t = bench::cpuSeconds();
+            t.restart();
             QTest::mouseClick(form.ui()->btnAktivieren, Qt::LeftButton);
             form.ui()->vqm_EDC_1->Editor()->setText(QString::fromStdString(amount));
             QTest::mouseClick(form.ui()->btnspeichern, Qt::LeftButton);
@@ -209,21 +215,21 @@ int Child(const std::string& what, const std::string& dir) {
             if (form.Tree()->GetNodeInfo(frei)->NrIcon() != 2) return 1;
             QTest::mouseClick(form.ui()->btnAktivieren, Qt::LeftButton);  // "&Löschen", asked
             view->repaint();
-            times.push_back(bench::cpuSeconds() - t);
+            took();
             if (form.Tree()->GetNodeInfo(frei)->NrIcon() != 0) return 1;
         } else {
-            const double t = bench::cpuSeconds();
+            t.restart();
             if (!dat->SQX1
                      ->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) "
-                               "VALUES (999999,'" + frei + "'," + amount + ")")
+                               "VALUES (999999,'" +
+                               frei + "'," + amount + ")")
                      .empty() ||
-                !dat->SQX1->Execute("DELETE FROM PSR_ProjektStruktur WHERE PSR_ID=999999")
-                     .empty())
+                !dat->SQX1->Execute("DELETE FROM PSR_ProjektStruktur WHERE PSR_ID=999999").empty())
                 return 1;
-            times.push_back(bench::cpuSeconds() - t);
+            took();
         }
     }
-    bench::reportSeconds(Median(times));
+    bench::reportSeconds(Median(times), Median(walls));
     if (what == "save" || what == "update")
         std::printf("element %s, row %d, median of %d\n", code.c_str(), id, kSpeichern);
     else
@@ -249,17 +255,20 @@ int main(int argc, char** argv) {
     const int rules = bench::generateCatalogue(file, 100);
     if (rules < 0 || !AddProjectRows(file)) return 1;
     WriteLogin(dir, file);
-    std::printf("generated %d rules and %d project rows in %.2f s; medians of %d runs, each in "
-                "a child process\n",
-                rules, kProjektZeilen, bench::secondsSince(start), runs);
+    std::printf(
+        "generated %d rules and %d project rows in %.2f s; medians of %d runs by turns, "
+        "each in a child process\n",
+        rules, kProjektZeilen, bench::secondsSince(start), runs);
 
     const std::string program = bench::ownProgram();
     if (program.empty()) return 1;
     bench::printHeader();
     int rc = 0;
+    // The figure and its baseline by turns.
     auto pair = [&](const char* what, const char* mine, const char* base, const char* baseName) {
-        bench::Figure b = bench::runMedian({program, "--child", base, dir}, runs);
-        bench::Figure f = bench::runMedian({program, "--child", mine, dir}, runs);
+        const std::vector<bench::Figure> both = bench::runByTurns(
+            {{program, "--child", mine, dir}, {program, "--child", base, dir}}, runs);
+        const bench::Figure &f = both[0], &b = both[1];
         if (f.exitCode != 0 || b.exitCode != 0) {
             std::fprintf(stderr, "bench_projekt: a child failed\n");
             rc = 1;

@@ -7,7 +7,8 @@
 // The bare program draws with the server's fonts, resolution and text settings; the first row
 // of each request is the fair one, against the bare program with the heap set up as the server
 // sets it up, the second against the bare program with the default heap. Server and baselines
-// run by turns; peak memory is each child's own.
+// run by turns; each figure is a whole child process, its processor and elapsed time from its
+// start to its end; peak memory is each child's own.
 // The server runs from a folder of its own (W260Repo and Qel103 linked there, its own login
 // file), as it is installed. With W260_BENCH_REFERENCE set, the PDFs' text (dates masked) is
 // kept in / compared with that folder, and so are the outputs of QEB91, QEB94 and QEB81 in every
@@ -144,8 +145,10 @@ int main(int argc, char** argv) {
     const std::string big = dir + "catalogue.mdb";
     const int rules = bench::generateCatalogue(big, thousands);
     if (rules < 0) return 2;
-    std::printf("W260Repo from %s; demo database and a catalogue of %d rules; medians of %d runs\n",
-                dir.c_str(), rules, runs);
+    std::printf(
+        "W260Repo from %s; demo database and a catalogue of %d rules; medians of %d runs by "
+        "turns\n",
+        dir.c_str(), rules, runs);
 
     bench::printHeader();
     int rc = 0;

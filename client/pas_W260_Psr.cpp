@@ -98,9 +98,9 @@ std::string TPsr::Execute() {
     return error;
 }
 
-double TPsr::BetragSumme() const {
-    double sum = 0;
-    for (const auto& entry : m_SlPsr) sum += entry->Betrag();
+Money TPsr::BetragSumme() const {
+    Money sum;
+    for (const auto& entry : m_SlPsr) sum += Money::FromDouble(entry->Betrag());
     return sum;
 }
 

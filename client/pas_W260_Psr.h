@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "Money.h"
 
 namespace vq {
 
@@ -93,7 +94,8 @@ public:
     std::string Execute();
 
     int Count() const { return static_cast<int>(m_SlPsr.size()); }
-    double BetragSumme() const;
+    // The sum of all amounts, exact to the cent (each amount taken to the cent it stands for).
+    Money BetragSumme() const;
     std::string GetCodeByIndex(int Index) const;
     TPsrCode* GetPsrCodeByIndex(int Index) const;
     // Position of the first entry whose code equals sCode without regard to case; -1 if none.

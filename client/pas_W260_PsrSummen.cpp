@@ -8,35 +8,47 @@ namespace vq {
 void TPsrSummen::Aufbauen(const TPsr& oPsr) {
     m_Eintraege.clear();
     m_Eintraege.reserve(static_cast<std::size_t>(oPsr.Count()) * 2);
+    m_curGesamt = Money();
     for (int i = 0; i < oPsr.Count(); ++i) {
         const TPsrCode* row = oPsr.GetPsrCodeByIndex(i);
+        const Money amount = Money::FromDouble(row->Betrag());
+        m_curGesamt += amount;
         const int level = row->Ebene();
         if (level < 1) continue;
-        const double amount = row->Betrag();
         Eintrag& own = m_Eintraege[row->CodeBisEbene(level)];
         if (own.iEigeneZeilen++ == 0) {
             own.iPsrId = row->ID();
-            own.rBetrag = amount;
+            own.curBetrag = amount;
         }
-        own.rSumme += amount;
+        own.curSumme += amount;
         for (int above = level - 1; above >= 1; --above) {
             Eintrag& ancestor = m_Eintraege[row->CodeBisEbene(above)];
             ++ancestor.iDarunter;
-            ancestor.rSumme += amount;
+            ancestor.curSumme += amount;
         }
     }
 }
 
+Money TPsrSummen::GroessteSumme() const {
+    const auto size = [](const Money& m) { return m.IsNegative() ? -m : m; };
+    Money groesste = m_curGesamt;
+    for (const auto& [code, e] : m_Eintraege)
+        if (size(e.curSumme) > size(groesste)) groesste = e.curSumme;
+    return groesste;
+}
+
 void TPsrSummen::BetragSetzen(TPsrCode& oZeile, double rBetrag) {
     const int level = oZeile.Ebene();
-    const double diff = rBetrag - oZeile.Betrag();
+    const Money neu = Money::FromDouble(rBetrag);
+    const Money diff = neu - Money::FromDouble(oZeile.Betrag());
     oZeile.SetBetrag(rBetrag);
+    m_curGesamt += diff;
     if (level < 1) return;
     for (int above = level; above >= 1; --above) {
         auto it = m_Eintraege.find(oZeile.CodeBisEbene(above));
         if (it == m_Eintraege.end()) continue;
-        it->second.rSumme += diff;
-        if (above == level && it->second.iPsrId == oZeile.ID()) it->second.rBetrag = rBetrag;
+        it->second.curSumme += diff;
+        if (above == level && it->second.iPsrId == oZeile.ID()) it->second.curBetrag = neu;
     }
 }
 

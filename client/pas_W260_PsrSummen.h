@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Money.h"
+
 namespace vq {
 
 class TNodeInfo;
@@ -24,14 +26,16 @@ inline constexpr int kPsrIconDoppelt = 4;
 // from the numbers (so "01.2" counts for 1.2, as the project report counts it): the element's
 // own rows (the first one's id and amount), the number of rows below it and the sum of its own
 // amounts and of all amounts below it, each row counted once. Rows of level 0 count nowhere.
+// The sums are money: exact to the cent however large (Money.h), each stored amount taken to
+// the cent it stands for.
 class TPsrSummen {
 public:
     struct Eintrag {
         int iEigeneZeilen = 0;   // rows with exactly this code
         int iPsrId = 0;          // PSR_ID of the first of them (in the list's order)
-        double rBetrag = 0;      // its amount
+        Money curBetrag;         // its amount
         int iDarunter = 0;       // rows below the element, any depth
-        double rSumme = 0;       // own amounts plus all amounts below
+        Money curSumme;          // own amounts plus all amounts below
     };
 
     // Rebuilds the sums from the loaded list.
@@ -41,12 +45,18 @@ public:
     void BetragSetzen(TPsrCode& oZeile, double rBetrag);
     // The entry of a dotted code; nullptr for an element without rows at or below it.
     const Eintrag* Get(const std::string& sCode) const;
+    // The sum of the amounts of all rows, those of level 0 among them.
+    const Money& Gesamt() const { return m_curGesamt; }
+    // The largest sum of an element by its size (the widest text a column of sums shows), 0
+    // without rows; the sum of all rows, where it is larger.
+    Money GroessteSumme() const;
     // The state picture the element's rows give: its own row and rows below it (4), rows below
     // it only (1), its own row only (2), else free (0).
     int Icon(const std::string& sCode) const;
 
 private:
     std::unordered_map<std::string, Eintrag> m_Eintraege;
+    Money m_curGesamt;
 };
 
 // Gives every node of the tree its state picture and the id of its first own row (0 without):

@@ -36,6 +36,10 @@ void KbmDefineFields(TkbmMemTable* Table, const std::string& sDescriptor) {
             case 'I':
                 typ = TFieldType::ftInteger;
                 break;
+            case 'Y':
+                // Money: exact cents, whatever the size of a sum.
+                typ = TFieldType::ftCurrency;
+                break;
             case 'M':
                 typ = TFieldType::ftMemo;
                 break;

@@ -8,8 +8,8 @@
 // Field definitions of the report server's memory tables, made at run time from a descriptor
 // text: entries "Name,Type" separated by ";" (a ";" after the last entry is allowed). The first
 // letter of the type gives the field type: B Boolean, C or S text of the size after the letter
-// ("C80"), D date-time, F or R floating point, I integer, M memo; any other letter (or none)
-// a text field without size limit.
+// ("C80"), D date-time, F or R floating point, I integer, M memo, Y money (exact cents); any
+// other letter (or none) a text field without size limit.
 namespace vq {
 
 // Replaces the table's field definitions by those of the descriptor; the table is left closed

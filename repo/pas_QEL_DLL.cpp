@@ -65,6 +65,7 @@ QelVariant ToQel(const Variant& v, std::u16string& holder) {
             q.i = v.asInteger();
             break;
         case Variant::Kind::Real:
+        case Variant::Kind::Money:
             q.kind = QEL_VAR_REAL;
             q.r = v.asReal();
             break;

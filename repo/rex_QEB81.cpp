@@ -29,7 +29,7 @@ namespace rex_QEB81 {
 const char* const kDescriptor =
     "MSR_ID,I;MSR_Nr_Struktur,I;MSR_Ebene,I;MSR_MST_IX,I;MSR_Lfd,I;MSR_Text,C80;"
     "MSR_MST_IX_Parent,I;MSR_IX_Kostenart,I;MSR_Standkorr,D;MSR_KrzKorr,C20;"
-    "CALC_MaxEbene,I;CALC_Code,C50;CALC_Wert,F;CALC_PSR,B;";
+    "CALC_MaxEbene,I;CALC_Code,C50;CALC_Wert,Y;CALC_PSR,B;";
 
 std::string SortCodeToDotCode(const std::string& sSortCode) {
     const std::string padded = sSortCode + std::string(kGroups * kGroupWidth, '0');
@@ -64,7 +64,7 @@ std::string TW260::SummiereProjekt() {
     // ancestors of levels 1 and 2 are the same code "3", and project codes that differ only in
     // writing ("3" and "3.0") are one code.
     std::vector<std::string> order;
-    std::unordered_map<std::string, double> sums;
+    std::unordered_map<std::string, Money> sums;
     std::vector<std::string> codes;
     for (int i = 0; i < m_oPsr->Count(); ++i) {
         const TPsrCode* entry = m_oPsr->GetPsrCodeByIndex(i);
@@ -79,14 +79,27 @@ std::string TW260::SummiereProjekt() {
         for (int k = 1; k < entry->Ebene() && k < kGroups; ++k)
             collect(sortCode.substr(0, static_cast<std::size_t>(k * kGroupWidth)));
         for (const std::string& code : codes) {
-            auto [it, inserted] = sums.emplace(code, 0.0);
+            auto [it, inserted] = sums.emplace(code, Money());
             if (inserted) order.push_back(code);
-            it->second += entry->Betrag();
+            it->second += Money::FromDouble(entry->Betrag());
         }
     }
     m_XLPsr->Clear();
-    for (const std::string& code : order) m_XLPsr->AddKeyAndDouble(code, sums[code]);
+    m_Summen.clear();
+    for (const std::string& code : order) {
+        const Money& sum = sums[code];
+        const int index = m_XLPsr->AddKeyAndDouble(code, sum.ToDouble());
+        if (index >= static_cast<int>(m_Summen.size()))
+            m_Summen.resize(static_cast<std::size_t>(index) + 1);
+        if (index >= 0) m_Summen[static_cast<std::size_t>(index)] = sum;
+    }
     return {};
+}
+
+Money TW260::Summe(int iIndex) const {
+    return iIndex >= 0 && iIndex < static_cast<int>(m_Summen.size())
+               ? m_Summen[static_cast<std::size_t>(iIndex)]
+               : Money();
 }
 
 std::string TW260::Execute() {
@@ -113,7 +126,7 @@ std::string TW260::Execute() {
         MemTable->append();
         columns.Set(*MemTable, rule, MaxEbene, code);
         MemTable->setField(fPsr, index >= 0);
-        MemTable->setField(fWert, index >= 0 ? m_XLPsr->GetDouble1ByIndex(index) : 0.0);
+        MemTable->setField(fWert, index >= 0 ? Variant(Summe(index)) : Variant(Money()));
         MemTable->post();
     });
     LfdZeile = walk.Walk(1, 0, 1);

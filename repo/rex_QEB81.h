@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DateTime.h"
+#include "Money.h"
 #include "TObject.h"
 #include "cprg_Vq_Rpc_Srv.h"
 #include "rex_QEB91.h"
@@ -18,7 +20,8 @@ class TXList;
 namespace rex_QEB81 {
 
 // Descriptor of the project report's row table: that of the catalogue followed by the amount
-// "CALC_Wert" and the flag "CALC_PSR".
+// "CALC_Wert" (money: exact cents, so that a sum beyond 15 digits is printed to the cent) and
+// the flag "CALC_PSR".
 extern const char* const kDescriptor;
 
 // The dotted code of a 20-digit sort code of the project structure (five groups of four
@@ -50,8 +53,10 @@ public:
     int LfdZeile = 0;
 
     const TQebRegeln& SLDaten() const { return m_SLDaten; }
-    // Dotted code -> summed amount (first real value), filled by Execute.
+    // Dotted code -> summed amount (first real value, the nearest double), filled by Execute.
     const TXList& XLPsr() const { return *m_XLPsr; }
+    // The exact sum of the code at that position of XLPsr (0 outside).
+    Money Summe(int iIndex) const;
 
 private:
     // Loads the project structure and sums the amounts per dotted code into m_XLPsr; the error
@@ -61,6 +66,7 @@ private:
     TQebRegeln m_SLDaten;
     std::unique_ptr<TPsr> m_oPsr;
     std::unique_ptr<TXList> m_XLPsr;
+    std::vector<Money> m_Summen;  // by the position of the code in m_XLPsr
     std::unique_ptr<TW260Filter> m_oW260Filter;
 };
 

@@ -170,9 +170,11 @@ def project(folder):
                ("Ebene", "EBENE", 7, "0", "center")]
     columns += [(name, f"TEXT{i}", w, "@", "left")
                 for i, (name, w) in enumerate(zip(LEVEL_NAMES, [20, 22, 22, 24, 32]), start=1)]
-    columns += [(name, f"WERT{i}", 15, EURO_OHNE_NULL, "right")
+    # The amount columns are as wide as the widest amount the client accepts
+    # ("-999.999.999.999.999,00 €"), so that no spreadsheet shows "####" in place of it.
+    columns += [(name, f"WERT{i}", 26, EURO_OHNE_NULL, "right")
                 for i, name in enumerate(SHORT_NAMES, start=1)]
-    columns += [("Betrag", "WERT", 16, EURO, "right")]
+    columns += [("Betrag", "WERT", 27, EURO, "right")]
     wb = Workbook()
     ws = wb.active
     ws.title = "Projektkosten"

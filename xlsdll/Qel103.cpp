@@ -96,6 +96,7 @@ QelVariant toQel(const Variant& v) {
             q.i = v.asInteger();
             break;
         case Variant::Kind::Real:
+        case Variant::Kind::Money:
             q.kind = QEL_VAR_REAL;
             q.r = v.asReal();
             break;

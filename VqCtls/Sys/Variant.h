@@ -5,14 +5,15 @@
 #include <variant>
 
 #include "DateTime.h"
+#include "Money.h"
 
 namespace vq {
 
 // A value that may also be Empty (never assigned) or Null (the database's "no value"),
-// kept apart as on the original platform.
+// kept apart as on the original platform. Money is an amount in exact cents (see Money.h).
 class Variant {
 public:
-    enum class Kind { Empty, Null, Integer, Real, Boolean, Text, DateTime };
+    enum class Kind { Empty, Null, Integer, Real, Boolean, Text, DateTime, Money };
 
     Variant() = default;
     static Variant null();
@@ -22,6 +23,7 @@ public:
     Variant(bool v) : value_(v) {}
     Variant(const char* v) : value_(std::string(v)) {}
     Variant(std::string v) : value_(std::move(v)) {}
+    Variant(const vq::Money& v) : value_(v) {}
     static Variant fromDateTime(TDateTime d);
 
     Kind kind() const;
@@ -32,8 +34,13 @@ public:
     double asReal() const;
     bool asBoolean() const;
     TDateTime asDateTime() const;
-    // Text form: integers in decimal, reals in general format with ",", Booleans "True"/"False",
-    // date-times "dd.mm.yyyy hh:nn:ss" (the time left out at midnight); Empty and Null give "".
+    // Integers exactly, reals and date-times to the nearest cent (Money::FromDouble), texts
+    // that are a decimal number exactly, other texts as asReal reads them.
+    vq::Money asMoney() const;
+    // Text form: integers in decimal, reals in general format with ",", money with all its
+    // digits and "," (the cents left out when 0, a last 0 of them too: "1234,5"), Booleans
+    // "True"/"False", date-times "dd.mm.yyyy hh:nn:ss" (the time left out at midnight); Empty
+    // and Null give "".
     std::string asText() const;
 
     bool operator==(const Variant& other) const = default;
@@ -46,7 +53,9 @@ private:
         TDateTime value;
         bool operator==(const DateTag&) const = default;
     };
-    std::variant<std::monostate, NullTag, std::int64_t, double, bool, std::string, DateTag> value_;
+    std::variant<std::monostate, NullTag, std::int64_t, double, bool, std::string, DateTag,
+                 vq::Money>
+        value_;
 };
 
 }  // namespace vq

@@ -1,9 +1,13 @@
 #include "NullableCurrencyEdit.h"
 
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 #include <cmath>
 
 #include "GermanFormat.h"
+#include "Money.h"
 #include "cmod_string.h"
 
 namespace vq {
@@ -16,6 +20,8 @@ NullableCurrencyEdit::NullableCurrencyEdit(QWidget* parent)
         QPalette pal = palette();
         pal.setColor(QPalette::Text, IsValidInput() ? QColor(Qt::black) : QColor(200, 0, 0));
         setPalette(pal);
+        // A wider text (a larger sum) asks the layout for more room.
+        updateGeometry();
     });
     connect(this, &QLineEdit::editingFinished, this, &NullableCurrencyEdit::onFinished);
 }
@@ -114,9 +120,65 @@ QString NullableCurrencyEdit::FormatAmount(double v) const {
     return FormatGermanAmount(v, m_iDecimals) + m_sSuffix;
 }
 
+QString NullableCurrencyEdit::FormatAmount(const Money& v) const {
+    return FormatGermanAmount(v, m_iDecimals) + m_sSuffix;
+}
+
+QString NullableCurrencyEdit::FormatGermanAmount(const Money& v, int iDecimals) {
+    std::string whole, fraction;
+    // An amount beyond whole cents as its double.
+    if (!v.Digits(iDecimals < 0 ? 2 : iDecimals, whole, fraction))
+        return FormatGermanAmount(v.ToDouble(), iDecimals);
+    QString w = QString::fromStdString(whole.empty() ? std::string("0") : whole);
+    for (auto i = w.size() - 3; i > 0; i -= 3) w.insert(i, '.');
+    const bool zero = w == "0" && fraction.find_first_not_of('0') == std::string::npos;
+    QString out = (v.IsNegative() && !zero ? "-" : "") + w;
+    if (!fraction.empty()) out += "," + QString::fromStdString(fraction);
+    return out;
+}
+
+QString NullableCurrencyEdit::WidestAmountText() const {
+    QString nines(kMaxDigits, '9');
+    for (auto i = nines.size() - 3; i > 0; i -= 3) nines.insert(i, '.');
+    const int decimals = m_iDecimals < 0 ? 2 : m_iDecimals;
+    return "-" + nines + (decimals > 0 ? "," + QString(decimals, '0') : QString()) + m_sSuffix;
+}
+
+int NullableCurrencyEdit::WidthForText(const QString& sText) const {
+    // As QLineEdit measures its own size hint, with the text in place of its 17 "x".
+    constexpr int kInnerMargin = 2;  // QLineEdit's own space on each side of the text
+    const QMargins tm = textMargins();
+    const QMargins cm = contentsMargins();
+    const int w = fontMetrics().horizontalAdvance(sText) + 1 + 2 * kInnerMargin + tm.left() +
+                  tm.right() + cm.left() + cm.right();
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(w, height()), this).width();
+}
+
+int NullableCurrencyEdit::neededWidth() const {
+    return std::max(WidthForText(WidestAmountText()), WidthForText(text()));
+}
+
+QSize NullableCurrencyEdit::sizeHint() const {
+    QSize s = QLineEdit::sizeHint();
+    s.setWidth(std::max(s.width(), neededWidth()));
+    return s;
+}
+
+QSize NullableCurrencyEdit::minimumSizeHint() const {
+    QSize s = QLineEdit::minimumSizeHint();
+    s.setWidth(std::max(s.width(), neededWidth()));
+    return s;
+}
+
 QString NullableCurrencyEdit::FormatGermanAmount(double v, int iDecimals) {
     // Infinity and NaN (a sum beyond every number) as the reports write them.
     if (!std::isfinite(v)) return QString::fromStdString(FormatFloatGeneral(v, ','));
+    // Cents as the sums and the reports take them: 2.675 (stored a little below) shows as 2,68.
+    const Money cents = Money::FromDouble(v);
+    const int places = iDecimals < 0 ? 2 : iDecimals;
+    if (places <= 2 && cents.Exact()) return FormatGermanAmount(cents, places);
     const QString plain = QString::number(std::fabs(v), 'f', iDecimals < 0 ? 2 : iDecimals);
     QString whole = plain.section('.', 0, 0);
     const QString frac = plain.section('.', 1, 1);
@@ -132,6 +194,15 @@ void NullableCurrencyEdit::SetValue(double v) {
     m_bExact = !none;
     m_rExact = v;
     setText(none ? QString() : FormatAmount(v));
+    m_bSetting = false;
+    m_sLastValid = text();
+}
+
+void NullableCurrencyEdit::SetMoney(const Money& v) {
+    m_bSetting = true;
+    m_bExact = true;
+    m_rExact = v.ToDouble();
+    setText(FormatAmount(v));
     m_bSetting = false;
     m_sLastValid = text();
 }

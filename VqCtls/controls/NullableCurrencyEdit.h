@@ -2,7 +2,10 @@
 
 #include <QLineEdit>
 
+
 namespace vq {
+
+class Money;
 
 // An amount editor that can be empty (no value). It takes typed German amounts ("1.234,56",
 // "1234,5", "-3"), shows them right-aligned with thousands dots, the set number of decimal
@@ -12,7 +15,8 @@ namespace vq {
 // decimal places; InputError says in German what is wrong with any other text. While the text
 // is no valid amount it is shown in red; leaving the editor with such a text puts back the text
 // it had before (the last one written or accepted), unless RevertInvalid is switched off: then
-// the text stays for the form to refuse with InputError.
+// the text stays for the form to refuse with InputError. The editor asks for the width of the
+// widest amount it accepts, and of a wider one it shows (a sum), so that no digit is cut off.
 class NullableCurrencyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -23,6 +27,9 @@ public:
     double Value() const;
     // Shows v; the null value (or a no-value mark) empties the editor.
     void SetValue(double v);
+    // Shows an amount of money with all its digits (a sum beyond what a double holds to the
+    // cent); Value() then answers the nearest double.
+    void SetMoney(const Money& v);
     bool IsValidInput() const;
     // Why the text is no valid amount; empty when it is one (or empty).
     QString InputError() const;
@@ -51,13 +58,24 @@ public:
     // v with thousands dots and iDecimals decimal places ("-1.234,50"); infinity and NaN as
     // "INF", "-INF" and "NAN".
     static QString FormatGermanAmount(double v, int iDecimals);
+    static QString FormatGermanAmount(const Money& v, int iDecimals);
     QString FormatAmount(double v) const;
+    QString FormatAmount(const Money& v) const;
+    // The widest text of an amount the editor accepts: kMaxDigits digits before the point, a
+    // minus sign, the decimal places and the suffix ("-999.999.999.999.999,00 €").
+    QString WidestAmountText() const;
+    // The width the editor needs to show sText whole.
+    int WidthForText(const QString& sText) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
 
 private:
     void onFinished();
+    // The width for the widest accepted amount and the text shown.
+    int neededWidth() const;
     bool inRange(double v) const;
     double m_rNullValue;
     int m_iDecimals = 2;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Money.h"
 #include "NullableCurrencyEdit.h"
 #include "VqmColor.h"
 #include "cmod_TypCodes.h"
@@ -33,8 +34,8 @@ double Tvqm_EDC_::textToNumber(const QString& s) const {
     // An empty text is no value; other texts are German amounts, else 0.
     if (s.trimmed().isEmpty()) return m_rNullValue;
     double v = 0;
-    const bool ok = Editor() ? Editor()->ParseAmount(s, v)
-                             : NullableCurrencyEdit::ParseGermanAmount(s, v);
+    const bool ok =
+        Editor() ? Editor()->ParseAmount(s, v) : NullableCurrencyEdit::ParseGermanAmount(s, v);
     return ok ? v : 0;
 }
 
@@ -63,6 +64,11 @@ double Tvqm_EDC_::GetVqmValue() const {
 
 void Tvqm_EDC_::SetVqmValue(double v) {
     if (Editor()) Editor()->SetValue(v);
+    UpdateStateColor();
+}
+
+void Tvqm_EDC_::SetVqmMoney(const Money& v) {
+    if (Editor()) Editor()->SetMoney(v);
     UpdateStateColor();
 }
 

@@ -4,6 +4,8 @@
 
 namespace vq {
 
+class Money;
+
 class NullableCurrencyEdit;
 
 // Amount field on a nullable amount editor (German input "1.234,56"; empty = no value). The
@@ -33,6 +35,9 @@ public:
     virtual double GetVqmValue() const;
     virtual double GetVqmValueOrg() const { return m_rValueOrg; }
     virtual void SetVqmValue(double v);
+    // Shows an amount of money with all its digits (a sum); the value is then its nearest
+    // double.
+    void SetVqmMoney(const Money& v);
     virtual void SetVqmValueOrg(double v) { m_rValueOrg = v; }
     double VqmValue() const { return GetVqmValue(); }
     double VqmValueOrg() const { return GetVqmValueOrg(); }

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStyle>
 #include <QTreeView>
 
 #include "NullableCurrencyEdit.h"
@@ -46,6 +47,11 @@ constexpr int kEbenen = 5;
 
 TUserLogin* Login() { return DatW260Client ? DatW260Client->UserLogin1 : nullptr; }
 
+// An amount as the tree shows it, with all its digits.
+QString BetragsText(const Money& betrag) {
+    return NullableCurrencyEdit::FormatGermanAmount(betrag, 2) + QStringLiteral(" €");
+}
+
 // The tree with a second column: beside an element in the project its amount, beside an
 // element above such elements the sum of the amounts below it (own amounts included).
 class TPsrTreeModel : public TW260TreeModel {
@@ -80,8 +86,7 @@ public:
             case Qt::DisplayRole: {
                 const TPsrSummen::Eintrag* e = m_pSummen ? m_pSummen->Get(node->Code()) : nullptr;
                 if (!e || node->NrIcon() == kPsrIconFrei) return {};
-                return NullableCurrencyEdit::FormatGermanAmount(e->rSumme, 2) +
-                       QStringLiteral(" €");
+                return BetragsText(e->curSumme);
             }
             case Qt::TextAlignmentRole:
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -279,7 +284,7 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
     tree->header()->setStretchLastSection(false);
     tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     tree->header()->setSectionResizeMode(1, QHeaderView::Interactive);
-    tree->header()->resizeSection(1, 120);
+    tree->header()->resizeSection(1, BetragsSpaltenBreite());
 
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
@@ -455,6 +460,25 @@ void TfrmProjektStruktur::SetNaviModus(bool bOn) {
 void TfrmProjektStruktur::PsrLaden() {
     m_oPsr->Execute();
     m_oSummen.Aufbauen(*m_oPsr);
+    BetragsSpalteAnpassen();
+}
+
+int TfrmProjektStruktur::BetragsSpaltenBreite() const {
+    // The widest amount the amount field accepts, and the largest sum there is; each with the
+    // margins the view's style puts around a cell's text.
+    const QTreeView* view = m_ui->VTree1;
+    const QFontMetrics fm(view->font());
+    const int text = std::max(fm.horizontalAdvance(m_ui->vqm_EDC_1->Editor()->WidestAmountText()),
+                              fm.horizontalAdvance(BetragsText(m_oSummen.GroessteSumme())));
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return text + 2 * margin + 8;
+}
+
+void TfrmProjektStruktur::BetragsSpalteAnpassen() {
+    // Never narrower than what it must show; wider when the planner made it so.
+    QHeaderView* header = m_ui->VTree1->header();
+    const int breite = BetragsSpaltenBreite();
+    if (header->sectionSize(1) < breite) header->resizeSection(1, breite);
 }
 
 void TfrmProjektStruktur::VTree1Change(TNodeInfo* oNode) {
@@ -492,11 +516,12 @@ void TfrmProjektStruktur::VTree1Change(TNodeInfo* oNode) {
 }
 
 void TfrmProjektStruktur::ZeigeBetraege(const TNodeInfo* oNode) {
-    double betrag = 0;
+    Money betrag;
     if (const TPsrSummen::Eintrag* e = oNode ? m_oSummen.Get(oNode->Code()) : nullptr)
-        if (e->iEigeneZeilen > 0) betrag = e->rBetrag;
-    m_ui->vqm_EDC_1->SetVqmValue(betrag);
-    m_ui->vqm_EDC_7->SetVqmValue(m_oPsr ? m_oPsr->BetragSumme() : 0);
+        if (e->iEigeneZeilen > 0) betrag = e->curBetrag;
+    // Both with all their digits: the sum of the project is exact however large.
+    m_ui->vqm_EDC_1->SetVqmMoney(betrag);
+    m_ui->vqm_EDC_7->SetVqmMoney(m_oPsr ? m_oSummen.Gesamt() : Money());
     m_ui->btnAendern->setEnabled(oNode && EigeneZeile(oNode->NrIcon()) &&
                                  !m_pVQM_1->VqmIsEditing());
 }
@@ -588,6 +613,7 @@ void TfrmProjektStruktur::NachAenderung(TNodeInfo* oNode) {
     auto* model = static_cast<TPsrTreeModel*>(m_pModel);
     for (const TNodeInfo* node : PsrIconsNachAenderung(*tree, oNode, m_oSummen))
         model->ZeileGeaendert(node);
+    BetragsSpalteAnpassen();
     ZeigeBetraege(oNode);
     SetzeAktivierenButton(oNode);
 }

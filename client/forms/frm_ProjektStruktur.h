@@ -88,6 +88,10 @@ private:
     TPsrCode* GeladeneZeile(int iPsrId) const;
     // Reloads the project rows and their sums.
     void PsrLaden();
+    // The width of the tree's amount column: the widest amount the client accepts, or the
+    // largest sum there is, whole; and the column made at least that wide.
+    int BetragsSpaltenBreite() const;
+    void BetragsSpalteAnpassen();
     // After a change of the node's rows: pictures of the node and its ancestors, repaint.
     void NachAenderung(TNodeInfo* oNode);
     void BetragBearbeiten(bool bNeu);

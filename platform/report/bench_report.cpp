@@ -2,11 +2,14 @@
 // table of 100,000 rows (or the count given), prepares a catalogue-like template over it and
 // exports it, once page by page as the report server does and once prepared whole first as for
 // a preview (the two PDFs' texts are compared). Each side runs in a child process of its own,
-// so that its peak memory is its own;
-// the baseline, measured in the same run, is a bare QPdfWriter program drawing the same texts,
-// lines and fills at the same places with the same page breaks, fonts and resolution; the
-// headline compares with the baseline whose heap is set up as the engine's (heap_setup.h). With
-// W260_BENCH_REFERENCE set, the PDF's text (date masked) is kept in / compared with that folder.
+// so that its peak memory is its own, and the four children run by turns; the figures are
+// medians of processor and elapsed time. The baseline is a bare QPdfWriter program drawing the
+// same texts, lines and fills at the same places with the same page breaks, fonts and
+// resolution; the headline compares with the baseline whose heap is set up as the engine's
+// (heap_setup.h). Both sides' clocks start at the same point of the same work: with nothing but
+// the rows' values to come (the engine fills its memory table, the bare writer makes its texts
+// as it draws) and end with the PDF written. With W260_BENCH_REFERENCE set, the PDF's text
+// (date masked) is kept in / compared with that folder.
 //
 //   bench_report [<rows, default 100000>] [<out.pdf>] [<runs, default 3>]
 #include <unistd.h>
@@ -23,6 +26,7 @@
 #include <cstring>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "bench_fonts.h"
 #include "bench_support.h"
@@ -71,7 +75,7 @@ double seconds(std::chrono::steady_clock::time_point from) {
 // it pays no more for handing memory back and taking it again than the engine does.
 int bareWriter(int rows, const std::string& out, bool keepHeap) {
     if (keepHeap) report::KeepFreedMemoryForReuse();
-    const double t0 = bench::cpuSeconds();
+    const bench::Clock clock;
     report::EnsurePaintingApplication();
     QPdfWriter writer(QString::fromStdString(out));
     writer.setResolution(1200);
@@ -162,7 +166,7 @@ int bareWriter(int rows, const std::string& out, bool keepHeap) {
         }
     });
     p.end();
-    bench::reportSeconds(bench::cpuSeconds() - t0);
+    clock.report();
     return 0;
 }
 
@@ -177,6 +181,8 @@ int engine(int rows, const std::string& out, bool wholeFirst) {
         std::fclose(f);
     }
 
+    // The clocks start with the data still to be made, as the bare writer's do.
+    const bench::Clock clock;
     report::MemTable table;
     table.addField("Gruppe", vq::TFieldType::ftInteger);
     table.addField("MSR_Ebene", vq::TFieldType::ftInteger);
@@ -201,7 +207,6 @@ int engine(int rows, const std::string& out, bool wholeFirst) {
     ds.setDataSet(&table);
     report::Report rep;
     std::string err = rep.loadFromFile(tmpl);
-    const double cpu0 = bench::cpuSeconds();
     t0 = std::chrono::steady_clock::now();
     if (err.empty() && wholeFirst) err = rep.prepareReport();
     double prepare = seconds(t0);
@@ -215,14 +220,13 @@ int engine(int rows, const std::string& out, bool wholeFirst) {
         std::fprintf(stderr, "bench_report: %s\n", err.c_str());
         return 1;
     }
-    double total = prepare + write;
-    bench::reportSeconds(bench::cpuSeconds() - cpu0);
+    clock.report();
     if (wholeFirst)
-        std::printf("fill table: %.2f s, prepare: %.2f s, write PDF: %.2f s\n", fill, prepare,
+        std::printf("elapsed: fill table %.2f s, prepare %.2f s, write PDF %.2f s\n", fill, prepare,
                     write);
     else
-        std::printf("fill table: %.2f s, prepare and write PDF: %.2f s\n", fill, write);
-    std::printf("rows per second (prepare + PDF): %.0f\n", rows / total);
+        std::printf("elapsed: fill table %.2f s, prepare and write PDF %.2f s\n", fill, write);
+    std::printf("rows per second (fill, prepare, PDF; elapsed): %.0f\n", rows / clock.wall());
     return 0;
 }
 
@@ -251,18 +255,19 @@ int main(int argc, char** argv) {
     if (n <= 0) return 2;
     const std::string self(exe, static_cast<size_t>(n));
     const std::string count = std::to_string(rows);
-    const bench::Figure b =
-        bench::runMedian({self, "--child", "bare", count, out + ".bare.pdf"}, runs);
-    const bench::Figure bh =
-        bench::runMedian({self, "--child", "bare-heap", count, out + ".bare.pdf"}, runs);
-    const bench::Figure w =
-        bench::runMedian({self, "--child", "whole", count, out + ".whole.pdf"}, runs);
-    const bench::Figure f = bench::runMedian({self, "--child", "engine", count, out}, runs);
-    if (b.exitCode != 0 || bh.exitCode != 0 || f.exitCode != 0 || w.exitCode != 0) {
+    // The engine both ways and the bare writer with both heaps, by turns.
+    const std::vector<bench::Figure> all =
+        bench::runByTurns({{self, "--child", "engine", count, out},
+                           {self, "--child", "bare-heap", count, out + ".bare.pdf"},
+                           {self, "--child", "whole", count, out + ".whole.pdf"},
+                           {self, "--child", "bare", count, out + ".bare.pdf"}},
+                          runs);
+    if (!bench::allRan(all)) {
         std::fprintf(stderr, "bench_report: a child failed\n");
         return 1;
     }
-    std::printf("%d rows, medians of %d runs, each in a child process\n", rows, runs);
+    const bench::Figure &f = all[0], &bh = all[1], &w = all[2], &b = all[3];
+    std::printf("%d rows, medians of %d runs by turns, each in a child process\n", rows, runs);
     // The fair comparison first: the baseline with the heap set up as the engine sets it up.
     bench::printHeader();
     bench::printRow("report engine: PDF page by page", f, "bare QPdfWriter, heap as the engine",
@@ -272,7 +277,6 @@ int main(int argc, char** argv) {
     bench::printRow("report engine: PDF page by page", f, "bare QPdfWriter, default heap", b);
     std::printf("page by page:   %s", bench::withoutSeconds(f.output).c_str());
     std::printf("prepared whole: %s", bench::withoutSeconds(w.output).c_str());
-    std::printf("bare writer %s", bench::withoutSeconds(b.output).c_str());
     std::printf("pages: report engine %d, bare writer %d\n", bench::pdfPages(out),
                 bench::pdfPages(out + ".bare.pdf"));
     // Both ways of the engine give the same document.

@@ -495,8 +495,14 @@ bool isBlank(Kind k) {
     return k == Kind::Null || k == Kind::Empty;
 }
 
-// <0, 0, >0. Texts compare as texts unless the other side is a number.
-int compare(const Variant& a, const Variant& b) {
+// What an amount of money is added to or compared with as money (a real taken to the cent).
+bool isMoneyPartner(Kind k) {
+    return k == Kind::Money || k == Kind::Real || isIntegral(k);
+}
+
+}  // namespace
+
+int CompareValues(const Variant& a, const Variant& b) {
     Kind ka = a.kind(), kb = b.kind();
     bool textual = (ka == Kind::Text && (kb == Kind::Text || isBlank(kb))) ||
                    (kb == Kind::Text && isBlank(ka)) || (isBlank(ka) && isBlank(kb));
@@ -504,9 +510,16 @@ int compare(const Variant& a, const Variant& b) {
         std::string x = a.asText(), y = b.asText();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
+    // Amounts compare by their cents, also with a real (taken to the cent).
+    if ((ka == Kind::Money && kb != Kind::Text) || (kb == Kind::Money && ka != Kind::Text)) {
+        const vq::Money x = a.asMoney(), y = b.asMoney();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
     double x = a.asReal(), y = b.asReal();
     return x < y ? -1 : (x > y ? 1 : 0);
 }
+
+namespace {
 
 Variant arith(Op op, const Variant& a, const Variant& b) {
     Kind ka = a.kind(), kb = b.kind();
@@ -517,6 +530,15 @@ Variant arith(Op op, const Variant& a, const Variant& b) {
         if (y == 0) return Variant::null();
         std::int64_t x = a.asInteger();
         return Variant(op == Op::IntDiv ? x / y : x % y);
+    }
+    // Amounts added and subtracted, and multiplied by whole numbers, stay exact to the cent.
+    if ((ka == Kind::Money || kb == Kind::Money) && isMoneyPartner(ka) && isMoneyPartner(kb)) {
+        if (op == Op::Add) return Variant(a.asMoney() + b.asMoney());
+        if (op == Op::Sub) return Variant(a.asMoney() - b.asMoney());
+        if (op == Op::Mul && ka == Kind::Money && isIntegral(kb))
+            return Variant(a.asMoney().Times(b.asInteger()));
+        if (op == Op::Mul && kb == Kind::Money && isIntegral(ka))
+            return Variant(b.asMoney().Times(a.asInteger()));
     }
     if (op != Op::Div && isIntegral(ka) && isIntegral(kb)) {
         std::int64_t x = a.asInteger(), y = b.asInteger();
@@ -569,6 +591,7 @@ Variant evalNode(const Node& n, const EvalContext& ctx) {
         case Op::Neg: {
             Variant v = evalNode(*n.args[0], ctx);
             if (v.kind() == Kind::Integer) return Variant(-v.asInteger());
+            if (v.kind() == Kind::Money) return Variant(-v.asMoney());
             return Variant(-v.asReal());
         }
         case Op::Not:
@@ -585,7 +608,7 @@ Variant evalNode(const Node& n, const EvalContext& ctx) {
         case Op::Gt:
         case Op::Le:
         case Op::Ge: {
-            int c = compare(evalNode(*n.args[0], ctx), evalNode(*n.args[1], ctx));
+            int c = CompareValues(evalNode(*n.args[0], ctx), evalNode(*n.args[1], ctx));
             bool r = n.op == Op::Eq   ? c == 0
                      : n.op == Op::Ne ? c != 0
                      : n.op == Op::Lt ? c < 0
@@ -608,8 +631,12 @@ Variant evalNode(const Node& n, const EvalContext& ctx) {
             switch (n.func) {
                 case Func::Iif:
                     return arg(0).asBoolean() ? arg(1) : arg(2);
-                case Func::FormatFloat:
-                    return Variant(FormatNumber(arg(0).asText(), arg(1).asReal()));
+                case Func::FormatFloat: {
+                    const Variant x = arg(1);
+                    if (x.kind() == Kind::Money)
+                        return Variant(FormatNumber(arg(0).asText(), x.asMoney()));
+                    return Variant(FormatNumber(arg(0).asText(), x.asReal()));
+                }
                 case Func::FormatDateTime:
                     return Variant(vq::FormatDateTime(arg(0).asText(), arg(1).asDateTime()));
                 case Func::Trim:
@@ -623,8 +650,11 @@ Variant evalNode(const Node& n, const EvalContext& ctx) {
                                               static_cast<int>(arg(2).asInteger())));
                 case Func::Length:
                     return Variant(vq::StrLength(arg(0).asText()));
-                case Func::Round:
-                    return Variant(static_cast<std::int64_t>(std::llround(arg(0).asReal())));
+                case Func::Round: {
+                    const Variant x = arg(0);
+                    if (x.kind() == Kind::Money) return Variant(x.asInteger());
+                    return Variant(static_cast<std::int64_t>(std::llround(x.asReal())));
+                }
                 case Func::Str:
                     return Variant(arg(0).asText());
             }
@@ -709,7 +739,8 @@ std::string splitText(const std::string& text, Literal onLiteral, Expr onExpress
                 break;
             }
         }
-        if (j >= text.size()) return "Fehler im Text \"" + shownExpression(text) + "\": \"]\" fehlt";
+        if (j >= text.size())
+            return "Fehler im Text \"" + shownExpression(text) + "\": \"]\" fehlt";
         if (!literal.empty()) {
             onLiteral(literal);
             literal.clear();
@@ -727,7 +758,10 @@ std::string splitText(const std::string& text, Literal onLiteral, Expr onExpress
 std::string TextExpression::compile(const std::string& text, const TableResolver& resolve) {
     parts_.clear();
     return splitText(
-        text, [this](const std::string& literal) { parts_.push_back({false, literal, {}}); },
+        text,
+        [this](const std::string& literal) {
+            parts_.push_back({false, literal, {}});
+        },
         [&](const std::string& expression) {
             Part p;
             p.isExpr = true;
@@ -773,6 +807,8 @@ std::string FormatValue(const Variant& value, const std::string& format) {
         case Kind::Integer:
         case Kind::Real:
             return format.empty() ? value.asText() : FormatNumber(format, value.asReal());
+        case Kind::Money:
+            return FormatNumber(format, value.asMoney());
         case Kind::DateTime: {
             vq::TDateTime d = value.asDateTime();
             if (!format.empty()) return vq::FormatDateTime(format, d);

@@ -93,6 +93,10 @@ private:
     std::vector<Part> parts_;
 };
 
+// Compares two values as the template language does: <0, 0 or >0. Texts compare as texts
+// unless the other side is a number; amounts of money by their cents; other values as numbers.
+int CompareValues(const vq::Variant& a, const vq::Variant& b);
+
 // The display text of a value: numbers by a number picture, date-times by a date pattern;
 // without a format the general forms (a time without date as "hh:nn:ss").
 std::string FormatValue(const vq::Variant& value, const std::string& format);

@@ -11,7 +11,7 @@ namespace {
 using vq::TFieldType;
 using vq::Variant;
 
-enum class Kind { Text, Integer, Real, Boolean, Date };
+enum class Kind { Text, Integer, Real, Money, Boolean, Date };
 
 Kind kindOf(TFieldType t) {
     switch (t) {
@@ -21,8 +21,9 @@ Kind kindOf(TFieldType t) {
         case TFieldType::ftAutoInc:
         case TFieldType::ftLargeint:
             return Kind::Integer;
-        case TFieldType::ftFloat:
         case TFieldType::ftCurrency:
+            return Kind::Money;
+        case TFieldType::ftFloat:
         case TFieldType::ftBCD:
         case TFieldType::ftFMTBcd:
             return Kind::Real;
@@ -79,7 +80,8 @@ private:
 
 // The cells of one field in its type. A column in which no value was ever set holds nothing
 // (all its cells are Null); the first value fills it up to the table's row count. Integers
-// take 32 bits each until a value needs more.
+// take 32 bits each until a value needs more; amounts of money 64 bits of cents each until one
+// needs more.
 class MemTable::Column {
 public:
     explicit Column(Kind kind) : kind_(kind) {}
@@ -123,6 +125,23 @@ public:
             case Kind::Real:
                 real_[row] = v.asReal();
                 break;
+            case Kind::Money: {
+                const vq::Money m = v.asMoney();
+                const vq::Money::Cents c = m.CentsValue();
+                if (!wide_ && m.Exact() && c >= INT64_MIN && c <= INT64_MAX) {
+                    wideValues_[row] = static_cast<std::int64_t>(c);
+                } else {
+                    if (!wide_) {
+                        money_.reserve(wideValues_.size());
+                        for (std::int64_t cents : wideValues_)
+                            money_.push_back(vq::Money::FromCents(cents));
+                        std::vector<std::int64_t>().swap(wideValues_);
+                        wide_ = true;
+                    }
+                    money_[row] = m;
+                }
+                break;
+            }
             case Kind::Date:
                 real_[row] = v.asDateTime();
                 break;
@@ -141,6 +160,8 @@ public:
                 return Variant(wide_ ? wideValues_[row] : std::int64_t{narrow_[row]});
             case Kind::Real:
                 return Variant(real_[row]);
+            case Kind::Money:
+                return Variant(wide_ ? money_[row] : vq::Money::FromCents(wideValues_[row]));
             case Kind::Date:
                 return Variant::fromDateTime(real_[row]);
             case Kind::Boolean:
@@ -165,6 +186,13 @@ private:
             case Kind::Date:
                 real_.resize(n);
                 break;
+            case Kind::Money:
+                if (wide_) {
+                    money_.resize(n);
+                } else {
+                    wideValues_.resize(n);
+                }
+                break;
             case Kind::Boolean:
                 flag_.resize(n);
                 break;
@@ -177,8 +205,11 @@ private:
     Kind kind_;
     std::vector<bool> null_;  // empty while the column holds no value
     std::vector<std::int32_t> narrow_;
-    bool wide_ = false;  // once a value did not fit 32 bits, all are kept in wideValues_
+    // Integers: once a value did not fit 32 bits, all are kept in wideValues_. Money: the cents
+    // in wideValues_ until an amount does not fit 64 bits; then all are kept in money_.
+    bool wide_ = false;
     std::vector<std::int64_t> wideValues_;
+    std::vector<vq::Money> money_;
     std::vector<double> real_;
     std::vector<std::uint8_t> flag_;
     std::vector<std::uint64_t> text_;
@@ -298,6 +329,8 @@ Variant MemTable::convert(int index, const Variant& value) const {
             return Variant(value.asInteger());
         case Kind::Real:
             return Variant(value.asReal());
+        case Kind::Money:
+            return Variant(value.asMoney());
         case Kind::Boolean:
             return Variant(value.asBoolean());
         case Kind::Date:

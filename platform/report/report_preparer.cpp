@@ -241,8 +241,12 @@ Variant Layout::aggregate(AggregateKind kind, const Expression* inner) const {
     if (!master_) return kind == AggregateKind::Count ? Variant(0) : Variant::null();
     int saved = master_->recNo();
     long long count = 0;
+    // Whole numbers are summed exactly while they fit; amounts of money, with whole numbers and
+    // reals among them (taken to the cent), to the cent; other sums are reals.
     double sum = 0;
-    bool allInt = true;
+    std::int64_t intSum = 0;
+    vq::Money moneySum;
+    bool allInt = true, intFits = true, allMoney = true, anyMoney = false;
     Variant best = Variant::null();
     for (int r = aggFrom_; r < aggTo_; ++r) {
         master_->moveTo(r);
@@ -255,20 +259,41 @@ Variant Layout::aggregate(AggregateKind kind, const Expression* inner) const {
         Variant v = inner->evaluate(*this);
         if (v.isNull() || v.isEmpty()) continue;
         ++count;
-        if (v.kind() != Variant::Kind::Integer) allInt = false;
+        const Variant::Kind k = v.kind();
+        if (k == Variant::Kind::Integer) {
+            intFits = intFits && !__builtin_add_overflow(intSum, v.asInteger(), &intSum);
+        } else {
+            allInt = false;
+        }
+        if (k == Variant::Kind::Money) anyMoney = true;
+        if (k == Variant::Kind::Money || k == Variant::Kind::Integer || k == Variant::Kind::Real)
+            moneySum += v.asMoney();
+        else
+            allMoney = false;
         sum += v.asReal();
-        if (best.isNull() || (kind == AggregateKind::Min && v.asReal() < best.asReal()) ||
-            (kind == AggregateKind::Max && v.asReal() > best.asReal()))
+        if (best.isNull()) {
             best = v;
+        } else if (kind == AggregateKind::Min || kind == AggregateKind::Max) {
+            // Amounts by their cents, everything else as numbers.
+            const bool amounts = k == Variant::Kind::Money && best.kind() == Variant::Kind::Money;
+            const int c = amounts ? CompareValues(v, best)
+                                  : (v.asReal() < best.asReal() ? -1 : v.asReal() > best.asReal());
+            if (kind == AggregateKind::Min ? c < 0 : c > 0) best = v;
+        }
     }
     master_->moveTo(saved);
     switch (kind) {
         case AggregateKind::Count:
             return Variant(static_cast<std::int64_t>(count));
         case AggregateKind::Sum:
-            return allInt ? Variant(static_cast<std::int64_t>(sum)) : Variant(sum);
+            if (allInt) return intFits ? Variant(intSum) : Variant(sum);
+            if (anyMoney && allMoney) return Variant(moneySum);
+            return Variant(sum);
         case AggregateKind::Avg:
-            return count ? Variant(sum / static_cast<double>(count)) : Variant::null();
+            if (!count) return Variant::null();
+            if (anyMoney && allMoney)
+                return Variant(moneySum.ToDouble() / static_cast<double>(count));
+            return Variant(sum / static_cast<double>(count));
         default:
             return best;
     }
@@ -298,7 +323,7 @@ double Layout::render(const CBand& b, std::vector<PageItem>& items) {
                 it.text = FormatValue(v, o.format);
                 auto k = v.kind();
                 if (k == Variant::Kind::Integer || k == Variant::Kind::Real ||
-                    k == Variant::Kind::DateTime)
+                    k == Variant::Kind::Money || k == Variant::Kind::DateTime)
                     it.value = std::move(v);
             } else {
                 it.text = co.text.render(*this, o.format);

@@ -33,6 +33,8 @@ std::string XlsExport::writeFile(const PageDocument& doc, const std::string& pat
             switch (c.value.kind()) {
                 case vq::Variant::Kind::Integer:
                 case vq::Variant::Kind::Real:
+                // The cell holds a double: an amount beyond 2^53 cents as the nearest one.
+                case vq::Variant::Kind::Money:
                     err = sh->setNumber(row, c.column, c.value.asReal(), c.format, c.bold);
                     break;
                 case vq::Variant::Kind::DateTime: {

@@ -1,6 +1,7 @@
 #include "xml_export.h"
 
 #include <QIODevice>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -47,10 +48,27 @@ std::string xmlEscape(const std::string& text) {
     return out;
 }
 
+// A number cell's text: the shortest digits that read back as the same double, so that a
+// spreadsheet reads the value that was written (15 digits would make 10000000008499.99 into
+// 10000000008500).
 std::string number(double v) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+// A number cell's text; whole numbers and amounts with all their digits, exact whatever the
+// size.
+std::string number(const vq::Variant& v) {
+    if (v.kind() == vq::Variant::Kind::Integer) return std::to_string(v.asInteger());
+    if (v.kind() == vq::Variant::Kind::Money && v.asMoney().Exact()) {
+        // Without the zeros at the end of the cents, as a real is written ("35", "1234.5").
+        std::string text = v.asMoney().Text('.');
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        return text;
+    }
+    return number(v.asReal());
 }
 
 std::string points(double mm) {
@@ -77,7 +95,8 @@ std::string XmlExport::write(const PageDocument& doc, QIODevice& out) {
         if (kind == vq::Variant::Kind::DateTime) {
             double d = c.value.asDateTime();
             fmt = spreadsheetDateFormat(c.format, d != std::floor(d));
-        } else if (kind == vq::Variant::Kind::Integer || kind == vq::Variant::Kind::Real) {
+        } else if (kind == vq::Variant::Kind::Integer || kind == vq::Variant::Kind::Real ||
+                   kind == vq::Variant::Kind::Money) {
             fmt = c.format;
         }
         if (!c.bold && !c.italic && fmt.empty()) return {};
@@ -102,12 +121,14 @@ std::string XmlExport::write(const PageDocument& doc, QIODevice& out) {
             std::string style = styleOf(c);
             if (!style.empty()) body += " ss:StyleID=\"" + style + "\"";
             auto kind = c.value.kind();
-            if (kind == vq::Variant::Kind::Real && !std::isfinite(c.value.asReal())) {
+            const bool numeric = kind == vq::Variant::Kind::Integer ||
+                                 kind == vq::Variant::Kind::Real ||
+                                 kind == vq::Variant::Kind::Money;
+            if (numeric && kind != vq::Variant::Kind::Integer && !std::isfinite(c.value.asReal())) {
                 // No number of the spreadsheet holds infinity or NaN: the cell shows the error.
                 body += "><Data ss:Type=\"Error\">#NUM!</Data></Cell>\n";
-            } else if (kind == vq::Variant::Kind::Integer || kind == vq::Variant::Kind::Real) {
-                body +=
-                    "><Data ss:Type=\"Number\">" + number(c.value.asReal()) + "</Data></Cell>\n";
+            } else if (numeric) {
+                body += "><Data ss:Type=\"Number\">" + number(c.value) + "</Data></Cell>\n";
             } else if (kind == vq::Variant::Kind::DateTime) {
                 std::string iso =
                     vq::FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss.zzz", c.value.asDateTime());

@@ -579,6 +579,7 @@ std::string XlsxWorkbook::setCellValue(int row, int col, const vq::Variant& valu
                 num = static_cast<double>(value.asInteger());
                 break;
             case vq::Variant::Kind::Real:
+            case vq::Variant::Kind::Money:
             case vq::Variant::Kind::DateTime:
                 num = value.asReal();
                 break;
@@ -597,6 +598,7 @@ std::string XlsxWorkbook::setCellValue(int row, int col, const vq::Variant& valu
         switch (value.kind()) {
             case vq::Variant::Kind::Integer:
             case vq::Variant::Kind::Real:
+            case vq::Variant::Kind::Money:
             case vq::Variant::Kind::DateTime:
                 c.type = CellType::Number;
                 c.num = num;

@@ -158,7 +158,7 @@ TEST_P(DemoDatabase, ToolMakesACurrentDatabaseWithAConsistentCatalogue) {
         EXPECT_EQ(tree.count(e->Code()), 1u) << e->Code();
         EXPECT_EQ(hidden.count({e->ICode3(), e->ICode4(), e->ICode5()}), 0u) << e->Code();
     }
-    EXPECT_DOUBLE_EQ(psr.BetragSumme(), 1107400.0);
+    EXPECT_EQ(psr.BetragSumme().Text(), "1107400.00");
 }
 
 INSTANTIATE_OVER_ENGINES(DemoDatabase);

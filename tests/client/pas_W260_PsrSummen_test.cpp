@@ -17,8 +17,12 @@ protected:
     void SetUp() override {
         PlanningDb::SetUp();
         int id = 0;
-        for (auto [level, ix, parent, lfd] : {std::array{1, 1, 0, 1}, {2, 1, 1, 1}, {3, 1, 1, 1},
-                                              {3, 2, 1, 2}, {2, 2, 1, 2}, {1, 2, 0, 2},
+        for (auto [level, ix, parent, lfd] : {std::array{1, 1, 0, 1},
+                                              {2, 1, 1, 1},
+                                              {3, 1, 1, 1},
+                                              {3, 2, 1, 2},
+                                              {2, 2, 1, 2},
+                                              {1, 2, 0, 2},
                                               {2, 3, 2, 1}})
             ASSERT_EQ(sqx->Execute("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,"
                                    "MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) "
@@ -68,13 +72,13 @@ TEST_P(PsrSummenTest, SumsPerElementAndThePicturesTheyGive) {
     struct Case {
         const char* code;
         int own, below;
-        double sum;
+        const char* sum;
         int icon;
     } cases[] = {
-        {"1", 1, 4, 176.5, kPsrIconDoppelt},   {"1.1", 0, 2, 150.5, kPsrIconDarunter},
-        {"1.1.1", 1, 0, 100, kPsrIconImProjekt}, {"1.1.2", 1, 0, 50.5, kPsrIconImProjekt},
-        {"1.2", 2, 0, 25, kPsrIconImProjekt},    {"2", 0, 1, 7, kPsrIconDarunter},
-        {"2.0.3", 1, 0, 7, kPsrIconImProjekt},
+        {"1", 1, 4, "176.50", kPsrIconDoppelt},       {"1.1", 0, 2, "150.50", kPsrIconDarunter},
+        {"1.1.1", 1, 0, "100.00", kPsrIconImProjekt}, {"1.1.2", 1, 0, "50.50", kPsrIconImProjekt},
+        {"1.2", 2, 0, "25.00", kPsrIconImProjekt},    {"2", 0, 1, "7.00", kPsrIconDarunter},
+        {"2.0.3", 1, 0, "7.00", kPsrIconImProjekt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -82,14 +86,16 @@ TEST_P(PsrSummenTest, SumsPerElementAndThePicturesTheyGive) {
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->iEigeneZeilen, c.own);
         EXPECT_EQ(e->iDarunter, c.below);
-        EXPECT_DOUBLE_EQ(e->rSumme, c.sum);
+        EXPECT_EQ(e->curSumme.Text(), c.sum);
         EXPECT_EQ(summen.Icon(c.code), c.icon);
     }
     EXPECT_EQ(summen.Get("2.3"), nullptr);
     EXPECT_EQ(summen.Get("0"), nullptr);
     EXPECT_EQ(summen.Icon("2.3"), kPsrIconFrei);
     EXPECT_EQ(summen.Get("1.1.1")->iPsrId, 1);
-    EXPECT_DOUBLE_EQ(summen.Get("1.1.1")->rBetrag, 100);
+    EXPECT_EQ(summen.Get("1.1.1")->curBetrag.Text(), "100.00");
+    // Every row counts in the sum of the project, that of level 0 too.
+    EXPECT_EQ(summen.Gesamt().Text(), "192.50");
 
     PsrIconsSetzen(tree, summen);
     // A row above other rows has a picture of its own, and its id for the removal.
@@ -119,8 +125,8 @@ TEST_P(PsrSummenTest, AfterAChangeTheNodeAndItsAncestorsFollow) {
     reload();
     TNodeInfo* node = tree.GetNodeInfo("1.1.1");
     const std::vector<TNodeInfo*> changed = PsrIconsNachAenderung(tree, node, summen);
-    EXPECT_EQ(changed, (std::vector<TNodeInfo*>{node, tree.GetNodeInfo("1.1"),
-                                                tree.GetNodeInfo("1")}));
+    EXPECT_EQ(changed,
+              (std::vector<TNodeInfo*>{node, tree.GetNodeInfo("1.1"), tree.GetNodeInfo("1")}));
     EXPECT_EQ(icon("1.1.1"), kPsrIconFrei);
     EXPECT_EQ(psrId("1.1.1"), 0);
     EXPECT_EQ(icon("1.1"), kPsrIconFrei);
@@ -158,11 +164,12 @@ TEST_P(PsrSummenTest, ASavedAmountFollowsWithoutAReload) {
         fresh.Execute();
         TPsrSummen expected;
         expected.Aufbauen(fresh);
-        EXPECT_DOUBLE_EQ(psr.BetragSumme(), fresh.BetragSumme());
+        EXPECT_EQ(psr.BetragSumme().Text(), fresh.BetragSumme().Text());
+        EXPECT_EQ(summen.Gesamt().Text(), expected.Gesamt().Text());
         for (const char* code : {"1", "1.1", "1.1.1", "1.1.2", "1.2"}) {
             SCOPED_TRACE(code);
-            EXPECT_DOUBLE_EQ(summen.Get(code)->rSumme, expected.Get(code)->rSumme);
-            EXPECT_DOUBLE_EQ(summen.Get(code)->rBetrag, expected.Get(code)->rBetrag);
+            EXPECT_EQ(summen.Get(code)->curSumme.Text(), expected.Get(code)->curSumme.Text());
+            EXPECT_EQ(summen.Get(code)->curBetrag.Text(), expected.Get(code)->curBetrag.Text());
             EXPECT_EQ(summen.Get(code)->iPsrId, expected.Get(code)->iPsrId);
         }
     }

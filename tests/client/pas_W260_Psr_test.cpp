@@ -140,7 +140,7 @@ TEST_P(ProjectStructure, EntriesBelowAndExistingAncestors) {
                 << "iHoeher " << h;
         EXPECT_EQ(psr.GetParentIndexByIndex(i, static_cast<int>(r.ancestors.size()) + 1), -1);
     }
-    EXPECT_DOUBLE_EQ(psr.BetragSumme(), 1097.5);
+    EXPECT_EQ(psr.BetragSumme().Text(), "1097.50");
 
     // The row's own values travel into the entry.
     const TPsrCode* e = psr.GetPsrCodeByIndex(psr.IndexOf("1.2.3.4"));
@@ -157,7 +157,7 @@ TEST_P(ProjectStructure, OutsideTheListAndReloads) {
     TPsr psr(sqx);
     EXPECT_EQ(psr.Execute(), "");
     EXPECT_EQ(psr.Count(), 0);
-    EXPECT_DOUBLE_EQ(psr.BetragSumme(), 0);
+    EXPECT_EQ(psr.BetragSumme().Text(), "0.00");
 
     insert(1, "1", 10);
     insert(2, "1.1", 5);
@@ -166,7 +166,7 @@ TEST_P(ProjectStructure, OutsideTheListAndReloads) {
     insert(3, "1.1.1", 2.5);
     EXPECT_EQ(psr.Execute(), "");  // a reload replaces the entries
     EXPECT_EQ(codes(psr), (std::vector<std::string>{"1", "1.1", "1.1.1"}));
-    EXPECT_DOUBLE_EQ(psr.BetragSumme(), 17.5);
+    EXPECT_EQ(psr.BetragSumme().Text(), "17.50");
 
     for (int index : {-1, 3, 100}) {
         EXPECT_EQ(psr.GetCodeByIndex(index), "");

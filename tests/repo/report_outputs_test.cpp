@@ -228,6 +228,133 @@ TEST_F(ReportOutputs, ProjectSumsBeyondEveryNumberAreStillWritten) {
     EXPECT_EQ(r.stdoutText, "ok\n") << r.stderrText;
 }
 
+// Amounts the client accepts (15 digits, two decimals) whose sums go beyond 15 digits: every
+// output prints them to the cent, and whole. 1.2 gets 9.999.999.999.999,99 + 8.500 =
+// 10.000.000.008.499,99 (a double holds it, 15 digits do not); 2.4 gets
+// -999.999.999.999.999 - 0,01, the widest amount there is and beyond what a double holds to the
+// cent. The spreadsheets' number cells stay numbers: XML keeps every digit
+// in its cell text; an XLS or XLSX cell is a double and holds the nearest one.
+TEST_F(ReportOutputs, ProjectSumsBeyondFifteenDigitsAreExactToTheCent) {
+    if (!FileThere(kReports + "QEB81.fr3") || !FileThere(kReports + "QEB81.xlsx"))
+        GTEST_SKIP() << "templates not in " << kReports;
+    exec(
+        "DELETE FROM PSR_ProjektStruktur;"
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag) VALUES "
+        "(1, '1.2', 9999999999999.99), (2, '1.2.3', 8500), (3, '2.4', -999999999999999), "
+        "(4, '2.4.7', -0.01)");
+    const std::vector<std::pair<std::string, std::string>> sums = {
+        {"1", "10.000.000.008.499,99 €"},
+        {"1.2", "10.000.000.008.499,99 €"},
+        {"1.2.3", "8.500,00 €"},
+        {"2", "-999.999.999.999.999,01 €"},
+        {"2.4", "-999.999.999.999.999,01 €"},
+        {"2.4.7", "-0,01 €"}};
+    const std::string total = "-989.999.999.991.499,02 €";
+
+    const std::string text = repotest::PdfText(PdfOf("QEB81"));
+    std::vector<std::pair<std::string, std::string>> printed;
+    for (const std::string& line : Lines(text)) {
+        std::smatch m;
+        if (std::regex_match(line, m, std::regex(R"(\s*(\d+(?:\.\d+)*)\s.*\s(\S+ €)\s*)")))
+            printed.emplace_back(m[1], m[2]);
+    }
+    EXPECT_EQ(printed, sums) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("Gesamtkosten des Projekts\\s+" + total)))
+        << text;
+
+    // Nothing of an amount is cut off: its digits lie inside the text box the template gives
+    // it, and the "€" stands on the same line.
+    auto boxes = repotest::Python(R"PY(
+import re, subprocess, xml.etree.ElementTree as ET
+t = ET.parse(')PY" + kReports + R"PY(QEB81.fr3').getroot()
+pt = 72 / 25.4
+left = float(t.find('page').get('left'))
+box = {o.get('name'): ((left + float(o.get('left'))) * pt, (left + float(o.get('left')) + float(o.get('width'))) * pt)
+       for o in t.iter('text') if o.get('name') in ('Betrag', 'Gesamt')}
+words = re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)"[^>]*>([^<]*)</word>',
+                   subprocess.run(['/usr/bin/pdftotext', '-bbox', ')PY" +
+                                  PdfOf("QEB81") + R"PY(', '-'],
+                                  capture_output=True, text=True).stdout)
+amounts = [w for w in words if re.fullmatch(r'-?[\d.]+,\d\d', w[3])]
+lines = {w[1] for w in amounts}
+for x0, y, x1, text in amounts:
+    b = box['Gesamt' if text == '-989.999.999.991.499,02' else 'Betrag']
+    print(text, b[0] <= float(x0) and float(x1) <= b[1])
+print(all(w[1] in lines for w in words if w[3] == '€'))
+)PY");
+    ASSERT_EQ(boxes.exitCode, 0) << boxes.stderrText;
+    EXPECT_EQ(Lines(boxes.stdoutText),
+              (std::vector<std::string>{"10.000.000.008.499,99 True", "10.000.000.008.499,99 True",
+                                        "8.500,00 True", "-999.999.999.999.999,01 True",
+                                        "-999.999.999.999.999,01 True", "-0,01 True",
+                                        "-989.999.999.991.499,02 True", "True"}));
+
+    // HTML: the texts as a browser reads them; RTF: the amounts stand in the cells as they are.
+    std::vector<std::string> expected;
+    for (const auto& [code, amount] : sums) expected.push_back(amount);
+    expected.push_back(total);
+    auto html = repotest::Python(
+        "import html.parser\n"
+        "class P(html.parser.HTMLParser):\n"
+        "    def handle_data(self, d):\n"
+        "        if '€' in d: print(d.strip())\n"
+        "P().feed(open('" +
+        Ask("QEB81", "HTM").Rc_FileName() + "', encoding='utf-8').read())\n");
+    ASSERT_EQ(html.exitCode, 0) << html.stderrText;
+    EXPECT_EQ(Lines(html.stdoutText), expected);
+    const std::string rtf = testsupport::readFile(Ask("QEB81", "RTF").Rc_FileName());
+    for (const std::string& amount : expected)
+        EXPECT_NE(rtf.find(amount.substr(0, amount.size() - 4)), std::string::npos) << amount;
+
+    // The amounts of each spreadsheet in row order (the Kostenart column left out), each with
+    // whether it is the double nearest to the exact sum: XML cells hold the exact digits, XLS and
+    // XLSX cells a double (999.999.999.999.999,01 has no double of its own).
+    const std::string reader = R"PY(
+import sys, xlrd, openpyxl, xml.etree.ElementTree as ET
+path = sys.argv[1]
+exact = ['10000000008499.99', '10000000008499.99', '8500', '-999999999999999.01',
+         '-999999999999999.01', '-0.01', '-989999999991499.02']
+values = []
+if path.endswith('.xls'):
+    sh = xlrd.open_workbook(path).sheet_by_index(0)
+    cells = [(r, c) for r in range(sh.nrows) for c in range(sh.ncols)]
+    skip = [c for r, c in cells if sh.cell(r, c).value == 'Kostenart']
+    values = [repr(sh.cell(r, c).value) for r, c in cells
+              if sh.cell(r, c).ctype == xlrd.XL_CELL_NUMBER and c not in skip]
+elif path.endswith('.xml'):
+    ss = '{urn:schemas-microsoft-com:office:spreadsheet}'
+    values = [d.text for d in ET.parse(path).iter(ss + 'Data')
+              if d.get(ss + 'Type') == 'Number' and d.text != '30']
+else:
+    ws = openpyxl.load_workbook(path).active
+    values = [repr(float(ws['M%d' % r].value)) for r in range(5, 11)]
+for v, e in zip(values, exact):
+    print(v, v == e or float(v) == float(e))
+print(len(values))
+)PY";
+    const std::map<std::string, std::vector<std::string>> cells = {
+        {"XML",
+         {"10000000008499.99 True", "10000000008499.99 True", "8500 True",
+          "-999999999999999.01 True", "-999999999999999.01 True", "-0.01 True",
+          "-989999999991499.02 True", "7"}},
+        {"XLS",
+         {"10000000008499.99 True", "10000000008499.99 True", "8500.0 True",
+          "-999999999999999.0 True", "-999999999999999.0 True", "-0.01 True",
+          "-989999999991499.0 True", "7"}},
+        // The workbook sums its total with a formula of its own.
+        {"XLSX",
+         {"10000000008499.99 True", "10000000008499.99 True", "8500.0 True",
+          "-999999999999999.0 True", "-999999999999999.0 True", "-0.01 True", "6"}},
+    };
+    for (const auto& [typ, expectedCells] : cells) {
+        SCOPED_TRACE(typ);
+        auto r = testsupport::runProgram("/usr/bin/python3",
+                                         {"-c", reader, Ask("QEB81", typ).Rc_FileName()});
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_EQ(Lines(r.stdoutText), expectedCells);
+    }
+}
+
 // The PDF of every report: letters, not ligature glyphs, so that "filter" is found; a footer
 // without a user name ends with the date, with one it names the user.
 TEST_F(ReportOutputs, PdfTextReadsLetterForLetter) {

@@ -1,9 +1,10 @@
 // Fills 100,000 rows into a report template through the library Qel103 (loaded with dlopen, as
 // the report server loads it) and lets openpyxl write the same rows into the same template;
-// prints both times and peak memories, each side in a child process of its own (the library's
-// time is the median of three runs). Exit code 1 when the library is the slower one. With
-// W260_BENCH_REFERENCE set, the written cells (as openpyxl reads them) are kept in / compared
-// with that folder.
+// prints processor and elapsed time and peak memory of both, each side in a child process of its
+// own, the two by turns (medians of three runs each). Both clocks start where the template is
+// to be loaded (library and interpreter loaded) and end with the workbook saved. Exit code 1
+// when the library is the slower one. With W260_BENCH_REFERENCE set, the written cells (as
+// openpyxl reads them) are kept in / compared with that folder.
 //
 // Usage: bench_qel103 [rows] [--library-only [<copy of the workbook>]]
 // (Debian's /usr/bin/python3 with openpyxl is needed, also for making the template)
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "../Qel103.h"
 #include "bench_support.h"
@@ -48,7 +50,7 @@ wb.save(sys.argv[1])
 )PY";
 
 const char* const kOpenpyxlFill = R"PY(import sys, time, datetime, copy, openpyxl
-start = time.process_time()
+start, wall = time.process_time(), time.perf_counter()
 rows = int(sys.argv[3])
 wb = openpyxl.load_workbook(sys.argv[1])
 ws = wb.active
@@ -61,7 +63,7 @@ for i in range(rows):
         cell = ws.cell(row=r, column=c + 1, value=v)
         cell._style = copy.copy(proto[c]._style)
 wb.save(sys.argv[2])
-open(sys.argv[4], 'w').write('%.3f' % (time.process_time() - start))
+print('SECONDS %.6f %.6f' % (time.process_time() - start, time.perf_counter() - wall))
 )PY";
 
 const char* const kDescription =
@@ -79,11 +81,6 @@ const char* const kDescription =
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::u16string utf16(const std::string& ascii) {
@@ -120,28 +117,24 @@ int compare(const std::string& self, int rows) {
     if (!mkdtemp(tmpl)) return 2;
     const std::string dir = std::string(tmpl) + "/";
     const std::string kept = dir + "kept.xlsx";
-    const bench::Figure lib =
-        bench::runMedian({self, std::to_string(rows), "--library-only", kept}, 3);
-    if (lib.exitCode != 0) {
-        std::fprintf(stderr, "bench_qel103: library run failed\n");
-        return 2;
-    }
     writeFile(dir + "template.py", kTemplate);
     writeFile(dir + "fill.py", kOpenpyxlFill);
     writeFile(dir + "dump.py", kDumpCells);
     const std::string muster = dir + "Bericht.xlsx";
     if (!os::startProcess("/usr/bin/python3", {dir + "template.py", muster}, dir, true).empty())
         return 2;
-    bench::Figure py = bench::runOnce({"/usr/bin/python3", dir + "fill.py", muster,
-                                       dir + "Bericht_openpyxl.xlsx", std::to_string(rows),
-                                       dir + "openpyxl.time"});
-    const std::string pyInner = readFile(dir + "openpyxl.time");
-    if (py.exitCode != 0 || pyInner.empty()) {
-        std::fprintf(stderr, "bench_qel103: openpyxl run failed\n");
+    const std::vector<bench::Figure> both =
+        bench::runByTurns({{self, std::to_string(rows), "--library-only", kept},
+                           {"/usr/bin/python3", dir + "fill.py", muster,
+                            dir + "Bericht_openpyxl.xlsx", std::to_string(rows)}},
+                          3);
+    if (!bench::allRan(both)) {
+        std::fprintf(stderr, "bench_qel103: %s run failed\n",
+                     both[0].exitCode != 0 ? "the library" : "the openpyxl");
         return 2;
     }
-    py.seconds = std::stod(pyInner);
-    std::printf("%d rows\n", rows);
+    const bench::Figure &lib = both[0], &py = both[1];
+    std::printf("%d rows; medians of 3 runs by turns, each in a child process\n", rows);
     bench::printHeader();
     bench::printRow("Qel103: load, fill, save", lib, "openpyxl, same rows", py);
     std::printf("%s", bench::withoutSeconds(lib.output).c_str());
@@ -200,7 +193,7 @@ int main(int argc, char** argv) {
 
     const std::string out = dir + "Bericht_qel.xlsx";
     const auto t0 = std::chrono::steady_clock::now();
-    const double cpu0 = bench::cpuSeconds();
+    const bench::Clock clock;
     qelInit();
     dllInit();
     if (create(utf16(muster).c_str(), utf16(out).c_str(), u"Bericht") != 0) {
@@ -225,14 +218,15 @@ int main(int argc, char** argv) {
     dllFini();
     qelFini();
     const double libTime = seconds(t0);
+    const double cpu = clock.cpu(), wall = clock.wall();
     dlclose(lib);
     if (!e.empty() || !std::filesystem::exists(out)) {
         std::fprintf(stderr, "bench_qel103: Speichern fehlgeschlagen\n");
         return 2;
     }
 
-    bench::reportSeconds(bench::cpuSeconds() - cpu0);
-    std::printf("Qel103 (load, fill, save): %.3f s elapsed (fill %.3f s, save and close %.3f s)\n",
+    bench::reportSeconds(cpu, wall);
+    std::printf("Qel103 (load, fill, save): elapsed %.3f s (fill %.3f s, save and close %.3f s)\n",
                 libTime, fillTime, libTime - fillTime);
     if (!keep.empty())
         std::filesystem::copy_file(out, keep, std::filesystem::copy_options::overwrite_existing);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
 #include <cstdlib>
@@ -692,6 +694,74 @@ TEST_F(ProjektStrukturTest, AmountsThatCannotBeStoredAreRefusedWithTheReason) {
     EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
     EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 9999999999999.99}}));
     EXPECT_EQ(Spalte("1.2.4"), "9.999.999.999.999,99 €");
+}
+
+// Whether a line edit shows its text whole: its cursor goes from the end of the text to its
+// start without the text scrolling, so the way is the text's width. (A line edit scrolls its
+// text when it paints.)
+bool GanzJetzt(QLineEdit* e) {
+    const auto cursor = [e] {
+        e->repaint();
+        return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    e->end(false);
+    const int ende = cursor();
+    e->home(false);
+    const int anfang = cursor();
+    return ende - anfang >= e->fontMetrics().horizontalAdvance(e->text()) - 1;
+}
+// The same once the layouts have followed a new text (they do so in the event loop).
+bool Ganz(QLineEdit* e) {
+    return QTest::qWaitFor([e] { return GanzJetzt(e); });
+}
+
+// The largest amounts the client accepts (15 digits), and sums of them beyond what a double
+// holds to the cent: the tree's amount column, "Betrag" and the sum show them to the cent and
+// whole, in the form as it opens.
+TEST_F(ProjektStrukturTest, LargestAmountsAreShownWholeAndToTheCent) {
+    vq::TSQX* sqx = dat->SQX1;
+    ASSERT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=999999999999999"), "");
+    ASSERT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=-999999999999999 "
+                           "WHERE PSR_SEN='1.2.4'"),
+              "");
+    ASSERT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=0.01 "
+                           "WHERE PSR_SEN='2.4.7.2.8'"),
+              "");
+    Reopen();
+    Click("1.2.4");
+    Show("1.2.3.4.15");
+    EXPECT_EQ(Betrag(), "-999.999.999.999.999,00 €");
+    // 7 times the largest amount and 1 cent: a double would have no cent here.
+    EXPECT_EQ(Summe(), "6.999.999.999.999.993,01 €");
+    EXPECT_EQ(Spalte("1"), "6.999.999.999.999.993,00 €");
+    EXPECT_EQ(Spalte("2"), "0,01 €");
+    EXPECT_EQ(Spalte("1.2.4"), "-999.999.999.999.999,00 €");
+
+    auto* ui = form->ui();
+    EXPECT_TRUE(Ganz(ui->vqm_EDC_1->Editor()));
+    EXPECT_TRUE(Ganz(ui->vqm_EDC_7->Editor()));
+    Picture(*form, "W260Client-projektstruktur-betraege.png");
+    // The amount column is as wide as each of its texts asks (the delegate's size for it).
+    QStyleOptionViewItem option;
+    option.initFrom(View());
+    for (const char* code : {"1", "1.2", "1.2.4", "2", "1.2.3.4.15"}) {
+        const QModelIndex cell = Show(code).siblingAtColumn(1);
+        EXPECT_GE(View()->columnWidth(1),
+                  View()->itemDelegateForIndex(cell)->sizeHint(option, cell).width())
+            << code;
+    }
+
+    // Typed, the widest amount stays whole too.
+    Press(ui->btnAendern);
+    Type("-999.999.999.999.999,99");
+    EXPECT_NE(ui->vqm_EDC_1->Editor()->InputError().toStdString().find("mehr als 15 Stellen"),
+              std::string::npos);
+    Type("-999999999999998");
+    ui->vqm_EDC_1->Editor()->clearFocus();  // leaving the field shows the amount in full
+    EXPECT_EQ(Betrag(), "-999.999.999.999.998,00 €");
+    EXPECT_TRUE(Ganz(ui->vqm_EDC_1->Editor()));
+    Press(ui->btnRueck);
+    Press(ui->btnCxExit4);
 }
 
 // The keyboard: the accelerators of the buttons, Return saves.

@@ -46,6 +46,36 @@ TEST(FormatNumber, GermanPictures) {
         EXPECT_EQ(FormatNumber(c.picture, c.value), c.text) << c.picture << " " << c.value;
 }
 
+// Amounts of money print from their cents, whatever their size; a real prints all the digits
+// that tell it apart where the picture shows more than 15 (10000000008499.99 is no
+// 10000000008500), and keeps rounding on 15 digits below that (0.1 * 3 stays 0,3).
+TEST(FormatNumber, AmountsPrintTheirCents) {
+    using vq::Money;
+    struct Case {
+        const char* picture;
+        Money value;
+        const char* text;
+    } cases[] = {
+        {"#,##0.00 €", Money::FromCents(1000000000849999), "10.000.000.008.499,99 €"},
+        {"#,##0.00 €", Money::FromCents(-99999999999999900).Times(1000),
+         "-999.999.999.999.999.000,00 €"},
+        {"#,##0.00", Money::FromCents(-1), "-0,01"},
+        {"#,##0", Money::FromCents(-150), "-2"},
+        {"#,##0.000", Money::FromCents(123456), "1.234,560"},
+        {"0.##", Money::FromCents(310), "3,1"},
+        {"#,##0.00;(#,##0.00);'-'", Money(), "-"},
+        {"#,##0.00;(#,##0.00);'-'", Money::FromCents(-500), "(5,00)"},
+        {"", Money::FromCents(1000000000849999), "10000000008499,99"},
+        {"#,##0.00", Money::FromDouble(std::numeric_limits<double>::infinity()), "INF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.picture, c.value), c.text) << c.text;
+
+    EXPECT_EQ(FormatNumber("#,##0.00", 10000000008499.99), "10.000.000.008.499,99");
+    EXPECT_EQ(FormatNumber("#,##0.00", 9999999999999.99 * 2), "19.999.999.999.999,98");
+    EXPECT_EQ(FormatNumber("0.0", 0.1 * 3), "0,3");
+    EXPECT_EQ(FormatNumber("0.00000000000000", 1.15 * 3), "3,45000000000000");
+}
+
 // A small context: page 3 of 7, line 4, no aggregates.
 class Ctx : public report::EvalContext {
 public:
@@ -111,6 +141,33 @@ TEST_F(ExpressionTest, Evaluates) {
         {"Line#", "40"},
         {"FormatDateTime('dd.mm.yyyy', Date)", "24.12.2024"},
         {"'It''s'", "It's"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eval(c.expr), c.result) << c.expr;
+}
+
+// Amounts added to or subtracted from amounts, whole numbers and reals (taken to the cent),
+// negated and multiplied by whole numbers stay exact to the cent; compared with numbers they
+// compare by their cents; multiplied by a real or divided they become reals.
+TEST_F(ExpressionTest, AmountsStayExact) {
+    table.addField("Betrag", vq::TFieldType::ftCurrency);
+    table.open();
+    table.append();
+    table.setField("Betrag", vq::Money::FromCents(999999999999999));  // 9.999.999.999.999,99
+    table.post();
+    struct Case {
+        const char* expr;
+        const char* result;
+    } cases[] = {
+        {R"(DS1."Betrag" + 8500)", "10000000008499,99"},
+        {R"(DS1."Betrag" * 3 - DS1."Betrag" + 0.5)", "20000000000000,48"},
+        {R"(DS1."Betrag" * 0.5)", "5000000000000"},
+        {R"(IIF(1 = 1, DS1."Betrag", 0) + DS1."Betrag" * 1000)", "10009999999999989,99"},
+        {R"(-DS1."Betrag")", "-9999999999999,99"},
+        {R"(DS1."Betrag" = 9999999999999.99)", "True"},
+        {R"(DS1."Betrag" > 9999999999999.98)", "True"},
+        {R"(Round(DS1."Betrag"))", "10000000000000"},
+        {R"(FormatFloat('#,##0.00', DS1."Betrag" + DS1."Betrag"))", "19.999.999.999.999,98"},
+        {R"(Str(DS1."Betrag" - DS1."Betrag"))", "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(eval(c.expr), c.result) << c.expr;
 }

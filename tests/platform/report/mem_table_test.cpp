@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using report::MemTable;
@@ -150,6 +152,40 @@ TEST(MemTable, ColumnsKeepEveryRowsValue) {
     EXPECT_EQ(t.recordCount(), 1);
     EXPECT_EQ(t.field(1), Variant("neu"));
     EXPECT_TRUE(t.field(0).isNull());
+}
+
+// An amount field keeps every row's cents: up to 64 bits of cents in one column, beyond that
+// (a sum of many large amounts, or an amount beyond whole cents) the column widens and keeps
+// the rows before as they were. Reals and texts written into it are taken to the cent.
+TEST(MemTable, MoneyColumnKeepsTheCentsOfEveryRow) {
+    using vq::Money;
+    MemTable t;
+    t.addField("Betrag", TFieldType::ftCurrency);
+    t.open();
+    const Money large = Money::FromCents(Money::Cents{1} << 70);
+    const Variant in[] = {Variant(Money::FromCents(1000000000849999)),
+                          Variant(2.675),
+                          Variant("-12,5"),
+                          Variant::null(),
+                          Variant(large),
+                          Variant(std::numeric_limits<double>::infinity())};
+    for (const Variant& v : in) {
+        t.append();
+        t.setField(0, v);
+        t.post();
+    }
+    const char* const out[] = {"10000000008499.99",         "2.68", "-12.50", nullptr,
+                               "11805916207174113034.24", "INF"};
+    for (int r = 0; r < t.recordCount(); ++r) {
+        SCOPED_TRACE(r);
+        const Variant v = t.valueAt(r, 0);
+        if (!out[r]) {
+            EXPECT_TRUE(v.isNull());
+            continue;
+        }
+        EXPECT_EQ(v.kind(), Variant::Kind::Money);
+        EXPECT_EQ(v.asMoney().Text(), out[r]);
+    }
 }
 
 TEST(MemTable, HoldsAHundredThousandRows) {
