@@ -2,13 +2,14 @@
 # Renders the client's windows on the demo database on a virtual X display and writes the
 # pictures into docs/screenshots/ (or the given folder):
 # - the dialogs (print, log and standard-text forms), the master-structure form after a search,
-#   the project-structure form adding an element and with the largest amounts, the box that tells of another planner's
-#   change, of a rule in use elsewhere, of an element with a row below it and (with the MariaDB
-#   test server of W260_TEST_MARIADB) of a change stored without its log row, the main window
-#   while a report is being made and with the report menu open, the report server's answers for
-#   an output the desktop cannot open and for a server that ended without an answer, a question
-#   box, an error box with its details, and the boxes of a database file that is none and of a
-#   server connection that broke: the form tests take them when W260_SCREENSHOT_DIR is set;
+#   the project-structure form adding an element and with the largest amounts, the box that
+#   tells of another planner's change, of a rule in use elsewhere, of an element with a row below
+#   it and (with the MariaDB test server of W260_TEST_MARIADB) of a change stored without its log
+#   row, the main window while a report is being made and with the report menu open, the report
+#   server's answers for an output the desktop cannot open and for a server that ended without
+#   an answer, a question box, an error box with its details, and the boxes of a database file
+#   that is none and of a server connection that broke: the form tests take them when
+#   W260_SCREENSHOT_DIR is set;
 # - the report server's export dialog (the report engine's window test);
 # - the main window on the page "Masterstruktur W260" with a level-4 rule marked (its rules and
 #   their visibility), on the page "Projektstruktur" with the demo project's rows and on the page
