@@ -74,6 +74,17 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The project report's lines as printed in a PDF: each element's code and its sum.
+std::vector<std::pair<std::string, std::string>> CodesAndSums(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> printed;
+    for (const std::string& line : Lines(text)) {
+        std::smatch m;
+        if (std::regex_match(line, m, std::regex(R"(\s*(\d+(?:\.\d+)*)\s.*\s(\S+ €)\s*)")))
+            printed.emplace_back(m[1], m[2]);
+    }
+    return printed;
+}
+
 // The rows of a table that hold a text cell with exactly this text.
 std::vector<int> RowsWithCell(const std::vector<std::string>& rows, const std::string& text) {
     std::vector<int> found;
@@ -158,12 +169,7 @@ TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
     if (!FileThere(kReports + "QEB81.fr3") || !FileThere(kReports + "QEB81.xlsx"))
         GTEST_SKIP() << "templates not in " << kReports;
     const std::string text = repotest::PdfText(PdfOf("QEB81"));
-    std::vector<std::pair<std::string, std::string>> printed;
-    for (const std::string& line : Lines(text)) {
-        std::smatch m;
-        if (std::regex_match(line, m, std::regex(R"(\s*(\d+(?:\.\d+)*)\s.*\s(\S+ €)\s*)")))
-            printed.emplace_back(m[1], m[2]);
-    }
+    const std::vector<std::pair<std::string, std::string>> printed = CodesAndSums(text);
     EXPECT_EQ(printed, kProjectSums) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(Gesamtkosten des Projekts\s+45,00 €)")))
         << text;
@@ -252,12 +258,7 @@ TEST_F(ReportOutputs, ProjectSumsBeyondFifteenDigitsAreExactToTheCent) {
     const std::string total = "-989.999.999.991.499,02 €";
 
     const std::string text = repotest::PdfText(PdfOf("QEB81"));
-    std::vector<std::pair<std::string, std::string>> printed;
-    for (const std::string& line : Lines(text)) {
-        std::smatch m;
-        if (std::regex_match(line, m, std::regex(R"(\s*(\d+(?:\.\d+)*)\s.*\s(\S+ €)\s*)")))
-            printed.emplace_back(m[1], m[2]);
-    }
+    const std::vector<std::pair<std::string, std::string>> printed = CodesAndSums(text);
     EXPECT_EQ(printed, sums) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex("Gesamtkosten des Projekts\\s+" + total)))
         << text;
