@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "TIniFile.h"
 #include "cmod_Ini.h"
@@ -296,9 +297,17 @@ TEST_F(RpcClientTest, OneRequestAtATimeAndCancel) {
     EXPECT_FALSE(rpc->Laeuft());
 
     // Afterwards requests go through again; a server that takes its time is waited for.
-    setenv("FAKE_REPO_MODE", "sleep", 1);
-    testsupport::ScopedEnv sleep("FAKE_REPO_SLEEP_MS", "300");
+    // The server answers only once this test saw it start; the request waits for it.
+    const std::string go = tmp.path() + "go";
+    setenv("FAKE_REPO_MODE", "wait", 1);
+    testsupport::ScopedEnv release("FAKE_REPO_GO", go.c_str());
+    std::thread loslassen([&] {
+        EXPECT_TRUE(testsupport::waitFor([&] { return Starts(starts).size() == 2; },
+                                         std::chrono::seconds(60)));
+        tmp.write("go", "");
+    });
     EXPECT_EQ(ask(), "");
+    loslassen.join();
     EXPECT_EQ(rpc->ParamRpc()->Pr_Response()->Rc_FileName(), temp + "QEB910001.pdf");
 }
 

@@ -2,8 +2,9 @@
 // FAKE_REPO_MODE says: "ok" (a response with a file), "error" (code 1 with a text), "code" (code 1
 // without a text), "guid" (no text, a GUID), "silent" (exits without answering), "delete" (removes
 // the file), "killed" (ends by the signal SIGKILL without answering, as a server killed in the
-// middle of a report), "sleep" (answers as "ok" after FAKE_REPO_SLEEP_MS milliseconds), "hang"
-// (never ends and never answers). It notes its arguments and working folder in <file>.log beside
+// middle of a report), "wait" (answers as "ok" once the file named by FAKE_REPO_GO is there: the
+// test makes it when it has seen what it wants to see while the report runs), "hang" (never ends
+// and never answers). It notes its arguments and working folder in <file>.log beside
 // the file, and, when FAKE_REPO_STARTS names a file, appends its process id there as a line of its
 // own.
 #include <unistd.h>
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
     // Waits for the signal that ends it.
     if (mode == "hang")
         for (;;) pause();
-    if (mode == "sleep") {
-        const char* ms = std::getenv("FAKE_REPO_SLEEP_MS");
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms ? std::atoi(ms) : 1000));
+    if (mode == "wait") {
+        const char* go = std::getenv("FAKE_REPO_GO");
+        if (!go || !*go) return 2;
+        while (!std::ifstream(go)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (mode == "silent") return 0;
     if (mode == "killed") ::kill(getpid(), SIGKILL);
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     vq::TParamRpcResponse& rc = *doc.Pr_Response();
     rc.SetRc_Text("");
     rc.SetRc_Code(0);
-    if (mode == "ok" || mode == "sleep") {
+    if (mode == "ok" || mode == "wait") {
         rc.SetRc_FileName(doc.Pr_Methode()->Rm_OutputClientDir() + "QEB910001.pdf");
     } else if (mode == "error") {
         rc.SetRc_Code(1);

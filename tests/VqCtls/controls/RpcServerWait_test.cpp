@@ -93,8 +93,10 @@ protected:
 };
 
 TEST_F(ServerWaitTest, WindowStaysAliveAndShowsTheRunningReport) {
-    testsupport::ScopedEnv mode("FAKE_REPO_MODE", "sleep");
-    testsupport::ScopedEnv sleep("FAKE_REPO_SLEEP_MS", "1500");
+    // The server answers once the checks below are done.
+    const std::string go = tmp.path() + "go";
+    testsupport::ScopedEnv mode("FAKE_REPO_MODE", "wait");
+    testsupport::ScopedEnv release("FAKE_REPO_GO", go.c_str());
     int ticks = 0;
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
@@ -118,6 +120,7 @@ TEST_F(ServerWaitTest, WindowStaysAliveAndShowsTheRunningReport) {
         EXPECT_EQ(ask(), TRpcClient::kLaeuft);
         EXPECT_TRUE(rpc->Laeuft());
         checked = true;
+        tmp.write("go", "");
     });
     EXPECT_EQ(ask(), "");
     EXPECT_TRUE(checked);

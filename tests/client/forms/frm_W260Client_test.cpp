@@ -512,8 +512,10 @@ std::vector<int> ServerStarts(const std::string& file) {
 TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
     const std::string starts = f.tmp.path() + "starts.txt";
     testsupport::ScopedEnv startLog("FAKE_REPO_STARTS", starts.c_str());
-    testsupport::ScopedEnv mode("FAKE_REPO_MODE", "sleep");
-    testsupport::ScopedEnv sleep("FAKE_REPO_SLEEP_MS", "1500");
+    // The server answers once the checks while it runs are done.
+    const std::string go = f.tmp.path() + "go";
+    testsupport::ScopedEnv mode("FAKE_REPO_MODE", "wait");
+    testsupport::ScopedEnv release("FAKE_REPO_GO", go.c_str());
     vq::InstallRpcServerWait();
     clienttest::ServerResponses responses;
     Open();
@@ -562,6 +564,7 @@ TEST_F(MainWindowTest, AReportKeepsTheWindowAliveAndRunsOnceAtATime) {
             shot.save(QString::fromStdString(std::string(dir) + "/W260Client-bericht-laeuft.png"));
         }
         seen = true;
+        f.tmp.write("go", "");
     });
     QTest::mouseClick(xls, Qt::LeftButton);  // "&Ausgabe XLS"
     EXPECT_TRUE(seen);
