@@ -63,11 +63,8 @@ public:
     bool Lesen(const std::string& sql, const std::function<void()>& fRow) {
         return Ok(LeseZeilen(m_SQX, sql, fRow));
     }
-    // The count of a Zaehlung query.
-    bool Zaehlen(const std::string& sql, long long& n) {
-        n = 0;
-        return Lesen(sql, [&] { n = m_SQX.gI("anzy"); });
-    }
+    // The count of a Zaehlung query; a read that fails fails the change.
+    bool Zaehlen(const std::string& sql, long long& n) { return Ok(Anzahl(sql, n)); }
 
     // The next number of a column, read in the transaction (NaechsteNummer).
     bool Nummer(const std::string& sTable, const std::string& sVar, int& iNummer) {
@@ -99,10 +96,7 @@ public:
         if (error.empty()) return Gefunden(m_SQX.RowsAffected(), 1, sKonflikt, oNachweis);
         long long n = 0;
         if (IsDuplicateKeyError(error) ||
-            (LeseZeilen(m_SQX, Zaehlung(sTable, sIdVar + "=" + m_SQX.vI(iId)),
-                        [&] { n = m_SQX.gI("anzy"); })
-                 .empty() &&
-             n > 0))
+            (Anzahl(Zaehlung(sTable, sIdVar + "=" + m_SQX.vI(iId)), n).empty() && n > 0))
             return Konflikt(sKonflikt);
         return Fehler(error);
     }
@@ -119,8 +113,7 @@ public:
         bool stehtNoch = !m_Nachweise.empty();
         for (const Nachweis& n : m_Nachweise) {
             long long m = -1;
-            stehtNoch = stehtNoch &&
-                        LeseZeilen(m_SQX, n.sql, [&] { m = m_SQX.gI("anzy"); }).empty() && m == n.n;
+            stehtNoch = stehtNoch && Anzahl(n.sql, m).empty() && m == n.n;
         }
         if (stehtNoch) {
             m_Ergebnis.eArt = TAenderungsErgebnis::Art::NichtProtokolliert;
@@ -178,6 +171,12 @@ public:
     }
 
 private:
+    // The count of a Zaehlung query (0 without a row); the read's error text.
+    std::string Anzahl(const std::string& sql, long long& n) {
+        n = 0;
+        return LeseZeilen(m_SQX, sql, [&] { n = m_SQX.gI("anzy"); });
+    }
+
     // Whether the write found what it must: by the engine's count, or where the engine does not
     // tell, by the proof read back in the transaction.
     bool Gefunden(long long n, long long iZeilen, const std::string& sKonflikt,
@@ -617,9 +616,8 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
         v.Konflikt(weg);
         return v.Ergebnis();
     }
-    long long iAnzahl = 0;
-    if (!v.Zaehlen(Zaehlung("MSR_MasterRegeln", "MSR_MST_ID=" + oSQX.vI(iId)), iAnzahl))
-        return v.Ergebnis();
+    int iAnzahl = 0;
+    if (!v.Ok(ZaehleRegelnZuText(oSQX, iId, iAnzahl))) return v.Ergebnis();
     if (iAnzahl > 0) {
         v.Abgelehnt(
             "Dieser Text kann nicht gelöscht werden, weil er in einer Regel verwendet "

@@ -114,6 +114,12 @@ TPsrCode* TPsr::GetPsrCodeByIndex(int Index) const {
     return m_SlPsr[static_cast<std::size_t>(Index)].get();
 }
 
+TPsrCode* TPsr::GetPsrCodeById(int iId) const {
+    for (const auto& entry : m_SlPsr)
+        if (entry->ID() == iId) return entry.get();
+    return nullptr;
+}
+
 int TPsr::IndexOf(const std::string& sCode) const {
     for (int i = 0; i < Count(); ++i)
         if (SameText(m_SlPsr[static_cast<std::size_t>(i)]->Code(), sCode)) return i;

@@ -98,6 +98,8 @@ public:
     Money BetragSumme() const;
     std::string GetCodeByIndex(int Index) const;
     TPsrCode* GetPsrCodeByIndex(int Index) const;
+    // The entry with that PSR_ID (its code as stored); nullptr when there is none.
+    TPsrCode* GetPsrCodeById(int iId) const;
     // Position of the first entry whose code equals sCode without regard to case; -1 if none.
     int IndexOf(const std::string& sCode) const;
     // Entries of a deeper level that share the entry's numbers down to its level.

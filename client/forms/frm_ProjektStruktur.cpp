@@ -584,12 +584,6 @@ void TfrmProjektStruktur::ElementHinzufuegen() {
     BetragBearbeiten(true);
 }
 
-TPsrCode* TfrmProjektStruktur::GeladeneZeile(int iPsrId) const {
-    for (int i = 0; m_oPsr && i < m_oPsr->Count(); ++i)
-        if (m_oPsr->GetPsrCodeByIndex(i)->ID() == iPsrId) return m_oPsr->GetPsrCodeByIndex(i);
-    return nullptr;
-}
-
 void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
     if (!EigeneZeile(oNode->NrIcon()) || oNode->PSR_ID() <= 0) {
         ZeigeBetraege(oNode);
@@ -597,7 +591,7 @@ void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
     }
     // The row is found by its key and its code as stored, which may be written another way
     // than the tree's code (leading zeros).
-    const TPsrCode* zeile = GeladeneZeile(oNode->PSR_ID());
+    const TPsrCode* zeile = m_oPsr ? m_oPsr->GetPsrCodeById(oNode->PSR_ID()) : nullptr;
     const TAenderungsErgebnis ergebnis = PsrElementEntfernen(*DatW260Client->SQX1, oNode->PSR_ID(),
                                                              zeile ? zeile->Code() : oNode->Code());
     MeldeAenderung(ergebnis);
@@ -649,7 +643,7 @@ void TfrmProjektStruktur::btnspeichernClick() {
     // An emptied field is an amount of 0, not the no-value mark.
     if (betrag == m_ui->vqm_EDC_1->VqmDblNullValue() || IsNoValue(betrag)) betrag = 0;
     TSQX& sqx = *DatW260Client->SQX1;
-    TPsrCode* zeile = m_bNeuesElement ? nullptr : GeladeneZeile(node->PSR_ID());
+    TPsrCode* zeile = m_bNeuesElement ? nullptr : m_oPsr->GetPsrCodeById(node->PSR_ID());
     TAenderungsErgebnis ergebnis;
     if (m_bNeuesElement) {
         // The rules of the element's path must still be in the catalogue.

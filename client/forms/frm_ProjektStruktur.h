@@ -84,8 +84,6 @@ private:
     void SetzeAktivierenButton(const TNodeInfo* oNode);
     void ElementHinzufuegen();
     void ElementEntfernen(TNodeInfo* oNode);
-    // The loaded project row with that PSR_ID (its code as stored), nullptr when none.
-    TPsrCode* GeladeneZeile(int iPsrId) const;
     // Reloads the project rows and their sums.
     void PsrLaden();
     // The width of the tree's amount column: the widest amount the client accepts, or the
