@@ -230,6 +230,14 @@ bool TSQX::InTransaction() const { return m_oSQY && m_oSQY->InTransaction(); }
 
 long long TSQX::RowsAffected() { return m_oSQY ? m_oSQY->RowsAffected() : -1; }
 
+std::string TSQX::TableTransactional(const std::string& sTable, bool& bJa) {
+    bJa = false;
+    const std::string initError = Init();
+    if (!initError.empty()) return initError;
+    if (!m_oSQY) return noProvider("TSQX.TableTransactional");
+    return ReportError(m_oSQY->TableTransactional(sTable, bJa), "");
+}
+
 std::string TSQX::ExecuteScript(const std::string& SQL) {
     LogDebugInfo(SQL);
     VQ_FORWARD_TEXT(ExecuteScript(SQL));
@@ -733,6 +741,19 @@ bool IsDuplicateKeyError(const std::string& sError) {
              "violation of primary key",       // SQL Server
              "ora-00001",                      // Oracle
              "duplicate values in the index",  // Access files
+         })
+        if (text.find(mark) != std::string::npos) return true;
+    return false;
+}
+
+bool IsConnectionLostError(const std::string& sError) {
+    const std::string text = LowerCase(sError);
+    for (const char* mark : {
+             "(the connection was lost",    // the database component's closing remarks
+             "lost connection",             // MySQL, MariaDB
+             "server has gone away",        // MySQL, MariaDB
+             "can't connect",               // MySQL, MariaDB
+             "connection was killed",       // MariaDB
          })
         if (text.find(mark) != std::string::npos) return true;
     return false;

@@ -100,6 +100,9 @@ public:
     bool InTransaction() const;
     // The rows the last Execute inserted, deleted or matched; -1 when the engine cannot tell.
     long long RowsAffected();
+    // Whether a rollback undoes the row changes of the table (bJa): false for a server's table
+    // of an engine without transactions (MariaDB's MyISAM). The error text of the question.
+    std::string TableTransactional(const std::string& sTable, bool& bJa);
 
     // Row loop: QueryBegin, then QueryGetRecord delivers row 1, 2, ... and false at the end.
     bool QueryBegin(const std::string& SQL, bool bMeldung);
@@ -253,5 +256,9 @@ private:
 // True for the error text of a statement that failed because a row with the same key is there
 // already (another writer took the number), in the words of any of the engines.
 bool IsDuplicateKeyError(const std::string& sError);
+
+// True for the error text of a call that met a connection the server dropped or could not be
+// reached (the database component's closing remarks, or the engine's own words).
+bool IsConnectionLostError(const std::string& sError);
 
 }  // namespace vq

@@ -107,6 +107,12 @@ public:
     bool InTransaction() const { return m_bInTransaction; }
     // The rows the last Execute inserted, deleted or matched; -1 when the back end cannot tell.
     virtual long long RowsAffected() { return -1; }
+    // Whether a rollback undoes the row changes of a table (bJa); a server's table of an engine
+    // without transactions keeps every change at once. The error text of the question.
+    virtual std::string TableTransactional(const std::string&, bool& bJa) {
+        bJa = true;
+        return {};
+    }
 
     // Catalogue: tables, the columns and indexes of one table.
     virtual void TableInit() {}

@@ -416,6 +416,16 @@ std::string TSQY_Common::EndTransaction(bool bCommit) {
     return ReportError(error, sFunction);
 }
 
+std::string TSQY_Common::TableTransactional(const std::string& sTable, bool& bJa) {
+    bJa = false;
+    SetErrorText("");
+    if (!m_Connection) return ReportError(kNoConnection, Fn("TableTransactional"));
+    const std::string error =
+        MitVerbindung(Zugriff::Lesen, [&] { return m_Connection->transactional(sTable, bJa); });
+    if (!error.empty()) return ReportError(error, Fn("TableTransactional"));
+    return {};
+}
+
 long long TSQY_Common::RowsAffected() {
     return m_Connection ? m_Connection->rowsAffected() : -1;
 }

@@ -87,6 +87,8 @@ public:
     std::string TransactionCommit() override;
     std::string TransactionRollback() override;
     long long RowsAffected() override;
+    // Asks the connection (sqldrv::Connection::transactional); reported like a read.
+    std::string TableTransactional(const std::string& sTable, bool& bJa) override;
 
     void TableInit() override;
     void TableFini() override;

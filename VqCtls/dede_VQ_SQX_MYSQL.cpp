@@ -1,7 +1,10 @@
 #include "dede_VQ_SQX_MYSQL.h"
 
+#include <algorithm>
+
 #include "cmod_date.h"
 #include "cmod_string.h"
+#include "Utf8.h"
 
 namespace vq {
 
@@ -61,7 +64,74 @@ std::unique_ptr<sqldrv::Connection> TSQY_MYSQL::CreateConnection() {
 }
 
 std::string TSQY_MYSQL::StatementError(const std::string& sMessage, const std::string& sSQL) {
-    return sMessage + "\r\nbei SQL:" + sSQL;
+    return sMessage + NichtHaltbareZeichen(sMessage, sSQL) + "\r\nbei SQL:" + sSQL;
+}
+
+// The server names the column ("... for column `db`.`table`.`column` at row 1", older servers
+// 'column' alone); the column's character set comes from the catalogue, and each character of
+// the statement outside ASCII is tried in it by the server itself.
+std::string TSQY_MYSQL::NichtHaltbareZeichen(const std::string& sMessage,
+                                             const std::string& sSQL) {
+    if (LowerCase(sMessage).find("incorrect string value") == std::string::npos || !Connection())
+        return {};
+    const std::size_t at = sMessage.find("for column ");
+    if (at == std::string::npos) return {};
+    std::vector<std::string> names;
+    for (std::size_t i = at + 11; i < sMessage.size() && names.size() < 3;) {
+        const char q = sMessage[i];
+        if (q != '`' && q != '\'') break;
+        const std::size_t end = sMessage.find(q, i + 1);
+        if (end == std::string::npos) break;
+        names.push_back(sMessage.substr(i + 1, end - i - 1));
+        i = end + 1;
+        if (i < sMessage.size() && sMessage[i] == '.') ++i;
+    }
+    if (names.empty()) return {};
+    const std::string column = names.back();
+    std::string sql =
+        "SELECT CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE()"
+        " AND LOWER(COLUMN_NAME)=" + vS(LowerCase(column));
+    if (names.size() >= 2) sql += " AND LOWER(TABLE_NAME)=" + vS(LowerCase(names[names.size() - 2]));
+    sqldrv::ResultSet rs;
+    if (!ReadCatalogue(sql, rs).empty() || rs.recordCount() == 0) return {};
+    rs.first();
+    const std::string charset = VarToTextDef(rs.value(0), "");
+    if (charset.empty() || charset.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") !=
+                               std::string::npos)
+        return {};
+
+    // Each character once, in the order of the statement; a few dozen are enough to name.
+    std::vector<std::string> zeichen;
+    for (std::size_t i = 0; i < sSQL.size() && zeichen.size() < 40;) {
+        const std::size_t from = i;
+        const char32_t cp = utf8::next(sSQL, i);
+        if (cp < 0x80) continue;
+        const std::string c = sSQL.substr(from, i - from);
+        if (std::find(zeichen.begin(), zeichen.end(), c) == zeichen.end()) zeichen.push_back(c);
+    }
+    if (zeichen.empty()) return {};
+    std::string probe = "SELECT ";
+    for (std::size_t k = 0; k < zeichen.size(); ++k) {
+        std::string hex;
+        for (unsigned char b : zeichen[k]) {
+            static const char* const kHex = "0123456789ABCDEF";
+            hex += kHex[b >> 4];
+            hex += kHex[b & 15];
+        }
+        const std::string lit = "_utf8mb4 X'" + hex + "'";
+        probe += std::string(k ? "," : "") + "CONVERT(CONVERT(" + lit + " USING " + charset +
+                 ") USING utf8mb4)=" + lit + " COLLATE utf8mb4_bin AS z" + std::to_string(k);
+    }
+    sqldrv::ResultSet geht;
+    if (!ReadCatalogue(probe, geht).empty() || geht.recordCount() == 0) return {};
+    geht.first();
+    std::string fehlen;
+    for (std::size_t k = 0; k < zeichen.size(); ++k)
+        if (!geht.value(static_cast<int>(k)).asBoolean())
+            fehlen += (fehlen.empty() ? "" : " ") + zeichen[k];
+    if (fehlen.empty()) return {};
+    return " (characters the column's character set " + charset + " cannot hold: " + fehlen +
+           ")";
 }
 
 std::string TSQY_MYSQL::CheckConnection(const std::string& sFunction) {
@@ -307,10 +377,13 @@ std::string TSQY_MYSQL::fUpperWithParam(const std::string& VarName) {
     return "UPPER(" + Trim(VarName) + ")";
 }
 
-// BINARY compares the bytes: no collation folds letter case or pads trailing blanks.
+// BINARY compares the bytes: no collation folds letter case or pads trailing blanks. The column
+// is converted to the connection's utf8mb4 first, the form the literal arrives in, so that a
+// column of another character set (latin1 on older servers) compares its characters, not its
+// bytes.
 std::string TSQY_MYSQL::fTextGleich(const std::string& VarName, const std::string& sWert) {
     const std::string col = Trim(VarName);
-    const std::string eq = "(BINARY " + col + "=" + vS(sWert) + ")";
+    const std::string eq = "(BINARY CONVERT(" + col + " USING utf8mb4)=" + vS(sWert) + ")";
     return sWert.empty() ? "(" + col + " IS NULL OR " + eq + ")" : eq;
 }
 

@@ -86,6 +86,9 @@ private:
     sqldrv::MariaDbSettings Settings();
     // "Connection-Pointer nicht gesetzt." when there is no connection; kept as ErrorText.
     std::string CheckConnection(const std::string& sFunction);
+    // For a text refused by its column's character set (strict mode): a closing remark that
+    // names the characters of the statement the column cannot hold; empty otherwise.
+    std::string NichtHaltbareZeichen(const std::string& sMessage, const std::string& sSQL);
 
 };
 

@@ -13,6 +13,7 @@
 #include "dab_W260_MSR.h"
 #include "pas_W260_Abfragen.h"
 #include "pas_W260_Psr.h"
+#include "sql_driver.h"
 
 namespace vq {
 
@@ -22,11 +23,27 @@ const char* const kFehlerTitel = "Es ist ein Fehler aufgetreten:";
 const char* const kHinweisTitel = "Warnung";
 const char* const kNichtsGespeichert = "Es wurde nichts gespeichert; die Anzeige wird neu geladen.";
 const char* const kAndererBenutzer = "Ein anderer Benutzer hat die Daten inzwischen geändert.";
+// What became of a change, where the database's own words would say less or something else.
+const char* const kVerbindungNichtsGespeichert =
+    "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde nichts "
+    "gespeichert; bitte versuchen Sie es noch einmal.";
+const char* const kTeilweiseGespeichert =
+    "Die Änderung ist nur zum Teil gespeichert: Tabellen der Datenbank ohne Transaktionen haben "
+    "einen Teil davon behalten. Bitte laden Sie die Anzeige neu und prüfen Sie sie.";
+const char* const kNichtProtokolliert =
+    "Die Änderung ist gespeichert, aber nicht im Aktions-Log vermerkt.";
+const char* const kTrotzFehlerGespeichert =
+    "Die Änderung ist gespeichert und im Aktions-Log vermerkt; die Datenbank hat dabei aber einen "
+    "Fehler gemeldet.";
+const char* const kGleichzeitig =
+    "Andere Benutzer haben zur selben Zeit an derselben Stelle gespeichert.";
 constexpr int kUserLen = 20;
+// How often a change runs again when another planner took its new key or number meanwhile.
+constexpr int kVersuche = 20;
 
-// What a write should have done, as a count that a query gives once it is done: read back where
-// the engine does not tell how many rows a statement changed, and after a failed log row to see
-// whether the change stood (tables that cannot undo a change keep it).
+// What a write did, as a count that a query gives once it is done: read back where the engine
+// does not tell how many rows a statement changed, and after a failure to see what of the change
+// stands (a table without transactions keeps what it got).
 struct Nachweis {
     std::string sql;  // SELECT COUNT(*) AS anzy FROM ... WHERE ...
     long long n = 1;
@@ -36,9 +53,29 @@ std::string Zaehlung(const std::string& sTable, const std::string& sWhere) {
     return "SELECT COUNT(*) AS anzy FROM " + sTable + " WHERE " + sWhere;
 }
 
+// A value as a literal of the database (NULL for none).
+std::string Literal(TSQX& sqx, const Variant& v) {
+    switch (v.kind()) {
+        case Variant::Kind::Integer: return sqx.vI(v.asInteger());
+        case Variant::Kind::Real:
+        case Variant::Kind::Money: return sqx.vR(v.asReal());
+        case Variant::Kind::Boolean: return sqx.vB(v.asBoolean());
+        case Variant::Kind::Text: return sqx.vS(v.asText());
+        case Variant::Kind::DateTime: return sqx.vD(v.asDateTime());
+        default: return "NULL";
+    }
+}
+
 // One change as a whole: the transaction, the statements with their checks, the log row and the
-// commit. The first step that fails rolls everything back and keeps the result that says why;
-// an object left without Abschliessen rolls back too.
+// commit.
+//
+// The first step that fails rolls everything back and keeps the result that says why. A table
+// without transactions (a MyISAM table of a MariaDB server) keeps what was written to it: what of
+// the change still stands after the rollback is undone step by step where a step brought its
+// undoing statement, and the result says truly what is stored. Where the log table cannot roll
+// back, the log row follows the commit, so that the log never names a change that did not
+// happen. A new key or number that another planner took meanwhile ends the attempt with
+// NochmalVersuchen: the change runs again from its reads on (MitNeuerNummer).
 class Vorgang {
 public:
     explicit Vorgang(TSQX& sqx) : m_SQX(sqx) {}
@@ -54,9 +91,17 @@ public:
         const std::string error = m_SQX.TransactionStart();
         if (!error.empty()) return Fehler(error);
         m_bOffen = m_SQX.InTransaction();
+        if (m_bOffen) {
+            // A table whose engine cannot be asked counts as one that keeps its rows.
+            bool ja = false;
+            m_bLogNachher = !m_SQX.TableTransactional("SYL_Logging", ja).empty() || !ja;
+        }
         return true;
     }
     bool InTransaktion() const { return m_bOffen; }
+    // How many writes the change makes in all (1 unless said): a failure after all of them
+    // stood is a change stored, not one stored in part.
+    void Schritte(std::size_t n) { m_nSchritte = n; }
 
     // Reads the rows of a query: fRow is called on each current row. A query or a row that
     // cannot be read fails the change.
@@ -73,70 +118,93 @@ public:
 
     // Runs a write that must find exactly iZeilen rows: another number means that another
     // user changed them, and nothing of the change is kept. Where the engine does not tell the
-    // number, the proof is read back instead.
+    // number, the proof is read back instead. sRueck undoes the write where its table keeps it
+    // after a rollback; bAendert false for a write that changes nothing (its condition only
+    // checks a row).
     bool Schreiben(const std::string& sql, long long iZeilen, const std::string& sKonflikt,
-                   const Nachweis& oNachweis) {
+                   const Nachweis& oNachweis, const std::string& sRueck = {},
+                   bool bAendert = true) {
+        const Schritt schritt{oNachweis, sRueck, bAendert};
         const std::string error = m_SQX.Execute(sql);
-        if (!error.empty()) return Fehler(error);
-        return Gefunden(m_SQX.RowsAffected(), iZeilen, sKonflikt, oNachweis);
+        if (!error.empty()) return TrotzFehler(error, schritt);
+        return Gefunden(m_SQX.RowsAffected(), iZeilen, sKonflikt, schritt);
     }
     // The same for a write that must find at least one row.
     bool SchreibenMindestensEine(const std::string& sql, const std::string& sKonflikt,
                                  const Nachweis& oNachweis) {
+        const Schritt schritt{oNachweis, {}, true};
         const std::string error = m_SQX.Execute(sql);
-        if (!error.empty()) return Fehler(error);
+        if (!error.empty()) return TrotzFehler(error, schritt);
         const long long n = m_SQX.RowsAffected();
-        return Gefunden(n, n > 0 ? n : 1, sKonflikt, oNachweis);
+        return Gefunden(n, n > 0 ? n : 1, sKonflikt, schritt);
     }
-    // An insert of the row with the key iId in sIdVar: a key that another writer took meanwhile
-    // is another user's change, not a failure of the database.
+    // An insert of the row with the new key iId in sIdVar, whose statement checks the rest of
+    // what it relies on itself. A key that another writer took meanwhile (a row under it that
+    // is not this one), and an insert that found nothing to write, run the change again: its
+    // reads then see what stands in the way, or it takes the next free key.
     bool Einfuegen(const std::string& sql, const std::string& sTable, const std::string& sIdVar,
-                   int iId, const std::string& sKonflikt, const Nachweis& oNachweis) {
+                   int iId, const Nachweis& oNachweis) {
+        const Schritt schritt{oNachweis, {}, true};
         const std::string error = m_SQX.Execute(sql);
-        if (error.empty()) return Gefunden(m_SQX.RowsAffected(), 1, sKonflikt, oNachweis);
-        long long n = 0;
-        if (IsDuplicateKeyError(error) ||
-            (Anzahl(Zaehlung(sTable, sIdVar + "=" + m_SQX.vI(iId)), n).empty() && n > 0))
-            return Konflikt(sKonflikt);
+        if (error.empty()) {
+            long long n = m_SQX.RowsAffected();
+            if (n < 0 && !Zaehlen(oNachweis.sql, n)) return false;
+            if (n != 1) return Nochmal();
+            m_Schritte.push_back(schritt);
+            return true;
+        }
+        long long m = -1;
+        if (Anzahl(oNachweis.sql, m).empty() && m == 1) return TrotzFehler(error, schritt);
+        // The key is looked up outside the transaction, whose reads may keep the state of its
+        // start on a server.
+        if (m_bOffen) {
+            m_bOffen = false;
+            m_SQX.TransactionRollback();
+        }
+        if (Anzahl(Zaehlung(sTable, sIdVar + "=" + m_SQX.vI(iId)), m).empty() && m > 0)
+            return Nochmal();
+        m_Fehlschritt = schritt;
+        m_bFehlschritt = true;
         return Fehler(error);
     }
 
-    // The log row of the change. Where it cannot be written, nothing of the change is kept, or,
-    // on tables that keep a change whatever happens, the change is said to be stored unlogged.
-    bool Protokoll(const std::string& sAktion, const std::string& sTabelle, int iRecord,
-                   const std::string& sWertAlt, const std::string& sWertNeu) {
-        const std::string error =
-            TSYL(&m_SQX).Write(sAktion, sTabelle, iRecord, sWertAlt, sWertNeu);
-        if (error.empty()) return true;
-        Fehler(error);
-        // Rolled back: what still holds was kept by the table itself.
-        bool stehtNoch = !m_Nachweise.empty();
-        for (const Nachweis& n : m_Nachweise) {
-            long long m = -1;
-            stehtNoch = stehtNoch && Anzahl(n.sql, m).empty() && m == n.n;
-        }
-        if (stehtNoch) {
-            m_Ergebnis.eArt = TAenderungsErgebnis::Art::NichtProtokolliert;
-            m_Ergebnis.sText = error;
-            m_Ergebnis.iId = iRecord;
-            m_Ergebnis.dStandkorr = m_dJetzt;
-        }
-        return false;
+    // The change's log row. It is written when the change ends (Abschliessen): in the
+    // transaction where the log table rolls back with it, else after the commit.
+    void Protokollieren(const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                        const std::string& sWertAlt, const std::string& sWertNeu) {
+        m_Log = {sAktion, sTabelle, iRecord, sWertAlt, sWertNeu};
+        m_bLog = true;
     }
 
+    // Writes the log row and commits; the result of the whole change.
     TAenderungsErgebnis Abschliessen(int iId = 0) {
-        if (m_bOffen) {
-            m_bOffen = false;
-            const std::string error = m_SQX.TransactionCommit();
+        const bool nachher = !m_bOffen || m_bLogNachher;
+        if (m_bLog && !nachher) {
+            const std::string error = LogSchreiben();
             if (!error.empty()) {
+                m_bLogFehler = true;
                 Fehler(error);
                 return m_Ergebnis;
             }
         }
-        TAenderungsErgebnis ok;
-        ok.iId = iId;
-        ok.dStandkorr = m_dJetzt;
-        return ok;
+        if (m_bOffen) {
+            m_bOffen = false;
+            const std::string error = m_SQX.TransactionCommit();
+            // A commit whose answer was lost may have been carried out: the proofs tell.
+            if (!error.empty() && !(IsConnectionLostError(error) && Steht() == Stand::Ganz)) {
+                Fehler(error);
+                return m_Ergebnis;
+            }
+        }
+        if (m_bLog && nachher) {
+            const std::string error = LogSchreiben();
+            if (!error.empty()) {
+                Gespeichert(iId, error, true);
+                return m_Ergebnis;
+            }
+        }
+        Gespeichert(iId, m_sTrotzFehler, false);
+        return m_Ergebnis;
     }
 
     bool Konflikt(const std::string& sWas) {
@@ -152,8 +220,11 @@ public:
     // True for an empty error text; else the change fails with it.
     bool Ok(const std::string& sError) { return sError.empty() || Fehler(sError); }
 
-    // Why the change was not made.
+    // Why the change was not made, or what became of it.
     const TAenderungsErgebnis& Ergebnis() const { return m_Ergebnis; }
+    // The attempt ended because another planner took the new key or number (or the insert's
+    // own conditions found something the reads did not): the change runs again.
+    bool NochmalVersuchen() const { return m_bNochmal; }
 
     // The change time of every row the change writes: one reading of the clock.
     TDateTime Jetzt() const { return m_dJetzt; }
@@ -170,26 +241,131 @@ public:
                "_KrzKorr=" + m_SQX.vS(Benutzer());
     }
 
+    // The statement that writes a row back as it stands now (sWhere finds it): the undoing of
+    // its delete. Empty when the row cannot be read.
+    std::string ZeileZurueck(const std::string& sTable, const std::string& sWhere) {
+        std::string namen, werte;
+        if (!m_SQX.QueryOpen("SELECT * FROM " + sTable + " WHERE " + sWhere).empty()) return {};
+        const sqldrv::ResultSet* rs = m_SQX.Query();
+        if (rs && !m_SQX.Eof()) {
+            for (std::size_t i = 0; i < rs->columns().size(); ++i) {
+                namen += (i ? "," : "") + rs->columns()[i].name;
+                werte += (i ? "," : "") + Literal(m_SQX, rs->value(static_cast<int>(i)));
+            }
+        }
+        m_SQX.QueryClose();
+        if (namen.empty()) return {};
+        return "INSERT INTO " + sTable + " (" + namen + ") VALUES (" + werte + ")";
+    }
+
 private:
+    struct Schritt {
+        Nachweis nachweis;
+        std::string sRueck;
+        bool bAendert = true;
+    };
+    struct LogZeile {
+        std::string sAktion, sTabelle;
+        int iRecord = 0;
+        std::string sWertAlt, sWertNeu;
+    };
+    enum class Stand { Nichts, Teil, Ganz, Unbekannt };
+
     // The count of a Zaehlung query (0 without a row); the read's error text.
     std::string Anzahl(const std::string& sql, long long& n) {
         n = 0;
         return LeseZeilen(m_SQX, sql, [&] { n = m_SQX.gI("anzy"); });
     }
 
+    std::string LogSchreiben() {
+        return TSYL(&m_SQX).Write(m_Log.sAktion, m_Log.sTabelle, m_Log.iRecord, m_Log.sWertAlt,
+                                  m_Log.sWertNeu);
+    }
+
     // Whether the write found what it must: by the engine's count, or where the engine does not
     // tell, by the proof read back in the transaction.
     bool Gefunden(long long n, long long iZeilen, const std::string& sKonflikt,
-                  const Nachweis& oNachweis) {
+                  const Schritt& oSchritt) {
         if (n < 0) {
             long long m = 0;
-            if (!Zaehlen(oNachweis.sql, m)) return false;
-            if (m != oNachweis.n) return Konflikt(sKonflikt);
+            if (!Zaehlen(oSchritt.nachweis.sql, m)) return false;
+            if (m != oSchritt.nachweis.n) return Konflikt(sKonflikt);
         } else if (n != iZeilen) {
             return Konflikt(sKonflikt);
         }
-        m_Nachweise.push_back(oNachweis);
+        m_Schritte.push_back(oSchritt);
         return true;
+    }
+
+    // A statement on a table without transactions may have written although it failed (an
+    // AFTER trigger that fails leaves the row it was started for): where its proof shows the
+    // write, the change goes on and says so at the end. Otherwise the change fails; what became
+    // of the statement is looked at once the transaction is over.
+    bool TrotzFehler(const std::string& sError, const Schritt& oSchritt) {
+        long long m = -1;
+        if (oSchritt.bAendert && Anzahl(oSchritt.nachweis.sql, m).empty() &&
+            m == oSchritt.nachweis.n) {
+            m_Schritte.push_back(oSchritt);
+            if (m_sTrotzFehler.empty()) m_sTrotzFehler = sError;
+            return true;
+        }
+        m_Fehlschritt = oSchritt;
+        m_bFehlschritt = oSchritt.bAendert;
+        return Fehler(sError);
+    }
+
+    // The last attempt's words, when every attempt met another planner's new rows.
+    bool Nochmal() {
+        m_bNochmal = true;
+        return Konflikt(kGleichzeitig);
+    }
+
+    // What of the change stands in the database now (outside the transaction, or in it while
+    // it is open): each write's proof read again.
+    Stand Steht(bool bZuruecknehmen = false) {
+        std::vector<Schritt*> schritte;
+        for (Schritt& s : m_Schritte) schritte.push_back(&s);
+        if (m_bFehlschritt) schritte.push_back(&m_Fehlschritt);
+        std::size_t stehen = 0, gezaehlt = 0;
+        bool unbekannt = false;
+        for (auto it = schritte.rbegin(); it != schritte.rend(); ++it) {
+            const Schritt& s = **it;
+            if (!s.bAendert) continue;
+            ++gezaehlt;
+            long long m = -1;
+            if (!Anzahl(s.nachweis.sql, m).empty()) {
+                unbekannt = true;
+                continue;
+            }
+            if (m != s.nachweis.n) continue;
+            if (bZuruecknehmen && !s.sRueck.empty() && m_SQX.Execute(s.sRueck).empty() &&
+                Anzahl(s.nachweis.sql, m).empty() && m != s.nachweis.n)
+                continue;
+            ++stehen;
+        }
+        if (unbekannt) return Stand::Unbekannt;
+        if (stehen == 0) return Stand::Nichts;
+        // Every write the change makes stands (the ones that change nothing aside).
+        std::size_t alle = m_nSchritte;
+        for (const Schritt& s : m_Schritte)
+            if (!s.bAendert && alle > 0) --alle;
+        return stehen == gezaehlt && gezaehlt >= alle ? Stand::Ganz : Stand::Teil;
+    }
+
+    // The change is in the database: with its log row or without (bOhneLog), and with the
+    // error met on the way, if any.
+    void Gespeichert(int iId, const std::string& sFehler, bool bOhneLog) {
+        TAenderungsErgebnis ok;
+        ok.iId = iId;
+        ok.dStandkorr = m_dJetzt;
+        if (bOhneLog) {
+            ok.eArt = TAenderungsErgebnis::Art::NichtProtokolliert;
+            ok.sText = MeldungMitDetails(kNichtProtokolliert, sFehler);
+        } else if (!sFehler.empty()) {
+            ok.eArt = TAenderungsErgebnis::Art::GespeichertMitFehler;
+            ok.sText = MeldungMitDetails(kTrotzFehlerGespeichert, sFehler);
+        }
+        m_Ergebnis = ok;
     }
 
     bool Beenden(TAenderungsErgebnis::Art eArt, const std::string& sText) {
@@ -199,15 +375,67 @@ private:
         }
         m_Ergebnis.eArt = eArt;
         m_Ergebnis.sText = sText;
+        if (m_bNochmal) return false;
+        if (m_bLogFehler) {
+            // The change itself was written; only its log row failed.
+            switch (Steht()) {
+                case Stand::Ganz: Gespeichert(m_Log.iRecord, sText, true); break;
+                case Stand::Teil:
+                    m_Ergebnis.sText = MeldungMitDetails(kTeilweiseGespeichert, sText);
+                    break;
+                default: break;
+            }
+            return false;
+        }
+        switch (Steht(true)) {
+            case Stand::Nichts:
+                if (eArt == TAenderungsErgebnis::Art::Fehler && IsConnectionLostError(sText))
+                    m_Ergebnis.sText = MeldungMitDetails(kVerbindungNichtsGespeichert, sText);
+                break;
+            case Stand::Ganz: {
+                // The change stands whole although its last step failed: it is stored, and its
+                // log row follows.
+                if (!m_bLog) break;
+                const std::string logError = LogSchreiben();
+                Gespeichert(m_Log.iRecord, logError.empty() ? sText : logError,
+                            !logError.empty());
+                break;
+            }
+            case Stand::Teil:
+                m_Ergebnis.eArt = TAenderungsErgebnis::Art::Fehler;
+                m_Ergebnis.sText = MeldungMitDetails(kTeilweiseGespeichert, sText);
+                break;
+            case Stand::Unbekannt: break;
+        }
         return false;
     }
 
     TSQX& m_SQX;
     const TDateTime m_dJetzt = Now();
     bool m_bOffen = false;
-    std::vector<Nachweis> m_Nachweise;
+    bool m_bLogNachher = false;
+    std::size_t m_nSchritte = 1;
+    std::vector<Schritt> m_Schritte;
+    Schritt m_Fehlschritt;
+    bool m_bFehlschritt = false;
+    LogZeile m_Log;
+    bool m_bLog = false;
+    bool m_bLogFehler = false;
+    bool m_bNochmal = false;
+    std::string m_sTrotzFehler;
     TAenderungsErgebnis m_Ergebnis;
 };
+
+// Runs a change, and again while another planner took its new key or number at the moment it
+// wrote; each run reads afresh what it relies on.
+TAenderungsErgebnis MitNeuerNummer(TSQX& sqx,
+                                   const std::function<TAenderungsErgebnis(Vorgang&)>& fAenderung) {
+    for (int versuch = 1;; ++versuch) {
+        Vorgang v(sqx);
+        TAenderungsErgebnis ergebnis = fAenderung(v);
+        if (!v.NochmalVersuchen() || versuch >= kVersuche) return ergebnis;
+    }
+}
 
 // "col=v" for an integer column that may hold NULL where 0 was seen.
 std::string GleichI(TSQX& sqx, const std::string& sCol, long long iWert) {
@@ -281,15 +509,13 @@ bool MeldeAenderung(const TAenderungsErgebnis& oErgebnis) {
         case TAenderungsErgebnis::Art::Gespeichert:
             return true;
         case TAenderungsErgebnis::Art::NichtProtokolliert:
-            ShowWarningText(oErgebnis.sText +
-                                "$$Die Änderung ist gespeichert, aber nicht im Aktions-Log "
-                                "vermerkt.",
-                            kHinweisTitel);
+        case TAenderungsErgebnis::Art::GespeichertMitFehler:
+            ShowWarningText(oErgebnis.sText, kHinweisTitel);
             return true;
         case TAenderungsErgebnis::Art::Fehler: {
             // Whatever the database's reason, the planner learns what became of the change:
-            // nothing was stored, unless the reason's own words say it already (a connection
-            // lost after the change had written to tables that keep what they got, say).
+            // nothing was stored, unless the text says already what was (a connection lost
+            // while the change ran, a change kept in part by tables without transactions).
             const std::string gesagt = MeldungFuerBenutzer(oErgebnis.sText).sText;
             const bool schonGesagt = gesagt.find("gespeichert") != std::string::npos;
             ShowWarningText(
@@ -319,80 +545,81 @@ TRegelStand RegelStandAus(const TVQRecord_TABLE_MSR_MasterRegeln& oRegel) {
 
 TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int iMstId, int iCode,
                                    const std::string& sText) {
-    Vorgang v(oSQX);
-    if (!v.Beginnen()) return v.Ergebnis();
-    const int iEbene = oParent.iEbene + 1;
-    // The parent as the planner saw it; its running number does not matter for a child.
-    const std::string parentDa =
-        "(MSR_ID=" + oSQX.vI(oParent.iId) + ") AND " +
-        GeschwisterBedingung(oSQX, oParent.iStruktur, oParent.iEbene, oParent.iParent) + " AND " +
-        GleichI(oSQX, "MSR_MST_IX", oParent.iCode);
-    bool da = false;
-    if (!v.Lesen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + parentDa, [&] { da = true; }))
-        return v.Ergebnis();
-    if (!da) {
-        v.Konflikt("Die übergeordnete Regel \"" + oParent.sText + "\" gibt es nicht mehr.");
-        return v.Ergebnis();
-    }
-    // The standard text with the code and the text the rule copies.
-    const std::string textDa =
-        "(MST_ID=" + oSQX.vI(iMstId) + ") AND (MST_Ebene=" + oSQX.vI(iEbene) +
-        ") AND (MST_Code=" + oSQX.vI(iCode) + ") AND " + oSQX.fTextGleich("MST_Text", sText);
-    da = false;
-    if (!v.Lesen("SELECT MST_ID FROM MST_MasterTexte WHERE " + textDa, [&] { da = true; }))
-        return v.Ergebnis();
-    if (!da) {
-        v.Konflikt("Der Standardtext \"" + sText + "\" wurde gelöscht oder geändert.");
-        return v.Ergebnis();
-    }
+    return MitNeuerNummer(oSQX, [&](Vorgang& v) {
+        if (!v.Beginnen()) return v.Ergebnis();
+        const int iEbene = oParent.iEbene + 1;
+        // The parent as the planner saw it; its running number does not matter for a child.
+        const std::string parentDa =
+            "(MSR_ID=" + oSQX.vI(oParent.iId) + ") AND " +
+            GeschwisterBedingung(oSQX, oParent.iStruktur, oParent.iEbene, oParent.iParent) +
+            " AND " + GleichI(oSQX, "MSR_MST_IX", oParent.iCode);
+        bool da = false;
+        if (!v.Lesen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + parentDa, [&] { da = true; }))
+            return v.Ergebnis();
+        if (!da) {
+            v.Konflikt("Die übergeordnete Regel \"" + oParent.sText + "\" gibt es nicht mehr.");
+            return v.Ergebnis();
+        }
+        // The standard text with the code and the text the rule copies.
+        const std::string textDa =
+            "(MST_ID=" + oSQX.vI(iMstId) + ") AND (MST_Ebene=" + oSQX.vI(iEbene) +
+            ") AND (MST_Code=" + oSQX.vI(iCode) + ") AND " + oSQX.fTextGleich("MST_Text", sText);
+        da = false;
+        if (!v.Lesen("SELECT MST_ID FROM MST_MasterTexte WHERE " + textDa, [&] { da = true; }))
+            return v.Ergebnis();
+        if (!da) {
+            v.Konflikt("Der Standardtext \"" + sText + "\" wurde gelöscht oder geändert.");
+            return v.Ergebnis();
+        }
 
-    // The new rule goes behind the last child that the tree reaches (1, 2, 3 ... without gap).
-    const std::string geschwister =
-        GeschwisterBedingung(oSQX, oParent.iStruktur, iEbene, oParent.iCode);
-    std::set<int> lfds;
-    bool belegt = false;
-    if (!v.Lesen("SELECT MSR_MST_IX, MSR_Lfd FROM MSR_MasterRegeln WHERE " + geschwister, [&] {
-            belegt = belegt || oSQX.gI("MSR_MST_IX") == iCode;
-            lfds.insert(oSQX.gI("MSR_Lfd"));
-        }))
-        return v.Ergebnis();
-    if (belegt) {
-        v.Konflikt("Der Standardtext \"" + sText +
-                   "\" ist unter dieser Regel schon als Regel angelegt.");
-        return v.Ergebnis();
-    }
-    int iLfd = 1;
-    while (lfds.count(iLfd)) ++iLfd;
+        // The new rule goes behind the last child that the tree reaches (1, 2, 3 ... without
+        // gap).
+        const std::string geschwister =
+            GeschwisterBedingung(oSQX, oParent.iStruktur, iEbene, oParent.iCode);
+        std::set<int> lfds;
+        bool belegt = false;
+        if (!v.Lesen("SELECT MSR_MST_IX, MSR_Lfd FROM MSR_MasterRegeln WHERE " + geschwister,
+                     [&] {
+                         belegt = belegt || oSQX.gI("MSR_MST_IX") == iCode;
+                         lfds.insert(oSQX.gI("MSR_Lfd"));
+                     }))
+            return v.Ergebnis();
+        if (belegt) {
+            v.Konflikt("Der Standardtext \"" + sText +
+                       "\" ist unter dieser Regel schon als Regel angelegt.");
+            return v.Ergebnis();
+        }
+        int iLfd = 1;
+        while (lfds.count(iLfd)) ++iLfd;
 
-    int iId = 0;
-    if (!v.Nummer("MSR_MasterRegeln", "MSR_ID", iId)) return v.Ergebnis();
-    // The conditions are checked again by the insert itself, so that a server engine whose
-    // reads above see an older state cannot let a second rule into the same place.
-    const std::string sql =
-        "INSERT INTO MSR_MasterRegeln "
-        "(MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,"
-        "MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID,MSR_Standkorr,MSR_KrzKorr) SELECT " +
-        oSQX.vI(iId) + "," + oSQX.vI(oParent.iStruktur) + "," + oSQX.vI(iEbene) + "," +
-        oSQX.vI(iCode) + "," + oSQX.vI(iLfd) + "," + oSQX.vS(sText) + "," + oSQX.vI(oParent.iCode) +
-        "," + oSQX.vI(30) + "," + oSQX.vI(30) + "," + oSQX.vI(iMstId) + "," + oSQX.vD(v.Jetzt()) +
-        "," + oSQX.vS(v.Benutzer()) + " FROM MSR_MasterRegeln WHERE " + parentDa +
-        " AND EXISTS (SELECT MST_ID FROM MST_MasterTexte WHERE " + textDa + ")" +
-        " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + geschwister +
-        " AND ((MSR_MST_IX=" + oSQX.vI(iCode) + ") OR (MSR_Lfd=" + oSQX.vI(iLfd) + ")))" +
-        (iLfd > 1 ? " AND EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + geschwister +
-                        " AND (MSR_Lfd=" + oSQX.vI(iLfd - 1) + "))"
-                  : std::string());
-    const Nachweis neu{Zaehlung("MSR_MasterRegeln", "(MSR_ID=" + oSQX.vI(iId) + ") AND " +
-                                                        geschwister +
-                                                        " AND (MSR_MST_IX=" + oSQX.vI(iCode) +
-                                                        ") AND (MSR_Lfd=" + oSQX.vI(iLfd) + ")")};
-    if (!v.Einfuegen(sql, "MSR_MasterRegeln", "MSR_ID", iId,
-                     "Unter der Regel \"" + oParent.sText +
-                         "\" wurden inzwischen Regeln angelegt oder gelöscht.",
-                     neu) ||
-        !v.Protokoll("NEW", "MSR_MasterRegeln", iId, "", sText))
-        return v.Ergebnis();
-    return v.Abschliessen(iId);
+        int iId = 0;
+        if (!v.Nummer("MSR_MasterRegeln", "MSR_ID", iId)) return v.Ergebnis();
+        // The conditions are checked again by the insert itself, so that a server engine whose
+        // reads above see an older state cannot let a second rule into the same place.
+        const std::string sql =
+            "INSERT INTO MSR_MasterRegeln "
+            "(MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,"
+            "MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID,MSR_Standkorr,MSR_KrzKorr) SELECT " +
+            oSQX.vI(iId) + "," + oSQX.vI(oParent.iStruktur) + "," + oSQX.vI(iEbene) + "," +
+            oSQX.vI(iCode) + "," + oSQX.vI(iLfd) + "," + oSQX.vS(sText) + "," +
+            oSQX.vI(oParent.iCode) + "," + oSQX.vI(30) + "," + oSQX.vI(30) + "," +
+            oSQX.vI(iMstId) + "," + oSQX.vD(v.Jetzt()) + "," + oSQX.vS(v.Benutzer()) +
+            " FROM MSR_MasterRegeln WHERE " + parentDa +
+            " AND EXISTS (SELECT MST_ID FROM MST_MasterTexte WHERE " + textDa + ")" +
+            " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + geschwister +
+            " AND ((MSR_MST_IX=" + oSQX.vI(iCode) + ") OR (MSR_Lfd=" + oSQX.vI(iLfd) + ")))" +
+            (iLfd > 1 ? " AND EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + geschwister +
+                            " AND (MSR_Lfd=" + oSQX.vI(iLfd - 1) + "))"
+                      : std::string());
+        const Nachweis neu{Zaehlung("MSR_MasterRegeln",
+                                    "(MSR_ID=" + oSQX.vI(iId) + ") AND " + geschwister +
+                                        " AND (MSR_MST_IX=" + oSQX.vI(iCode) +
+                                        ") AND (MSR_Lfd=" + oSQX.vI(iLfd) + ") AND " +
+                                        v.Korrektur("MSR", " AND "))};
+        v.Protokollieren("NEW", "MSR_MasterRegeln", iId, "", sText);
+        if (!v.Einfuegen(sql, "MSR_MasterRegeln", "MSR_ID", iId, neu)) return v.Ergebnis();
+        return v.Abschliessen(iId);
+    });
 }
 
 TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
@@ -409,9 +636,9 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
     }
 
     // Amounts of the project on the rule or below it, in any of the rule's places, would be
-    // counted for an element that no longer exists. Where the change runs in a transaction the
-    // project is read after the delete: an element added meanwhile by another planner (whose
-    // insert needs the rule, now locked or gone) is then seen, and the delete undone.
+    // counted for an element that no longer exists. The project is read before the delete, and
+    // once more after it: an element added meanwhile by another planner (whose insert needs the
+    // rule, now locked or gone) is then seen, and the delete undone.
     const auto imProjekt = [&] {
         std::vector<std::string> elemente;
         if (!ElementeDurchRegel(v, oRegel, elemente)) return true;
@@ -428,7 +655,7 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
             (eines ? "das Element" : "die Elemente") + " zuerst aus der Kostenplanung.");
         return true;
     };
-    if (!v.InTransaktion() && imProjekt()) return v.Ergebnis();
+    if (imProjekt()) return v.Ergebnis();
 
     struct Geschwister {
         int iId, iLfd;
@@ -443,11 +670,18 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
                      if (id != oRegel.iId) rest.push_back({id, oSQX.gI("MSR_Lfd")});
                  }))
         return v.Ergebnis();
+    std::size_t schritte = 1;
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        if (rest[i].iLfd != static_cast<int>(i) + 1) ++schritte;
+    v.Schritte(schritte);
 
+    // Where the table keeps the delete after a rollback, the rule is written back as it was.
+    const std::string zurueck = v.ZeileZurueck("MSR_MasterRegeln", regel);
+    v.Protokollieren("DEL", "MSR_MasterRegeln", oRegel.iId, oRegel.sText, "");
     if (!v.Schreiben("DELETE FROM MSR_MasterRegeln WHERE " + regel, 1, weg,
-                     {Zaehlung("MSR_MasterRegeln", regel), 0}))
+                     {Zaehlung("MSR_MasterRegeln", regel), 0}, zurueck))
         return v.Ergebnis();
-    if (v.InTransaktion() && imProjekt()) return v.Ergebnis();
+    if (imProjekt()) return v.Ergebnis();
     // The renumbering sets the running number only, and only where the sibling is still in the
     // group with the number it had a moment ago.
     for (std::size_t i = 0; i < rest.size(); ++i) {
@@ -457,10 +691,12 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
                 "UPDATE MSR_MasterRegeln SET MSR_Lfd=" + oSQX.vI(neu) + " WHERE " + zeile +
                     " AND " + GleichI(oSQX, "MSR_Lfd", rest[i].iLfd),
                 1, "Die Regeln dieser Ebene wurden geändert.",
-                {Zaehlung("MSR_MasterRegeln", zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ")")}))
+                {Zaehlung("MSR_MasterRegeln", zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ")")},
+                "UPDATE MSR_MasterRegeln SET MSR_Lfd=" + oSQX.vI(rest[i].iLfd) + " WHERE " +
+                    zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ")",
+                rest[i].iLfd != neu))
             return v.Ergebnis();
     }
-    if (!v.Protokoll("DEL", "MSR_MasterRegeln", oRegel.iId, oRegel.sText, "")) return v.Ergebnis();
     return v.Abschliessen(oRegel.iId);
 }
 
@@ -469,21 +705,33 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
     Vorgang v(oSQX);
     if (!v.Beginnen()) return v.Ergebnis();
     const std::string geaendert = "Die Regeln dieser Ebene wurden geändert.";
+    v.Schritte(2);
     // Each rule takes the other's number; the proof of each is the rule with its new number and
-    // this change's time and user.
+    // this change's time and user. Where the table keeps the first after a rollback, it gets
+    // its number, time and user back.
     const auto tausche = [&](const TRegelStand& r, int iNeu) {
         TRegelStand danach = r;
         danach.iLfd = iNeu;
+        std::string vorher;
+        if (!v.Lesen("SELECT MSR_Standkorr, MSR_KrzKorr FROM MSR_MasterRegeln WHERE " +
+                         RegelBedingung(oSQX, r),
+                     [&] {
+                         const sqldrv::ResultSet* rs = oSQX.Query();
+                         vorher = ",MSR_Standkorr=" + Literal(oSQX, rs->value(0)) +
+                                  ",MSR_KrzKorr=" + Literal(oSQX, rs->value(1));
+                     }))
+            return false;
+        const std::string neu = RegelBedingung(oSQX, danach) + " AND " + v.Korrektur("MSR", " AND ");
         return v.Schreiben("UPDATE MSR_MasterRegeln SET " + v.Korrektur("MSR", ",") +
                                ",MSR_Lfd=" + oSQX.vI(iNeu) + " WHERE " + RegelBedingung(oSQX, r),
-                           1, geaendert,
-                           {Zaehlung("MSR_MasterRegeln", RegelBedingung(oSQX, danach) + " AND " +
-                                                             v.Korrektur("MSR", " AND "))});
+                           1, geaendert, {Zaehlung("MSR_MasterRegeln", neu)},
+                           vorher.empty() ? std::string()
+                                          : "UPDATE MSR_MasterRegeln SET MSR_Lfd=" +
+                                                oSQX.vI(r.iLfd) + vorher + " WHERE " + neu);
     };
-    if (!tausche(oRegel, oNachbar.iLfd) || !tausche(oNachbar, oRegel.iLfd) ||
-        !v.Protokoll("MOV", "MSR_MasterRegeln", oRegel.iId, std::to_string(oRegel.iLfd),
-                     std::to_string(oNachbar.iLfd)))
-        return v.Ergebnis();
+    v.Protokollieren("MOV", "MSR_MasterRegeln", oRegel.iId, std::to_string(oRegel.iLfd),
+                     std::to_string(oNachbar.iLfd));
+    if (!tausche(oRegel, oNachbar.iLfd) || !tausche(oNachbar, oRegel.iLfd)) return v.Ergebnis();
     return v.Abschliessen(oRegel.iId);
 }
 
@@ -508,32 +756,47 @@ TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, const TRegelStand& oRegel, 
 // --- visibility filter ------------------------------------------------------------------------
 
 TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
-    Vorgang v(oSQX);
-    if (!v.Beginnen()) return v.Ergebnis();
-    int iId = 0;
-    if (!v.Nummer("FLT_Filter", "FLT_ID", iId)) return v.Ergebnis();
-    const std::string sql =
-        std::string("INSERT INTO FLT_Filter ") + "(FLT_ID" + ",FLT_Ebene" + ",FLT_Code" +
-        ",FLT_ErgebnisEbene" + ",FLT_ErgebnisCode" + ",FLT_FilterEbene" + ",FLT_FilterCode" +
-        ",FLT_Wert" + ",FLT_StandKorr" + ",FLT_KrzKorr" + ") SELECT " + oSQX.vI(iId) + "," +
-        oSQX.vI(4) + "," + oSQX.vI(i4) + "," + oSQX.vI(5) + "," + oSQX.vI(i5) + "," + oSQX.vI(3) +
-        "," + oSQX.vI(i3) + "," + oSQX.vI(1) + "," + oSQX.vD(v.Jetzt()) + "," +
-        oSQX.vS(v.Benutzer()) +
-        // One row as the source: the first level-5 rule of these codes, which must still be
-        // there (the element stands under every level-4 rule of code i4).
-        " FROM MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln WHERE "
-        "(MSR_Ebene=5) AND (MSR_MST_IX=" +
-        oSQX.vI(i5) + ") AND (MSR_MST_IX_Parent=" + oSQX.vI(i4) +
-        ")) AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " +
-        FilterBedingung(oSQX, i4, i5, i3) + ")";
-    if (!v.Einfuegen(sql, "FLT_Filter", "FLT_ID", iId,
-                     "Die Sichtbarkeit des Elementes wurde geändert, oder das Element wurde "
-                     "gelöscht.",
-                     {Zaehlung("FLT_Filter", "(FLT_ID=" + oSQX.vI(iId) + ") AND " +
-                                                 FilterBedingung(oSQX, i4, i5, i3))}) ||
-        !v.Protokoll("NEW", "FLT_Filter", iId, "", FilterLogText(i3, i4, i5)))
-        return v.Ergebnis();
-    return v.Abschliessen(iId);
+    return MitNeuerNummer(oSQX, [&](Vorgang& v) {
+        if (!v.Beginnen()) return v.Ergebnis();
+        int iId = 0;
+        if (!v.Nummer("FLT_Filter", "FLT_ID", iId)) return v.Ergebnis();
+        // The element must still be in the catalogue (under any level-4 rule of code i4), and
+        // not hidden yet.
+        const std::string element = "(MSR_Ebene=5) AND (MSR_MST_IX=" + oSQX.vI(i5) +
+                                    ") AND (MSR_MST_IX_Parent=" + oSQX.vI(i4) + ")";
+        long long n = 0;
+        if (!v.Zaehlen(Zaehlung("MSR_MasterRegeln", element), n)) return v.Ergebnis();
+        if (n == 0) {
+            v.Konflikt("Das Element wurde gelöscht.");
+            return v.Ergebnis();
+        }
+        if (!v.Zaehlen(Zaehlung("FLT_Filter", FilterBedingung(oSQX, i4, i5, i3)), n))
+            return v.Ergebnis();
+        if (n > 0) {
+            v.Konflikt("Die Sichtbarkeit des Elementes wurde geändert.");
+            return v.Ergebnis();
+        }
+        const std::string sql =
+            std::string("INSERT INTO FLT_Filter ") + "(FLT_ID" + ",FLT_Ebene" + ",FLT_Code" +
+            ",FLT_ErgebnisEbene" + ",FLT_ErgebnisCode" + ",FLT_FilterEbene" + ",FLT_FilterCode" +
+            ",FLT_Wert" + ",FLT_StandKorr" + ",FLT_KrzKorr" + ") SELECT " + oSQX.vI(iId) + "," +
+            oSQX.vI(4) + "," + oSQX.vI(i4) + "," + oSQX.vI(5) + "," + oSQX.vI(i5) + "," +
+            oSQX.vI(3) + "," + oSQX.vI(i3) + "," + oSQX.vI(1) + "," + oSQX.vD(v.Jetzt()) + "," +
+            oSQX.vS(v.Benutzer()) +
+            // One row as the source: the first level-5 rule of these codes, which must still be
+            // there (the element stands under every level-4 rule of code i4).
+            " FROM MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln "
+            "WHERE " +
+            element + ") AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " +
+            FilterBedingung(oSQX, i4, i5, i3) + ")";
+        v.Protokollieren("NEW", "FLT_Filter", iId, "", FilterLogText(i3, i4, i5));
+        if (!v.Einfuegen(sql, "FLT_Filter", "FLT_ID", iId,
+                         {Zaehlung("FLT_Filter", "(FLT_ID=" + oSQX.vI(iId) + ") AND " +
+                                                     FilterBedingung(oSQX, i4, i5, i3) + " AND " +
+                                                     v.Korrektur("FLT", " AND "))}))
+            return v.Ergebnis();
+        return v.Abschliessen(iId);
+    });
 }
 
 TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iFltId) {
@@ -547,9 +810,9 @@ TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iF
         v.Konflikt(geaendert);
         return v.Ergebnis();
     }
+    v.Protokollieren("DEL", "FLT_Filter", iFltId, FilterLogText(i3, i4, i5), "");
     if (!v.SchreibenMindestensEine("DELETE FROM FLT_Filter WHERE " + filter, geaendert,
-                                   {Zaehlung("FLT_Filter", filter), 0}) ||
-        !v.Protokoll("DEL", "FLT_Filter", iFltId, FilterLogText(i3, i4, i5), ""))
+                                   {Zaehlung("FLT_Filter", filter), 0}))
         return v.Ergebnis();
     return v.Abschliessen(iFltId);
 }
@@ -558,31 +821,35 @@ TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iF
 
 TAenderungsErgebnis StandardTextEinfuegen(TSQX& oSQX, int iStrukt, int iEbene,
                                           const std::string& sText) {
-    Vorgang v(oSQX);
-    if (!v.Beginnen()) return v.Ergebnis();
-    int iCode = 0, iId = 0;
-    if (!v.Ok(NeueStandardTextNummer(oSQX, iStrukt, iEbene, iCode)) ||
-        !v.Nummer("MST_MasterTexte", "MST_ID", iId))
-        return v.Ergebnis();
-    // The code must still be free when the row is written: the count is read by the insert
-    // itself, also where the table is still empty.
-    const std::string ebene = "(MST_Nr_Struktur=" + oSQX.vI(iStrukt) +
-                              ") AND (MST_Ebene=" + oSQX.vI(iEbene) +
-                              ") AND (MST_Code=" + oSQX.vI(iCode) + ")";
-    if (!v.Einfuegen(
-            "INSERT INTO MST_MasterTexte "
-            "(MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text,MST_Standkorr,MST_KrzKorr) "
-            "SELECT " +
-                oSQX.vI(iId) + "," + oSQX.vI(iStrukt) + "," + oSQX.vI(iEbene) + "," +
-                oSQX.vI(iCode) + "," + oSQX.vS(sText) + "," + oSQX.vD(v.Jetzt()) + "," +
-                oSQX.vS(v.Benutzer()) +
-                " FROM (SELECT COUNT(*) AS anzy FROM MST_MasterTexte WHERE " + ebene +
-                ") belegt WHERE belegt.anzy=0",
-            "MST_MasterTexte", "MST_ID", iId, "Die Standardtexte dieser Ebene wurden geändert.",
-            {Zaehlung("MST_MasterTexte", "(MST_ID=" + oSQX.vI(iId) + ") AND " + ebene)}) ||
-        !v.Protokoll("NEW", "MST_MasterTexte", iId, "", sText))
-        return v.Ergebnis();
-    TAenderungsErgebnis ergebnis = v.Abschliessen(iId);
+    int iCode = 0;
+    TAenderungsErgebnis ergebnis = MitNeuerNummer(oSQX, [&](Vorgang& v) {
+        if (!v.Beginnen()) return v.Ergebnis();
+        int iId = 0;
+        if (!v.Ok(NeueStandardTextNummer(oSQX, iStrukt, iEbene, iCode)) ||
+            !v.Nummer("MST_MasterTexte", "MST_ID", iId))
+            return v.Ergebnis();
+        // The code must still be free when the row is written: the count is read by the insert
+        // itself, also where the table is still empty. A code taken meanwhile makes the text
+        // take the next one.
+        const std::string ebene = "(MST_Nr_Struktur=" + oSQX.vI(iStrukt) +
+                                  ") AND (MST_Ebene=" + oSQX.vI(iEbene) +
+                                  ") AND (MST_Code=" + oSQX.vI(iCode) + ")";
+        v.Protokollieren("NEW", "MST_MasterTexte", iId, "", sText);
+        if (!v.Einfuegen(
+                "INSERT INTO MST_MasterTexte "
+                "(MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text,MST_Standkorr,MST_KrzKorr) "
+                "SELECT " +
+                    oSQX.vI(iId) + "," + oSQX.vI(iStrukt) + "," + oSQX.vI(iEbene) + "," +
+                    oSQX.vI(iCode) + "," + oSQX.vS(sText) + "," + oSQX.vD(v.Jetzt()) + "," +
+                    oSQX.vS(v.Benutzer()) +
+                    " FROM (SELECT COUNT(*) AS anzy FROM MST_MasterTexte WHERE " + ebene +
+                    ") belegt WHERE belegt.anzy=0",
+                "MST_MasterTexte", "MST_ID", iId,
+                {Zaehlung("MST_MasterTexte", "(MST_ID=" + oSQX.vI(iId) + ") AND " + ebene +
+                                                 " AND " + v.Korrektur("MST", " AND "))}))
+            return v.Ergebnis();
+        return v.Abschliessen(iId);
+    });
     if (ergebnis.Ok()) ergebnis.iNummer = iCode;
     return ergebnis;
 }
@@ -592,14 +859,14 @@ TAenderungsErgebnis StandardTextAendern(TSQX& oSQX, int iId, const std::string& 
     Vorgang v(oSQX);
     if (!v.Beginnen()) return v.Ergebnis();
     const std::string text = "(MST_ID=" + oSQX.vI(iId) + ")";
+    v.Protokollieren("CHA", "MST_MasterTexte", iId, sAlt, sNeu);
     if (!v.Schreiben(
             "UPDATE MST_MasterTexte SET MST_Text=" + oSQX.vS(sNeu) +
                 ",MST_KrzKorr=" + oSQX.vS(v.Benutzer()) + ",MST_Standkorr=" + oSQX.vD(v.Jetzt()) +
                 " WHERE " + text + " AND " + oSQX.fTextGleich("MST_Text", sAlt),
             1, "Der Standardtext \"" + sAlt + "\" wurde geändert oder gelöscht.",
             {Zaehlung("MST_MasterTexte", text + " AND " + oSQX.fTextGleich("MST_Text", sNeu) +
-                                             " AND " + v.Korrektur("MST", " AND "))}) ||
-        !v.Protokoll("CHA", "MST_MasterTexte", iId, sAlt, sNeu))
+                                             " AND " + v.Korrektur("MST", " AND "))}))
         return v.Ergebnis();
     return v.Abschliessen(iId);
 }
@@ -624,6 +891,7 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
             "wird.");
         return v.Ergebnis();
     }
+    v.Protokollieren("DEL", "MST_MasterTexte", iId, sText, "");
     // A rule made from the text in the meantime keeps it.
     if (!v.Schreiben("DELETE FROM MST_MasterTexte WHERE " + text +
                          " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE "
@@ -631,8 +899,7 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
                          oSQX.vI(iId) + ")",
                      1,
                      "Der Standardtext \"" + sText + "\" wurde geändert, gelöscht oder verwendet.",
-                     {Zaehlung("MST_MasterTexte", text), 0}) ||
-        !v.Protokoll("DEL", "MST_MasterTexte", iId, sText, ""))
+                     {Zaehlung("MST_MasterTexte", text), 0}))
         return v.Ergebnis();
     return v.Abschliessen(iId);
 }
@@ -640,71 +907,85 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
 // --- project cost structure -------------------------------------------------------------------
 
 TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, double rBetrag) {
-    Vorgang v(oSQX);
-    if (!v.Beginnen()) return v.Ergebnis();
     const TPsrCode element(sSen, 0, 0, "", 0);
     const int iEbene = element.Ebene();
-    if (iEbene < 1) {
-        v.Abgelehnt("Das Element \"" + sSen + "\" hat keinen gültigen Code.");
-        return v.Ergebnis();
-    }
-    // Rows stored in another form (leading zeros) are found by their numbers here; the insert
-    // below checks the rows this client writes again in the same statement.
-    std::string darueber, darunter;
-    bool selbst = false;
-    if (!v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN", [&] {
-            const TPsrCode zeile(oSQX.gS("PSR_SEN"), 0, 0, "", 0);
-            if (!element.IstGleichBisEbene(&zeile, std::min(iEbene, zeile.Ebene()))) return;
-            if (zeile.Ebene() == iEbene)
-                selbst = true;
-            else if (zeile.Ebene() < iEbene && darueber.empty())
-                darueber = zeile.Code();
-            else if (zeile.Ebene() > iEbene && darunter.empty())
-                darunter = zeile.Code();
-        }))
-        return v.Ergebnis();
-    if (selbst) {
-        v.Konflikt("Das Element " + sSen + " ist schon in der Kostenplanung.");
-        return v.Ergebnis();
-    }
-    // An element and elements above or below it are never planned together: their amounts
-    // would be counted twice.
-    if (!darueber.empty() || !darunter.empty()) {
-        v.Abgelehnt("Das Element " + sSen +
-                    " kann nicht in die Kostenplanung aufgenommen werden, weil das Element " +
-                    (darueber.empty() ? darunter + " darunter" : darueber + " darüber") +
-                    " schon in der Kostenplanung ist.");
-        return v.Ergebnis();
-    }
-    int iId = 0;
-    if (!v.Nummer("PSR_ProjektStruktur", "PSR_ID", iId)) return v.Ergebnis();
+    return MitNeuerNummer(oSQX, [&](Vorgang& v) {
+        if (!v.Beginnen()) return v.Ergebnis();
+        if (iEbene < 1) {
+            v.Abgelehnt("Das Element \"" + sSen + "\" hat keinen gültigen Code.");
+            return v.Ergebnis();
+        }
+        // Rows stored in another form (leading zeros) are found by their numbers here; the
+        // insert below checks the rows this client writes again in the same statement.
+        std::string darueber, darunter;
+        bool selbst = false;
+        if (!v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN", [&] {
+                const TPsrCode zeile(oSQX.gS("PSR_SEN"), 0, 0, "", 0);
+                if (!element.IstGleichBisEbene(&zeile, std::min(iEbene, zeile.Ebene()))) return;
+                if (zeile.Ebene() == iEbene)
+                    selbst = true;
+                else if (zeile.Ebene() < iEbene && darueber.empty())
+                    darueber = zeile.Code();
+                else if (zeile.Ebene() > iEbene && darunter.empty())
+                    darunter = zeile.Code();
+            }))
+            return v.Ergebnis();
+        if (selbst) {
+            v.Konflikt("Das Element " + sSen + " ist schon in der Kostenplanung.");
+            return v.Ergebnis();
+        }
+        // An element and elements above or below it are never planned together: their amounts
+        // would be counted twice.
+        if (!darueber.empty() || !darunter.empty()) {
+            v.Abgelehnt("Das Element " + sSen +
+                        " kann nicht in die Kostenplanung aufgenommen werden, weil das Element " +
+                        (darueber.empty() ? darunter + " darunter" : darueber + " darüber") +
+                        " schon in der Kostenplanung ist.");
+            return v.Ergebnis();
+        }
+        // Every part of the path must still be a rule of the catalogue.
+        for (int k = 1; k <= iEbene; ++k) {
+            long long n = 0;
+            if (!v.Zaehlen(Zaehlung("MSR_MasterRegeln",
+                                    PfadRegel(oSQX, k, element.ICode(k), element.ICode(k - 1))),
+                           n))
+                return v.Ergebnis();
+            if (n == 0) {
+                v.Konflikt("Das Element " + sSen + " gibt es im Katalog nicht mehr.");
+                return v.Ergebnis();
+            }
+        }
+        int iId = 0;
+        if (!v.Nummer("PSR_ProjektStruktur", "PSR_ID", iId)) return v.Ergebnis();
 
-    // One statement checks at the write what the element relies on: a rule for every part of
-    // its path (the source row is the element's own rule), and no project row on it, above it
-    // or below it. Tables that cannot undo a change have no transaction to hold the reads above.
-    std::string pfad, codes;
-    for (int k = 1; k < iEbene; ++k)
-        pfad += " AND EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " +
-                PfadRegel(oSQX, k, element.ICode(k), element.ICode(k - 1)) + ")";
-    for (int k = 1; k <= iEbene; ++k)
-        codes += (k > 1 ? "," : "") + oSQX.vS(element.CodeBisEbene(k));
-    const std::string sql =
-        "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,PSR_KrzKorr)"
-        " SELECT " +
-        oSQX.vI(iId) + "," + oSQX.vS(sSen) + "," + oSQX.vR(rBetrag) + "," + oSQX.vD(v.Jetzt()) +
-        "," + oSQX.vS("W260") +
-        " FROM MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln WHERE " +
-        PfadRegel(oSQX, iEbene, element.ICode(iEbene), element.ICode(iEbene - 1)) + ")" + pfad +
-        " AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN IN (" + codes +
-        ") OR PSR_SEN LIKE " + oSQX.vS(element.CodeBisEbene(iEbene) + ".%") + ")";
-    if (!v.Einfuegen(sql, "PSR_ProjektStruktur", "PSR_ID", iId,
-                     "Das Element " + sSen +
-                         " gibt es im Katalog nicht mehr, oder die Kostenplanung wurde an ihm "
-                         "geändert.",
-                     {Zaehlung("PSR_ProjektStruktur", PsrBedingung(oSQX, iId, sSen))}) ||
-        !v.Protokoll("NEW", "PSR_ProjektStruktur", iId, "", sSen))
-        return v.Ergebnis();
-    return v.Abschliessen(iId);
+        // One statement checks at the write what the element relies on: a rule for every part
+        // of its path (the source row is the element's own rule), and no project row on it,
+        // above it or below it. Tables that cannot undo a change have no transaction to hold
+        // the reads above.
+        std::string pfad, codes;
+        for (int k = 1; k < iEbene; ++k)
+            pfad += " AND EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " +
+                    PfadRegel(oSQX, k, element.ICode(k), element.ICode(k - 1)) + ")";
+        for (int k = 1; k <= iEbene; ++k)
+            codes += (k > 1 ? "," : "") + oSQX.vS(element.CodeBisEbene(k));
+        const std::string sql =
+            "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,"
+            "PSR_KrzKorr) SELECT " +
+            oSQX.vI(iId) + "," + oSQX.vS(sSen) + "," + oSQX.vR(rBetrag) + "," +
+            oSQX.vD(v.Jetzt()) + "," + oSQX.vS("W260") +
+            " FROM MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln "
+            "WHERE " +
+            PfadRegel(oSQX, iEbene, element.ICode(iEbene), element.ICode(iEbene - 1)) + ")" +
+            pfad + " AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN IN (" +
+            codes + ") OR PSR_SEN LIKE " + oSQX.vS(element.CodeBisEbene(iEbene) + ".%") + ")";
+        v.Protokollieren("NEW", "PSR_ProjektStruktur", iId, "", sSen);
+        if (!v.Einfuegen(sql, "PSR_ProjektStruktur", "PSR_ID", iId,
+                         {Zaehlung("PSR_ProjektStruktur",
+                                   PsrBedingung(oSQX, iId, sSen) +
+                                       " AND (PSR_Standkorr=" + oSQX.vD(v.Jetzt()) + ")")}))
+            return v.Ergebnis();
+        return v.Abschliessen(iId);
+    });
 }
 
 TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sGespeichert,
@@ -736,9 +1017,9 @@ TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, int iPsrId, const std::strin
         v.Konflikt(weg);
         return v.Ergebnis();
     }
+    v.Protokollieren("DEL", "PSR_ProjektStruktur", iPsrId, sGespeichert, "");
     if (!v.Schreiben("DELETE FROM PSR_ProjektStruktur WHERE " + zeile, 1, weg,
-                     {Zaehlung("PSR_ProjektStruktur", zeile), 0}) ||
-        !v.Protokoll("DEL", "PSR_ProjektStruktur", iPsrId, sGespeichert, ""))
+                     {Zaehlung("PSR_ProjektStruktur", zeile), 0}))
         return v.Ergebnis();
     return v.Abschliessen(iPsrId);
 }

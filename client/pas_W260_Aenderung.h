@@ -25,8 +25,10 @@ class TVQRecord_TABLE_MSR_MasterRegeln;
 // throws; MeldeAenderung shows the result.
 struct [[nodiscard]] TAenderungsErgebnis {
     enum class Art {
-        Gespeichert,         // written and committed
-        NichtProtokolliert,  // stored (on tables that cannot undo it), but the log row failed
+        Gespeichert,           // written and committed
+        GespeichertMitFehler,  // stored and logged, but the database reported an error on the
+                               // way (a table without transactions kept a write that failed)
+        NichtProtokolliert,    // stored, but the log row failed
         Konflikt,            // another user changed what the change relies on; nothing written
         Abgelehnt,           // the change is not allowed as the data stand; nothing written
         Fehler,              // the database failed a step; nothing written
@@ -42,7 +44,10 @@ struct [[nodiscard]] TAenderungsErgebnis {
     TDateTime dStandkorr = 0;
 
     // The change is in the database (with or without its log row).
-    bool Ok() const { return eArt == Art::Gespeichert || eArt == Art::NichtProtokolliert; }
+    bool Ok() const {
+        return eArt == Art::Gespeichert || eArt == Art::GespeichertMitFehler ||
+               eArt == Art::NichtProtokolliert;
+    }
     // Another user's change got in the way: the view shows old data and must be reloaded.
     bool Konflikt() const { return eArt == Art::Konflikt; }
 };

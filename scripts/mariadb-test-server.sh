@@ -15,6 +15,10 @@
 # uses lower_case_table_names=1 and utf8mb4 like a production server of the system. The test
 # account gets a random password; the administrator account logs in through the socket only,
 # as the user who started the server.
+#
+# With W260_MARIADB_OLD_DEFAULTS=1 the server starts as older installations run: latin1 as
+# its character set, MyISAM as its default engine and a lax sql_mode (the defaults before
+# MariaDB 10.2 and MySQL 5.7), so that tests meet the databases users' sites hold.
 set -euo pipefail
 
 command=${1:-}
@@ -66,12 +70,23 @@ fi
 server_args=(
   --datadir="$folder/data"
   --lower-case-table-names=1
-  --character-set-server=utf8mb4
-  --collation-server=utf8mb4_general_ci
   --skip-log-bin
   --innodb-buffer-pool-size=32M
   --innodb-log-file-size=16M
 )
+if [[ "${W260_MARIADB_OLD_DEFAULTS:-}" == 1 ]]; then
+  server_args+=(
+    --character-set-server=latin1
+    --collation-server=latin1_swedish_ci
+    --default-storage-engine=MyISAM
+    --sql-mode=
+  )
+else
+  server_args+=(
+    --character-set-server=utf8mb4
+    --collation-server=utf8mb4_general_ci
+  )
+fi
 
 # Starts the server on its data folder and the given port; true once it answers on its socket.
 launch() {

@@ -62,6 +62,9 @@ const Uebersetzung kUebersetzungen[] = {
      "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
      "aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; gelingt es weiterhin "
      "nicht, fragen Sie Ihren System-Administrator."},
+    {"incorrect string value",
+     "Der Text enthält Zeichen, die die Datenbank nicht speichern kann. Es wurde nichts "
+     "gespeichert."},
     {"server has gone away", "Die Verbindung zum Datenbankserver ist abgebrochen."},
     {"lost connection", "Die Verbindung zum Datenbankserver ist abgebrochen."},
     {"can't connect", "Der Datenbankserver ist nicht zu erreichen."},
@@ -112,7 +115,18 @@ bool IstDatenbankFehler(const std::string& sText, bool bStatement) {
 
 }  // namespace
 
+// Between a text of MeldungMitDetails and its details: a control character that no text a
+// planner types keeps (the text fields drop them).
+constexpr char kDetailsTrenner = '\x1f';
+
+std::string MeldungMitDetails(const std::string& sText, const std::string& sDetails) {
+    if (sDetails.empty()) return sText;
+    return sText + kDetailsTrenner + sDetails;
+}
+
 TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText) {
+    if (const std::size_t at = sText.find(kDetailsTrenner); at != std::string::npos)
+        return {sText.substr(0, at), sText.substr(at + 1)};
     // What the caller says came of the failure follows an application-log line after a blank
     // line; it stays behind the line's German text.
     std::string zeile = sText, zusatz;
@@ -138,6 +152,23 @@ TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText) {
     std::string text = OhneStatement(AppLogText(sText), statement);
     const std::string klein = LowerCase(text);
     const std::string datei = "could not find file '";
+    const std::string zeichensatz = "(characters the column's character set ";
+    const std::size_t zs = klein.find(zeichensatz);
+    if (zs != std::string::npos) {
+        // "... (characters the column's character set latin1 cannot hold: 排 水)"
+        const std::string rest = text.substr(zs + zeichensatz.size());
+        const std::size_t name = rest.find(' ');
+        const std::size_t doppelpunkt = rest.find(": ");
+        const std::size_t ende = rest.rfind(')');
+        if (name != std::string::npos && doppelpunkt != std::string::npos &&
+            ende != std::string::npos && ende > doppelpunkt) {
+            text = "Der Text enthält Zeichen, die die Datenbank nicht speichern kann: " +
+                   rest.substr(doppelpunkt + 2, ende - doppelpunkt - 2) +
+                   " (die Spalte hat den Zeichensatz " + rest.substr(0, name) +
+                   "). Es wurde nichts gespeichert.";
+            return {text, sText};
+        }
+    }
     if (klein.rfind(datei, 0) == 0) {
         const std::size_t ende = text.find('\'', datei.size());
         text = "Die Datenbankdatei \"" +

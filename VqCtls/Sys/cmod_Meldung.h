@@ -25,6 +25,11 @@ struct TBenutzerMeldung {
 // say) are the caller's own and follow the line's German text.
 TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText);
 
+// A text that a box shows as it stands, with sDetails under "Details" (an error line, say):
+// MeldungFuerBenutzer takes the two apart again. A text of its own words tells what became of a
+// change where the engine's words would say less or something else.
+std::string MeldungMitDetails(const std::string& sText, const std::string& sDetails);
+
 // While it lives, a warning or error whose text a planner would read as one already shown in its
 // time (the same MeldungFuerBenutzer text, whatever the title) is not shown again: one load
 // that meets the same failure at every table, a lost server say, tells it once. Other messages

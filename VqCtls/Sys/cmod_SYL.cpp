@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cmod_fil.h"
+#include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
@@ -38,16 +39,27 @@ std::string Groesste(TSQX& sqx, int& iMax) {
     return {};
 }
 
-// The insert failed because another writer holds the number: the engine says so, or the row is
-// there (where the engine's words are not known).
-bool NummerVergeben(TSQX& sqx, int iId, const std::string& sError) {
-    if (IsDuplicateKeyError(sError)) return true;
-    if (!sqx.QueryOpen("SELECT COUNT(*) as anzy FROM SYL_Logging WHERE SYL_ID=" + sqx.vI(iId))
+// The row under the number iId: none, this one (its values as written), or another writer's.
+enum class Zeile { Keine, Diese, Andere, Unbekannt };
+
+// The count of the log rows under the number iId that meet sWhere as well (empty: all).
+bool ZaehleUnter(TSQX& sqx, int iId, const std::string& sWhere, int& n) {
+    n = 0;
+    if (!sqx.QueryOpen("SELECT COUNT(*) as anzy FROM SYL_Logging WHERE SYL_ID=" + sqx.vI(iId) +
+                       (sWhere.empty() ? std::string() : " AND " + sWhere))
              .empty())
         return false;
-    const bool vergeben = sqx.gI("anzy") > 0;
+    n = sqx.gI("anzy");
     sqx.QueryClose();
-    return vergeben;
+    return true;
+}
+
+Zeile ZeileUnter(TSQX& sqx, int iId, const std::string& sDiese) {
+    int alle = 0, diese = 0;
+    if (!ZaehleUnter(sqx, iId, "", alle) || !ZaehleUnter(sqx, iId, sDiese, diese))
+        return Zeile::Unbekannt;
+    if (alle == 0) return Zeile::Keine;
+    return diese > 0 ? Zeile::Diese : Zeile::Andere;
 }
 
 }  // namespace
@@ -63,17 +75,30 @@ std::string TSYL::Write(const std::string& sAktion, const std::string& sTabelle,
     if (!m_oSQX) return "Aktions-Log: keine Datenbank-Komponente.";
     TSQX& sqx = *m_oSQX;
     const std::string sProgram = os::programPath();
+    const TDateTime dJetzt = Now();
 
     // A failed maximum must not stand for an empty table: the row would get a wrong id.
     int iMax = 0;
     std::string sError = Groesste(sqx, iMax);
     if (!sError.empty()) return sError;
     int iId = iMax + 1;
+    bool nochEinmal = true;
     for (int versuch = 1;; ++versuch) {
-        sError =
-            sqx.Execute(Insert(sqx, iId, sProgram, sAktion, sTabelle, iRecord, sWertAlt, sWertNeu));
-        if (sError.empty() || versuch >= kVersuche || !NummerVergeben(sqx, iId, sError))
-            return sError;
+        sError = sqx.Execute(Insert(sqx, iId, dJetzt, sProgram, sAktion, sTabelle, iRecord,
+                                    sWertAlt, sWertNeu));
+        if (sError.empty()) return sError;
+        // What the failure left: this row all the same (a table without transactions keeps it
+        // when a trigger after the insert fails; a lost answer), another writer's row under
+        // the number, or nothing.
+        const Zeile zeile = ZeileUnter(sqx, iId, Diese(sqx, dJetzt, sProgram, sAktion, sTabelle,
+                                                         iRecord, sWertAlt, sWertNeu));
+        if (zeile == Zeile::Diese) return {};
+        if (zeile == Zeile::Keine && nochEinmal && IsConnectionLostError(sError)) {
+            // The row did not get in before the connection went: it is written once more.
+            nochEinmal = false;
+            continue;
+        }
+        if (zeile != Zeile::Andere || versuch >= kVersuche) return sError;
         // The maximum read again may still be the old one (a server transaction reads the state
         // of its start): the next number is at least the one after the taken one.
         if (!Groesste(sqx, iMax).empty()) iMax = 0;
@@ -81,7 +106,22 @@ std::string TSYL::Write(const std::string& sAktion, const std::string& sTabelle,
     }
 }
 
-std::string TSYL::Insert(TSQX& sqx, int iId, const std::string& sProgram,
+std::string TSYL::Diese(TSQX& sqx, TDateTime dJetzt, const std::string& sProgram,
+                        const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                        const std::string& sWertAlt, const std::string& sWertNeu) {
+    const std::string sUser = sqx.UserLogin() ? sqx.UserLogin()->UserNameForDb() : std::string();
+    return "(" + sqx.fTextGleich("SYL_Aktion", StrLeft(sAktion, kLenShort)) + " AND " +
+           sqx.fTextGleich("SYL_Tabelle", StrLeft(sTabelle, kLenName)) +
+           " AND SYL_Record_ID=" + sqx.vI(iRecord) + " AND " +
+           sqx.fTextGleich("SYL_Wert_Alt", StrLeft(sWertAlt, kLenValue)) + " AND " +
+           sqx.fTextGleich("SYL_Wert_Neu", StrLeft(sWertNeu, kLenValue)) + " AND " +
+           sqx.fTextGleich("SYL_KrzKorr", StrLeft(sUser, kLenShort)) + " AND " +
+           sqx.fTextGleich("SYL_Computer", StrLeft(GetComputerNameText(), kLenName)) + " AND " +
+           sqx.fTextGleich("SYL_Clientprogramm", StrLeft(FileNameWithExt(sProgram), kLenShort)) +
+           " AND SYL_Standkorr=" + sqx.vD(dJetzt) + ")";
+}
+
+std::string TSYL::Insert(TSQX& sqx, int iId, TDateTime dJetzt, const std::string& sProgram,
                          const std::string& sAktion, const std::string& sTabelle, int iRecord,
                          const std::string& sWertAlt, const std::string& sWertNeu) {
     const std::string sUser = sqx.UserLogin() ? sqx.UserLogin()->UserNameForDb() : std::string();
@@ -90,7 +130,7 @@ std::string TSYL::Insert(TSQX& sqx, int iId, const std::string& sProgram,
         {"SYL_Aktion", sqx.vX(sAktion, kLenShort)},
         {"SYL_Clientprogramm", sqx.vX(FileNameWithExt(sProgram), kLenShort)},
         {"SYL_Clientversion", sqx.vX(FileVersionText(sProgram), kLenShort)},
-        {"SYL_Standkorr", sqx.vD(Now())},
+        {"SYL_Standkorr", sqx.vD(dJetzt)},
         {"SYL_KrzKorr", sqx.vX(sUser, kLenShort)},
         {"SYL_Computer", sqx.vX(GetComputerNameText(), kLenName)},
         {"SYL_MacAdresse", sqx.vX(GetMacAddress(), kLenShort)},

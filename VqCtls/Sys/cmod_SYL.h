@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "DateTime.h"
 #include "TObject.h"
 
 namespace vq {
@@ -12,7 +13,11 @@ class TSQX;
 // the program, its version, the time, the user, the computer and its MAC address, the table,
 // the record id and the old and new value. The new SYL_ID is the table's largest plus one, read
 // just before the insert. Several planners write log rows at once: a number that another writer
-// took meanwhile is no failure, the row goes in under the next free number.
+// took meanwhile (a row under it with other values) is no failure, the row goes in under the
+// next free number. A row that stands although its insert failed (a table without
+// transactions keeps it when a trigger after the insert fails, or the connection went after it
+// was written) counts as written; one that did not get in before the connection went is written
+// once more. So a change gets one log row, whatever happened on the way.
 //
 // A failure (of the id query or of the insert) is shown in the standard warning box and comes
 // back as the error text; nothing is written when the id cannot be read. Texts longer than their
@@ -35,9 +40,13 @@ public:
 
 private:
     // The INSERT statement of one row under the number iId.
-    static std::string Insert(TSQX& sqx, int iId, const std::string& sProgram,
+    static std::string Insert(TSQX& sqx, int iId, TDateTime dJetzt, const std::string& sProgram,
                               const std::string& sAktion, const std::string& sTabelle, int iRecord,
                               const std::string& sWertAlt, const std::string& sWertNeu);
+    // The condition that finds the row Insert writes by its values (not by its number).
+    static std::string Diese(TSQX& sqx, TDateTime dJetzt, const std::string& sProgram,
+                             const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                             const std::string& sWertAlt, const std::string& sWertNeu);
 
     TSQX* m_oSQX = nullptr;
 };

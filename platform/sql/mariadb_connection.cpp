@@ -259,9 +259,12 @@ std::string MariaDbConnection::open() {
         return error;
     }
     // The literals of the dialect above double backslashes; a server set to take them literally
-    // would store both.
+    // would store both. Strict mode on every table: a text the column's character set cannot
+    // hold, or a value the column cannot take, is refused instead of stored altered (an older
+    // server's lax default turns "排水" into "??" in a latin1 column without a word).
     static const char kMode[] =
-        "SET SESSION sql_mode=REPLACE(@@SESSION.sql_mode,'NO_BACKSLASH_ESCAPES','')";
+        "SET SESSION sql_mode=TRIM(BOTH ',' FROM REPLACE(CONCAT(',',@@SESSION.sql_mode,"
+        "',STRICT_ALL_TABLES,'),',NO_BACKSLASH_ESCAPES,',','))";
     if (mysql_real_query(db, kMode, sizeof kMode - 1) != 0) {
         std::string error = errorOf(db);
         mysql_close(db);
@@ -272,6 +275,7 @@ std::string MariaDbConnection::open() {
 }
 
 void MariaDbConnection::close() {
+    transactional_.clear();
     if (!db_) return;
     mysql_close(db_);
     db_ = nullptr;
@@ -505,6 +509,28 @@ std::string MariaDbConnection::indexes(const std::string& table, std::vector<Ind
         IndexDef& def = out.back();
         def.columns += (def.columns.empty() ? "" : ";") + rs.value(2).asText();
     }
+    return {};
+}
+
+std::string MariaDbConnection::transactional(const std::string& table, bool& yes) {
+    yes = false;
+    const std::string key = vq::utf8::toLower(table);
+    if (auto it = transactional_.find(key); it != transactional_.end()) {
+        yes = it->second;
+        return {};
+    }
+    if (!db_) return notOpen();
+    ResultSet rs;
+    std::string error = query(
+        "SELECT e.TRANSACTIONS FROM information_schema.TABLES t JOIN information_schema.ENGINES e"
+        " ON e.ENGINE=t.ENGINE WHERE t.TABLE_SCHEMA=DATABASE() AND LOWER(t.TABLE_NAME)=" +
+            quoted(db_, key),
+        rs);
+    if (!error.empty()) return error;
+    if (rs.recordCount() == 0) return "Table '" + table + "' doesn't exist";
+    rs.first();
+    yes = vq::utf8::toLower(rs.value(0).asText()) == "yes";
+    transactional_[key] = yes;
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     std::string beginWrite() override;
     std::string commit() override;
     std::string rollback() override;
+    // Asks the catalogue for the table's engine (InnoDB yes, MyISAM and Aria no); the answer is
+    // kept for the connection.
+    std::string transactional(const std::string& table, bool& yes) override;
     long long rowsAffected() const override { return rowsAffected_; }
     Loss lastLoss() const override { return lastLoss_; }
     std::string ping() override;
@@ -80,6 +84,8 @@ private:
     MariaDbSettings settings_;
     st_mysql* db_ = nullptr;
     long long rowsAffected_ = -1;
+    // transactional() by lower-case table name, while the connection stands.
+    std::map<std::string, bool> transactional_;
     Loss lastLoss_ = Loss::None;
 };
 

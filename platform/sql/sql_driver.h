@@ -198,6 +198,15 @@ public:
     // Undoes what ran since beginTransaction or beginWrite; nothing to undo is no error.
     virtual std::string rollback() { return kNoTransactions; }
 
+    // Whether a rollback undoes the row changes of the table (yes). Engines whose tables all
+    // have transactions answer yes at once; a server whose tables may be of an engine without
+    // them (MariaDB's MyISAM) asks its catalogue. The engine's error for a table it cannot find.
+    virtual std::string transactional(const std::string& table, bool& yes) {
+        (void)table;
+        yes = true;
+        return {};
+    }
+
     // The rows the last statement run by execute inserted, deleted or matched (an UPDATE counts
     // the rows its condition found, changed or not); -1 when the engine cannot tell.
     virtual long long rowsAffected() const { return -1; }

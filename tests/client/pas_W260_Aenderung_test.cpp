@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "cmod_Meldung.h"
 #include "cmod_SYL.h"
 #include "cmod_string.h"
 #include "db_scripts.h"
@@ -86,6 +87,12 @@ public:
         part_ = part;
         hook_ = std::move(f);
     }
+    // The next statement whose text begins with part loses its answer as a connection broken
+    // by the network would: after it ran on the server (bGelaufen), or before it got there.
+    void verliereAntwort(const std::string& part, bool bGelaufen) {
+        verlustPart_ = part;
+        verlustGelaufen_ = bGelaufen;
+    }
     // Runs a statement on the connection itself, past the steering.
     virtual std::string roh(const std::string& sql) = 0;
 
@@ -96,10 +103,18 @@ protected:
         hook_ = nullptr;
         f();
     }
+    // 0: the statement runs as usual; 1: it runs, then the answer is lost; 2: lost before.
+    int verlust(const std::string& sql) {
+        if (verlustPart_.empty() || sql.rfind(verlustPart_, 0) != 0) return 0;
+        verlustPart_.clear();
+        return verlustGelaufen_ ? 1 : 2;
+    }
 
 private:
     std::string part_;
     std::function<void()> hook_;
+    std::string verlustPart_;
+    bool verlustGelaufen_ = false;
 };
 
 // A real connection of the engine with the steering (the engine's providers take connections
@@ -111,7 +126,21 @@ public:
     explicit Gesteuert(Arg arg) : Engine(std::move(arg)) {}
     std::string execute(const std::string& sql) override {
         zwischen(sql);
+        loss_ = sqldrv::Connection::Loss::None;
+        if (const int v = verlust(sql)) {
+            if (v == 1) Engine::execute(sql);
+            Engine::close();
+            loss_ = sqldrv::Connection::Loss::MayHaveRun;
+            return "Lost connection to server during query";
+        }
         return Engine::execute(sql);
+    }
+    std::string commit() override {
+        zwischen("COMMIT");
+        return Engine::commit();
+    }
+    sqldrv::Connection::Loss lastLoss() const override {
+        return loss_ != sqldrv::Connection::Loss::None ? loss_ : Engine::lastLoss();
     }
     std::string query(const std::string& sql, sqldrv::ResultSet& out) override {
         zwischen(sql);
@@ -119,6 +148,9 @@ public:
     }
     long long rowsAffected() const override { return ohneZeilenzahl ? -1 : Engine::rowsAffected(); }
     std::string roh(const std::string& sql) override { return Engine::execute(sql); }
+
+private:
+    sqldrv::Connection::Loss loss_ = sqldrv::Connection::Loss::None;
 };
 
 class AenderungTest : public testsupport::EngineTest {
@@ -223,6 +255,12 @@ protected:
         return Zeilen("SELECT * FROM SYL_Logging ORDER BY SYL_ID",
                       {"SYL_Aktion", "SYL_Tabelle", "SYL_Record_ID", "SYL_Wert_Alt", "SYL_Wert_Neu",
                        "SYL_KrzKorr"});
+    }
+    // What a recorded box ("W|title|text") shows, and its details.
+    static TBenutzerMeldung Gezeigt(const std::string& line) {
+        const std::size_t titel = line.find('|');
+        const std::size_t text = line.find('|', titel + 1);
+        return MeldungFuerBenutzer(line.substr(text + 1));
     }
     static void IstKonflikt(const TAenderungsErgebnis& e) {
         EXPECT_EQ(e.eArt, Art::Konflikt) << e.sText;
@@ -579,6 +617,8 @@ TEST_P(AenderungTest, TextConditionsAreExactAndTakeATextWithoutValue) {
         {"Zulauf ", "Zulauf", false},  // a trailing blank
         {"Zulauf", "Zulauf ", false},
         {"Zuläuf", "ZULÄUF", false},
+        {"Gebläsestation", "Gebläsestation", true},  // a latin1 column holds it as one byte
+        {"Straße", "Strasse", false},
         {"Zulauf", "", false},
     };
     for (const Fall& f : faelle) {
@@ -649,45 +689,65 @@ TEST_P(AenderungTest, WithoutRowCountsWhatWasWrittenIsReadBack) {
 TEST_P(AenderungTest, AnElementAndItsParentAreNeverBothAdded) {
     // The second client adds 1.2.1 after the first client's reads, just before its insert of
     // 1.2: the insert itself finds the row below (on the server the project table has no
-    // transaction to hold the reads).
+    // transaction to hold the reads), and the change, read again, names it.
     Steuern();
     Dazwischen("INSERT INTO PSR_ProjektStruktur",
                [&] { ASSERT_TRUE(PsrElementEinfuegen(*sqx2, "1.2.1", 40).Ok()); });
     const TAenderungsErgebnis oben = PsrElementEinfuegen(*sqx, "1.2", 70);
-    if (onServer())
-        IstKonflikt(oben);
-    else
-        EXPECT_EQ(oben.eArt, Art::Abgelehnt);  // the other row was there before the change
+    EXPECT_EQ(oben.eArt, Art::Abgelehnt);
+    EXPECT_EQ(oben.sText,
+              "Das Element 1.2 kann nicht in die Kostenplanung aufgenommen werden, weil das "
+              "Element 1.2.1 darunter schon in der Kostenplanung ist.");
     EXPECT_EQ(Projekt(), Rows{"1:1.2.1:40"});
-    Dazwischen("INSERT INTO PSR_ProjektStruktur",
-               [&] { ASSERT_TRUE(PsrElementEinfuegen(*sqx2, "1.3", 40).Ok()); });
-    // The other client's new row took the number as well: the second insert is a conflict too.
-    const TAenderungsErgebnis doppelt = PsrElementEinfuegen(*sqx, "1.1", 70);
-    if (onServer())
-        IstKonflikt(doppelt);
-    else
-        EXPECT_TRUE(doppelt.Ok()) << doppelt.sText;
-    EXPECT_EQ(Zeilen("SELECT PSR_SEN FROM PSR_ProjektStruktur WHERE PSR_ID=2", {"PSR_SEN"}),
-              Rows{"1.3"});
 }
 
-TEST_P(AenderungTest, ANewTextsCodeIsStillFreeWhenItIsWritten) {
-    // Another planner's text takes the code (under another key) after the first client read the
-    // next code: the insert itself finds the code taken.
+TEST_P(AenderungTest, ANewKeyTakenMeanwhileGivesTheNextOne) {
+    // Two planners save at the same moment: the other one's row takes the key (or the text
+    // code) the first one read. The first change takes the next free one and is stored, with
+    // one log row; nothing is refused.
+    struct Fall {
+        const char* tabelle;
+        std::string anderer;  // the other planner's row under the key the change read
+        std::function<TAenderungsErgebnis()> aenderung;
+        int iId;  // the key the change ends up with
+    };
+    const std::vector<Fall> faelle = {
+        {"PSR_ProjektStruktur",
+         "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.3',5)",
+         [&] { return PsrElementEinfuegen(*sqx, "1.1", 70); }, 2},
+        {"MSR_MasterRegeln",
+         "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+         "MSR_Text,MSR_MST_IX_Parent) VALUES (51,2,1,1,1,'Andere Struktur',0)",
+         [&] { return RegelEinfuegen(*sqx, Regel(2), 7, 1, "Rechen"); }, 52},
+        {"MST_MasterTexte",
+         "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) "
+         "VALUES (8,1,2,6,'Faulturm')",
+         [&] { return StandardTextEinfuegen(*sqx, 1, 2, "Nachklärung"); }, 9},
+        {"FLT_Filter",
+         "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,FLT_ErgebnisCode,"
+         "FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (1,4,9,5,9,3,9,1)",
+         [&] { return FilterEinschalten(*sqx, 1, 1, 2); }, 2},
+    };
+    // A level-5 element 1 under level-4 code 1, for the filter.
+    exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+         "MSR_Text,MSR_MST_IX_Parent) VALUES (50,1,5,1,1,'Motor',1)");
     Steuern();
-    Dazwischen("INSERT INTO MST_MasterTexte", [&] {
-        ASSERT_EQ(sqx2->Execute("INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,"
-                                "MST_Code,MST_Text) VALUES (40,1,2,6,'Faulturm')"),
-                  "");
-    });
-    const TAenderungsErgebnis e = StandardTextEinfuegen(*sqx, 1, 2, "Nachklärung");
-    if (onServer())
-        IstKonflikt(e);
-    else
-        EXPECT_EQ(e.iNummer, 7);  // the other text was there before the change
-    EXPECT_EQ(Zeilen("SELECT MST_Code FROM MST_MasterTexte WHERE MST_Ebene=2 AND MST_Code=6",
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.tabelle);
+        const std::size_t logVorher = Protokoll().size();
+        Dazwischen(std::string("INSERT INTO ") + f.tabelle,
+                   [&] { ASSERT_EQ(sqx2->Execute(f.anderer), ""); });
+        const TAenderungsErgebnis e = f.aenderung();
+        EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
+        EXPECT_EQ(e.iId, f.iId);
+        EXPECT_EQ(Protokoll().size(), logVorher + 1);
+    }
+    // The text took the next free code after the other planner's 6.
+    EXPECT_EQ(Zeilen("SELECT MST_Code FROM MST_MasterTexte WHERE MST_Ebene=2 AND "
+                     "MST_Text='Nachklärung'",
                      {"MST_Code"}),
-              Rows{"6"});
+              Rows{"7"});
+    EXPECT_TRUE(boxes.lines.empty());
 }
 
 TEST_P(AenderungTest, LogNumbersTakenMeanwhileAreSkipped) {
@@ -723,28 +783,37 @@ TEST_P(AenderungTest, ALogRowThatFailsIsToldAsTheEngineLeftTheChange) {
                      "RAISE(ABORT, 'Protokoll gesperrt'); END";
     ASSERT_EQ(sqx->Connection()->execute(trigger), "");
 
-    // A rule: its table undoes the delete on both engines, and the planner reads that nothing
-    // was stored.
+    // A rule: the file database undoes the delete with the failed log row, and the planner
+    // reads that nothing was stored. The server's log table cannot undo a row, so the log row
+    // follows the commit there: the rule is deleted, and the planner reads that the change is
+    // stored but not logged.
     const TAenderungsErgebnis regel = RegelLoeschen(*sqx, Regel(4));
-    EXPECT_EQ(regel.eArt, Art::Fehler);
-    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
-    EXPECT_FALSE(MeldeAenderung(regel));
+    if (onServer()) {
+        EXPECT_EQ(regel.eArt, Art::NichtProtokolliert) << regel.sText;
+        EXPECT_TRUE(MeldeAenderung(regel));
+        EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2"}));
+    } else {
+        EXPECT_EQ(regel.eArt, Art::Fehler);
+        EXPECT_FALSE(MeldeAenderung(regel));
+        EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
+    }
     ASSERT_EQ(boxes.lines.size(), 1u);
     EXPECT_NE(boxes.lines[0].find("Protokoll gesperrt"), std::string::npos) << boxes.lines[0];
-    EXPECT_NE(boxes.lines[0].find("Es wurde nichts gespeichert."), std::string::npos);
+    const TBenutzerMeldung gezeigt = Gezeigt(boxes.lines[0]);
+    EXPECT_EQ(gezeigt.sText.find("nichts gespeichert") != std::string::npos, !onServer())
+        << gezeigt.sText;
+    EXPECT_EQ(gezeigt.sText.find("gespeichert, aber nicht im Aktions-Log vermerkt") !=
+                  std::string::npos,
+              onServer())
+        << gezeigt.sText;
 
-    // A project row: the server's project table keeps it whatever happens, so the planner reads
-    // that it is stored without its log row; the file database undoes it.
+    // A project row: the same on each engine.
     boxes.lines.clear();
     const TAenderungsErgebnis element = PsrElementEinfuegen(*sqx, "1.2", 70);
     if (onServer()) {
         EXPECT_EQ(element.eArt, Art::NichtProtokolliert) << element.sText;
         EXPECT_TRUE(MeldeAenderung(element));
         EXPECT_EQ(Projekt(), Rows{"1:1.2:70"});
-        ASSERT_EQ(boxes.lines.size(), 1u);
-        EXPECT_NE(boxes.lines[0].find("gespeichert, aber nicht im Aktions-Log vermerkt"),
-                  std::string::npos)
-            << boxes.lines[0];
     } else {
         EXPECT_EQ(element.eArt, Art::Fehler);
         EXPECT_FALSE(MeldeAenderung(element));
@@ -753,7 +822,154 @@ TEST_P(AenderungTest, ALogRowThatFailsIsToldAsTheEngineLeftTheChange) {
     EXPECT_TRUE(Protokoll().empty());
 }
 
-INSTANTIATE_OVER_ENGINES(AenderungTest);
+TEST_P(AenderungTest, ATriggerThatFailsAfterTheWriteLeavesOneTrueOutcome) {
+    // A trigger after the insert fails. The file database undoes the statement; the server's
+    // tables without transactions keep the row all the same. Either way the log names exactly
+    // what stands, once, and the planner is told so.
+    const auto trigger = [&](const char* name, const char* tabelle) {
+        return onServer() ? std::string("CREATE TRIGGER ") + name + " AFTER INSERT ON " +
+                                tabelle +
+                                " FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                "'Nachlauf gescheitert'"
+                          : std::string("CREATE TRIGGER ") + name + " AFTER INSERT ON " +
+                                tabelle + " BEGIN SELECT RAISE(ABORT, 'Nachlauf gescheitert'); END";
+    };
+    // On the log table: the change is stored with one log row, not twenty.
+    ASSERT_EQ(sqx->Connection()->execute(trigger("log_nachlauf", "SYL_Logging")), "");
+    const TAenderungsErgebnis erstes = PsrElementEinfuegen(*sqx, "1.1", 10);
+    if (onServer()) {
+        EXPECT_EQ(erstes.eArt, Art::Gespeichert) << erstes.sText;
+        EXPECT_EQ(Projekt(), Rows{"1:1.1:10"});
+        EXPECT_EQ(Protokoll(), Rows{"NEW:PSR_ProjektStruktur:1::1.1:mm"});
+    } else {
+        EXPECT_EQ(erstes.eArt, Art::Fehler) << erstes.sText;
+        EXPECT_TRUE(Projekt().empty());
+        EXPECT_TRUE(Protokoll().empty());
+    }
+    ASSERT_EQ(sqx->Connection()->execute("DROP TRIGGER log_nachlauf"), "");
+
+    // On the project table: the row stands on the server, so the change is stored and logged,
+    // and the planner reads that the database reported an error on the way; it is no conflict.
+    ASSERT_EQ(sqx->Connection()->execute(trigger("psr_nachlauf", "PSR_ProjektStruktur")), "");
+    const TAenderungsErgebnis zweites = PsrElementEinfuegen(*sqx, "1.3", 20);
+    if (onServer()) {
+        EXPECT_EQ(zweites.eArt, Art::GespeichertMitFehler) << zweites.sText;
+        EXPECT_TRUE(MeldeAenderung(zweites));
+        ASSERT_EQ(boxes.lines.size(), 1u);
+        const TBenutzerMeldung m = Gezeigt(boxes.lines[0]);
+        EXPECT_NE(m.sText.find("gespeichert und im Aktions-Log vermerkt"), std::string::npos)
+            << m.sText;
+        EXPECT_NE(m.sDetails.find("Nachlauf gescheitert"), std::string::npos) << m.sDetails;
+        EXPECT_EQ(Projekt(), (Rows{"1:1.1:10", "2:1.3:20"}));
+        EXPECT_EQ(Protokoll(), (Rows{"NEW:PSR_ProjektStruktur:1::1.1:mm",
+                                     "NEW:PSR_ProjektStruktur:2::1.3:mm"}));
+    } else {
+        EXPECT_EQ(zweites.eArt, Art::Fehler) << zweites.sText;
+        EXPECT_TRUE(Projekt().empty());
+    }
+}
+
+TEST_P(AenderungTest, TextsTheColumnCannotHoldAreRefusedNotAltered) {
+    // A server's latin1 column (older installations) holds umlauts but not these; the
+    // database file and a utf8mb4 server hold them all.
+    const std::string text = "Pumpe 排水 🚀 ok";
+    const TAenderungsErgebnis neu = StandardTextEinfuegen(*sqx, 1, 2, text);
+    const TAenderungsErgebnis aendern = StandardTextAendern(*sqx, 6, "Gebläsestation", text);
+    if (oldServer) {
+        for (const TAenderungsErgebnis* e : {&neu, &aendern}) {
+            EXPECT_EQ(e->eArt, Art::Fehler) << e->sText;
+            EXPECT_FALSE(MeldeAenderung(*e));
+        }
+        ASSERT_EQ(boxes.lines.size(), 2u);
+        const TBenutzerMeldung m = Gezeigt(boxes.lines[0]);
+        EXPECT_EQ(m.sText,
+                  "Der Text enthält Zeichen, die die Datenbank nicht speichern kann: 排 水 🚀 "
+                  "(die Spalte hat den Zeichensatz latin1). Es wurde nichts gespeichert.");
+        EXPECT_NE(m.sDetails.find("Incorrect string value"), std::string::npos) << m.sDetails;
+        EXPECT_TRUE(Protokoll().empty());
+        EXPECT_EQ(Zeilen("SELECT MST_Text FROM MST_MasterTexte WHERE MST_Ebene=2 ORDER BY MST_Code",
+                         {"MST_Text"}),
+                  (Rows{"Zulauf", "Belebung", "Ablauf", "Schlammbehandlung", "Gebläsestation"}));
+    } else {
+        ASSERT_TRUE(neu.Ok()) << neu.sText;
+        ASSERT_TRUE(aendern.Ok()) << aendern.sText;
+        EXPECT_EQ(Zeilen("SELECT MST_Text FROM MST_MasterTexte WHERE MST_ID=" +
+                             std::to_string(neu.iId) + " OR MST_ID=6",
+                         {"MST_Text"}),
+                  (Rows{text, text}));
+        // What was stored is found again exactly.
+        EXPECT_TRUE(StandardTextLoeschen(*sqx, neu.iId, text).Ok());
+    }
+}
+
+TEST_P(AenderungTest, AMoveThatMeetsAnotherPlannersChangeIsUndoneWhole) {
+    // The other planner moves the neighbour while the first one's move runs, between its two
+    // writes: the first write is undone, also on tables without transactions, with the change
+    // time and user it had.
+    exec("UPDATE MSR_MasterRegeln SET MSR_KrzKorr='xy',MSR_Standkorr=" + sqx->vD(40000.5) +
+         " WHERE MSR_ID=2");
+    const Rows vorher = Zeilen("SELECT MSR_Standkorr, MSR_KrzKorr FROM MSR_MasterRegeln WHERE "
+                               "MSR_ID=2",
+                               {"MSR_Standkorr", "MSR_KrzKorr"});
+    const TRegelStand regel = Regel(2), nachbar = Regel(3);
+    Steuern();
+    Dazwischen("SELECT MSR_Standkorr, MSR_KrzKorr FROM MSR_MasterRegeln WHERE (MSR_ID=3)", [&] {
+        ASSERT_EQ(sqx2->Execute("UPDATE MSR_MasterRegeln SET MSR_Lfd=9 WHERE MSR_ID=3"), "");
+    });
+    const TAenderungsErgebnis e = RegelVerschieben(*sqx, regel, nachbar);
+    IstKonflikt(e);
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "4:3:3", "3:2:9"}));
+    EXPECT_EQ(Zeilen("SELECT MSR_Standkorr, MSR_KrzKorr FROM MSR_MasterRegeln WHERE MSR_ID=2",
+                     {"MSR_Standkorr", "MSR_KrzKorr"}),
+              vorher);
+    EXPECT_TRUE(Protokoll().empty());
+}
+
+// A connection whose answer is lost around the end of a change: the change finds out what
+// stands and says that, with one log row for what was stored.
+TEST_P(AenderungTest, ALostAnswerAtTheEndOfAChangeIsFoundOutNotGuessed) {
+    if (!onServer()) GTEST_SKIP() << "a database file has no connection to lose";
+    std::string id;
+    ASSERT_EQ(LeseZeilen(*sqx, "SELECT CONNECTION_ID() AS id", [&] { id = sqx->gS("id"); }), "");
+    Steuerung& steuern = Steuern();
+    ASSERT_EQ(LeseZeilen(*sqx, "SELECT CONNECTION_ID() AS id", [&] { id = sqx->gS("id"); }), "");
+
+    // The connection is killed just before the commit of a rule's delete: where the rule table
+    // rolls back, nothing is stored, and the log holds nothing; a MyISAM rule table kept the
+    // delete, which is then stored and logged.
+    steuern.vorher("COMMIT", [&] { ASSERT_EQ(server->kill(id), ""); });
+    const TAenderungsErgebnis geloescht = RegelLoeschen(*sqx, Regel(4));
+    if (transactional()) {
+        EXPECT_EQ(geloescht.eArt, Art::Fehler) << geloescht.sText;
+        EXPECT_EQ(MeldungFuerBenutzer(geloescht.sText).sText,
+                  "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es "
+                  "wurde nichts gespeichert; bitte versuchen Sie es noch einmal.");
+        EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
+        EXPECT_TRUE(Protokoll().empty());
+    } else {
+        EXPECT_EQ(geloescht.eArt, Art::Gespeichert) << geloescht.sText;
+        EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2"}));
+        EXPECT_EQ(Protokoll(), Rows{"DEL:MSR_MasterRegeln:4:Ablauf::mm"});
+    }
+    exec("DELETE FROM SYL_Logging");
+
+    // The answer to the log row is lost: once after the row got in, once before. Each time the
+    // change is stored with exactly one log row, and nothing is said.
+    for (const bool gelaufen : {true, false}) {
+        SCOPED_TRACE(gelaufen ? "after the log row" : "before the log row");
+        steuern.verliereAntwort("INSERT INTO SYL_Logging", gelaufen);
+        const std::string code = gelaufen ? "1.1" : "1.2";
+        const TAenderungsErgebnis e = PsrElementEinfuegen(*sqx, code, 5);
+        EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
+        EXPECT_EQ(Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Wert_Neu='" + code + "'",
+                         {"SYL_Aktion"}),
+                  Rows{"NEW"});
+    }
+    EXPECT_EQ(Protokoll().size(), 2u);
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+INSTANTIATE_OVER_ENGINES_AND_OLD_SERVER(AenderungTest);
 
 // A database file damaged behind the program's back: each load that reads the table reports the
 // error and keeps nothing of it, also when the damage lies after the first rows.

@@ -153,12 +153,17 @@ TEST_P(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
     auto statements = log.take();
     ASSERT_FALSE(statements.empty());
     EXPECT_EQ(statements[0], "SELECT MAX(FLT_ID) AS maxy FROM FLT_Filter");
-    ASSERT_GE(statements.size(), 2u);
-    // The row is written only while its rule is there and no row of these codes is.
+    // The row is written only while its rule is there and no row of these codes is: checked
+    // by reads, and again by the insert itself.
     const std::string head =
         "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,FLT_ErgebnisCode,"
         "FLT_FilterEbene,FLT_FilterCode,FLT_Wert,FLT_StandKorr,FLT_KrzKorr) SELECT "
         "8,4,12,5,5,3,3,1,";
+    const auto insert = std::find_if(statements.begin(), statements.end(), [&](const auto& st) {
+        return st.rfind("INSERT INTO FLT_Filter", 0) == 0;
+    });
+    ASSERT_NE(insert, statements.end());
+    statements[1] = *insert;
     ASSERT_EQ(statements[1].rfind(head, 0), 0u) << statements[1];
     EXPECT_EQ(count("FLT_ID=8 AND FLT_Ebene=4 AND FLT_Code=12 AND FLT_ErgebnisEbene=5 AND "
                     "FLT_ErgebnisCode=5 AND FLT_FilterEbene=3 AND FLT_FilterCode=3 AND "

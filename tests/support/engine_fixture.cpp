@@ -7,12 +7,15 @@
 
 namespace testsupport {
 
-EngineDb::EngineDb(const std::string& dbType) : engine(dbType) {
+EngineDb::EngineDb(const std::string& engineParam)
+    : engine(engineParam == kOldServerEngine ? kServerEngine : engineParam),
+      oldServer(engineParam == kOldServerEngine) {
     if (engine == kFileEngine) {
         file = tmp.path() + "planung.db";
         error = sqldrv::SqliteConnection::createDatabaseFile(file);
     } else if (engine == kServerEngine) {
-        server = MariaDbServer::fromEnvironment(skipReason);
+        server = oldServer ? MariaDbServer::oldFromEnvironment(skipReason)
+                           : MariaDbServer::fromEnvironment(skipReason);
         if (!server) return;
         database = std::make_unique<ScratchDatabase>(*server);
         error = database->error();
@@ -96,6 +99,7 @@ EngineTest::EngineTest() : EngineDb(GetParam()) {
 std::string EngineName(const ::testing::TestParamInfo<std::string>& info) {
     if (info.param == kFileEngine) return "SQLite";
     if (info.param == kServerEngine) return "MariaDB";
+    if (info.param == kOldServerEngine) return "MariaDBLatin1MyISAM";
     return info.param;
 }
 

@@ -18,6 +18,9 @@ namespace testsupport {
 // file-database provider) and a MariaDB server (the test server of ./test.sh).
 inline constexpr const char* kFileEngine = "ADOMDB";
 inline constexpr const char* kServerEngine = "MYSQL";
+// The same database type on the server of older installations: latin1 tables, MyISAM tables
+// throughout (the base schema's included), a lax sql_mode on the server.
+inline constexpr const char* kOldServerEngine = "MYSQL_OLD";
 
 // A new, empty planning database of one engine, with a login component and a database component
 // on one owner as a program's data module holds them: for "ADOMDB" a new database file in a
@@ -28,16 +31,20 @@ inline constexpr const char* kServerEngine = "MYSQL";
 // make the database leaves the reason in error. EngineTest turns both into a skip or a failure.
 class EngineDb {
 public:
-    explicit EngineDb(const std::string& dbType);
+    explicit EngineDb(const std::string& engineParam);
     ~EngineDb();
     EngineDb(const EngineDb&) = delete;
     EngineDb& operator=(const EngineDb&) = delete;
 
     // "ADOMDB" or "MYSQL", as the login component's database type.
     const std::string engine;
+    // On the server of older installations (kOldServerEngine).
+    const bool oldServer;
     // The engine keeps no letter case in table names (the server runs with
     // lower_case_table_names=1) and has no transactions around schema changes.
     bool onServer() const { return engine == kServerEngine; }
+    // Row changes are undone by a rollback (not so on MyISAM tables).
+    bool transactional() const { return !oldServer; }
 
     std::string skipReason;
     std::string error;
@@ -79,6 +86,15 @@ protected:
 std::string EngineName(const ::testing::TestParamInfo<std::string>& info);
 
 }  // namespace testsupport
+
+// Instantiates a suite derived from EngineTest once per engine, and once more on the server of
+// older installations.
+#define INSTANTIATE_OVER_ENGINES_AND_OLD_SERVER(Suite)                                      \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                               \
+                             ::testing::Values(std::string(::testsupport::kFileEngine),    \
+                                               std::string(::testsupport::kServerEngine),  \
+                                               std::string(::testsupport::kOldServerEngine)), \
+                             ::testsupport::EngineName)
 
 // Instantiates a suite derived from EngineTest once per engine.
 #define INSTANTIATE_OVER_ENGINES(Suite)                                                    \

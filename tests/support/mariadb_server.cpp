@@ -63,6 +63,16 @@ std::optional<MariaDbServer> MariaDbServer::fromEnvironment(std::string& why) {
     return fromFile(file, why);
 }
 
+std::optional<MariaDbServer> MariaDbServer::oldFromEnvironment(std::string& why) {
+    const char* file = std::getenv("W260_TEST_MARIADB_OLD");
+    if (!file || !*file) {
+        why = "W260_TEST_MARIADB_OLD is not set: no MariaDB test server with older defaults "
+              "(./test.sh starts one)";
+        return std::nullopt;
+    }
+    return fromFile(file, why);
+}
+
 std::string MariaDbServer::kill(const std::string& connectionId) const {
     sqldrv::MariaDbConnection admin(settings(""));
     std::string error = admin.open();

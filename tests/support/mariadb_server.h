@@ -22,6 +22,9 @@ struct MariaDbServer {
     // The server, or nothing with the reason in why (variable not set, file unreadable). Tests
     // that need the server skip with that reason, so the SQLite tests run alone without one.
     static std::optional<MariaDbServer> fromEnvironment(std::string& why);
+    // The server of older installations that ./test.sh starts beside it (latin1, MyISAM, a lax
+    // sql_mode), named by W260_TEST_MARIADB_OLD.
+    static std::optional<MariaDbServer> oldFromEnvironment(std::string& why);
     // Connection settings over TCP, for the given database (empty: none selected).
     sqldrv::MariaDbSettings settings(const std::string& database) const;
 
