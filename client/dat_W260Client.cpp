@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iostream>
 #include <utility>
 
 #include "CxTabModel.h"
@@ -219,6 +220,10 @@ void TDatW260Client::DataModuleCreate() {
         return;
     }
     ShowWarningText(SchreibschutzPruefen(*SQX1), "Warnung");
+    // Said once per start in the program's log, not in a box: older installations keep their
+    // tables so for years, and a planner meets it only where a text is refused.
+    if (const std::string hinweis = DbZeichensatzHinweis(SQX1); !hinweis.empty())
+        std::cerr << "W260Client: " << hinweis << "\n";
     m_oW260Filter = std::make_unique<TW260Filter>(SQX1);
     m_oW260Filter->Execute();
     ShowWarningText(BenutzerDateienPruefen(*UserLogin1), "Warnung");

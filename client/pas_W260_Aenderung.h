@@ -17,12 +17,20 @@ class TVQRecord_TABLE_MSR_MasterRegeln;
 // the engine has one (on the database file the write lock is taken at its start, so that no
 // other program writes in between), reads what it relies on from the database (never from what
 // a form holds in memory), writes with conditions that fail when another user changed the rows
-// since the planner saw them, checks how many rows each statement found, writes its action-log
-// row in the same transaction, and commits only when every step held. Otherwise nothing is
-// written and the result says why: another user's change, a change that is not allowed, or the
-// database's error. Where the engine does not tell how many rows a statement changed, what the
-// write should have done is read back inside the transaction. Nothing here shows a message or
-// throws; MeldeAenderung shows the result.
+// since the planner saw them, checks how many rows each statement found, and commits only when
+// every step held. Otherwise nothing is written and the result says why: another user's change,
+// a change that is not allowed, or the database's error. Where the engine does not tell how many
+// rows a statement changed, what the write should have done is read back inside the
+// transaction.
+//
+// Tables without transactions (MyISAM tables of a MariaDB or MySQL server) keep what was written
+// to them whatever the transaction does: after a failure the operation reads what of it stands,
+// undoes what it can (a deleted rule is written back, running numbers and change columns are set
+// back) and says truly what is stored. The action-log row is written in the transaction where
+// the log table rolls back with it, else after the commit, so that the log never names a change
+// that did not happen. A new key, text code or running number that another planner took at the
+// moment of the write is no conflict: the operation runs again from its reads and takes the next
+// free one. Nothing here shows a message or throws; MeldeAenderung shows the result.
 struct [[nodiscard]] TAenderungsErgebnis {
     enum class Art {
         Gespeichert,           // written and committed

@@ -1,10 +1,13 @@
 #include "pas_W260_Konvert.h"
 
 #include <algorithm>
+#include <set>
+#include <map>
 #include <utility>
 #include <vector>
 
 #include "cmod_sys.h"
+#include "cmod_TypCodes.h"
 #include "cprg_VQ_SQX.h"
 #include "dede_VQ_SQX.h"
 #include "sql_driver.h"
@@ -226,6 +229,34 @@ std::string DbCheckSchema(TSQX* oSQX) {
     if (!fehlendeTabellen.empty()) text += "\r\nTabellen: " + fehlendeTabellen;
     if (!fehlendeSpalten.empty()) text += "\r\nSpalten: " + fehlendeSpalten;
     return text;
+}
+
+std::string DbZeichensatzHinweis(TSQX* oSQX) {
+    if (!oSQX || DbTypeCode(oSQX->DbType()) != kDbMySql) return {};
+    std::map<std::string, std::set<std::string>> tabellen;  // character set -> tables
+    const std::string sql =
+        "SELECT TABLE_NAME, CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE "
+        "TABLE_SCHEMA=DATABASE() AND CHARACTER_SET_NAME IS NOT NULL AND "
+        "CHARACTER_SET_NAME<>'utf8mb4' AND LOWER(TABLE_NAME) IN ('msr_masterregeln',"
+        "'mst_mastertexte','flt_filter','msv_verweise','psr_projektstruktur','syl_logging') "
+        "ORDER BY TABLE_NAME";
+    if (!oSQX->QueryOpen(sql).empty()) return {};
+    while (!oSQX->Eof()) {
+        tabellen[oSQX->gS("CHARACTER_SET_NAME")].insert(oSQX->gS("TABLE_NAME"));
+        oSQX->Next();
+    }
+    oSQX->QueryClose();
+    std::string text;
+    for (const auto& [zeichensatz, namen] : tabellen) {
+        std::string liste;
+        for (const std::string& n : namen) liste += (liste.empty() ? "" : ", ") + n;
+        text += (text.empty() ? "" : " ") + std::string("Die Tabellen ") + liste +
+                " speichern Texte im Zeichensatz " + zeichensatz + ".";
+    }
+    if (text.empty()) return {};
+    return "Hinweis zur Datenbank \"" + oSQX->DbDatabase() + "\": " + text +
+           " Texte mit Zeichen, die dieser Zeichensatz nicht kennt, werden beim Speichern "
+           "abgelehnt.";
 }
 
 }  // namespace vq

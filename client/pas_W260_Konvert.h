@@ -31,6 +31,12 @@ bool DbUpgradeFrom(TSQX* oSQX, const std::string& sVersion);
 // German message that names the missing tables and columns (or the catalogue's error).
 std::string DbCheckSchema(TSQX* oSQX);
 
+// On a MySQL or MariaDB server: a German hint that names the character sets other than utf8mb4
+// in which the planning tables keep their texts, with the tables (texts with characters outside
+// them are refused); empty where all are utf8mb4, on other engines, or when the catalogue cannot
+// be read.
+std::string DbZeichensatzHinweis(TSQX* oSQX);
+
 // The steps: true when every statement succeeded and the version was written.
 bool DbUpgradeStep_2_0_3(TSQX* oSQX);  // tables FLT_Filter, MSV_Verweise, PSR_ProjektStruktur
 bool DbUpgradeStep_2_0_4(TSQX* oSQX);  // column FLT_Wert

@@ -207,11 +207,13 @@ int makeOnServer(const std::string& connectionFile) {
             rc = 1;
         }
     }
+    const std::string hinweis = rc == 0 ? vq::DbZeichensatzHinweis(sqx) : std::string();
     sqx->Fini();
     owner.DestroyComponents();
     if (rc == 0)
         std::cout << "Demo-Datenbank angelegt: " << where.database << " (Version "
                   << vq::kDbVersionCurrent << ")\n";
+    if (!hinweis.empty()) std::cout << hinweis << "\n";
     return rc;
 }
 

@@ -969,7 +969,7 @@ TEST_P(AenderungTest, ALostAnswerAtTheEndOfAChangeIsFoundOutNotGuessed) {
     EXPECT_TRUE(boxes.lines.empty());
 }
 
-INSTANTIATE_OVER_ENGINES_AND_OLD_SERVER(AenderungTest);
+INSTANTIATE_OVER_ENGINES(AenderungTest);
 
 // A database file damaged behind the program's back: each load that reads the table reports the
 // error and keeps nothing of it, also when the damage lies after the first rows.

@@ -82,23 +82,16 @@ protected:
     EngineTest();
 };
 
-// The test name part of an engine: "SQLite", "MariaDB".
+// The test name part of an engine: "SQLite", "MariaDB", "MariaDBLatin1MyISAM".
 std::string EngineName(const ::testing::TestParamInfo<std::string>& info);
 
 }  // namespace testsupport
 
-// Instantiates a suite derived from EngineTest once per engine, and once more on the server of
-// older installations.
-#define INSTANTIATE_OVER_ENGINES_AND_OLD_SERVER(Suite)                                      \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                               \
-                             ::testing::Values(std::string(::testsupport::kFileEngine),    \
-                                               std::string(::testsupport::kServerEngine),  \
+// Instantiates a suite derived from EngineTest once per engine: the database file, the
+// MariaDB server set up as the system's own, and the one with older installations' defaults.
+#define INSTANTIATE_OVER_ENGINES(Suite)                                                       \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                  \
+                             ::testing::Values(std::string(::testsupport::kFileEngine),       \
+                                               std::string(::testsupport::kServerEngine),     \
                                                std::string(::testsupport::kOldServerEngine)), \
-                             ::testsupport::EngineName)
-
-// Instantiates a suite derived from EngineTest once per engine.
-#define INSTANTIATE_OVER_ENGINES(Suite)                                                    \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                               \
-                             ::testing::Values(std::string(::testsupport::kFileEngine),    \
-                                               std::string(::testsupport::kServerEngine)), \
                              ::testsupport::EngineName)
