@@ -114,8 +114,7 @@ TEST_F(SqliteTransaction, AWaitForALockIsToldFromItsBeginToItsEnd) {
 
     // No wait, nothing to tell.
     heard.clear();
-    WaitNotice::setHandler(
-        [&](WaitNotice::Phase phase) { heard.push_back(phase); });
+    WaitNotice::setHandler([&](WaitNotice::Phase phase) { heard.push_back(phase); });
     EXPECT_EQ(db.execute("INSERT INTO T (K, A) VALUES (2, 'y')"), "");
     WaitNotice::setHandler(nullptr);
     EXPECT_TRUE(heard.empty());
