@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "TWiederverbindenEinmal.h"
 #include "cmod_TypCodes.h"
 #include "cmod_date.h"
 #include "cmod_string.h"
@@ -203,6 +204,10 @@ std::string TSQY_Common::ImTransaktion() const {
 }
 
 std::string TSQY_Common::Wiederverbinden() {
+    // A load or change that could not connect again fails at once for the rest of its calls: a
+    // server that cannot be reached would make each of them wait for a connect of its own.
+    const std::string sFehlgeschlagen = TWiederverbindenEinmal::Fehlgeschlagen();
+    if (!sFehlgeschlagen.empty()) return sFehlgeschlagen;
     m_Connection->close();
     std::string error = m_Connection->open();
     if (error.empty()) {
@@ -212,6 +217,8 @@ std::string TSQY_Common::Wiederverbinden() {
     if (error.empty()) {
         m_bVerbindungVerloren = false;
         m_sVerlust.clear();
+    } else {
+        TWiederverbindenEinmal::Merken(error);
     }
     return error;
 }
@@ -250,10 +257,12 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
     m_bVerbindungVerloren = true;
     m_sVerlust = error;
     if (InTransaction()) return error + ImTransaktion();
-    const std::string neu = Wiederverbinden();
-    if (!neu.empty()) return error + NichtWiederverbunden(neu);
+    // A write that may have run is not run again, and the planner must hear that it may be
+    // stored even when the connection cannot be made again now (the next call tries).
     if (eZugriff == Zugriff::Schreiben && loss == Loss::MayHaveRun)
         return error + kVielleichtGelaufen;
+    const std::string neu = Wiederverbinden();
+    if (!neu.empty()) return error + NichtWiederverbunden(neu);
     error = fCall();
     if (!error.empty() && m_Connection->lastLoss() != Loss::None) {
         m_bVerbindungVerloren = true;

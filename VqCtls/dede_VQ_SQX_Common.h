@@ -192,13 +192,15 @@ protected:
         Steuerung,  // starts a transaction: runs again
     };
     // Runs fCall (a call on the connection; the engine's error text) with the connection that
-    // the server may have dropped since the last call. Outside a transaction a dropped
-    // connection is made anew, before the call when an earlier call left it dropped, and after
-    // the call that met the drop, which then runs once more where that is safe; a write is
-    // preceded by a ping, so that a drop while idle is found before anything is sent. Inside a
-    // transaction the drop fails the call and every later one until the transaction ends: the
-    // server has discarded what it did. The engine's text of such a failure says so in a
-    // closing remark; the caller reports it.
+    // the server may have dropped since the last call (or that had no answer in time). Outside
+    // a transaction a dropped connection is made anew, before the call when an earlier call
+    // left it dropped, and after the call that met the drop, which then runs once more where
+    // that is safe; a write that may have run is not run again, and the next call connects
+    // anew. A write is preceded by a ping, so that a drop while idle is found before anything
+    // is sent. Inside a transaction the drop fails the call and every later one until the
+    // transaction ends: the server has discarded what it did. Within a TWiederverbindenEinmal
+    // scope a connection that could not be made again is not tried again. The engine's text of
+    // such a failure says so in a closing remark; the caller reports it.
     std::string MitVerbindung(Zugriff eZugriff, const std::function<std::string()>& fCall);
     void SetLinkedQuery(sqldrv::ResultSet* oQuery) { m_LinkedQuery = oQuery; }
 

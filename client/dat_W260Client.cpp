@@ -13,6 +13,7 @@
 
 #include "CxTabModel.h"
 #include "DateTime.h"
+#include "TWiederverbindenEinmal.h"
 #include "cmod_Meldung.h"
 #include "cmod_SYL.h"
 #include "cmod_TypCodes.h"
@@ -193,6 +194,8 @@ void TDatW260Client::DataModuleCreate() {
     }
     ShowWarningText(TempOrdnerPruefen(*UserLogin1), "Warnung");
 
+    // The start-up loads wait once for a server that cannot be reached again.
+    TWiederverbindenEinmal verbinden;
     // The first database access opens the connection. A database that cannot be reached is not
     // "unsuitable": it is named as unreachable, with the reason.
     const std::string sVerbindung = SQX1->Init();

@@ -1,6 +1,7 @@
 #include "pas_W260_Filter.h"
 
 #include "BlockStore.h"
+#include "TWiederverbindenEinmal.h"
 #include "cmod_Meldung.h"
 #include "cmod_string.h"
 #include "cmod_sys.h"
@@ -91,8 +92,9 @@ bool TW260Filter::fill(TXList& list, const std::string& sTable, const std::strin
 bool TW260Filter::Execute() {
     m_sLadeFehler.clear();
     // A database that cannot be read (a lost server, a damaged file) fails every table alike:
-    // that is said once.
+    // that is said once, and a server that cannot be reached is waited for once.
     TMeldungEinmal einmal;
+    TWiederverbindenEinmal verbinden;
     // Every table is loaded, also after one that failed.
     const bool flt = FillFLT(), msr = FillMSR(), mst = FillMST(), msv = FillMSV(), psr = FillPSR();
     return flt && msr && mst && msv && psr;

@@ -5,13 +5,13 @@
 #include <QThread>
 #include <QWidget>
 
-#include "sqlite_connection.h"
+#include "wait_notice.h"
 
 namespace vq {
 
 namespace {
 
-using BusyWait = sqldrv::SqliteConnection::BusyWait;
+using Phase = sqldrv::WaitNotice::Phase;
 
 // Often enough that a window looks alive, seldom enough that a large tree does not keep the
 // processor busy while the program only waits.
@@ -25,26 +25,26 @@ void Malen() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
-void Warten(BusyWait phase) {
+void Warten(Phase phase) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     // Windows belong to the program's main thread; elsewhere the wait stays silent.
     if (!app || QThread::currentThread() != app->thread()) return;
     static int wartend = 0;  // waits under way (connections may wait one inside the other)
     static QElapsedTimer gemalt;
     switch (phase) {
-        case BusyWait::Begin:
+        case Phase::Begin:
             ++wartend;
             QApplication::setOverrideCursor(Qt::WaitCursor);
             Malen();
             gemalt.start();
             break;
-        case BusyWait::Step:
+        case Phase::Step:
             if (wartend > 0 && gemalt.elapsed() >= kMalenAlleMs) {
                 Malen();
                 gemalt.restart();
             }
             break;
-        case BusyWait::End:
+        case Phase::End:
             if (wartend == 0) break;
             --wartend;
             QApplication::restoreOverrideCursor();
@@ -55,7 +55,7 @@ void Warten(BusyWait phase) {
 }  // namespace
 
 void InstallDbBusyWait() {
-    sqldrv::SqliteConnection::setBusyWaitHandler(Warten);
+    sqldrv::WaitNotice::setHandler(Warten);
 }
 
 }  // namespace vq

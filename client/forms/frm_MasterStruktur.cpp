@@ -23,6 +23,7 @@
 #include "SplitterBreite.h"
 #include "TCheckComboBox.h"
 #include "TVQM_.h"
+#include "TWiederverbindenEinmal.h"
 #include "Tvqm_EDI_.h"
 #include "Tvqm_EDT_.h"
 #include "Tvqm_PAB_.h"
@@ -440,8 +441,10 @@ int TfrmMasterStruktur::SuchTreffer() const {
 void TfrmMasterStruktur::FormInit() {
     if (m_bSchonMal || !DatW260Client) return;
     m_bSchonMal = true;
-    // What keeps the page from loading is said once, however many loads meet it.
+    // What keeps the page from loading is said once, however many loads meet it, and a server
+    // that cannot be reached is waited for once.
     TMeldungEinmal einmal;
+    TWiederverbindenEinmal verbinden;
     TfrbW260::FormInit();
     m_ui->btnDruckRegeln->setVisible(true);
     XLSuch = TXList::CreateEx();

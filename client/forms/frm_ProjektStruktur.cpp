@@ -14,6 +14,7 @@
 #include "NullableCurrencyEdit.h"
 #include "SplitterBreite.h"
 #include "TVQM_.h"
+#include "TWiederverbindenEinmal.h"
 #include "Tvqm_CHB_.h"
 #include "Tvqm_EDC_.h"
 #include "Tvqm_EDT_.h"
@@ -352,8 +353,9 @@ void TfrmProjektStruktur::FormInit() {
     if (m_bSchonMal || !DatW260Client) return;
     m_bSchonMal = true;
     // What keeps the page from loading (the project and the catalogue read from a server that
-    // cannot be reached, say) is said once.
+    // cannot be reached, say) is said once, and waited for once.
     TMeldungEinmal einmal;
+    TWiederverbindenEinmal verbinden;
     TfrbW260::FormInit();
     TUserLogin* login = Login();
     m_oPsr = std::make_unique<TPsr>(DatW260Client->SQX1);

@@ -3,22 +3,32 @@
 #include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 
 #include "DateTime.h"
 #include "GermanFormat.h"
 #include "Utf8.h"
+#include "wait_notice.h"
 
 namespace sqldrv {
 namespace {
 
 using FT = vq::TFieldType;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-// Long enough for a server on another machine, short enough that a wrong address shows soon.
-constexpr unsigned kConnectTimeoutSeconds = 10;
+// A statement that has not answered after this long makes the program show that it waits;
+// most answer well before, without a flicker of the cursor.
+constexpr milliseconds kNoticeAfter{300};
+// How often the program hears that the wait goes on (it repaints its windows now and then).
+constexpr milliseconds kStep{25};
 // The character set number the server gives binary (not text) columns.
 constexpr unsigned kBinaryCharset = 63;
 // The server's answer to a client it dropped for idleness, where it sends one (MySQL 8).
@@ -27,6 +37,90 @@ constexpr unsigned kClientInteractionTimeout = 4031;
 std::string errorOf(MYSQL* db) {
     const char* e = mysql_error(db);
     return e && *e ? std::string(e) : std::string("Unknown MariaDB client error.");
+}
+
+// The client library's own time-outs count whole seconds.
+unsigned wholeSeconds(milliseconds ms) {
+    return static_cast<unsigned>(std::max<long long>(1, (ms.count() + 999) / 1000));
+}
+
+std::string durationText(milliseconds ms) {
+    return ms.count() % 1000 == 0 ? std::to_string(ms.count() / 1000) + " s"
+                                  : std::to_string(ms.count()) + " ms";
+}
+
+// One call into the client library, from its start to its end, as the program hears of it:
+// one wait, however many times the call waits for the server.
+struct Call {
+    Clock::time_point start = Clock::now();
+    milliseconds noticeAfter = kNoticeAfter;
+    WaitNotice::Wait notice;
+};
+
+// What poll() is to wait for, from the events the client library waits for.
+short pollEvents(int status) {
+    short events = 0;
+    if (status & MYSQL_WAIT_READ) events |= POLLIN;
+    if (status & MYSQL_WAIT_WRITE) events |= POLLOUT;
+    if (status & MYSQL_WAIT_EXCEPT) events |= POLLPRI;
+    return events;
+}
+
+// The events that came, for the client library. A closed or failed socket is handed over as
+// what the library waits for, so that it meets the failure itself.
+int readyEvents(int status, short revents) {
+    if (revents & (POLLERR | POLLHUP | POLLNVAL))
+        return status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
+    int events = 0;
+    if (revents & POLLIN) events |= MYSQL_WAIT_READ;
+    if (revents & POLLOUT) events |= MYSQL_WAIT_WRITE;
+    if (revents & POLLPRI) events |= MYSQL_WAIT_EXCEPT;
+    return events;
+}
+
+// Drives a call of the client library's non-blocking interface to its end: status is what the
+// call waits for, cont continues it with the events that came. While it waits the program hears
+// of it (once the call has lasted call.noticeAfter, then every kStep). A wait with no event
+// within timeout (counted from the start of the call when bWhole, else from the start of each
+// wait, as a socket's read time-out counts) continues the call with MYSQL_WAIT_TIMEOUT, which
+// ends it as failed; true then.
+bool drive(MYSQL* db, Call& call, int status, const std::function<int(int)>& cont,
+           milliseconds timeout, bool bWhole) {
+    bool timedOut = false;
+    while (status != 0) {
+        const Clock::time_point waitFrom = Clock::now();
+        Clock::time_point deadline = (bWhole ? call.start : waitFrom) + timeout;
+        if (status & MYSQL_WAIT_TIMEOUT)
+            deadline = std::min(deadline, waitFrom + milliseconds(mysql_get_timeout_value_ms(db)));
+        int events = 0;
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            if (!call.notice.begun() && now - call.start >= call.noticeAfter) call.notice.begin();
+            if (now >= deadline) {
+                events = MYSQL_WAIT_TIMEOUT;
+                timedOut = true;
+                break;
+            }
+            Clock::duration slice = deadline - now;
+            slice = std::min(slice, call.notice.begun()
+                                        ? Clock::duration(kStep)
+                                        : Clock::duration(call.start + call.noticeAfter - now));
+            pollfd pfd{mysql_get_socket(db), pollEvents(status), 0};
+            const auto ms = std::chrono::ceil<milliseconds>(slice).count();
+            const int ready = ::poll(&pfd, 1, static_cast<int>(std::max<long long>(ms, 0)));
+            if (ready > 0) {
+                events = readyEvents(status, pfd.revents);
+                if (events != 0) break;
+            } else if (ready < 0 && errno != EINTR) {
+                // The library meets what is wrong with its socket when it tries it.
+                events = status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
+                break;
+            }
+            call.notice.step();
+        }
+        status = cont(events);
+    }
+    return timedOut;
 }
 
 bool isInteger(enum_field_types t) {
@@ -235,8 +329,14 @@ std::string MariaDbConnection::open() {
     MYSQL* db = mysql_init(nullptr);
     if (!db) return "The MariaDB client library could not be initialised.";
     mysql_options(db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    unsigned timeout = kConnectTimeoutSeconds;
+    unsigned timeout = wholeSeconds(settings_.connectTimeout);
     mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    // The calls wait for the server in drive(); the session's set-up below runs as a plain
+    // call, which waits no longer than the others.
+    mysql_options(db, MYSQL_OPT_NONBLOCK, nullptr);
+    unsigned answer = wholeSeconds(settings_.readWriteTimeout);
+    mysql_options(db, MYSQL_OPT_READ_TIMEOUT, &answer);
+    mysql_options(db, MYSQL_OPT_WRITE_TIMEOUT, &answer);
     // No statement may make the client send one of its own files to the server.
     unsigned localInfile = 0;
     mysql_options(db, MYSQL_OPT_LOCAL_INFILE, &localInfile);
@@ -249,12 +349,29 @@ std::string MariaDbConnection::open() {
     const char* host = socket                   ? "localhost"
                        : settings_.host.empty() ? nullptr
                                                 : settings_.host.c_str();
-    if (!mysql_real_connect(db, host, settings_.user.c_str(), settings_.password.c_str(),
-                            settings_.database.empty() ? nullptr : settings_.database.c_str(),
-                            settings_.port, socket ? settings_.unixSocket.c_str() : nullptr,
-                            // An UPDATE counts the rows its condition found, as other engines do.
-                            CLIENT_FOUND_ROWS)) {
+    MYSQL* connected = nullptr;
+    Call call;
+    // A connect is a wait the program shows at once: it may take up to connectTimeout.
+    call.noticeAfter = milliseconds(0);
+    const int status = mysql_real_connect_start(
+        &connected, db, host, settings_.user.c_str(), settings_.password.c_str(),
+        settings_.database.empty() ? nullptr : settings_.database.c_str(), settings_.port,
+        socket ? settings_.unixSocket.c_str() : nullptr,
+        // An UPDATE counts the rows its condition found, as other engines do.
+        CLIENT_FOUND_ROWS);
+    const bool timedOut = drive(
+        db, call, status,
+        [&](int events) { return mysql_real_connect_cont(&connected, db, events); },
+        settings_.connectTimeout, true);
+    if (!connected) {
         std::string error = errorOf(db);
+        // The library's words for it depend on where the connect stopped (even "lost connection").
+        if (timedOut)
+            error = "Can't connect to server on '" +
+                    (socket ? settings_.unixSocket
+                            : (settings_.host.empty() ? std::string("localhost") : settings_.host) +
+                                  (settings_.port ? ":" + std::to_string(settings_.port) : "")) +
+                    "' (no answer within " + durationText(settings_.connectTimeout) + ")";
         mysql_close(db);
         return error;
     }
@@ -287,7 +404,10 @@ void MariaDbConnection::close() {
 // this connection any more: an open transaction is rolled back.
 std::string MariaDbConnection::failure(bool bAnswered) {
     const unsigned code = mysql_errno(db_);
-    const std::string error = errorOf(db_);
+    std::string error = errorOf(db_);
+    if (timedOut_)
+        error +=
+            " (no answer from the server within " + durationText(settings_.readWriteTimeout) + ")";
     Loss loss = Loss::None;
     switch (code) {
         case CR_SERVER_GONE_ERROR:
@@ -301,6 +421,9 @@ std::string MariaDbConnection::failure(bool bAnswered) {
             loss = Loss::MayHaveRun;
             break;
         default:
+            // Whatever the library calls a call that had no answer, the statement may have
+            // reached the server.
+            if (timedOut_) loss = Loss::MayHaveRun;
             break;
     }
     if (loss != Loss::None) {
@@ -312,8 +435,15 @@ std::string MariaDbConnection::failure(bool bAnswered) {
 
 std::string MariaDbConnection::ping() {
     lastLoss_ = Loss::None;
+    timedOut_ = false;
     if (!db_) return notOpen();
-    if (mysql_ping(db_) == 0) return {};
+    int failed = 0;
+    Call call;
+    timedOut_ = drive(
+        db_, call, mysql_ping_start(&failed, db_),
+        [&](int events) { return mysql_ping_cont(&failed, db_, events); },
+        settings_.readWriteTimeout, false);
+    if (failed == 0) return {};
     std::string error = failure(false);
     // A ping is no statement: whatever it met, the statement that follows has not run.
     if (lastLoss_ != Loss::None) lastLoss_ = Loss::NotRun;
@@ -323,9 +453,20 @@ std::string MariaDbConnection::ping() {
 std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
     rowsAffected_ = -1;
     lastLoss_ = Loss::None;
+    timedOut_ = false;
     if (!db_) return notOpen();
-    if (mysql_real_query(db_, sql.data(), sql.size()) != 0) return failure(false);
-    MYSQL_RES* res = mysql_store_result(db_);
+    // One wait for the program, from sending the statement to its last result.
+    Call call;
+    auto await = [&](int status, const std::function<int(int)>& cont) {
+        timedOut_ = drive(db_, call, status, cont, settings_.readWriteTimeout, false);
+    };
+    int failed = 0;
+    await(mysql_real_query_start(&failed, db_, sql.data(), sql.size()),
+          [&](int events) { return mysql_real_query_cont(&failed, db_, events); });
+    if (failed != 0) return failure(false);
+    MYSQL_RES* res = nullptr;
+    await(mysql_store_result_start(&res, db_),
+          [&](int events) { return mysql_store_result_cont(&res, db_, events); });
     if (!res && mysql_field_count(db_) != 0) return failure(true);
     if (!res) rowsAffected_ = static_cast<long long>(mysql_affected_rows(db_));
     std::string error;
@@ -356,8 +497,14 @@ std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
     if (res) mysql_free_result(res);
     // A procedure call may leave further results behind; they are read and dropped.
     while (mysql_more_results(db_)) {
-        if (mysql_next_result(db_) > 0) return failure(true);
-        if (MYSQL_RES* more = mysql_store_result(db_)) mysql_free_result(more);
+        await(mysql_next_result_start(&failed, db_),
+              [&](int events) { return mysql_next_result_cont(&failed, db_, events); });
+        if (failed > 0) return failure(true);
+        MYSQL_RES* more = nullptr;
+        await(mysql_store_result_start(&more, db_),
+              [&](int events) { return mysql_store_result_cont(&more, db_, events); });
+        if (!more && mysql_field_count(db_) != 0) return failure(true);
+        if (more) mysql_free_result(more);
     }
     return error;
 }

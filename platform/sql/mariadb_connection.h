@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ struct MariaDbSettings {
     std::string database;
     std::string user;
     std::string password;
+    // How long a connect may take in all: long enough for a server on another machine, short
+    // enough that a wrong address or a silent network shows soon.
+    std::chrono::milliseconds connectTimeout{10000};
+    // How long a call may wait for the server to answer (or to take what is sent) before the
+    // connection counts as lost: a network that went silent, a server that stopped.
+    std::chrono::milliseconds readWriteTimeout{30000};
 };
 
 // The engine behind database type "MYSQL": a MariaDB or MySQL server reached through MariaDB
@@ -30,7 +37,15 @@ struct MariaDbSettings {
 //
 // A connection the server has dropped (an idle time-out, a KILL, a restart, a broken network) is
 // closed at the call that meets it, which says so through lastLoss(); the client library's own
-// reconnect stays off, so that nothing runs outside a transaction the caller believes open.
+// reconnect stays off, so that nothing runs outside a transaction the caller believes open. A
+// network that goes silent closes nothing: a call that has no answer within the settings'
+// readWriteTimeout counts as having met a dropped connection (a statement that went out may
+// have run), and a connect gives up after connectTimeout.
+//
+// The calls wait for the server through the client library's non-blocking interface, in a loop
+// of our own that polls the connection's socket: the program hears of a wait (WaitNotice) at
+// once for a connect, and for a call that has not answered after 300 ms, so that it can show
+// the busy cursor and repaint its windows while nothing else runs.
 //
 // Errors are the server's or the client library's message texts (empty = success); nothing
 // throws.
@@ -42,7 +57,8 @@ public:
     MariaDbConnection& operator=(const MariaDbConnection&) = delete;
 
     const MariaDbSettings& settings() const { return settings_; }
-    // New connection data take effect with the next open().
+    // New connection data take effect with the next open(); a new readWriteTimeout with the
+    // next call.
     void setSettings(const MariaDbSettings& settings) { settings_ = settings; }
 
     std::string open() override;
@@ -79,10 +95,13 @@ private:
     std::string notOpen() const;
     // The error of the last call on the handle; a dropped connection is closed, and lastLoss_
     // says whether the statement can have run (bSent: it reached the client library's send).
+    // A call that had no answer in time counts as one that met a dropped connection.
     std::string failure(bool bSent);
 
     MariaDbSettings settings_;
     st_mysql* db_ = nullptr;
+    // The last call was ended for want of an answer within readWriteTimeout.
+    bool timedOut_ = false;
     long long rowsAffected_ = -1;
     // transactional() by lower-case table name, while the connection stands.
     std::map<std::string, bool> transactional_;

@@ -15,6 +15,7 @@
 #include "DateTime.h"
 #include "Utf8.h"
 #include "jet_sql.h"
+#include "wait_notice.h"
 
 namespace sqldrv {
 namespace {
@@ -435,7 +436,7 @@ std::string readRows(sqlite3* db, sqlite3_stmt* st, ResultSet& out) {
 struct SqliteConnection::Streams {
     std::vector<class SqliteRows*> open;
     void drainAll();
-    // The wait for a lock another program holds (see setBusyWaitHandler): waiting from the
+    // The wait for a lock another program holds (told through WaitNotice): waiting from the
     // first call of the busy handler until the outermost call into the engine returns.
     struct Busy {
         int depth = 0;  // calls into the engine under way (they nest)
@@ -445,15 +446,6 @@ struct SqliteConnection::Streams {
 };
 
 namespace {
-
-std::function<void(SqliteConnection::BusyWait)>& busyWaitHandler() {
-    static std::function<void(SqliteConnection::BusyWait)> handler;
-    return handler;
-}
-
-void tellBusyWait(SqliteConnection::BusyWait phase) {
-    if (busyWaitHandler()) busyWaitHandler()(phase);
-}
 
 // SQLite's busy handler: tries again every few milliseconds for up to kBusyTimeoutMs, and tells
 // the program that it waits.
@@ -465,9 +457,9 @@ int onBusy(void* arg, int count) {
     if (count == 0) busy.since = now;
     if (!busy.waiting) {
         busy.waiting = true;
-        tellBusyWait(SqliteConnection::BusyWait::Begin);
+        WaitNotice::tell(WaitNotice::Phase::Begin);
     } else {
-        tellBusyWait(SqliteConnection::BusyWait::Step);
+        WaitNotice::tell(WaitNotice::Phase::Step);
     }
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(now - busy.since).count();
@@ -484,7 +476,7 @@ public:
     ~EngineCall() {
         if (--busy_.depth == 0 && busy_.waiting) {
             busy_.waiting = false;
-            tellBusyWait(SqliteConnection::BusyWait::End);
+            WaitNotice::tell(WaitNotice::Phase::End);
         }
     }
     EngineCall(const EngineCall&) = delete;
@@ -499,10 +491,6 @@ private:
 const char* const kWaiting = "database is locked (this connection is waiting for it)";
 
 }  // namespace
-
-void SqliteConnection::setBusyWaitHandler(std::function<void(BusyWait)> handler) {
-    busyWaitHandler() = std::move(handler);
-}
 
 // A streaming result's rows: the first row is read when the query opens (so that errors of the
 // statement come with the query), the others as the cursor asks for them.

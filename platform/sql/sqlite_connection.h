@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +26,9 @@ namespace sqldrv {
 // The file must exist: open() never creates a database; a folder, a file that is no database
 // file and one that is shorter than its header says (cut off) are refused by open(). Several
 // programs may use the file at once; a locked file is waited for up to 5 seconds, during which
-// the busy-wait handler hears of the wait. Errors are SQLite's message texts (empty = success);
-// nothing throws.
+// the program hears of the wait (WaitNotice: Begin, Step every 20 ms, End). A statement on a
+// connection that is waiting is refused ("database is locked"). Errors are SQLite's message
+// texts (empty = success); nothing throws.
 class SqliteConnection : public Connection {
 public:
     explicit SqliteConnection(const std::string& file);
@@ -38,15 +38,6 @@ public:
 
     // Makes a new, empty database file; an error when the file exists already or cannot be made.
     static std::string createDatabaseFile(const std::string& path);
-
-    // What the program hears while a statement waits for the file that another program holds
-    // locked: Begin once, Step every few milliseconds while the wait goes on, End when the
-    // statement goes on or gives up. The handler runs inside the waiting statement: it may
-    // show that the program waits and let its windows repaint, but must not use a database
-    // connection; a statement on a connection that is waiting is refused ("database is
-    // locked"). One handler for the whole program; an empty one stops the calls.
-    enum class BusyWait { Begin, Step, End };
-    static void setBusyWaitHandler(std::function<void(BusyWait)> handler);
 
     const std::string& file() const { return file_; }
 

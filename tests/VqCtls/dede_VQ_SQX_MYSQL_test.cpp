@@ -11,10 +11,12 @@
 #include <memory>
 #include <thread>
 
+#include "TWiederverbindenEinmal.h"
 #include "cmod_Meldung.h"
 #include "cmod_date.h"
 #include "mariadb_fixture.h"
 #include "sqlite_connection.h"
+#include "tcp_relay.h"
 #include "test_values.h"
 
 namespace vq {
@@ -570,6 +572,91 @@ TEST_F(MySqlDatabaseTest, AWriteTheServerMayHaveRunIsNotRunAgain) {
         << error;
     EXPECT_EQ(scalar("SELECT count(*) FROM T"), "0");
     EXPECT_NE(scalar("SELECT CONNECTION_ID()"), id);
+}
+
+// The component on the test server behind a relay of the test's own, which can go silent (a
+// VPN or cable break: nothing answers, nothing is closed); its connection waits a second for an
+// answer and for a connect.
+class MySqlSilentNetworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        const auto server = testsupport::MariaDbServer::fromEnvironment(why);
+        if (!server) GTEST_SKIP() << why;
+        relay = std::make_unique<testsupport::TcpRelay>(server->host, server->port);
+        ASSERT_EQ(relay->error(), "");
+        testsupport::MariaDbServer relayed = *server;
+        relayed.host = "127.0.0.1";
+        relayed.port = relay->port();
+        db = std::make_unique<testsupport::MariaDbFixture>(relayed);
+        ASSERT_EQ(db->error, "");
+        ASSERT_EQ(db->sqx->Init(), "");
+        auto* connection = dynamic_cast<sqldrv::MariaDbConnection*>(db->sqx->Connection());
+        ASSERT_NE(connection, nullptr);
+        sqldrv::MariaDbSettings s = connection->settings();
+        s.connectTimeout = std::chrono::seconds(1);
+        s.readWriteTimeout = std::chrono::seconds(1);
+        connection->setSettings(s);
+        db->exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY) ENGINE=InnoDB");
+    }
+    // The scratch database is dropped through the relay.
+    void TearDown() override {
+        if (relay) relay->resume();
+    }
+    std::unique_ptr<testsupport::TcpRelay> relay;
+    std::unique_ptr<testsupport::MariaDbFixture> db;
+};
+
+// A load (a TWiederverbindenEinmal scope) on a silent network waits for the first statement's
+// answer and one connect, then fails at once for the rest of its calls, nested scopes included;
+// every call says the same. Outside a load each call tries to connect, as before. Once the
+// network is back the next load works.
+TEST_F(MySqlSilentNetworkTest, ALoadTriesToConnectOnceAndThenFailsAtOnce) {
+    TSQX* sqx = db->sqx;
+    ASSERT_EQ(db->tryExec("INSERT INTO T VALUES (1)"), "");
+    const std::string kNichtErreichbar =
+        "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
+        "aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; gelingt es weiterhin "
+        "nicht, fragen Sie Ihren System-Administrator.";
+    relay->silence();
+    const int before = relay->connections();
+    {
+        TWiederverbindenEinmal laden;
+        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT count(*) FROM T")), kNichtErreichbar);
+        EXPECT_EQ(relay->connections(), before + 1);
+        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT K FROM T")), kNichtErreichbar);
+        EXPECT_EQ(Gelesen(db->tryExec("INSERT INTO T VALUES (2)")), kNichtErreichbar);
+        {
+            TWiederverbindenEinmal innen;
+            EXPECT_EQ(Gelesen(sqx->TransactionStart()), kNichtErreichbar);
+        }
+        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT K FROM T")), kNichtErreichbar);
+        EXPECT_EQ(relay->connections(), before + 1);
+    }
+    EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT K FROM T")), kNichtErreichbar);
+    EXPECT_EQ(relay->connections(), before + 2);
+
+    relay->resume();
+    TWiederverbindenEinmal laden;
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM T"), "1");
+    EXPECT_EQ(relay->connections(), before + 3);
+}
+
+// A write that went out before the network went silent may have been carried out: it is not
+// sent again (no new connection is even tried for it), and the planner reads that it is not
+// known whether it was stored. The server ran it once.
+TEST_F(MySqlSilentNetworkTest, AWriteThatWentOutIsNotRunAgain) {
+    relay->silenceAfter("INSERT INTO T");
+    const int before = relay->connections();
+    const std::string error = db->tryExec("INSERT INTO T VALUES (7)");
+    EXPECT_EQ(Gelesen(error),
+              "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob "
+              "sie gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen "
+              "Sie die Änderung.")
+        << error;
+    EXPECT_EQ(relay->connections(), before);
+    relay->resume();
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM T"), "1");
 }
 
 // The server of the test's own, restarted while a database component stays open: while it is

@@ -1,10 +1,12 @@
 // The client on the demo database of a MariaDB server that drops its connection while the
 // client stays open: the data module, the main window and its work forms in the test process,
 // the server's KILL and idle time-out on the shared test server, a restart on a server of the
-// test's own. Message boxes are recorded.
+// test's own, a network that goes silent through a relay of the test's own. Message boxes are
+// recorded.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "DbBusyWait.h"
 #include "NullableCurrencyEdit.h"
 #include "TVQM_.h"
 #include "Tvqm_EDC_.h"
@@ -33,8 +36,10 @@
 #include "pas_W260_PsrSummen.h"
 #include "recorders.h"
 #include "run_program.h"
+#include "tcp_relay.h"
 #include "ui_frm_MasterStruktur.h"
 #include "ui_frm_ProjektStruktur.h"
+#include "wait_notice.h"
 
 namespace {
 
@@ -231,6 +236,88 @@ TEST_F(ClientOnMariaDbTest, AnElementStoredWithoutItsLogRowIsSaidSoAndTheEditEnd
     ASSERT_EQ(sqx->QueryOpen("SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_SEN='2.5'"), "");
     EXPECT_EQ(sqx->gR("PSR_Betrag"), 77);
     sqx->QueryClose();
+}
+
+// The client on the shared test server behind a relay of the test's own, which can go silent
+// (a VPN or cable break: nothing answers, nothing is closed); the client's connection waits a
+// second and a half for an answer and for a connect.
+class ClientSilentNetworkTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { clienttest::EnsureApplication(); }
+    void SetUp() override {
+        std::string why;
+        const auto server = testsupport::MariaDbServer::fromEnvironment(why);
+        if (!server) GTEST_SKIP() << why;
+        relay = std::make_unique<testsupport::TcpRelay>(server->host, server->port);
+        ASSERT_EQ(relay->error(), "");
+        testsupport::MariaDbServer relayed = *server;
+        relayed.host = "127.0.0.1";
+        relayed.port = relay->port();
+        client = std::make_unique<ClientOnServer>(relayed);
+        ASSERT_EQ(client->Start(), "");
+        ASSERT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+        auto* connection =
+            dynamic_cast<sqldrv::MariaDbConnection*>(client->dat->SQX1->Connection());
+        ASSERT_NE(connection, nullptr);
+        sqldrv::MariaDbSettings s = connection->settings();
+        s.connectTimeout = std::chrono::milliseconds(1500);
+        s.readWriteTimeout = std::chrono::milliseconds(1500);
+        connection->setSettings(s);
+    }
+    void TearDown() override {
+        sqldrv::WaitNotice::setHandler(nullptr);
+        if (relay) relay->resume();
+        client.reset();
+    }
+
+    testsupport::RecordingNotifier boxes;
+    std::unique_ptr<testsupport::TcpRelay> relay;
+    std::unique_ptr<ClientOnServer> client;
+};
+
+// A page load on the silent network (the project page reads the project and the catalogue)
+// waits for its first statement and one connect, with the busy cursor and its window painted
+// meanwhile, and then says once that the server cannot be reached. Once the network is back
+// the window answers and the pages show the data again.
+TEST_F(ClientSilentNetworkTest, ALoadWaitsWithTheBusyCursorOnceAndTheClientWorksWhenTheNetIsBack) {
+    const int nodes = client->MasterNodes();
+    ASSERT_GT(nodes, 0);
+    vq::InstallDbBusyWait();
+    int paintsWhileWaiting = 0;
+    struct PaintWatch : QObject {
+        int* paints = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override {
+            const QCursor* cursor = QApplication::overrideCursor();
+            if (e->type() == QEvent::Paint && cursor && cursor->shape() == Qt::WaitCursor)
+                ++*paints;
+            return false;
+        }
+    } watch;
+    watch.paints = &paintsWhileWaiting;
+
+    relay->silence();
+    const int before = relay->connections();
+    qApp->installEventFilter(&watch);
+    client->ClickTab(1);
+    qApp->removeEventFilter(&watch);
+    EXPECT_GT(paintsWhileWaiting, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(relay->connections(), before + 1);
+    EXPECT_EQ(Gelesen(boxes.lines),
+              std::vector<std::string>{
+                  "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht "
+                  "wieder aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; "
+                  "gelingt es weiterhin nicht, fragen Sie Ihren System-Administrator."});
+    ASSERT_NE(client->Projekt(), nullptr);
+    EXPECT_EQ(client->Projekt()->Psr()->Count(), 0);
+
+    relay->resume();
+    boxes.lines.clear();
+    client->ClickTab(0);
+    EXPECT_EQ(client->MasterNodes(), nodes);
+    client->ClickTab(1);
+    EXPECT_GT(client->Projekt()->Psr()->Count(), 0);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 
 // The server of the test's own restarts while the client stays open: while it is down, each page

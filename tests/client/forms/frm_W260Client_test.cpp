@@ -56,6 +56,7 @@
 #include "sqlite_connection.h"
 #include "system_info.h"
 #include "test_values.h"
+#include "wait_notice.h"
 #include "ui_frm_MasterStruktur.h"
 #include "ui_frm_Optionen.h"
 #include "ui_frm_ProjektStruktur.h"
@@ -391,7 +392,7 @@ TEST_F(MainWindowTest, AWaitForALockedDatabaseShowsTheBusyCursorAndRepaints) {
         changed.notify_all();
     }
     other.join();
-    sqldrv::SqliteConnection::setBusyWaitHandler(nullptr);
+    sqldrv::WaitNotice::setHandler(nullptr);
 
     EXPECT_GT(paintsWhileWaiting, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "DateTime.h"
 #include "mariadb_server.h"
+#include "tcp_relay.h"
+#include "test_values.h"
+#include "wait_notice.h"
 
 namespace sqldrv {
 namespace {
@@ -259,6 +264,132 @@ TEST_F(MariaDbConnectionTest, ReachesTheServerThroughItsSocketToo) {
     ASSERT_EQ(local.query("SELECT DATABASE(), @@character_set_connection", rs), "");
     EXPECT_EQ(rs.value(0).asText(), scratch->name());
     EXPECT_EQ(rs.value(1).asText(), "utf8mb4");
+}
+
+using Phase = WaitNotice::Phase;
+using namespace std::chrono_literals;
+
+// What this thread hears of the program's waits (other threads' waits left out), and how far.
+class HeardWaits {
+public:
+    HeardWaits() {
+        WaitNotice::setHandler([this, self = std::this_thread::get_id()](Phase phase) {
+            if (std::this_thread::get_id() != self) return;
+            phases.push_back(phase);
+            if (phase == Phase::Step) ++steps;
+        });
+    }
+    ~HeardWaits() { WaitNotice::setHandler(nullptr); }
+    // Begin, the Steps, End: one whole wait.
+    bool oneWait() const {
+        if (phases.size() < 2 || phases.front() != Phase::Begin || phases.back() != Phase::End)
+            return false;
+        for (std::size_t i = 1; i + 1 < phases.size(); ++i)
+            if (phases[i] != Phase::Step) return false;
+        return true;
+    }
+    std::vector<Phase> phases;
+    std::atomic<int> steps{0};
+};
+
+// A statement held up by another connection's lock (a backup's LOCK TABLES ... WRITE) is a
+// wait the program hears of, from its begin to its end, while it goes on; one that answers at
+// once is none.
+TEST_F(MariaDbConnectionTest, AStatementHeldUpByAnotherConnectionsLockIsAWaitTheProgramHears) {
+    exec("CREATE TABLE T (K INTEGER) ENGINE=InnoDB");
+    exec("INSERT INTO T VALUES (1)");
+    MariaDbConnection backup(scratch->settings());
+    ASSERT_EQ(backup.open(), "");
+    ASSERT_EQ(backup.execute("LOCK TABLES T WRITE"), "");
+    HeardWaits heard;
+    std::string unlocked = "not run";
+    std::thread other([&] {
+        testsupport::waitFor([&] { return heard.steps >= 3; });
+        unlocked = backup.execute("UNLOCK TABLES");
+    });
+    EXPECT_EQ(texts("SELECT count(*) FROM T"), Texts{"1"});
+    other.join();
+    EXPECT_EQ(unlocked, "");
+    EXPECT_TRUE(heard.oneWait());
+    EXPECT_GE(heard.steps, 3);
+
+    heard.phases.clear();
+    EXPECT_EQ(texts("SELECT count(*) FROM T"), Texts{"1"});
+    EXPECT_TRUE(heard.phases.empty());
+}
+
+// The test server behind a relay of the test's own, which can go silent; connections through
+// it wait half a second for an answer and for a connect.
+class MariaDbSilentNetworkTest : public MariaDbConnectionTest {
+protected:
+    void SetUp() override {
+        MariaDbConnectionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        relay = std::make_unique<testsupport::TcpRelay>(server->host, server->port);
+        ASSERT_EQ(relay->error(), "");
+        relayed = scratch->settings();
+        relayed.host = "127.0.0.1";
+        relayed.port = relay->port();
+        relayed.connectTimeout = 500ms;
+        relayed.readWriteTimeout = 500ms;
+    }
+    std::unique_ptr<testsupport::TcpRelay> relay;
+    MariaDbSettings relayed;
+};
+
+// On a network that went silent (nothing answers, nothing is closed) a call gives up after its
+// time-out as at a dropped connection: a statement that went out may have run, a ping's
+// statement cannot have; the connection is closed. A connect gives up after its own, and the
+// program hears of it from the start. Once the network is back, the next open() connects.
+TEST_F(MariaDbSilentNetworkTest, ACallOnASilentNetworkEndsAtItsTimeoutAsALostConnection) {
+    exec("CREATE TABLE T (K INTEGER)");
+    const struct {
+        const char* name;
+        std::function<std::string(MariaDbConnection&)> call;
+        Connection::Loss loss;
+    } cases[] = {
+        {"query",
+         [](MariaDbConnection& c) {
+             ResultSet rs;
+             return c.query("SELECT count(*) FROM T", rs);
+         },
+         Connection::Loss::MayHaveRun},
+        {"execute", [](MariaDbConnection& c) { return c.execute("INSERT INTO T VALUES (1)"); },
+         Connection::Loss::MayHaveRun},
+        {"ping", [](MariaDbConnection& c) { return c.ping(); }, Connection::Loss::NotRun},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        relay->resume();
+        MariaDbConnection client(relayed);
+        ASSERT_EQ(client.open(), "");
+        relay->silence();
+        HeardWaits heard;
+        const std::string error = c.call(client);
+        EXPECT_NE(error.find("Lost connection"), std::string::npos) << error;
+        EXPECT_NE(error.find("(no answer from the server within 500 ms)"), std::string::npos)
+            << error;
+        EXPECT_EQ(client.lastLoss(), c.loss);
+        EXPECT_FALSE(client.connected());
+        EXPECT_TRUE(heard.oneWait());
+    }
+
+    const int before = relay->connections();
+    MariaDbConnection later(relayed);
+    {
+        HeardWaits heard;
+        EXPECT_EQ(later.open(), "Can't connect to server on '127.0.0.1:" +
+                                    std::to_string(relay->port()) + "' (no answer within 500 ms)");
+        EXPECT_TRUE(heard.oneWait());
+    }
+    EXPECT_FALSE(later.connected());
+    EXPECT_EQ(relay->connections(), before + 1);
+
+    relay->resume();
+    ASSERT_EQ(later.open(), "");
+    ResultSet rs;
+    EXPECT_EQ(later.query("SELECT 1", rs), "");
+    EXPECT_EQ(later.ping(), "");
 }
 
 // A connection the server drops (a KILL from another program, its idle time-out) is closed at the

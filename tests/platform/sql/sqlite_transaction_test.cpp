@@ -2,6 +2,7 @@
 
 #include "sqlite_connection.h"
 #include "temp_dir.h"
+#include "wait_notice.h"
 
 namespace sqldrv {
 namespace {
@@ -89,11 +90,11 @@ TEST_F(SqliteTransaction, AWaitForALockIsToldFromItsBeginToItsEnd) {
     SqliteConnection other(file);
     ASSERT_EQ(other.open(), "");
     ASSERT_EQ(other.beginTransaction(), "");
-    std::vector<SqliteConnection::BusyWait> heard;
+    std::vector<WaitNotice::Phase> heard;
     std::string inside;
-    SqliteConnection::setBusyWaitHandler([&](SqliteConnection::BusyWait phase) {
+    WaitNotice::setHandler([&](WaitNotice::Phase phase) {
         heard.push_back(phase);
-        if (phase == SqliteConnection::BusyWait::Begin)
+        if (phase == WaitNotice::Phase::Begin)
             inside = db.execute("INSERT INTO T (K, A) VALUES (9, 'inside')");
         // The other program ends its transaction after a few steps of the wait.
         if (heard.size() == 4) {
@@ -101,22 +102,21 @@ TEST_F(SqliteTransaction, AWaitForALockIsToldFromItsBeginToItsEnd) {
         }
     });
     EXPECT_EQ(db.execute("INSERT INTO T (K, A) VALUES (1, 'x')"), "");
-    SqliteConnection::setBusyWaitHandler(nullptr);
+    WaitNotice::setHandler(nullptr);
 
     ASSERT_GE(heard.size(), 5u);
-    EXPECT_EQ(heard.front(), SqliteConnection::BusyWait::Begin);
-    EXPECT_EQ(heard.back(), SqliteConnection::BusyWait::End);
+    EXPECT_EQ(heard.front(), WaitNotice::Phase::Begin);
+    EXPECT_EQ(heard.back(), WaitNotice::Phase::End);
     for (std::size_t i = 1; i + 1 < heard.size(); ++i)
-        EXPECT_EQ(heard[i], SqliteConnection::BusyWait::Step) << i;
+        EXPECT_EQ(heard[i], WaitNotice::Phase::Step) << i;
     EXPECT_EQ(inside, "database is locked (this connection is waiting for it)");
     EXPECT_EQ(rowsOfT(), 1);
 
     // No wait, nothing to tell.
     heard.clear();
-    SqliteConnection::setBusyWaitHandler(
-        [&](SqliteConnection::BusyWait phase) { heard.push_back(phase); });
+    WaitNotice::setHandler([&](WaitNotice::Phase phase) { heard.push_back(phase); });
     EXPECT_EQ(db.execute("INSERT INTO T (K, A) VALUES (2, 'y')"), "");
-    SqliteConnection::setBusyWaitHandler(nullptr);
+    WaitNotice::setHandler(nullptr);
     EXPECT_TRUE(heard.empty());
 }
 
