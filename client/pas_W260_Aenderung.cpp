@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "TWiederverbindenEinmal.h"
 #include "cmod_Meldung.h"
 #include "cmod_SYL.h"
 #include "cmod_string.h"
@@ -410,6 +411,8 @@ private:
         return false;
     }
 
+    // A server that cannot be reached is tried once for the whole change.
+    TWiederverbindenEinmal m_Verbinden;
     TSQX& m_SQX;
     const TDateTime m_dJetzt = Now();
     bool m_bOffen = false;
@@ -430,6 +433,7 @@ private:
 // wrote; each run reads afresh what it relies on.
 TAenderungsErgebnis MitNeuerNummer(TSQX& sqx,
                                    const std::function<TAenderungsErgebnis(Vorgang&)>& fAenderung) {
+    TWiederverbindenEinmal verbinden;
     for (int versuch = 1;; ++versuch) {
         Vorgang v(sqx);
         TAenderungsErgebnis ergebnis = fAenderung(v);

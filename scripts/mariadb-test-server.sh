@@ -67,8 +67,11 @@ user_args=()
 if [[ $(id -u) -eq 0 ]]; then
   user_args=(--user=root)
 fi
+# Each server its own folder for temporary tables: servers that share /tmp may pick the same
+# names and remove each other's files.
 server_args=(
   --datadir="$folder/data"
+  --tmpdir="$folder/tmp"
   --lower-case-table-names=1
   --skip-log-bin
   --innodb-buffer-pool-size=32M
@@ -119,7 +122,7 @@ start() {
     return 0
   fi
   rm -rf "$folder"
-  mkdir -p "$folder"
+  mkdir -p "$folder" "$folder/tmp"
   chmod 700 "$folder"
   socket=$(socket_path)
   rm -f "$socket"
