@@ -657,10 +657,24 @@ void TfrmProjektStruktur::btnspeichernClick() {
     }
     MeldeAenderung(ergebnis);
     // Another user's change, or rows above or below the new element that the page did not
-    // show: the page shows the database again.
+    // show: the page shows the database again. What the planner typed stays: where the element
+    // can still take an amount, its edit opens again with it ("&Rückgängig" shows the stored
+    // one).
     if (ergebnis.Konflikt() ||
         (m_bNeuesElement && ergebnis.eArt == TAenderungsErgebnis::Art::Abgelehnt)) {
+        const QString getippt = editor->text();
+        const std::string code = node->Code();
         NeuLaden();
+        TNodeInfo* wieder = AktNode();
+        if (!wieder || wieder->Code() != code) return;
+        if (wieder->NrIcon() == kPsrIconFrei)
+            BetragBearbeiten(true);
+        else if (EigeneZeile(wieder->NrIcon()) && wieder->PSR_ID() > 0)
+            BetragBearbeiten(false);
+        else
+            return;
+        m_ui->vqm_EDC_1->Editor()->setText(getippt);
+        m_ui->vqm_EDC_1->Editor()->selectAll();
         return;
     }
     if (!ergebnis.Ok()) return;

@@ -468,14 +468,21 @@ TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDataba
               std::string::npos)
         << boxes.lines[0];
     clienttest::BoxPicture(boxes.lines[0], form.get(), "W260Client-anderer-benutzer.png");
-    // One row, the other planner's; the page shows it and is out of the edit.
+    // One row, the other planner's; the page shows it, and the amount typed here waits in the
+    // element's edit: "Rückgängig" shows the stored one, leaving the edit stores nothing.
     EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 99}}));
-    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
     EXPECT_EQ(form->AktNode()->Code(), "2.5");
     EXPECT_EQ(Icon("2.5"), vq::kPsrIconImProjekt);
+    EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Betrag(), "1.234,56 €");
+    Press(ui->btnRueck);
     EXPECT_EQ(Betrag(), "99,00 €");
+    Press(ui->btnCxExit4);
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 99}}));
 
-    // The other planner changes the amount while this one edits it: the stored one stays.
+    // The other planner changes the amount while this one edits it: the stored one stays, and
+    // the typed one is still there to be saved over it on purpose.
     boxes.lines.clear();
     Press(ui->btnAendern);
     other("UPDATE PSR_ProjektStruktur SET PSR_Betrag=120 WHERE PSR_ID=50");
@@ -486,7 +493,13 @@ TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDataba
               std::string::npos)
         << boxes.lines[0];
     EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 120}}));
-    EXPECT_EQ(Betrag(), "120,00 €");
+    EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Betrag(), "5,00 €");
+    Press(ui->btnspeichern);
+    EXPECT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 5}}));
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Betrag(), "5,00 €");
     EXPECT_TRUE(Log().empty());
 }
 
