@@ -25,6 +25,15 @@ struct TBenutzerMeldung {
 // say) are the caller's own and follow the line's German text.
 TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText);
 
+// A message and its details in one line of text, where only that can carry them (the text of a
+// report server's answer, an INI value): the text, " Details: " and the details, each line
+// break a blank. The text alone without details.
+std::string TextMitDetails(const TBenutzerMeldung& meldung);
+// Takes a text apart at its first "Details: " that begins a line or follows the end of a
+// sentence (". "), as TextMitDetails and the report-server client write them; a text without
+// one has no details.
+TBenutzerMeldung TextUndDetails(const std::string& sText);
+
 // While it lives, a warning or error whose text a planner would read as one already shown in its
 // time (the same MeldungFuerBenutzer text, whatever the title) is not shown again: one load
 // that meets the same failure at every table, a lost server say, tells it once. Other messages
