@@ -131,6 +131,8 @@ TfrmVqMeldung::TfrmVqMeldung(TUserLogin* userLogin, QWidget* parent)
     m_pText->setReadOnly(true);
     m_pText->setAccessibleName(QStringLiteral("Text"));
     m_pText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab goes on to the buttons; the text is only read.
+    m_pText->setTabChangesFocus(true);
     m_pText->setMinimumHeight(fontMetrics().lineSpacing() * 4 + 10);
     QPalette farbe = m_pText->palette();
     farbe.setColor(QPalette::Base, QColor(kFeldFarbe & 0xFF, (kFeldFarbe >> 8) & 0xFF,
@@ -146,7 +148,6 @@ TfrmVqMeldung::TfrmVqMeldung(TUserLogin* userLogin, QWidget* parent)
     m_pDetailsKnopf->setAutoDefault(false);
     m_pDetailsKnopf->hide();
     auto* knopfZeile = new QHBoxLayout;
-    knopfZeile->addSpacing(beschriftung->width() + zeile->spacing());
     knopfZeile->addWidget(m_pDetailsKnopf);
     knopfZeile->addStretch(1);
     m_pDetails = new QPlainTextEdit(ui->GroupBox1);
@@ -154,6 +155,7 @@ TfrmVqMeldung::TfrmVqMeldung(TUserLogin* userLogin, QWidget* parent)
     m_pDetails->setReadOnly(true);
     m_pDetails->setAccessibleName(QStringLiteral("Details der Meldung"));
     m_pDetails->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_pDetails->setTabChangesFocus(true);
     m_pDetails->setMinimumHeight(fontMetrics().lineSpacing() * 5 + 10);
     m_pDetails->setPalette(farbe);
     m_pDetails->hide();

@@ -167,7 +167,8 @@ TEST(TfrmVqMeldung, OpensCentredTheFirstTimeAndShowsTheDetailsOnRequest) {
     struct Gesehen {
         QPoint mitte;
         QString text, details, knopf, knopfOffen;
-        bool offen = true, sichtbar = false, offenNachKlick = false, zuNachTaste = false;
+        bool offen = true, sichtbar = false, offenNachKlick = false, perTab = false,
+             zuNachTaste = false;
         int hoeher = 0;
     };
     for (const std::string& antwort : {satz + " Details: " + zeile, zeile}) {
@@ -188,8 +189,11 @@ TEST(TfrmVqMeldung, OpensCentredTheFirstTimeAndShowsTheDetailsOnRequest) {
                 dlg->DetailsOffen() && dlg->findChild<QWidget*>("memDetails")->isVisible();
             g.hoeher = dlg->height() - vorher;
             g.knopfOffen = knopf->text();
-            // The keyboard reaches the button and closes the details again.
-            knopf->setFocus();
+            // Tab reaches the button from "Schließen", and Space closes the details again.
+            dlg->findChild<QPushButton*>("Button1")->setFocus();
+            for (int i = 0; i < 20 && dlg->focusWidget() && dlg->focusWidget() != knopf; ++i)
+                QTest::keyClick(dlg->focusWidget(), Qt::Key_Tab);
+            g.perTab = dlg->focusWidget() == knopf;
             QTest::keyClick(knopf, Qt::Key_Space);
             g.zuNachTaste = !dlg->DetailsOffen();
             dlg->close();
@@ -205,6 +209,7 @@ TEST(TfrmVqMeldung, OpensCentredTheFirstTimeAndShowsTheDetailsOnRequest) {
         EXPECT_TRUE(g.offenNachKlick);
         EXPECT_GT(g.hoeher, 0);
         EXPECT_EQ(g.knopfOffen.remove('&'), "Details ausblenden");
+        EXPECT_TRUE(g.perTab);
         EXPECT_TRUE(g.zuNachTaste);
     }
 
