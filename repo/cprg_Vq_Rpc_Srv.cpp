@@ -4,6 +4,7 @@
 #include <new>
 
 #include "cmod_Ini.h"
+#include "cmod_Meldung.h"
 #include "cmod_MemData.h"
 #include "cmod_XlsFileMuster.h"
 #include "cmod_date.h"
@@ -198,6 +199,15 @@ std::string TRpcSrv::UnexpectedFailureText() {
                         : std::string(kFehlerReportserver) + " " + sWhy;
 }
 
+std::string TRpcSrv::AntwortText(const std::string& sFehler) {
+    // The server's own texts are German already; their English parts (an operating-system
+    // message about an output file, say) must not be read as the database's.
+    const bool datenbank = sFehler.find("APPLOG;") != std::string::npos ||
+                           sFehler.find("bei SQL:") != std::string::npos;
+    if (!datenbank || !TextUndDetails(sFehler).sDetails.empty()) return sFehler;
+    return TextMitDetails(MeldungFuerBenutzer(sFehler));
+}
+
 namespace {
 std::string& ausgabeHinweis() {
     static std::string s;
@@ -281,6 +291,8 @@ std::string TRpcSrv::WorkOnIni() {
     } else {
         result = ProcessAction(m_oAktRpcReport, sMethode);
     }
+    // The answer goes to a planner; the exchange file keeps the database's words as details.
+    result = AntwortText(result);
 
     // Answer by transfer type.
     if (Rm_TransferTyp() != "INIFILE") {

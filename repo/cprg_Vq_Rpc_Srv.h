@@ -83,6 +83,12 @@ public:
     // Inside a handler of an exception that nothing foresaw: the server's text for it, with the
     // reason.
     static std::string UnexpectedFailureText();
+    // The answer's text for a failure. A database error (an application-log line of the database
+    // layer, or a text with its statement) is said in German as the client says it
+    // (MeldungFuerBenutzer), with the whole line under it in a line "Details: " (TextMitDetails);
+    // the client's answer dialog shows that part on request. Other texts, and texts that carry
+    // their details already, stay as they are.
+    static std::string AntwortText(const std::string& sFehler);
 
     // Opens an output of the request with the desktop, as the report run's last step. An output
     // that the desktop cannot open (no program to open it, or the opener fails) is no failure

@@ -7,8 +7,9 @@
 #   it and (with the MariaDB test server of W260_TEST_MARIADB) of a change stored without its log
 #   row, the main window while a report is being made and with the report menu open, the report
 #   server's answers for an output the desktop cannot open and for a server that ended without
-#   an answer, a question box, an error box with its details, and the boxes of a database file
-#   that is none and of a server connection that broke: the form tests take them when
+#   an answer, a question box, an error box with its details, the boxes of a database file
+#   that is none and of a server connection that broke, and (on a MariaDB server of the test's
+#   own) both structure pages after a load that failed: the form tests take them when
 #   W260_SCREENSHOT_DIR is set;
 # - the report server's export dialog (the report engine's window test);
 # - the main window on the page "Masterstruktur W260" with a level-4 rule marked (its rules and
@@ -32,7 +33,7 @@ mkdir -p "$out"
 # A fixed locale and time zone; the X display is private to each run.
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.Largest*:ProjektStrukturTest.AnotherUsers*:ProjektStrukturTest.NoRowsInside*:MasterStrukturTest.ARuleInUse*:ClientOnMariaDbTest.AnElementStored*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MainWindowTest.AnOutput*:MainWindowTest.AServer*:MessageBoxTest.*'
+  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.Largest*:ProjektStrukturTest.AnotherUsers*:ProjektStrukturTest.NoRowsInside*:MasterStrukturTest.ARuleInUse*:ClientOnMariaDbTest.AnElementStored*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MainWindowTest.AnOutput*:MainWindowTest.AServer*:MessageBoxTest.*:ClientServerRestartTest.APage*'
 engine=$(find "$build" -name test_platform_report -type f -perm -u+x | head -n 1)
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -1,5 +1,7 @@
 #include "cmod_Meldung.h"
 
+#include <cstring>
+
 #include "AppLogLine.h"
 #include "cmod_string.h"
 
@@ -65,6 +67,15 @@ const Uebersetzung kUebersetzungen[] = {
     {"incorrect string value",
      "Der Text enthält Zeichen, die die Datenbank nicht speichern kann. Es wurde nichts "
      "gespeichert."},
+    // A server that takes the connection but never greets (stopped, hanging, or something
+    // else on its port): the client library calls it a lost connection, but none was made.
+    {"initial communication packet",
+     "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem Augenblick noch "
+     "einmal; gelingt es weiterhin nicht, fragen Sie Ihren System-Administrator."},
+    // A connect that got no answer in its time (a network that went silent).
+    {"(no answer within",
+     "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem Augenblick noch "
+     "einmal; gelingt es weiterhin nicht, fragen Sie Ihren System-Administrator."},
     {"server has gone away", "Die Verbindung zum Datenbankserver ist abgebrochen."},
     {"lost connection", "Die Verbindung zum Datenbankserver ist abgebrochen."},
     {"can't connect", "Der Datenbankserver ist nicht zu erreichen."},
@@ -143,6 +154,43 @@ TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText) {
         meldung.sText += "\n\n" + zusatz;
     }
     return meldung;
+}
+
+namespace {
+
+const char* const kDetailsZeile = "Details: ";
+
+}  // namespace
+
+std::string TextMitDetails(const TBenutzerMeldung& meldung) {
+    const auto eineZeile = [](std::string s) {
+        for (char& c : s)
+            if (c == '\r' || c == '\n') c = ' ';
+        return s;
+    };
+    std::string text = eineZeile(meldung.sText);
+    if (meldung.sDetails.empty()) return text;
+    // The details begin after the end of a sentence.
+    if (text.empty() || std::string(".!?").find(text.back()) == std::string::npos) text += '.';
+    return text + " " + kDetailsZeile + eineZeile(meldung.sDetails);
+}
+
+TBenutzerMeldung TextUndDetails(const std::string& sText) {
+    const std::size_t laenge = std::strlen(kDetailsZeile);
+    for (std::size_t at = sText.find(kDetailsZeile); at != std::string::npos;
+         at = sText.find(kDetailsZeile, at + 1)) {
+        std::size_t ende = at;
+        if (at > 0 && sText[at - 1] == '\n') {
+            ende = at - 1;
+            if (ende > 0 && sText[ende - 1] == '\r') --ende;
+        } else if (at >= 2 && sText.compare(at - 2, 2, ". ") == 0) {
+            ende = at - 1;
+        } else {
+            continue;
+        }
+        return {sText.substr(0, ende), sText.substr(at + laenge)};
+    }
+    return {sText, {}};
 }
 
 namespace {

@@ -29,6 +29,14 @@ TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText);
 // MeldungFuerBenutzer takes the two apart again. A text of its own words tells what became of a
 // change where the engine's words would say less or something else.
 std::string MeldungMitDetails(const std::string& sText, const std::string& sDetails);
+// A message and its details in one line of text, where only that can carry them (the text of a
+// report server's answer, an INI value): the text, " Details: " and the details, each line
+// break a blank. The text alone without details.
+std::string TextMitDetails(const TBenutzerMeldung& meldung);
+// Takes a text apart at its first "Details: " that begins a line or follows the end of a
+// sentence (". "), as TextMitDetails and the report-server client write them; a text without
+// one has no details.
+TBenutzerMeldung TextUndDetails(const std::string& sText);
 
 // While it lives, a warning or error whose text a planner would read as one already shown in its
 // time (the same MeldungFuerBenutzer text, whatever the title) is not shown again: one load

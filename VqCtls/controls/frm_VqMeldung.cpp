@@ -17,6 +17,7 @@
 #include "VqmFormComponents.h"
 
 #include "cmod_date.h"
+#include "cmod_string.h"
 #include "cprg_FormSaver.h"
 #include "cprg_VQ_Rpc_Client.h"
 #include "pas_ParamRpc.h"
@@ -47,6 +48,13 @@ const Feld kSpalteRechts[] = {{"vqm_EDT_9", "Datum, Uhrzeit"},
                               {"vqm_EDT_7", "Stichtag"}};
 
 }  // namespace
+
+TBenutzerMeldung VqMeldungFuerBenutzer(const std::string& sRcText) {
+    const TBenutzerMeldung meldung = TextUndDetails(Trim(sRcText));
+    if (meldung.sDetails.empty() && StrLeft(meldung.sText, 7) == "APPLOG;")
+        return MeldungFuerBenutzer(meldung.sText);
+    return meldung;
+}
 
 bool VqMeldungZeigen(bool bFehler, const std::string& sRcText) {
     return bFehler || !sRcText.empty();
@@ -123,6 +131,8 @@ TfrmVqMeldung::TfrmVqMeldung(TUserLogin* userLogin, QWidget* parent)
     m_pText->setReadOnly(true);
     m_pText->setAccessibleName(QStringLiteral("Text"));
     m_pText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab goes on to the buttons; the text is only read.
+    m_pText->setTabChangesFocus(true);
     m_pText->setMinimumHeight(fontMetrics().lineSpacing() * 4 + 10);
     QPalette farbe = m_pText->palette();
     farbe.setColor(QPalette::Base, QColor(kFeldFarbe & 0xFF, (kFeldFarbe >> 8) & 0xFF,
@@ -131,11 +141,37 @@ TfrmVqMeldung::TfrmVqMeldung(TUserLogin* userLogin, QWidget* parent)
     beschriftung->setBuddy(m_pText);
     zeile->addWidget(beschriftung);
     zeile->addWidget(m_pText, 1);
-    // The message first, the response time below it.
+    // The details of the message, closed until the button opens them: what a planner reads
+    // stays short, whoever looks into a failure finds the whole.
+    m_pDetailsKnopf = new QPushButton(QStringLiteral("&Details einblenden"), ui->GroupBox1);
+    m_pDetailsKnopf->setObjectName(QStringLiteral("btnDetails"));
+    m_pDetailsKnopf->setAutoDefault(false);
+    m_pDetailsKnopf->hide();
+    auto* knopfZeile = new QHBoxLayout;
+    knopfZeile->addWidget(m_pDetailsKnopf);
+    knopfZeile->addStretch(1);
+    m_pDetails = new QPlainTextEdit(ui->GroupBox1);
+    m_pDetails->setObjectName(QStringLiteral("memDetails"));
+    m_pDetails->setReadOnly(true);
+    m_pDetails->setAccessibleName(QStringLiteral("Details der Meldung"));
+    m_pDetails->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_pDetails->setTabChangesFocus(true);
+    m_pDetails->setMinimumHeight(fontMetrics().lineSpacing() * 5 + 10);
+    m_pDetails->setPalette(farbe);
+    m_pDetails->hide();
+    auto* detailsZeile = new QHBoxLayout;
+    detailsZeile->addSpacing(beschriftung->width() + zeile->spacing());
+    detailsZeile->addWidget(m_pDetails, 1);
+    // The message first, the button for its details and the response time below it, the
+    // details under them.
     auto* raster = static_cast<QGridLayout*>(ui->GroupBox1->layout());
     raster->removeWidget(ui->vqm_EDT_9);
     raster->addLayout(zeile, 1, 0, 1, 2);
+    raster->addLayout(knopfZeile, 2, 0);
     raster->addWidget(ui->vqm_EDT_9, 2, 1);
+    raster->addLayout(detailsZeile, 3, 0, 1, 2);
+    connect(m_pDetailsKnopf, &QPushButton::clicked, this,
+            [this] { ZeigeDetails(!DetailsOffen()); });
     VqmFormComponents::Attach(this)->LoadedAll();
     // The dialog grows by the text area, before its first showing, so that it is centred on its
     // window with the size it shows.
@@ -156,6 +192,8 @@ void TfrmVqMeldung::ShowServerResponse(TRpcClient* oRpcClient, bool bFehler) {
     const std::string text = doc && doc->Pr_Response() ? doc->Pr_Response()->Rc_Text() : "";
     if (!VqMeldungZeigen(bFehler, text)) return;
     m_oRpcClient = oRpcClient;
+    // Each answer opens with its details closed.
+    ZeigeDetails(false);
     exec();
 }
 
@@ -176,14 +214,48 @@ void TfrmVqMeldung::SetFeld(const QString& name, const QString& text) {
         c->SetVqmValue(text);
         c->Editor()->setCursorPosition(0);
     }
-    // The server's message may have lines of its own ("Details: …" under the sentence).
-    if (name == QLatin1String("vqm_EDT_1"))
-        m_pText->setPlainText(
-            QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed());
+    if (name != QLatin1String("vqm_EDT_1")) return;
+    // The server's message may have lines of its own; a line "Details: …" begins its details.
+    const TBenutzerMeldung meldung = VqMeldungFuerBenutzer(text.toStdString());
+    const auto zeilen = [](const std::string& s) {
+        return QString::fromStdString(s)
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .trimmed();
+    };
+    m_pText->setPlainText(zeilen(meldung.sText));
+    const QString details = zeilen(meldung.sDetails);
+    // Each activation fills the fields again: details a planner opened stay open while they
+    // are the same.
+    if (details != m_pDetails->toPlainText()) {
+        ZeigeDetails(false);
+        m_pDetails->setPlainText(details);
+    }
+    m_pDetailsKnopf->setVisible(!details.isEmpty());
 }
 
 QString TfrmVqMeldung::MeldungsText() const {
     return m_pText->toPlainText();
+}
+
+QString TfrmVqMeldung::DetailsText() const {
+    return m_pDetails->toPlainText();
+}
+
+bool TfrmVqMeldung::DetailsOffen() const {
+    return !m_pDetails->isHidden();
+}
+
+void TfrmVqMeldung::ZeigeDetails(bool bOffen) {
+    if (bOffen == DetailsOffen()) return;
+    // The dialog grows by the details and gives the room back when they close.
+    const int mehr = m_pDetails->minimumHeight() +
+                     static_cast<QGridLayout*>(ui->GroupBox1->layout())->verticalSpacing();
+    m_pDetails->setVisible(bOffen);
+    m_pDetailsKnopf->setText(bOffen ? QStringLiteral("&Details ausblenden")
+                                    : QStringLiteral("&Details einblenden"));
+    ui->GroupBox1->setMinimumHeight(ui->GroupBox1->minimumHeight() + (bOffen ? mehr : -mehr));
+    setMinimumHeight(minimumHeight() + (bOffen ? mehr : -mehr));
+    resize(width(), height() + (bOffen ? mehr : -mehr));
 }
 
 void TfrmVqMeldung::showEvent(QShowEvent* event) {

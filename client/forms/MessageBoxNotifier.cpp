@@ -16,8 +16,11 @@ QString Text(const std::string& s) {
 
 // A warning or error box: the text as a planner reads it, the whole original text (an
 // application-log line with the statement, say) under "Details".
+// A text that carries its details in a line "Details: " (a report server's answer) keeps them
+// there.
 void Zeige(QMessageBox::Icon icon, const std::string& title, const std::string& text) {
-    const TBenutzerMeldung meldung = MeldungFuerBenutzer(text);
+    TBenutzerMeldung meldung = TextUndDetails(text);
+    if (meldung.sDetails.empty()) meldung = MeldungFuerBenutzer(text);
     QMessageBox box(icon, Text(title), Text(meldung.sText), QMessageBox::Ok,
                     QApplication::activeWindow());
     if (!meldung.sDetails.empty()) box.setDetailedText(Text(meldung.sDetails));

@@ -466,6 +466,23 @@ void TfrmMasterStruktur::FormInit() {
     m_pTreeModel->SetLevelColors(farben);
     SetTreeColors(m_ui->VTree1);
 
+    // Nothing of the last load stays: the marked rule fills the lists again once it is shown.
+    Leeren();
+    const std::string error = LadeBaum();
+    m_bGeladen = error.empty();
+    if (!error.empty()) ShowWarningText(error, "Warnung");
+    if (m_bGeladen) {
+        m_ui->btnNeu->setEnabled(true);
+        m_ui->btnLoeschen->setEnabled(true);
+    }
+    FillTree();
+
+    m_ui->vqm_EDT_SuchBegriff->SetVqmText("");
+    m_iLfdSuch = 0;
+    ZeigeSuchKnoepfe();
+}
+
+std::string TfrmMasterStruktur::LadeBaum() {
     // The tree is built anew: nothing may point into the one freed now.
     m_oAktNodeInfo = nullptr;
     m_pTreeModel->SetTree(nullptr);
@@ -478,12 +495,34 @@ void TfrmMasterStruktur::FormInit() {
     tree->StrukturNr = kStruktur;
     const std::string error = tree->Execute();
     DatW260Client->m_oMasterTree = std::move(tree);
-    if (!error.empty()) ShowWarningText(error, "Warnung");
-    FillTree();
+    return error;
+}
 
-    m_ui->vqm_EDT_SuchBegriff->SetVqmText("");
-    m_iLfdSuch = 0;
-    ZeigeSuchKnoepfe();
+void TfrmMasterStruktur::Leeren() {
+    m_oAktNodeInfo = nullptr;
+    TCxTabModel* source1 = m_pCxTabVq1->DataSource();
+    TCxTabModel* source2 = m_pCxTabVq2->DataSource();
+    source1->DisableControls();
+    source2->DisableControls();
+    m_pMemData1->close();
+    m_pMemData1->open();
+    m_pMemData2->close();
+    m_pMemData2->open();
+    source1->EnableControls();
+    source2->EnableControls();
+    source1->SetCheckEditable("B3", false);
+    m_ui->grpUnter->setVisible(true);
+    m_ui->cxGrid1->setVisible(true);
+    m_pKeineRegeln->hide();
+    // The selected rule, level by level, and the rule of the grid.
+    for (TCustomVqm* c : findChildren<TCustomVqm*>(QRegularExpression(
+             "^vqm_(EDT_(Posten|Text|KOA|KOT|MSE_|Nr$|Bezeichnung$|E[1-3]$)|EDI_[12]$)")))
+        c->SetVqmText(QString());
+    for (QPushButton* b : {m_ui->btnNeu, m_ui->btnLoeschen, m_ui->btnHoch, m_ui->btnRunter}) {
+        b->setVisible(true);
+        b->setEnabled(false);
+    }
+    m_ui->btnAendern->setEnabled(false);
 }
 
 void TfrmMasterStruktur::FormFini() {
@@ -502,7 +541,8 @@ void TfrmMasterStruktur::FormFini() {
 // The expanded nodes of the view that have children.
 void TfrmMasterStruktur::WriteTreeState() {
     TW260* tree = Baum();
-    if (!tree || m_pTreeModel->Tree() != tree) return;
+    // A tree that could not be read would write over the state of the last one shown.
+    if (!tree || !m_bGeladen || m_pTreeModel->Tree() != tree) return;
     QTreeView* view = m_ui->VTree1;
     tree->WriteTreeState([&](const TNodeInfo& node) {
         const QModelIndex index = m_pTreeModel->IndexOf(&node);
@@ -831,6 +871,11 @@ void TfrmMasterStruktur::SetNaviModus(bool bOn) {
                                                       m_ui->btnDrucken, m_ui->btnDruckRegeln,
                                                       m_ui->PageControl1})
         w->setEnabled(bOn);
+    // After a load that failed there is no rule to act on.
+    if (!m_bGeladen) {
+        m_ui->btnNeu->setEnabled(false);
+        m_ui->btnAendern->setEnabled(false);
+    }
 }
 
 void TfrmMasterStruktur::btnNeuClick() {

@@ -36,7 +36,9 @@ using TColor = int;
 // a rule, its two cost types (their controls are hidden in the delivered layout).
 //
 // Every initialisation builds the data module's master-rule tree anew from the database and
-// restores the marked and expanded nodes from the tree-state file, which FormFini writes.
+// restores the marked and expanded nodes from the tree-state file, which FormFini writes. A
+// load that fails (a server that cannot be reached, say) is said once and leaves the page
+// empty, its rule buttons disabled; "&Aktualisieren" loads again.
 // Each rule edit is one operation of the planning layer (pas_W260_Aenderung): written whole or
 // not at all, with its action-log row. A failure is shown in the warning box "Es ist ein Fehler
 // aufgetreten:"; where another user changed the rules since they were shown, a warning box says
@@ -104,6 +106,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reads the page's tree from the database into the data module; the error text, empty on
+    // success.
+    std::string LadeBaum();
+    // Takes back what a load showed: no rows in the lists, no selected rule, no rule buttons.
+    // A load that fails leaves the page so, until one succeeds.
+    void Leeren();
     void FillTree();
     void ShowHit(int k);
     void FocusTreeCentered();
@@ -134,6 +142,9 @@ private:
     TColor clKopLevel1 = 0, clKopLevel2 = 0, clKopLevel3 = 0, clKopLevel4 = 0, clKopLevel5 = 0;
     std::unique_ptr<TXList> XLSuch;
     bool m_bStartup = false;
+    // The last load read everything; until then nothing may act on a rule, and the tree-state
+    // file keeps the state of the last tree that was shown.
+    bool m_bGeladen = false;
     int m_iNr = 0, m_iId = 0, m_iLfd = 0, m_iParent = 0;
     int m_iEbene = 0;
     TNodeInfo* m_oAktNodeInfo = nullptr;

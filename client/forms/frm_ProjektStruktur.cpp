@@ -367,7 +367,9 @@ void TfrmProjektStruktur::FormInit() {
     for (int n = 1; n <= kEbenen; ++n)
         *levels[n - 1] =
             login->GetInpValueI("QEL", "KOPLEVEL" + std::to_string(n), KopLevelStandard(n));
-    PsrLaden();
+    // Everything the page reads from the database: the project rows here, the catalogue's
+    // tree below.
+    bool geladen = PsrLaden();
     Tvqm_EDT_* posten[] = {m_ui->vqm_EDT_Posten1, m_ui->vqm_EDT_Posten2, m_ui->vqm_EDT_Posten3,
                            m_ui->vqm_EDT_Posten4, m_ui->vqm_EDT_Posten5};
     Tvqm_EDT_* texte[] = {m_ui->vqm_EDT_Text1, m_ui->vqm_EDT_Text2, m_ui->vqm_EDT_Text3,
@@ -385,6 +387,41 @@ void TfrmProjektStruktur::FormInit() {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_pModel->SetTree(nullptr);
+    const std::string error = LadeBaum();
+    if (!error.empty()) os::notifier().warning("Warnung", error);
+    geladen = geladen && error.empty();
+    m_pModel->SetLevelColors({clKopLevel1, clKopLevel2, clKopLevel3, clKopLevel4, clKopLevel5});
+    QTreeView* view = m_ui->VTree1;
+    if (geladen) {
+        m_bGeladen = true;
+        TW260* t = DatW260Client->m_oMasterTree.get();
+        PsrIconsSetzen(*t, m_oSummen);
+        m_pModel->SetTree(t);
+        // Expanded and marked state from the tree-state file.
+        const TNodeInfo* marked = nullptr;
+        for (int i = 0; i < t->NodeCount(); ++i) {
+            const TNodeInfo* node = t->NodeAt(i);
+            if (node->Expanded) view->setExpanded(ViewIndex(node), true);
+            if (node->Marked && !marked) marked = node;
+        }
+        if (marked) {
+            const QModelIndex index = ViewIndex(marked);
+            view->setCurrentIndex(index);
+            view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        }
+    } else {
+        Leeren();
+    }
+    view->setFocus();
+    QApplication::restoreOverrideCursor();
+    m_bStartup = false;
+    if (TNodeInfo* node = AktNode())
+        VTree1Change(node);
+    else
+        ZeigeBetraege(nullptr);  // the sum of the project also without a selection
+}
+
+std::string TfrmProjektStruktur::LadeBaum() {
     auto tree = std::make_unique<TW260>();
     tree->SetProjektStruktur(true);
     tree->m_oW260Filter = DatW260Client->m_oW260Filter.get();
@@ -394,32 +431,18 @@ void TfrmProjektStruktur::FormInit() {
     tree->StrukturNr = 1;
     const std::string error = tree->Execute();
     DatW260Client->m_oMasterTree = std::move(tree);
-    if (!error.empty()) os::notifier().warning("Warnung", error);
-    TW260* t = DatW260Client->m_oMasterTree.get();
-    PsrIconsSetzen(*t, m_oSummen);
-    m_pModel->SetLevelColors({clKopLevel1, clKopLevel2, clKopLevel3, clKopLevel4, clKopLevel5});
-    m_pModel->SetTree(t);
+    return error;
+}
 
-    // Expanded and marked state from the tree-state file.
-    QTreeView* view = m_ui->VTree1;
-    const TNodeInfo* marked = nullptr;
-    for (int i = 0; i < t->NodeCount(); ++i) {
-        const TNodeInfo* node = t->NodeAt(i);
-        if (node->Expanded) view->setExpanded(ViewIndex(node), true);
-        if (node->Marked && !marked) marked = node;
-    }
-    if (marked) {
-        const QModelIndex index = ViewIndex(marked);
-        view->setCurrentIndex(index);
-        view->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    }
-    view->setFocus();
-    QApplication::restoreOverrideCursor();
-    m_bStartup = false;
-    if (TNodeInfo* node = AktNode())
-        VTree1Change(node);
-    else
-        ZeigeBetraege(nullptr);  // the sum of the project also without a selection
+void TfrmProjektStruktur::Leeren() {
+    m_bGeladen = false;
+    m_pModel->SetTree(nullptr);
+    for (Tvqm_EDT_* field : findChildren<Tvqm_EDT_*>(
+             QRegularExpression(QStringLiteral("^vqm_EDT_(Posten|Text|MSE_Code)"))))
+        field->SetVqmText(QString());
+    m_ui->LabelCode->clear();
+    ZeigeBetraege(nullptr);
+    m_ui->btnAktivieren->setEnabled(false);
 }
 
 void TfrmProjektStruktur::FormFini() {
@@ -459,10 +482,12 @@ void TfrmProjektStruktur::SetNaviModus(bool bOn) {
     }
 }
 
-void TfrmProjektStruktur::PsrLaden() {
-    m_oPsr->Execute();
+bool TfrmProjektStruktur::PsrLaden() {
+    const bool ok = m_oPsr->Execute().empty();
     m_oSummen.Aufbauen(*m_oPsr);
     BetragsSpalteAnpassen();
+    if (!ok) Leeren();
+    return ok;
 }
 
 int TfrmProjektStruktur::BetragsSpaltenBreite() const {
@@ -518,6 +543,13 @@ void TfrmProjektStruktur::VTree1Change(TNodeInfo* oNode) {
 }
 
 void TfrmProjektStruktur::ZeigeBetraege(const TNodeInfo* oNode) {
+    if (!m_bGeladen) {
+        // No amount and no sum rather than a sum of nothing.
+        for (Tvqm_EDC_* field : {m_ui->vqm_EDC_1, m_ui->vqm_EDC_7})
+            field->SetVqmValue(field->VqmDblNullValue());
+        m_ui->btnAendern->setEnabled(false);
+        return;
+    }
     Money betrag;
     if (const TPsrSummen::Eintrag* e = oNode ? m_oSummen.Get(oNode->Code()) : nullptr)
         if (e->iEigeneZeilen > 0) betrag = e->curBetrag;
@@ -599,7 +631,7 @@ void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
     MeldeAenderung(ergebnis);
     if (ergebnis.Konflikt()) NeuLaden();
     if (!ergebnis.Ok()) return;
-    PsrLaden();
+    if (!PsrLaden()) return;
     NachAenderung(oNode);
 }
 
@@ -678,15 +710,14 @@ void TfrmProjektStruktur::btnspeichernClick() {
         return;
     }
     if (!ergebnis.Ok()) return;
-    if (m_bNeuesElement || !zeile) {
-        PsrLaden();
-    } else {
-        // One row's amount changed: the loaded rows and sums follow without reading all again.
-        m_oSummen.BetragSetzen(*zeile, betrag);
-    }
+    // One row's amount changed: the loaded rows and sums follow without reading all again. A
+    // new row is read back with the others once the edit is over.
+    const bool neuLesen = m_bNeuesElement || !zeile;
+    if (!neuLesen) m_oSummen.BetragSetzen(*zeile, betrag);
     m_bNeuesElement = false;
     m_pVQM_1->VqmEndeEdit();
     SetNaviModus(true);
+    if (neuLesen && !PsrLaden()) return;
     NachAenderung(node);
     m_ui->VTree1->setFocus();
 }

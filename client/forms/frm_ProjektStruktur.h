@@ -36,7 +36,8 @@ using TColor = int;
 // and removed by their key; after a saved amount the loaded rows and sums follow without
 // reading the project again. While an amount is being edited the tree and the other buttons
 // rest. Failing statements are shown in the warning box "Es ist ein Fehler aufgetreten:" and
-// change nothing in the form.
+// change nothing in the form. A load that fails (the project or the catalogue) is said once and
+// leaves the page empty; a page change or a reload after another user's change loads again.
 class TfrmProjektStruktur : public TfrbW260 {
     Q_OBJECT
 public:
@@ -84,8 +85,15 @@ private:
     void SetzeAktivierenButton(const TNodeInfo* oNode);
     void ElementHinzufuegen();
     void ElementEntfernen(TNodeInfo* oNode);
-    // Reloads the project rows and their sums.
-    void PsrLaden();
+    // Reloads the project rows and their sums. A read that failed (said by the list) leaves the
+    // page empty: the sums of a part of the project, or of none, would read as the project's.
+    // False then.
+    bool PsrLaden();
+    // Reads the catalogue's tree into the data module; the error text, empty on success.
+    std::string LadeBaum();
+    // The page after a load that failed: no tree rows, no element, no amount, no sum, no change
+    // button, until a load succeeds.
+    void Leeren();
     // The width of the tree's amount column: the widest amount the client accepts, or the
     // largest sum there is, whole; and the column made at least that wide.
     int BetragsSpaltenBreite() const;
@@ -115,6 +123,8 @@ private:
     std::unique_ptr<TPsr> m_oPsr;
     TPsrSummen m_oSummen;
     bool m_bNeuesElement = false;
+    // The last load read the project and the catalogue whole.
+    bool m_bGeladen = false;
     // The element focused before the last switch of the form, and the one standing in for it
     // while the short form hides it.
     std::string m_sFokus;

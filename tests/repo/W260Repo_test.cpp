@@ -253,9 +253,12 @@ TEST_F(W260RepoTest, FailureResponsesOfBadRequests) {
         {"QEB91", "DOC", "VIEWER", repotest::DemoDatabase(),
          "Der Ausgabetyp \"DOC\" wird nicht unterstützt; möglich sind PDF, XLS, XML, RTF, HTM "
          "und XLSX."},
-        // The database that cannot be reached is named in the answer.
+        // The database that cannot be reached is named in the answer, in German, the database
+        // layer's line behind it.
         {"QEB91", "PDF", "OUTPUT", tmp.path() + "kein/Ordner/demo.mdb",
-         "TSQY_ADOMDB.DatabaseInit;Could not find file '" + tmp.path() + "kein/Ordner/demo.mdb'"},
+         "Die Datenbankdatei \"" + tmp.path() +
+             "kein/Ordner/demo.mdb\" gibt es nicht. Details: "
+             "APPLOG;"},
     };
     ASSERT_TRUE(TemplatesThere());
     for (const auto& c : cases) {

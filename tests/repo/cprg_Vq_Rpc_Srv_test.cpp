@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "AppLogLine.h"
 #include "cmod_Ini.h"
 #include "cmod_MemData.h"
 #include "cmod_date.h"
@@ -316,6 +317,47 @@ TEST_F(RpcSrvTest, EventFailuresReachTheResponse) {
     rc = Serve(WriteRequest());
     EXPECT_EQ(rc.Rc_Text(), "Berichtsmethode für Bericht \"TEST1\" ist nicht implementiert.");
     EXPECT_TRUE(repotest::FilesIn(tmp.path() + "out").empty());
+}
+
+// What an event leaves as its failure reaches the planner as the client says it: an error of the
+// database layer in German with its whole line behind " Details: ", in the one line the exchange
+// file holds; the server's own texts as they are, also where an operating system's English
+// words in them read like a database message.
+TEST_F(RpcSrvTest, DatabaseErrorsAreAnsweredInGermanWithTheirLineAsDetails) {
+    const std::string lost = vq::FormatAppLogLine(
+        "Lost connection to server during query (the connection was lost and could not be made "
+        "again: Can't connect to server on '127.0.0.1' (111))\r\nbei SQL:SELECT * FROM "
+        "MSR_MasterRegeln",
+        "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.QueryOpen");
+    const std::string flat = [&] {
+        std::string s = lost;
+        for (char& c : s)
+            if (c == '\r' || c == '\n') c = ' ';
+        return s;
+    }();
+    struct Case {
+        std::string fehler;
+        std::string antwort;
+    } cases[] = {
+        {lost,
+         "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
+         "aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; gelingt es weiterhin "
+         "nicht, fragen Sie Ihren System-Administrator. Details: " +
+             flat},
+        {"Die Arbeitsmappe \"/srv/QEB91_0001.xlsx\" kann nicht geschrieben werden: No space left "
+         "on device",
+         "Die Arbeitsmappe \"/srv/QEB91_0001.xlsx\" kann nicht geschrieben werden: No space left "
+         "on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fehler);
+        eventHook = [&c](vq::TRpcSrv* s) { s->SetPr_InternerFehler(c.fehler); };
+        const auto rc = Serve(WriteRequest());
+        EXPECT_EQ(rc.Rc_Code(), 1);
+        EXPECT_EQ(rc.Rc_Text(), c.antwort);
+        // Served once more, an answer is not said twice.
+        EXPECT_EQ(vq::TRpcSrv::AntwortText(c.antwort), c.antwort);
+    }
 }
 
 TEST_F(RpcSrvTest, WorkbookRequestWithoutWorkbookIsAFailure) {

@@ -48,6 +48,12 @@ TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails)
          "connect to server on '127.0.0.1' (111))",
          "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
          "aufbauen."},
+        // A server that takes the connection and never greets has not lost one.
+        {"Lost connection to server at 'handshake: reading initial communication packet', "
+         "system error: 110",
+         "Der Datenbankserver antwortet nicht."},
+        {"Can't connect to server on '127.0.0.1' (111)",
+         "Der Datenbankserver ist nicht zu erreichen."},
         // Anything else the engine says is a German sentence too; its words are in the details.
         {"no such table: PSR_ProjektStruktur", "Die Datenbank hat einen Fehler gemeldet."},
         {"Duplicate entry '13' for key 'PRIMARY'", "Die Datenbank hat einen Fehler gemeldet."},
@@ -79,6 +85,43 @@ TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails)
                                          std::pair{"cprg_VQ_Rpc_Client", "TRpcClient.Start"}}) {
         const std::string line = FormatAppLogLine("Unbekannter Datenbanktyp", unit, function);
         EXPECT_EQ(MeldungFuerBenutzer(line).sText, "Unbekannter Datenbanktyp");
+    }
+}
+
+// A message and its details in the one line an INI value holds, taken apart again; so are the
+// texts the report-server client writes with a line "Details: " of their own.
+TEST(TextMitDetails, OneLineThatComesApartAgain) {
+    const std::string zeile =
+        TextMitDetails({"Der Datenbankserver ist nicht zu erreichen.",
+                        "APPLOG;x;dede_VQ_SQX_MYSQL;Can't connect\r\nbei SQL:SELECT 1;"});
+    EXPECT_EQ(zeile,
+              "Der Datenbankserver ist nicht zu erreichen. Details: APPLOG;x;dede_VQ_SQX_MYSQL;"
+              "Can't connect  bei SQL:SELECT 1;");
+    const TBenutzerMeldung zurueck = TextUndDetails(zeile);
+    EXPECT_EQ(zurueck.sText, "Der Datenbankserver ist nicht zu erreichen.");
+    EXPECT_EQ(zurueck.sDetails, "APPLOG;x;dede_VQ_SQX_MYSQL;Can't connect  bei SQL:SELECT 1;");
+    // A text that ends without a sentence mark gets one, so that its details are found again.
+    EXPECT_EQ(TextUndDetails(TextMitDetails({"Unbekannter Datenbanktyp", "APPLOG;y;"})).sText,
+              "Unbekannter Datenbanktyp.");
+    EXPECT_EQ(TextMitDetails({"Kein Fehler.", ""}), "Kein Fehler.");
+
+    struct Case {
+        const char* text;
+        const char* shown;
+        const char* details;
+    } cases[] = {
+        {"Der Report-Server hat sich ohne Antwort beendet.\r\nDetails: Signal 11.",
+         "Der Report-Server hat sich ohne Antwort beendet.", "Signal 11."},
+        {"Zeile eins\nDetails: zwei", "Zeile eins", "zwei"},
+        // "Details" inside a sentence begins nothing.
+        {"Die Meldung steht unter „Details“; siehe Details: unten", "", ""},
+        {"Ohne Details", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TBenutzerMeldung m = TextUndDetails(c.text);
+        EXPECT_EQ(m.sText, *c.shown ? c.shown : c.text);
+        EXPECT_EQ(m.sDetails, c.details);
     }
 }
 

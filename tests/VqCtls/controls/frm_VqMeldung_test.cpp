@@ -138,9 +138,12 @@ TEST(TfrmVqMeldung, ShowsTheLastRequestAndClosesWithTheKeyboard) {
     EXPECT_EQ(ini.ReadString("frmVqMeldung", "WindowState", ""), "0");
 }
 
-// The first time the dialog opens centred on its window, not where a never-shown dialog stood,
-// and a long message is shown whole.
-TEST(TfrmVqMeldung, OpensCentredTheFirstTimeAndShowsTheWholeMessage) {
+// The first time the dialog opens centred on its window, not where a never-shown dialog stood.
+// A database error reads as the client's boxes say it: the German sentence whole, the
+// database's own line closed below it until the planner opens it, from the mouse or the
+// keyboard. That holds for the answer of a server that says it so (the line behind
+// " Details: ") and for a bare line from one that passes it on as it is.
+TEST(TfrmVqMeldung, OpensCentredTheFirstTimeAndShowsTheDetailsOnRequest) {
     MeldungFixture f;
     TUserLogin* login = f.login;
     TRpcClient* rpc = f.rpc;
@@ -153,23 +156,74 @@ TEST(TfrmVqMeldung, OpensCentredTheFirstTimeAndShowsTheWholeMessage) {
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     auto dlg = std::make_unique<TfrmVqMeldung>(login, &main);
-    const std::string text =
+    const std::string zeile =
         "APPLOG;20261214101010;/opt/w260/bin/W260Repo;1.0.0.0;14.12.2026 10:10:10;PC01;"
         "dede_VQ_SQX_ADOMDB;TSQY_ADOMDB.QueryOpen;no such table: MSR_MasterRegeln bei SQL:SELECT "
         "* FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 ORDER BY MSR_Ebene,MSR_MST_IX_Parent,"
         "MSR_Lfd;";
-    rpc->ParamRpc()->Pr_Response()->SetRc_Text(text);
-    QPoint mitte;
-    QString gezeigt;
+    const std::string satz =
+        "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter „Details“; bitte "
+        "geben Sie sie bei einer Rückfrage an Ihren System-Administrator weiter.";
+    struct Gesehen {
+        QPoint mitte;
+        QString text, details, knopf, knopfOffen;
+        bool offen = true, sichtbar = false, offenNachKlick = false, perTab = false,
+             zuNachTaste = false;
+        int hoeher = 0;
+    };
+    for (const std::string& antwort : {satz + " Details: " + zeile, zeile}) {
+        SCOPED_TRACE(antwort.substr(0, 40));
+        rpc->ParamRpc()->Pr_Response()->SetRc_Text(antwort);
+        Gesehen g;
+        QTimer::singleShot(0, [&] {
+            g.mitte = dlg->geometry().center();
+            g.text = dlg->MeldungsText();
+            g.details = dlg->DetailsText();
+            g.offen = dlg->DetailsOffen();
+            auto* knopf = dlg->findChild<QPushButton*>("btnDetails");
+            g.sichtbar = knopf->isVisible();
+            g.knopf = knopf->text();
+            const int vorher = dlg->height();
+            QTest::mouseClick(knopf, Qt::LeftButton);
+            g.offenNachKlick =
+                dlg->DetailsOffen() && dlg->findChild<QWidget*>("memDetails")->isVisible();
+            g.hoeher = dlg->height() - vorher;
+            g.knopfOffen = knopf->text();
+            // Tab reaches the button from "Schließen", and Space closes the details again.
+            dlg->findChild<QPushButton*>("Button1")->setFocus();
+            for (int i = 0; i < 20 && dlg->focusWidget() && dlg->focusWidget() != knopf; ++i)
+                QTest::keyClick(dlg->focusWidget(), Qt::Key_Tab);
+            g.perTab = dlg->focusWidget() == knopf;
+            QTest::keyClick(knopf, Qt::Key_Space);
+            g.zuNachTaste = !dlg->DetailsOffen();
+            dlg->close();
+        });
+        dlg->ShowServerResponse(rpc, true);
+        EXPECT_LE((g.mitte - main.geometry().center()).manhattanLength(), 40)
+            << g.mitte.x() << "," << g.mitte.y();
+        EXPECT_EQ(g.text.toStdString(), satz);
+        EXPECT_EQ(g.details.toStdString(), zeile);
+        EXPECT_FALSE(g.offen);
+        EXPECT_TRUE(g.sichtbar);
+        EXPECT_EQ(g.knopf.remove('&'), "Details einblenden");
+        EXPECT_TRUE(g.offenNachKlick);
+        EXPECT_GT(g.hoeher, 0);
+        EXPECT_EQ(g.knopfOffen.remove('&'), "Details ausblenden");
+        EXPECT_TRUE(g.perTab);
+        EXPECT_TRUE(g.zuNachTaste);
+    }
+
+    // A message without details has no button for them.
+    rpc->ParamRpc()->Pr_Response()->SetRc_Text("Report QEB91 nicht gefunden.");
+    bool knopf = true;
     QTimer::singleShot(0, [&] {
-        mitte = dlg->geometry().center();
-        gezeigt = dlg->MeldungsText();
+        knopf = dlg->findChild<QPushButton*>("btnDetails")->isVisible();
         dlg->close();
     });
     dlg->ShowServerResponse(rpc, true);
-    EXPECT_LE((mitte - main.geometry().center()).manhattanLength(), 40)
-        << mitte.x() << "," << mitte.y();
-    EXPECT_EQ(gezeigt.toStdString(), text);
+    EXPECT_FALSE(knopf);
+    EXPECT_EQ(dlg->MeldungsText(), "Report QEB91 nicht gefunden.");
+    EXPECT_EQ(dlg->DetailsText(), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Renders the controls' windows to PNG files for the documentation (docs/screenshots): a grid
-// with its pop-up menu open, and the report response dialog. Run under a display (Xvfb):
+// with its pop-up menu open, and the report response dialog with a database error and its
+// details. Run under a display (Xvfb):
 //   xvfb-run -s "-screen 0 1024x768x24" screenshots_vq_ctls <folder>
 // Not a test: it prints the files it wrote.
 #include <QApplication>
@@ -96,10 +97,11 @@ bool shootMeldung(const std::string& dir) {
     vq::TComponent owner(nullptr);
     auto* rpc = new vq::TRpcClient(&owner);
     vq::TParamRpc* doc = rpc->ParamRpc();
-    doc->Pr_Response()->SetRc_Text(
+    // The answer of a report server whose database server cannot be reached, as it writes it.
+    doc->Pr_Response()->SetRc_Text(vq::TextMitDetails(vq::MeldungFuerBenutzer(
         "APPLOG;20261214101010;/opt/w260/bin/W260Repo;1.0.0.0;14.12.2026 10:10:10;PC01;"
-        "dede_VQ_SQX_ADOMDB;TSQY_ADOMDB.QueryOpen;no such table: MSR_MasterRegeln bei SQL:"
-        "SELECT * FROM MSR_MasterRegeln WHERE MSR_Nr_Struktur=1 ORDER BY MSR_Ebene;");
+        "dede_VQ_SQX_MYSQL;TSQY_MYSQL.DatabaseInit;Can't connect to server on '127.0.0.1' "
+        "(111);")));
     doc->Pr_Response()->SetRc_Time(46369.43541);
     doc->Pr_Methode()->SetRm_Methode("QEB94");
     doc->Pr_Methode()->SetRm_ReportName("QEB94");
@@ -110,6 +112,9 @@ bool shootMeldung(const std::string& dir) {
     dlg.SetRpcClient(rpc);
     dlg.move(0, 0);
     dlg.show();
+    settle();
+    // With its details opened, as whoever looks into the failure sees it.
+    dlg.ZeigeDetails(true);
     settle();
     const QRect area = dlg.frameGeometry();
     return shoot(QRect(0, 0, area.width(), area.height()), dir + "/report_response_dialog.png");

@@ -151,4 +151,23 @@ TEST_F(MessageBoxTest, DatabaseFilesAndServerConnectionsInPlainGerman) {
     os::setNotifier(nullptr);
 }
 
+// A report server's answer shown in a box (the report menu's way) carries its details after
+// " Details: ": the box says the sentence and keeps the database's line under "Details".
+TEST_F(MessageBoxTest, AReportServersAnswerKeepsItsDetailsUnderDetails) {
+    const std::string line = vq::FormatAppLogLine("Can't connect to server on '127.0.0.1' (111)",
+                                                  "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.DatabaseInit");
+    QString text, details;
+    ImKasten([&](QMessageBox& shown) {
+        text = shown.text();
+        details = shown.detailedText();
+    });
+    boxes.warning("",
+                  "Rückmeldung Report-Server: Der Datenbankserver ist nicht zu erreichen. "
+                  "Details: " +
+                      line);
+    EXPECT_EQ(text.toStdString(),
+              "Rückmeldung Report-Server: Der Datenbankserver ist nicht zu erreichen.");
+    EXPECT_EQ(details.toStdString(), line);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "NullableCurrencyEdit.h"
 #include "TVQM_.h"
 #include "Tvqm_EDC_.h"
+#include "Tvqm_EDT_.h"
 #include "client_fixture.h"
 #include "cmod_Ini.h"
 #include "cmod_Meldung.h"
@@ -29,6 +30,8 @@
 #include "frm_ProjektStruktur.h"
 #include "frm_W260Client.h"
 #include "mariadb_server.h"
+#include "mdl_W260Tree.h"
+#include "mem_table.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260Forms.h"
 #include "pas_W260_Filter.h"
@@ -375,6 +378,78 @@ TEST_F(ClientServerRestartTest, PagesSayOnceThatTheServerIsDownAndShowTheDataWhe
     client->ClickTab(1);
     EXPECT_GT(client->Projekt()->Psr()->Count(), 0);
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
+// What a page shows after a load that failed, and that it comes back. The master page: a rule
+// with rules below it is marked, "&Aktualisieren" while the server is down leaves its tree and
+// both lists empty and no rule button enabled; once the server is back, "&Aktualisieren" shows
+// the same rule with its rules, the buttons at hand. The project page, reached while the server
+// is down: no tree rows, no amount and no sum ("0,00 €" would be a sum of nothing), no change
+// button; once it is back, a page change shows the project with its sum.
+TEST_F(ClientServerRestartTest, APageLoadedInVainShowsNothingAndActsOnNothingUntilTheServerIsBack) {
+    // The element and the rule the planner marked last, kept in the pages' tree states.
+    client->ClickTab(1);
+    vq::TfrmProjektStruktur* projekt = client->Projekt();
+    ASSERT_NE(projekt, nullptr);
+    projekt->ui()->VTree1->setCurrentIndex(projekt->ViewIndexOfCode("1.2.4"));
+    ASSERT_NE(projekt->AktNode(), nullptr);
+    client->ClickTab(0);
+    vq::TfrmMasterStruktur* master = client->Master();
+    ASSERT_NE(master, nullptr);
+    Ui::frmMasterStruktur* m = master->ui();
+    m->VTree1->setCurrentIndex(master->TreeModel()->IndexOfCode("1.1"));
+    ASSERT_GT(master->dxMemData1()->recordCount(), 1);
+    const std::vector<QPushButton*> regelKnoepfe = {m->btnNeu, m->btnLoeschen, m->btnRunter};
+    const auto frei = [](const std::vector<QPushButton*>& knoepfe) {
+        std::vector<bool> out;
+        for (QPushButton* b : knoepfe) out.push_back(b->isEnabled());
+        return out;
+    };
+    ASSERT_EQ(frei(regelKnoepfe), std::vector<bool>(3, true));
+
+    ASSERT_EQ(eigener->halt(), "");
+    client->Aktualisieren();
+    EXPECT_EQ(m->VTree1->model()->rowCount(), 0);
+    EXPECT_EQ(m->cxGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(m->cxGrid2->model()->rowCount(), 0);
+    EXPECT_EQ(frei(regelKnoepfe), std::vector<bool>(3, false));
+    EXPECT_FALSE(m->btnHoch->isEnabled());
+    EXPECT_EQ(m->vqm_EDT_MSE_Code1->VqmText(), "");
+    EXPECT_EQ(boxes.lines.size(), 1u);
+    clienttest::Picture(*client->window, "W260Client-masterstruktur-nicht-geladen.png");
+
+    ASSERT_EQ(eigener->resume(), "");
+    client->Aktualisieren();
+    EXPECT_GT(m->VTree1->model()->rowCount(), 0);
+    EXPECT_EQ(m->vqm_EDT_MSE_Code1->VqmText().trimmed(), "1.1");
+    EXPECT_GT(m->cxGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(frei(regelKnoepfe), std::vector<bool>(3, true));
+
+    ASSERT_EQ(eigener->halt(), "");
+    client->ClickTab(1);
+    projekt = client->Projekt();
+    ASSERT_NE(projekt, nullptr);
+    Ui::frmProjektStruktur* p = projekt->ui();
+    EXPECT_EQ(p->VTree1->model()->rowCount(), 0);
+    EXPECT_EQ(p->vqm_EDC_7->Editor()->text(), "");
+    EXPECT_EQ(p->vqm_EDC_1->Editor()->text(), "");
+    EXPECT_FALSE(p->btnAktivieren->isEnabled());
+    EXPECT_FALSE(p->btnAendern->isEnabled());
+    clienttest::Picture(*client->window, "W260Client-projektstruktur-nicht-geladen.png");
+
+    ASSERT_EQ(eigener->resume(), "");
+    client->ClickTab(0);
+    client->ClickTab(1);
+    projekt = client->Projekt();
+    p = projekt->ui();
+    EXPECT_GT(p->VTree1->model()->rowCount(), 0);
+    ASSERT_NE(projekt->AktNode(), nullptr);
+    EXPECT_EQ(projekt->AktNode()->Code(), "1.2.4");
+    EXPECT_TRUE(p->vqm_EDC_7->Editor()->text().endsWith("€"))
+        << p->vqm_EDC_7->Editor()->text().toStdString();
+    EXPECT_NE(p->vqm_EDC_7->Editor()->text(), "0,00 €");
+    EXPECT_TRUE(p->btnAktivieren->isEnabled());
+    EXPECT_TRUE(p->btnAendern->isEnabled());
 }
 
 }  // namespace

@@ -642,7 +642,8 @@ TEST_F(MainWindowTest, ADoubleClickOnAReportButtonMakesOneReport) {
 }
 
 // The response dialog "Programm-Rückmeldung" as the program shows it; each message it showed is
-// kept (and, when picture names a file, drawn into the screenshot folder), and it is closed.
+// kept with its details (and, when picture names a file, drawn into the screenshot folder with
+// the details opened), and it is closed.
 struct ShownResponses {
     explicit ShownResponses(vq::TUserLogin* login) : meldung(login) {
         vq::SetServerResponseView([this](vq::TRpcClient* rpc, bool bFehler) {
@@ -650,6 +651,8 @@ struct ShownResponses {
                 auto* d = qobject_cast<vq::TfrmVqMeldung*>(QApplication::activeModalWidget());
                 if (!d) return;
                 texts.push_back(d->MeldungsText().toStdString());
+                details.push_back(d->DetailsText().toStdString());
+                if (picture && !d->DetailsText().isEmpty()) d->ZeigeDetails(true);
                 if (picture) clienttest::Picture(*d, picture);
                 picture = nullptr;
                 d->reject();
@@ -663,6 +666,7 @@ struct ShownResponses {
 
     vq::TfrmVqMeldung meldung;
     std::vector<std::string> texts;
+    std::vector<std::string> details;
     const char* picture = nullptr;
 };
 
@@ -726,8 +730,8 @@ TEST_F(MainWindowTest, AnOutputTheDesktopCannotOpenIsNamedWithItsFolder) {
 }
 
 // A report server that dies in the middle of a report (here: it crashes while the window "Bericht
-// wird erstellt" shows) is said as such, with the signal that ended it; "nicht angesprochen"
-// stays for a server that could not be started.
+// wird erstellt" shows) is said as such, with the signal that ended it as the details;
+// "nicht angesprochen" stays for a server that could not be started.
 TEST_F(MainWindowTest, AServerThatEndsWithoutAnAnswerIsSaidAsSuch) {
     const std::string starts = f.tmp.path() + "starts.txt";
     testsupport::ScopedEnv startLog("FAKE_REPO_STARTS", starts.c_str());
@@ -743,19 +747,20 @@ TEST_F(MainWindowTest, AServerThatEndsWithoutAnAnswerIsSaidAsSuch) {
         ::kill(ServerStarts(starts).front(), SIGSEGV);
     });
     QTest::mouseClick(window->findChild<QPushButton*>("btnPDF"), Qt::LeftButton);
-    EXPECT_EQ(shown.texts, std::vector<std::string>{std::string(vq::TRpcClient::kOhneAntwort) +
-                                                    "\nDetails: \"" + FAKE_REPO_PATH +
-                                                    "\" wurde durch Signal 11 (SIGSEGV) beendet."});
+    EXPECT_EQ(shown.texts, std::vector<std::string>{vq::TRpcClient::kOhneAntwort});
+    EXPECT_EQ(shown.details,
+              std::vector<std::string>{"\"" + std::string(FAKE_REPO_PATH) +
+                                       "\" wurde durch Signal 11 (SIGSEGV) beendet."});
 
     dat->UserLogin1->SetRepServer(f.tmp.path() + "fehlt/W260Repo");
     QTest::mouseClick(window->findChild<QPushButton*>("btnPDF"), Qt::LeftButton);
     ASSERT_EQ(shown.texts.size(), 2u);
-    EXPECT_EQ(shown.texts[1].rfind(std::string(vq::TRpcClient::kNichtAngesprochen) +
-                                       "\nDetails: Das Programm \"" + f.tmp.path() +
-                                       "fehlt/W260Repo\" konnte nicht gestartet werden",
-                                   0),
-              0u)
-        << shown.texts[1];
+    EXPECT_EQ(shown.texts[1], vq::TRpcClient::kNichtAngesprochen);
+    EXPECT_EQ(
+        shown.details[1].rfind(
+            "Das Programm \"" + f.tmp.path() + "fehlt/W260Repo\" konnte nicht gestartet werden", 0),
+        0u)
+        << shown.details[1];
     EXPECT_EQ(ServerStarts(starts).size(), 1u);
     vq::RemoveRpcServerWait();
 }
