@@ -28,6 +28,7 @@
 #include "dat_W260Client.h"
 #include "frm_MasterStruktur.h"
 #include "frm_ProjektStruktur.h"
+#include "frm_StandardTextNeu.h"
 #include "frm_W260Client.h"
 #include "mariadb_server.h"
 #include "mdl_W260Tree.h"
@@ -42,6 +43,7 @@
 #include "tcp_relay.h"
 #include "ui_frm_MasterStruktur.h"
 #include "ui_frm_ProjektStruktur.h"
+#include "ui_frm_StandardTextNeu.h"
 #include "wait_notice.h"
 
 namespace {
@@ -239,6 +241,52 @@ TEST_F(ClientOnMariaDbTest, AnElementStoredWithoutItsLogRowIsSaidSoAndTheEditEnd
     ASSERT_EQ(sqx->QueryOpen("SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_SEN='2.5'"), "");
     EXPECT_EQ(sqx->gR("PSR_Betrag"), 77);
     sqx->QueryClose();
+}
+
+// The client on a server as older installations run it (latin1 tables, MyISAM, a lax
+// sql_mode): a text with characters its column cannot hold is refused with them named, and the
+// dialog keeps what was typed; nothing is stored altered.
+TEST(ClientOnOldServerTest, ATextTheColumnCannotHoldIsRefusedAndStaysInTheDialog) {
+    clienttest::EnsureApplication();
+    std::string why;
+    const auto server = testsupport::MariaDbServer::oldFromEnvironment(why);
+    if (!server) GTEST_SKIP() << why;
+    testsupport::RecordingNotifier boxes;
+    ClientOnServer client(*server);
+    ASSERT_EQ(client.Start(), "");
+    ASSERT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+
+    vq::TfrmStandardTextNeu neu(client.window.get());
+    neu.m_iEbene = 2;
+    neu.m_iStrukt = 1;
+    neu.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&neu));
+    // A subcontractor's name: "ř" and "Ω" are not in latin1, "ä" is.
+    const QString text = QString::fromUtf8("Kanalbau Dvořák, Schacht Ω ä ok");
+    // Keys for the plain letters; what the keyboard layout or an input method gives for the
+    // others.
+    QTest::keyClicks(neu.ui()->vqm_EDT_3->Editor(), "Kanalbau Dvo");
+    neu.ui()->vqm_EDT_3->Editor()->insert(QString::fromUtf8("řá"));
+    QTest::keyClicks(neu.ui()->vqm_EDT_3->Editor(), "k, Schacht ");
+    neu.ui()->vqm_EDT_3->Editor()->insert(QString::fromUtf8("Ω ä"));
+    QTest::keyClicks(neu.ui()->vqm_EDT_3->Editor(), " ok");
+    QTest::mouseClick(neu.ui()->Button1, Qt::LeftButton);
+
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(Gelesen(boxes.lines).front(),
+              "Der Text enthält Zeichen, die die Datenbank nicht speichern kann: ř Ω (die Spalte "
+              "hat den Zeichensatz latin1). Es wurde nichts gespeichert.");
+    clienttest::BoxPicture(boxes.lines[0], &neu, "W260Client-zeichen-nicht-speicherbar.png");
+    EXPECT_TRUE(neu.isVisible());
+    EXPECT_FALSE(neu.Ok);
+    EXPECT_EQ(neu.ui()->vqm_EDT_3->VqmText(), text);
+    vq::TSQX* sqx = client.dat->SQX1;
+    ASSERT_EQ(sqx->QueryOpen("SELECT COUNT(*) AS n FROM MST_MasterTexte WHERE MST_Text LIKE "
+                             "'Kanalbau%'"),
+              "");
+    EXPECT_EQ(sqx->gI("n"), 0);
+    sqx->QueryClose();
+    neu.reject();
 }
 
 // The client on the shared test server behind a relay of the test's own, which can go silent
