@@ -732,20 +732,6 @@ void TSQX::LogInfo(const std::string& sText) {
     if (m_oApp) m_oApp->LogInfo(sText, true);
 }
 
-bool IsDuplicateKeyError(const std::string& sError) {
-    const std::string text = LowerCase(AppLogText(sError));
-    for (const char* mark : {
-             "duplicate entry",                // MySQL, MariaDB
-             "unique constraint failed",       // the file database's engine
-             "duplicate key",                  // SQL Server
-             "violation of primary key",       // SQL Server
-             "ora-00001",                      // Oracle
-             "duplicate values in the index",  // Access files
-         })
-        if (text.find(mark) != std::string::npos) return true;
-    return false;
-}
-
 bool IsConnectionLostError(const std::string& sError) {
     const std::string text = LowerCase(sError);
     for (const char* mark : {

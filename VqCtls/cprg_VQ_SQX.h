@@ -253,10 +253,6 @@ private:
     std::unordered_map<std::string, std::unique_ptr<TSYI>> m_SL_SYI;
 };
 
-// True for the error text of a statement that failed because a row with the same key is there
-// already (another writer took the number), in the words of any of the engines.
-bool IsDuplicateKeyError(const std::string& sError);
-
 // True for the error text of a call that met a connection the server dropped or could not be
 // reached (the database component's closing remarks, or the engine's own words).
 bool IsConnectionLostError(const std::string& sError);
