@@ -137,6 +137,13 @@ public:
     }
     std::string commit() override {
         zwischen("COMMIT");
+        loss_ = sqldrv::Connection::Loss::None;
+        if (const int v = verlust("COMMIT")) {
+            if (v == 1) Engine::commit();
+            Engine::close();
+            loss_ = sqldrv::Connection::Loss::MayHaveRun;
+            return "Lost connection to server during query";
+        }
         return Engine::commit();
     }
     sqldrv::Connection::Loss lastLoss() const override {
@@ -966,6 +973,15 @@ TEST_P(AenderungTest, ALostAnswerAtTheEndOfAChangeIsFoundOutNotGuessed) {
                   Rows{"NEW"});
     }
     EXPECT_EQ(Protokoll().size(), 2u);
+
+    // The answer to the commit of a move is lost after the commit went through: the move
+    // stands whole, and it is stored and logged.
+    steuern.verliereAntwort("COMMIT", true);
+    const TAenderungsErgebnis bewegt = RegelVerschieben(*sqx, Regel(2), Regel(3));
+    EXPECT_EQ(bewegt.eArt, Art::Gespeichert) << bewegt.sText;
+    EXPECT_EQ(Geschwister(2, 1)[0], "3:2:1");
+    EXPECT_EQ(Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Aktion='MOV'", {"SYL_Record_ID"}),
+              Rows{"2"});
     EXPECT_TRUE(boxes.lines.empty());
 }
 
