@@ -792,7 +792,7 @@ TEST_F(MasterStrukturTest, HidingAnElementCodedAsItsParentHidesItAlone) {
     for (const char* code : {"1.1.1", "1.1.1.1", "1.1.1.1.2", "1.1.1.2", "1.1.1.2.5", "1.1.1.3",
                              "1.1.1.3.10", "1.1.1.4", "1.1.2.1.1"})
         EXPECT_TRUE(Shown(code)) << code;
-    tree()->expand(model().IndexOfCode("1.1.1"));
+    for (const char* code : {"1.1.1", "1.1.1.1", "1.1.1.2"}) tree()->expand(model().IndexOfCode(code));
     Picture(Form(), "W260Client-masterstruktur-ausgeblendet.png");
     // Every part group stays "untergeordnet" below the plant part, Bautechnik among them.
     Select("1.1.1");
