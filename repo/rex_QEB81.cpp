@@ -125,8 +125,7 @@ std::string TW260::Execute() {
         const int index = m_XLPsr->IndexOf(code);
         // Hidden plant elements are left out as in the catalogue, except one that the project
         // holds: its amount is in every sum above it, so its row is printed too.
-        if (rule.MSR_Ebene() == kElementEbene && index < 0 &&
-            !m_oW260Filter->IsVisibleE5(code, 0))
+        if (rule.MSR_Ebene() == kElementEbene && index < 0 && !m_oW260Filter->IsVisibleE5(code, 0))
             return;
         MemTable->append();
         columns.Set(*MemTable, rule, MaxEbene, code);

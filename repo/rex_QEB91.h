@@ -116,7 +116,8 @@ namespace rex_QEB91 {
 extern const char* const kDescriptor;
 
 // The hierarchical catalogue: one row per rule in tree order, without the plant elements the
-// visibility filter hides (it hides level-5 elements only, never a rule of another level). The caller sets PrintDate, SQX, MemTable and MaxEbene, then calls Execute once.
+// visibility filter hides (it hides level-5 elements only, never a rule of another level). The
+// caller sets PrintDate, SQX, MemTable and MaxEbene, then calls Execute once.
 class TW260 : public TObject {
 public:
     TW260();  // CreateEx

@@ -82,8 +82,9 @@ public:
             if (!node) return {};
             QString text = TfrmProjektStruktur::StatusText(node->NrIcon());
             if (node->Ausgeblendet())
-                text += QStringLiteral("; im Katalog ausgeblendet (\"sichtbar?\" auf der Seite "
-                                       "\"Masterstruktur W260\")");
+                text += QStringLiteral(
+                    "; im Katalog ausgeblendet (\"sichtbar?\" auf der Seite "
+                    "\"Masterstruktur W260\")");
             return text;
         }
         // A hidden element shown for its project row stands out in italics.

@@ -139,10 +139,11 @@ TEST_P(TreeTest, AHiddenElementTakesNothingElseOutOfTheTree) {
     rule(5, 5, 2, 1, "Rechen");
     // Erdarbeiten (1) below Bautechnik (1) for Rechenanlage (1); the others name no element.
     for (const char* codes : {"1,5,1,3,1", "0,5,1,3,1", "0,5,1,3,0", "1,5,0,3,1"})
-        exec("INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,"
-             "FLT_ErgebnisCode,FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (" +
-             std::to_string(nextId++) + ",4," + codes + ",1)");
-    const std::vector<std::string> alle = {"1",         "1.1",     "1.1.1",    "1.1.1.1",
+        exec(
+            "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,"
+            "FLT_ErgebnisCode,FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (" +
+            std::to_string(nextId++) + ",4," + codes + ",1)");
+    const std::vector<std::string> alle = {"1",         "1.1",       "1.1.1",   "1.1.1.1",
                                            "1.1.1.1.1", "1.1.1.1.2", "1.1.1.2", "1.1.1.2.5"};
     std::vector<std::string> ohne = alle;
     ohne.erase(ohne.begin() + 4);

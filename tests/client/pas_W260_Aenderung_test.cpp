@@ -510,8 +510,8 @@ TEST_P(AenderungTest, AnElementOfTheProjectIsNotHidden) {
             exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (" +
                  std::to_string(id++) + ",'" + zeile + "',8500)");
         const TAenderungsErgebnis e = FilterEinschalten(*sqx, 1, 1, 1);
-        const Rows filter = Zeilen("SELECT * FROM FLT_Filter", {"FLT_Code", "FLT_ErgebnisCode",
-                                                               "FLT_FilterCode"});
+        const Rows filter =
+            Zeilen("SELECT * FROM FLT_Filter", {"FLT_Code", "FLT_ErgebnisCode", "FLT_FilterCode"});
         if (f.abgelehnt) {
             EXPECT_EQ(e.eArt, Art::Abgelehnt) << e.sText;
             EXPECT_EQ(e.sText.substr(0, e.sText.find("$$")), f.abgelehnt);

@@ -202,17 +202,16 @@ TEST_F(ReportOutputs, AHiddenElementOfTheProjectIsPrintedWithItsAmount) {
          "1, 1);");
     const std::string text = repotest::PdfText(PdfOf("QEB81"));
     const std::vector<std::pair<std::string, std::string>> printed = CodesAndSums(text);
-    EXPECT_EQ(printed, (std::vector<std::pair<std::string, std::string>>{
-                           {"1", "16,00 €"},
-                           {"1.1", "6,00 €"},
-                           {"1.1.1", "6,00 €"},
-                           {"1.1.1.1", "6,00 €"},
-                           {"1.1.1.1.1", "6,00 €"},
-                           {"1.2", "7,00 €"},
-                           {"1.2.3", "2,00 €"},
-                           {"2", "35,00 €"},
-                           {"2.4", "20,00 €"},
-                           {"2.4.7", "20,00 €"}}))
+    EXPECT_EQ(printed, (std::vector<std::pair<std::string, std::string>>{{"1", "16,00 €"},
+                                                                         {"1.1", "6,00 €"},
+                                                                         {"1.1.1", "6,00 €"},
+                                                                         {"1.1.1.1", "6,00 €"},
+                                                                         {"1.1.1.1.1", "6,00 €"},
+                                                                         {"1.2", "7,00 €"},
+                                                                         {"1.2.3", "2,00 €"},
+                                                                         {"2", "35,00 €"},
+                                                                         {"2.4", "20,00 €"},
+                                                                         {"2.4.7", "20,00 €"}}))
         << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(Gesamtkosten des Projekts\s+51,00 €)")))
         << text;

@@ -127,9 +127,10 @@ TEST_F(Qeb81, DemoProjectSumsPerRule) {
 // listed with its amount, which every sum above it counts; hidden elements outside the project
 // stay out, and the rule above a hidden element with its code stays in.
 TEST_F(Qeb81, AHiddenElementOfTheProjectIsListedWithItsAmount) {
-    exec("INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, "
-         "FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert) VALUES (20, 4, 1, 5, 1, 3, "
-         "1, 1)");
+    exec(
+        "INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, "
+        "FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert) VALUES (20, 4, 1, 5, 1, 3, "
+        "1, 1)");
     ASSERT_EQ(Run(), "");
     EXPECT_EQ(Amount("1.1.1.1.1"), std::make_pair(true, 8500.0));
     EXPECT_EQ(Amount("1.1.1.1"), std::make_pair(true, 50500.0));

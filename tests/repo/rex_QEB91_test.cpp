@@ -72,9 +72,10 @@ TEST_F(Qeb91, OnlyPlantElementsAreLeftOut) {
     std::string script = "DELETE FROM FLT_Filter;";
     int id = 1;
     for (const char* codes : {"1,5,1,3,1", "1,5,0,3,1", "0,5,0,3,0", "0,5,0,3,1"})
-        script += "INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, "
-                  "FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert) VALUES (" +
-                  std::to_string(id++) + ", 4, " + codes + ", 1);";
+        script +=
+            "INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, "
+            "FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert) VALUES (" +
+            std::to_string(id++) + ", 4, " + codes + ", 1);";
     exec(script);
     ASSERT_EQ(Run(), "");
     EXPECT_EQ(RowOf("1.1.1.1.1"), -1);

@@ -228,8 +228,8 @@ protected:
     // among them, is the sum of the rows shown at or below it (amounts read from the database).
     std::map<std::string, long long> Seitensummen(vq::TfrmProjektStruktur& p) {
         std::map<std::string, long long> zeilen;
-        for (const std::string& z :
-             Query("SELECT PSR_SEN, PSR_Betrag FROM PSR_ProjektStruktur", {"PSR_SEN", "PSR_Betrag"}))
+        for (const std::string& z : Query("SELECT PSR_SEN, PSR_Betrag FROM PSR_ProjektStruktur",
+                                          {"PSR_SEN", "PSR_Betrag"}))
             zeilen[z.substr(0, z.find('|'))] +=
                 std::llround(std::stod(z.substr(z.find('|') + 1)) * 100);
         long long alle = 0;
@@ -242,8 +242,7 @@ protected:
         if (!tree) return spalte;
         for (int i = 0; i < tree->NodeCount(); ++i) {
             const std::string code = tree->NodeAt(i)->Code();
-            const QString text =
-                p.ViewIndexOfCode(code).siblingAtColumn(1).data().toString();
+            const QString text = p.ViewIndexOfCode(code).siblingAtColumn(1).data().toString();
             if (text.isEmpty()) continue;
             spalte[code] = Cent(text.toStdString());
             long long darunter = 0;
@@ -792,7 +791,8 @@ TEST_F(MasterStrukturTest, HidingAnElementCodedAsItsParentHidesItAlone) {
     for (const char* code : {"1.1.1", "1.1.1.1", "1.1.1.1.2", "1.1.1.2", "1.1.1.2.5", "1.1.1.3",
                              "1.1.1.3.10", "1.1.1.4", "1.1.2.1.1"})
         EXPECT_TRUE(Shown(code)) << code;
-    for (const char* code : {"1.1.1", "1.1.1.1", "1.1.1.2"}) tree()->expand(model().IndexOfCode(code));
+    for (const char* code : {"1.1.1", "1.1.1.1", "1.1.1.2"})
+        tree()->expand(model().IndexOfCode(code));
     Picture(Form(), "W260Client-masterstruktur-ausgeblendet.png");
     // Every part group stays "untergeordnet" below the plant part, Bautechnik among them.
     Select("1.1.1");
@@ -829,8 +829,9 @@ TEST_F(MasterStrukturTest, AnElementOfTheProjectStaysInReach) {
     boxes.lines.clear();
 
     // Older data hides it all the same.
-    Exec("INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,FLT_ErgebnisCode,"
-         "FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (90,4,1,5,1,3,1,1)");
+    Exec(
+        "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,FLT_ErgebnisCode,"
+        "FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (90,4,1,5,1,3,1,1)");
     Click(ui().btnAktualisieren);
     EXPECT_FALSE(Shown("1.1.1.1.1"));
     EXPECT_TRUE(Shown("1.1.1.1") && Shown("1.1.1.2") && Shown("1.1.1.1.2"));
@@ -884,8 +885,7 @@ TEST_F(MasterStrukturTest, AnotherPlannersSwitchShowsAfterAReload) {
             sqx.UserLogin()->SetUserNameCalc(vq::ucFixNameFromHere);
             sqx.UserLogin()->SetUserNameForDbFix("ab");
             const vq::TAenderungsErgebnis e =
-                bAus ? vq::FilterEinschalten(sqx, 1, 1, 2)
-                     : vq::FilterAusschalten(sqx, 1, 1, 2, 0);
+                bAus ? vq::FilterEinschalten(sqx, 1, 1, 2) : vq::FilterAusschalten(sqx, 1, 1, 2, 0);
             EXPECT_TRUE(e.Ok()) << e.sText;
         });
     };
