@@ -15,6 +15,7 @@ namespace vq {
 namespace {
 constexpr int kMaxLevel = 20;
 constexpr int kMaxKeyNumber = 999;  // the largest number a key holds with three digits
+constexpr int kElementEbene = 5;    // the level of the plant elements, which the filter hides
 
 // A number as a key part holds it: itself when its text fits three characters (-99 to 999),
 // else one value for all that become "*".
@@ -220,11 +221,8 @@ void TW260::BuildNodes(int iEbene, int iVg) {
         ++LfdZeile;
         const int level = rule->MSR_Ebene();
         const int ix = rule->MSR_MST_IX();
-        // The dotted code is the parent's code and this rule's number; the filter gets the
-        // numbers of the first five parts (0 for a missing part), as it would read them from
-        // the code.
+        // The dotted code is the parent's code and this rule's number.
         const std::string* code = &m_Dotted[0];
-        int parts[6] = {};
         if (level >= 1 && level <= kMaxLevel) {
             const auto l = static_cast<std::size_t>(level);
             CodeArray[l] = std::to_string(ix);
@@ -234,15 +232,24 @@ void TW260::BuildNodes(int iEbene, int iVg) {
             if (level > 1) m_Dotted[l] += '.';
             m_Dotted[l] += CodeArray[l];
             code = &m_Dotted[l];
-            for (int k = 1; k <= 5 && k <= level; ++k) parts[k] = m_Codes[static_cast<std::size_t>(k)];
         }
-        if (ix != 0) parts[5] = ix;
-        if (m_oW260Filter && m_oW260Filter->IsVisibleE5_E3(parts[3], parts[4], parts[5])) {
+        // Only a plant element is hidden, by its own code below the codes of its level-4 and
+        // level-3 ancestors. Rules of the other levels are never asked about: a level-4 rule
+        // whose code equals that of a hidden element below it stays, and so does all else.
+        bool sichtbar = m_oW260Filter != nullptr;
+        bool ausgeblendet = false;
+        if (sichtbar && level == kElementEbene &&
+            !m_oW260Filter->IsVisibleE5_E3(m_Codes[3], m_Codes[4], ix)) {
+            ausgeblendet = true;
+            sichtbar = ImmerZeigen && ImmerZeigen(*code);
+        }
+        if (sichtbar) {
             TNodeInfo& node = m_Nodes.emplace_back();
             node.m_sCode = *code;
             node.m_oMSR = rule;
             node.m_oW260 = this;
             node.m_iPosition = static_cast<int>(m_Nodes.size() - 1);
+            node.m_bAusgeblendet = ausgeblendet;
             node.Marked = *code == MarkedNode;
             node.Expanded = !m_Expanded.empty() && m_Expanded.count(*code) > 0;
             // A lookup finds the first; the key is the node's own code, which never changes.

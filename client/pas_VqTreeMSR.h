@@ -48,6 +48,9 @@ public:
     bool Marked = false;
     // The node's place in its tree's display order (TW260::NodeAt).
     int Position() const { return m_iPosition; }
+    // A plant element that the visibility filter hides, in the tree all the same because
+    // TW260::ImmerZeigen keeps it (a project row on it).
+    bool Ausgeblendet() const { return m_bAusgeblendet; }
 
 private:
     friend class TW260;
@@ -57,12 +60,18 @@ private:
     std::string m_sCode;
     int m_iPSR_ID = 0;
     int m_iPosition = 0;
+    bool m_bAusgeblendet = false;
 };
 
 // The master rules of structure 1 in memory and the visible tree nodes derived from them in
 // display order (a rule, its whole subtree, then its next sibling). Children are found through
 // the parent's MSR_MST_IX and a sibling group is read from running number 1 upwards until the
 // first gap. The tree-state file (marked node first, then the expanded nodes) is read once.
+//
+// The visibility filter hides plant elements (level 5) only, each by its own code and the codes
+// of its level-4 and level-3 ancestors: a hidden element never takes its parent, the parent's
+// siblings or anything else out of the tree. An element that ImmerZeigen names stays in the
+// tree although hidden (Ausgeblendet tells so).
 //
 // Keys of rules hold three digits per number; larger numbers become "*" and share a key, so
 // only the first such rule is found. Execute reports the query's error text; nothing throws.
@@ -117,6 +126,9 @@ public:
     int LfdZeile = 0;
     std::unique_ptr<TXList> XLSuchTreffer;
     TW260Filter* m_oW260Filter = nullptr;
+    // Set before Execute where hidden elements must stay in reach: true for the dotted code of
+    // a plant element that the tree shows although the filter hides it.
+    std::function<bool(const std::string& sCode)> ImmerZeigen;
 
     // The parts of a dotted code: at most 20, ending before the first empty, non-numeric or 0.
     static std::vector<std::string> codeParts(const std::string& sCode);

@@ -39,6 +39,8 @@ const char* const kTrotzFehlerGespeichert =
 const char* const kGleichzeitig =
     "Andere Benutzer haben zur selben Zeit an derselben Stelle gespeichert.";
 constexpr int kUserLen = 20;
+// The level of the plant elements, the only level the visibility filter hides.
+constexpr int kElementEbene = 5;
 // How often a change runs again when another planner took its new key or number meanwhile.
 constexpr int kVersuche = 20;
 
@@ -469,6 +471,15 @@ std::string PfadRegel(TSQX& sqx, int iEbene, int iCode, int iParent) {
            GleichI(sqx, "MSR_MST_IX_Parent", iEbene == 1 ? 0 : iParent);
 }
 
+// Elements named in a message: the first five, then "…".
+std::string Aufzaehlung(const std::vector<std::string>& elemente) {
+    std::string liste;
+    const std::size_t zeigen = std::min<std::size_t>(elemente.size(), 5);
+    for (std::size_t i = 0; i < zeigen; ++i) liste += (i ? ", " : "") + elemente[i];
+    if (elemente.size() > zeigen) liste += ", …";
+    return liste;
+}
+
 std::string FilterBedingung(TSQX& sqx, int i4, int i5, int i3) {
     return "(FLT_Ebene=4) AND (FLT_Code=" + sqx.vI(i4) + ") AND (FLT_ErgebnisEbene=5) AND " +
            "(FLT_ErgebnisCode=" + sqx.vI(i5) +
@@ -647,10 +658,7 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
         std::vector<std::string> elemente;
         if (!ElementeDurchRegel(v, oRegel, elemente)) return true;
         if (elemente.empty()) return false;
-        std::string liste;
-        const std::size_t zeigen = std::min<std::size_t>(elemente.size(), 5);
-        for (std::size_t i = 0; i < zeigen; ++i) liste += (i ? ", " : "") + elemente[i];
-        if (elemente.size() > zeigen) liste += ", …";
+        const std::string liste = Aufzaehlung(elemente);
         const bool eines = elemente.size() == 1;
         v.Abgelehnt(
             "Diese Regel kann nicht gelöscht werden, weil sie in der Projektstruktur "
@@ -780,6 +788,29 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
             v.Konflikt("Die Sichtbarkeit des Elementes wurde geändert.");
             return v.Ergebnis();
         }
+        // An element of the project stays in reach: hidden, its row would leave the project
+        // page while its amount stays in every sum. Rows are found by their numbers, so that a
+        // code stored with leading zeros counts too; the insert below checks the codes this
+        // client writes again in the same statement.
+        std::vector<std::string> imProjekt;
+        if (!v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN", [&] {
+                const TPsrCode zeile(oSQX.gS("PSR_SEN"), 0, 0, "", 0);
+                if (zeile.Ebene() == kElementEbene && zeile.ICode(3) == i3 &&
+                    zeile.ICode(4) == i4 && zeile.ICode(5) == i5)
+                    imProjekt.push_back(zeile.Code());
+            }))
+            return v.Ergebnis();
+        if (!imProjekt.empty()) {
+            const bool eines = imProjekt.size() == 1;
+            v.Abgelehnt((eines ? "Das Element " : "Die Elemente ") + Aufzaehlung(imProjekt) +
+                        (eines ? " kann nicht ausgeblendet werden, weil es in der Kostenplanung "
+                                 "ist."
+                               : " können nicht ausgeblendet werden, weil sie in der "
+                                 "Kostenplanung sind.") +
+                        "$$Entfernen Sie " + (eines ? "das Element" : "die Elemente") +
+                        " zuerst aus der Kostenplanung.");
+            return v.Ergebnis();
+        }
         const std::string sql =
             std::string("INSERT INTO FLT_Filter ") + "(FLT_ID" + ",FLT_Ebene" + ",FLT_Code" +
             ",FLT_ErgebnisEbene" + ",FLT_ErgebnisCode" + ",FLT_FilterEbene" + ",FLT_FilterCode" +
@@ -792,7 +823,11 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
             " FROM MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln "
             "WHERE " +
             element + ") AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " +
-            FilterBedingung(oSQX, i4, i5, i3) + ")";
+            FilterBedingung(oSQX, i4, i5, i3) +
+            ") AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN LIKE " +
+            oSQX.vS("%.%." + std::to_string(i3) + "." + std::to_string(i4) + "." +
+                    std::to_string(i5)) +
+            ")";
         v.Protokollieren("NEW", "FLT_Filter", iId, "", FilterLogText(i3, i4, i5));
         if (!v.Einfuegen(sql, "FLT_Filter", "FLT_ID", iId,
                          {Zaehlung("FLT_Filter", "(FLT_ID=" + oSQX.vI(iId) + ") AND " +

@@ -110,7 +110,9 @@ TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, const TRegelStand& oRegel, 
 
 // Hides the level-5 code i5 below the level-4 code i4 for the level-3 code i3: a filter row with
 // the value 1. Needs a level-5 rule of code i5 below code i4 still there and no filter row of
-// these codes. Logs "NEW". iId of the result: the new FLT_ID.
+// these codes; refused, naming them, while elements of the project have these codes on the
+// levels 3, 4 and 5 (the insert itself checks that too). Logs "NEW". iId of the result: the new
+// FLT_ID.
 TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3);
 // Shows it again: deletes every filter row of these codes (at least one must still be there).
 // Logs "DEL" with iFltId, the row the planner saw.

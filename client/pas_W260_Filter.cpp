@@ -100,6 +100,12 @@ bool TW260Filter::Execute() {
     return flt && msr && mst && msv && psr;
 }
 
+bool TW260Filter::SeitenLaden() {
+    m_sLadeFehler.clear();
+    const bool flt = FillFLT(), mst = FillMST();
+    return flt && mst;
+}
+
 bool TW260Filter::FillFLT() {
     m_SL_FLT->Clear();
     m_FilterParts.clear();

@@ -50,12 +50,16 @@ public:
     bool FillMST();
     bool FillMSV();
     bool FillPSR();
+    // Reads again what the pages ask of the loaded tables, the filter rows and the standard
+    // texts, so that a page load shows what other planners switched or wrote meanwhile. Each
+    // failure is shown as in Execute and leaves its table empty; false when one failed.
+    bool SeitenLaden();
     const std::string& LadeFehler() const { return m_sLadeFehler; }
 
     // The master rule with that MSR_ID; nullptr when it is not loaded.
     TVQRecord_TABLE_MSR_MasterRegeln* GetMsrById(int iId) const;
-    // Whether the rule with the dotted code sSEN (its level-5 code replaced by i5 when i5 is not
-    // 0) is not hidden.
+    // Whether the plant element with the dotted code sSEN (its level-5 code replaced by i5 when
+    // i5 is not 0) is not hidden. Only plant elements are hidden: callers ask about level 5.
     bool IsVisibleE5(const std::string& sSEN, int i5) const;
     // Whether the level-5 code i5 below the level-4 code i4 is not hidden for level-3 code i3.
     bool IsVisibleE5_E3(int i3, int i4, int i5) const;

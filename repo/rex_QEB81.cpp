@@ -22,6 +22,7 @@ const char* const kNoPointer = "Pointer nicht gesetzt.";
 constexpr int kGroups = 5;      // groups of a sort code
 constexpr int kGroupWidth = 4;  // digits per group
 constexpr int kWorkbookLevels = 5;
+constexpr int kElementEbene = 5;  // the level of the plant elements, which the filter hides
 }  // namespace
 
 namespace rex_QEB81 {
@@ -105,8 +106,8 @@ Money TW260::Summe(int iIndex) const {
 std::string TW260::Execute() {
     if (!SQX || !MemTable) return kNoPointer;
     m_oW260Filter = std::make_unique<TW260Filter>(SQX);
-    // Without all filter rows hidden elements would be summed as visible.
-    if (!m_oW260Filter->Execute()) return m_oW260Filter->LadeFehler();
+    // Without all filter rows hidden elements would be listed as visible.
+    if (!m_oW260Filter->FillFLT()) return m_oW260Filter->LadeFehler();
 
     std::string error = m_SLDaten.Load(*SQX);
     if (!error.empty()) return error;
@@ -121,8 +122,11 @@ std::string TW260::Execute() {
     const int fPsr = MemTable->findField("CALC_PSR");
     const int fWert = MemTable->findField("CALC_Wert");
     TQebWalk walk(m_SLDaten, MaxEbene, [&](const TQebRegeln::Rule& rule, const std::string& code) {
-        if (!m_oW260Filter->IsVisibleE5(code, 0)) return;
         const int index = m_XLPsr->IndexOf(code);
+        // Hidden plant elements are left out as in the catalogue, except one that the project
+        // holds: its amount is in every sum above it, so its row is printed too.
+        if (rule.MSR_Ebene() == kElementEbene && index < 0 && !m_oW260Filter->IsVisibleE5(code, 0))
+            return;
         MemTable->append();
         columns.Set(*MemTable, rule, MaxEbene, code);
         MemTable->setField(fPsr, index >= 0);

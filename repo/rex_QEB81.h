@@ -29,10 +29,11 @@ extern const char* const kDescriptor;
 // zero groups written as "0" (0001 0000 0003 0000 0000 gives 1.0.3).
 std::string SortCodeToDotCode(const std::string& sSortCode);
 
-// The catalogue in tree order (visibility filter as in the catalogue report) with the amount
-// of the project structure that belongs to each rule's code: the amount of the entry of that
-// code plus those of all entries below it. CALC_PSR tells whether the code occurs in the
-// project structure, as an entry or as the parent of one. The caller sets PrintDate, SQX,
+// The catalogue in tree order (visibility filter as in the catalogue report, except that a
+// hidden plant element with an entry of the project structure is listed: every sum counts it)
+// with the amount of the project structure that belongs to each rule's code: the amount of the
+// entry of that code plus those of all entries below it. CALC_PSR tells whether the code occurs
+// in the project structure, as an entry or as the parent of one. The caller sets PrintDate, SQX,
 // MemTable and MaxEbene, then calls Execute once.
 class TW260 : public TObject {
 public:

@@ -115,9 +115,9 @@ namespace rex_QEB91 {
 // Descriptor of the catalogue's row table (dataset "DS1" of the templates).
 extern const char* const kDescriptor;
 
-// The hierarchical catalogue: one row per rule in tree order, only the rules whose own code
-// the visibility filter lets through (the walk still goes on into the children of a hidden
-// rule). The caller sets PrintDate, SQX, MemTable and MaxEbene, then calls Execute once.
+// The hierarchical catalogue: one row per rule in tree order, without the plant elements the
+// visibility filter hides (it hides level-5 elements only, never a rule of another level). The
+// caller sets PrintDate, SQX, MemTable and MaxEbene, then calls Execute once.
 class TW260 : public TObject {
 public:
     TW260();  // CreateEx

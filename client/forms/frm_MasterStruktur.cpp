@@ -468,9 +468,7 @@ void TfrmMasterStruktur::FormInit() {
 
     // Nothing of the last load stays: the marked rule fills the lists again once it is shown.
     Leeren();
-    const std::string error = LadeBaum();
-    m_bGeladen = error.empty();
-    if (!error.empty()) ShowWarningText(error, "Warnung");
+    m_bGeladen = LadeBaum();
     if (m_bGeladen) {
         m_ui->btnNeu->setEnabled(true);
         m_ui->btnLoeschen->setEnabled(true);
@@ -482,20 +480,26 @@ void TfrmMasterStruktur::FormInit() {
     ZeigeSuchKnoepfe();
 }
 
-std::string TfrmMasterStruktur::LadeBaum() {
+bool TfrmMasterStruktur::LadeBaum() {
     // The tree is built anew: nothing may point into the one freed now.
     m_oAktNodeInfo = nullptr;
     m_pTreeModel->SetTree(nullptr);
     DatW260Client->m_oMasterTree.reset();
+    // The filter is read at every load, as the rules are, so that another planner's switch
+    // shows. Without all its rows hidden elements would be shown: then no tree (the filter has
+    // said why).
+    TW260Filter* filter = DatW260Client->m_oW260Filter.get();
+    if (!filter || !filter->SeitenLaden()) return false;
     auto tree = std::make_unique<TW260>();
-    tree->m_oW260Filter = DatW260Client->m_oW260Filter.get();
+    tree->m_oW260Filter = filter;
     tree->PrintDate = Now();
     tree->SQX = DatW260Client->SQX1;
     tree->MaxEbene = kMaxEbene;
     tree->StrukturNr = kStruktur;
     const std::string error = tree->Execute();
     DatW260Client->m_oMasterTree = std::move(tree);
-    return error;
+    if (!error.empty()) ShowWarningText(error, "Warnung");
+    return error.empty();
 }
 
 void TfrmMasterStruktur::Leeren() {
@@ -785,6 +789,9 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
     m_pMemData2->open();
     const TW260Filter* filter = DatW260Client ? DatW260Client->m_oW260Filter.get() : nullptr;
     const int code3 = TextToInt(m_ui->vqm_EDT_Posten3->VqmText().toStdString(), 0);
+    // The visibility filter hides plant elements only: the rules of the other levels are all
+    // "untergeordnet" and visible, whatever their codes.
+    const bool elemente = regel.MSR_Ebene() + 1 == kMaxEbene;
     int locate = -1;
     for (int n = 1;; ++n) {
         const TVQRecord_TABLE_MSR_MasterRegeln* kind =
@@ -792,7 +799,7 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
         if (!kind) break;
         if (kind->MSR_ID() == iLocateId && iLocateId != 0) locate = m_pMemData1->recordCount();
         for (report::MemTable* mem : {m_pMemData1.get(), m_pMemData2.get()}) {
-            if (mem == m_pMemData2.get() &&
+            if (mem == m_pMemData2.get() && elemente &&
                 !NodeIstKeineAusnahme(oNode->Code(), kind->MSR_MST_IX()))
                 continue;
             mem->append();
@@ -808,16 +815,15 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
                 if (IsDateSet(kind->MSR_Standkorr()))
                     mem->setField("Stand", Variant::fromDateTime(kind->MSR_Standkorr()));
                 mem->setField("Kuerzel", kind->MSR_KrzKorr());
-                mem->setField("B3",
-                              !filter || filter->IsVisibleE5_E3(code3, kind->MSR_MST_IX_Parent(),
-                                                                kind->MSR_MST_IX()));
+                mem->setField("B3", !elemente || !filter ||
+                                        filter->IsVisibleE5_E3(code3, kind->MSR_MST_IX_Parent(),
+                                                               kind->MSR_MST_IX()));
             }
             mem->post();
         }
     }
-    // The visibility filter hides plant elements only: the switch is offered for them alone
-    // (on other levels it would write a filter row that hides an unrelated element).
-    const bool elemente = regel.MSR_Ebene() + 1 == kMaxEbene;
+    // The switch is offered for plant elements alone (on other levels it would write a filter
+    // row that hides an unrelated element).
     source1->SetCheckEditable("B3", elemente);
     m_ui->cxGrid1->setColumnHidden(SpalteB3(), !elemente);
     const int rows = m_pMemData1->recordCount();

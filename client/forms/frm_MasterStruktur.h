@@ -35,7 +35,8 @@ using TColor = int;
 // a standard text, delete with renumbering of the siblings, move up and down, the visibility of
 // a rule, its two cost types (their controls are hidden in the delivered layout).
 //
-// Every initialisation builds the data module's master-rule tree anew from the database and
+// Every initialisation reads the visibility filter again, builds the data module's master-rule
+// tree anew from the database (a hidden plant element leaves the tree, nothing else does) and
 // restores the marked and expanded nodes from the tree-state file, which FormFini writes. A
 // load that fails (a server that cannot be reached, say) is said once and leaves the page
 // empty, its rule buttons disabled; "&Aktualisieren" loads again.
@@ -106,9 +107,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Reads the page's tree from the database into the data module; the error text, empty on
-    // success.
-    std::string LadeBaum();
+    // Reads the visibility filter and the page's tree from the database into the data module;
+    // false when a load failed (said already).
+    bool LadeBaum();
     // Takes back what a load showed: no rows in the lists, no selected rule, no rule buttons.
     // A load that fails leaves the page so, until one succeeds.
     void Leeren();

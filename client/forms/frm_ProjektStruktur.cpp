@@ -1,6 +1,7 @@
 #include "frm_ProjektStruktur.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
@@ -78,7 +79,22 @@ public:
         if (index.column() == 0 &&
             (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)) {
             const TNodeInfo* node = NodeOf(index);
-            return node ? TfrmProjektStruktur::StatusText(node->NrIcon()) : QVariant();
+            if (!node) return {};
+            QString text = TfrmProjektStruktur::StatusText(node->NrIcon());
+            if (node->Ausgeblendet())
+                text += QStringLiteral(
+                    "; im Katalog ausgeblendet (\"sichtbar?\" auf der Seite "
+                    "\"Masterstruktur W260\")");
+            return text;
+        }
+        // A hidden element shown for its project row stands out in italics.
+        if (role == Qt::FontRole) {
+            const TNodeInfo* node = NodeOf(index);
+            if (!node || !node->Ausgeblendet()) return {};
+            // Only the slant is set: the view keeps its own font otherwise.
+            QFont font;
+            font.setItalic(true);
+            return font;
         }
         if (index.column() != 1) return TW260TreeModel::data(index, role);
         const TNodeInfo* node = NodeOf(index);
@@ -387,9 +403,7 @@ void TfrmProjektStruktur::FormInit() {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_pModel->SetTree(nullptr);
-    const std::string error = LadeBaum();
-    if (!error.empty()) os::notifier().warning("Warnung", error);
-    geladen = geladen && error.empty();
+    geladen = LadeBaum() && geladen;
     m_pModel->SetLevelColors({clKopLevel1, clKopLevel2, clKopLevel3, clKopLevel4, clKopLevel5});
     QTreeView* view = m_ui->VTree1;
     if (geladen) {
@@ -421,17 +435,31 @@ void TfrmProjektStruktur::FormInit() {
         ZeigeBetraege(nullptr);  // the sum of the project also without a selection
 }
 
-std::string TfrmProjektStruktur::LadeBaum() {
+bool TfrmProjektStruktur::LadeBaum() {
+    DatW260Client->m_oMasterTree.reset();
+    // The filter is read at every load, so that another planner's switch shows. Without all its
+    // rows hidden elements would be shown: then no tree (the filter has said why).
+    TW260Filter* filter = DatW260Client->m_oW260Filter.get();
+    if (!filter || !filter->SeitenLaden()) return false;
     auto tree = std::make_unique<TW260>();
     tree->SetProjektStruktur(true);
-    tree->m_oW260Filter = DatW260Client->m_oW260Filter.get();
+    tree->m_oW260Filter = filter;
+    // An element of the project stays in reach although hidden (older data, or hidden by
+    // another planner): its amount counts in every sum, so its row is shown, changed and
+    // removed here.
+    tree->ImmerZeigen = [this](const std::string& sCode) {
+        const TPsrSummen::Eintrag* e = m_oSummen.Get(sCode);
+        return e && e->iEigeneZeilen > 0;
+    };
     tree->PrintDate = Now();
     tree->SQX = DatW260Client->SQX1;
     tree->MaxEbene = 5;
     tree->StrukturNr = 1;
     const std::string error = tree->Execute();
+    tree->ImmerZeigen = nullptr;
     DatW260Client->m_oMasterTree = std::move(tree);
-    return error;
+    if (!error.empty()) os::notifier().warning("Warnung", error);
+    return error.empty();
 }
 
 void TfrmProjektStruktur::Leeren() {
@@ -568,7 +596,8 @@ void TfrmProjektStruktur::SetzeAktivierenButton(const TNodeInfo* oNode) {
     }
     const int icon = oNode->NrIcon();
     b->setText(EigeneZeile(icon) ? QStringLiteral("&Löschen") : QStringLiteral("&Neu"));
-    b->setEnabled((icon == kPsrIconFrei || EigeneZeile(icon)) &&
+    // A hidden element stays only for its row: once that is removed, it is not offered anew.
+    b->setEnabled(((icon == kPsrIconFrei && !oNode->Ausgeblendet()) || EigeneZeile(icon)) &&
                   !m_pVQM_1->VqmIsEditing());
 }
 

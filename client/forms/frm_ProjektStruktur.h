@@ -29,7 +29,9 @@ using TColor = int;
 // the selected element level by level, its amount and the sum of all amounts. The planner adds
 // an element to the project with its amount, changes the amount, removes the element again and
 // asks for the project workbook QEB81. Beside each element in the project the tree shows its
-// amount, beside each element above such elements the sum of the amounts below it.
+// amount, beside each element above such elements the sum of the amounts below it. Plant
+// elements that the visibility filter hides are left out, except those with a project row,
+// which stay (in italics) to be changed and removed: every sum shown is over rows shown.
 //
 // A project row is written only when its amount is saved: "&Neu" opens the amount edit of the
 // new element, "&Speichern" inserts the row, leaving the edit writes nothing. Rows are changed
@@ -89,8 +91,10 @@ private:
     // page empty: the sums of a part of the project, or of none, would read as the project's.
     // False then.
     bool PsrLaden();
-    // Reads the catalogue's tree into the data module; the error text, empty on success.
-    std::string LadeBaum();
+    // Reads the visibility filter and the catalogue's tree into the data module (after the
+    // project rows: an element with a row stays in the tree although hidden); false when a
+    // load failed (said already).
+    bool LadeBaum();
     // The page after a load that failed: no tree rows, no element, no amount, no sum, no change
     // button, until a load succeeds.
     void Leeren();

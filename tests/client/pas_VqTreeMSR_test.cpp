@@ -125,6 +125,58 @@ TEST_P(TreeTest, WideAndNegativeCodesAndTheFilter) {
     EXPECT_EQ(tree->RuleByKey("2-05001")->MSR_Text(), "Kind von C");
 }
 
+// The filter hides a plant element only, never the rule above it whose code is the element's
+// own, nor that rule's siblings; filter rows of older data that name codes of other levels hide
+// nothing. An element the caller keeps (a project row on it) stays, marked as hidden.
+TEST_P(TreeTest, AHiddenElementTakesNothingElseOutOfTheTree) {
+    rule(1, 1, 0, 1, "Kläranlage");
+    rule(2, 1, 1, 1, "Mechanische Reinigung");
+    rule(3, 1, 1, 1, "Rechenanlage");
+    rule(4, 1, 1, 1, "Bautechnik");
+    rule(4, 2, 1, 2, "Maschinentechnik");
+    rule(5, 1, 1, 1, "Erdarbeiten");
+    rule(5, 2, 1, 2, "Betonarbeiten");
+    rule(5, 5, 2, 1, "Rechen");
+    // Erdarbeiten (1) below Bautechnik (1) for Rechenanlage (1); the others name no element.
+    for (const char* codes : {"1,5,1,3,1", "0,5,1,3,1", "0,5,1,3,0", "1,5,0,3,1"})
+        exec(
+            "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,"
+            "FLT_ErgebnisCode,FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (" +
+            std::to_string(nextId++) + ",4," + codes + ",1)");
+    const std::vector<std::string> alle = {"1",         "1.1",       "1.1.1",   "1.1.1.1",
+                                           "1.1.1.1.1", "1.1.1.1.2", "1.1.1.2", "1.1.1.2.5"};
+    std::vector<std::string> ohne = alle;
+    ohne.erase(ohne.begin() + 4);
+
+    auto tree = build();
+    EXPECT_EQ(codes(*tree), ohne);
+    EXPECT_EQ(tree->GetNextNodeInfo(tree->GetNodeInfo("1.1.1.1")), tree->GetNodeInfo("1.1.1.2"));
+    EXPECT_EQ(tree->GetFirstChildNodeInfo(tree->GetNodeInfo("1.1.1.1")),
+              tree->GetNodeInfo("1.1.1.1.2"));
+
+    const auto kept = [&](std::function<bool(const std::string&)> immer) {
+        auto t = std::make_unique<TW260>();
+        t->SQX = sqx;
+        t->m_oW260Filter = filter.get();
+        t->MaxEbene = 5;
+        t->ImmerZeigen = std::move(immer);
+        EXPECT_EQ(t->Execute(), "");
+        return t;
+    };
+    // Asked about hidden elements only, and keeping one of them.
+    std::vector<std::string> gefragt;
+    auto mitZeile = kept([&](const std::string& code) {
+        gefragt.push_back(code);
+        return code == "1.1.1.1.1";
+    });
+    EXPECT_EQ(codes(*mitZeile), alle);
+    EXPECT_EQ(gefragt, std::vector<std::string>{"1.1.1.1.1"});
+    for (int i = 0; i < mitZeile->NodeCount(); ++i)
+        EXPECT_EQ(mitZeile->NodeAt(i)->Ausgeblendet(), mitZeile->NodeAt(i)->Code() == "1.1.1.1.1")
+            << mitZeile->NodeAt(i)->Code();
+    EXPECT_EQ(codes(*kept([](const std::string&) { return false; })), ohne);
+}
+
 TEST_P(TreeTest, EmptyTableAndNoLevels) {
     EXPECT_TRUE(codes(*build()).empty());
     rule(1, 1, 0, 1, "A");

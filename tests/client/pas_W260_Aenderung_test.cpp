@@ -477,6 +477,77 @@ TEST_P(AenderungTest, VisibilitySwitchedByTheOtherClient) {
     EXPECT_EQ(Zeilen("SELECT COUNT(*) AS n FROM FLT_Filter", {"n"}), Rows{"0"});
 }
 
+// Part groups and elements for the visibility switch: Bautechnik (code 1) hangs on parent code
+// 1, so it stands below Rechen (1.2.1) and, with the second plant, below 2.2.1; Erdarbeiten
+// (code 1, as its parent) below it, and Beton (code 2) below Maschinentechnik (code 2).
+const char* const kElemente =
+    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
+    "MSR_MST_IX_Parent) VALUES (20,1,4,1,1,'Bautechnik',1);"
+    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
+    "MSR_MST_IX_Parent) VALUES (21,1,4,2,2,'Maschinentechnik',1);"
+    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
+    "MSR_MST_IX_Parent) VALUES (22,1,5,1,1,'Erdarbeiten',1);"
+    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
+    "MSR_MST_IX_Parent) VALUES (23,1,5,2,1,'Beton',2)";
+
+// An element of the project is not hidden: its row would leave the project page while its amount
+// stays in every sum. Hiding Erdarbeiten below Bautechnik for level-3 code 1 meets every project
+// row with the codes 1, 1 and 1 on the levels 3 to 5, however it is stored; rows elsewhere are
+// no reason to refuse.
+TEST_P(AenderungTest, AnElementOfTheProjectIsNotHidden) {
+    exec(kZweiteAnlage);
+    exec(kElemente);
+    struct Fall {
+        std::vector<const char*> zeilen;
+        const char* abgelehnt;  // the refusal's first sentence; nullptr: the filter is written
+    } faelle[] = {
+        {{"1.2.1.1.1"},
+         "Das Element 1.2.1.1.1 kann nicht ausgeblendet werden, weil es in der Kostenplanung "
+         "ist."},
+        {{"2.2.01.1.1", "1.2.1.1.1", "1.3"},
+         "Die Elemente 1.2.1.1.1, 2.2.01.1.1 können nicht ausgeblendet werden, weil sie in der "
+         "Kostenplanung sind."},
+        {{"1.2.1.1", "1.2.1.2.1", "1.2.1.1.2", "1.2.1", "1.1.1"}, nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.zeilen.front());
+        exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM FLT_Filter;DELETE FROM SYL_Logging");
+        int id = 1;
+        for (const char* zeile : f.zeilen)
+            exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (" +
+                 std::to_string(id++) + ",'" + zeile + "',8500)");
+        const TAenderungsErgebnis e = FilterEinschalten(*sqx, 1, 1, 1);
+        const Rows filter =
+            Zeilen("SELECT * FROM FLT_Filter", {"FLT_Code", "FLT_ErgebnisCode", "FLT_FilterCode"});
+        if (f.abgelehnt) {
+            EXPECT_EQ(e.eArt, Art::Abgelehnt) << e.sText;
+            EXPECT_EQ(e.sText.substr(0, e.sText.find("$$")), f.abgelehnt);
+            EXPECT_NE(e.sText.find("$$Entfernen Sie"), std::string::npos) << e.sText;
+            EXPECT_TRUE(filter.empty());
+            EXPECT_TRUE(Protokoll().empty());
+        } else {
+            EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
+            EXPECT_EQ(filter, Rows{"1:1:1"});
+        }
+    }
+}
+
+TEST_P(AenderungTest, AnElementAddedWhileItIsBeingHiddenStaysVisible) {
+    // The other client adds the element after the switch read the project, just before the
+    // filter row is written: the insert's own condition sees it, and the switch is refused.
+    exec(kElemente);
+    Steuern();
+    Dazwischen("INSERT INTO FLT_Filter",
+               [&] { ASSERT_TRUE(PsrElementEinfuegen(*sqx2, "1.2.1.1.1", 8500).Ok()); });
+    const TAenderungsErgebnis e = FilterEinschalten(*sqx, 1, 1, 1);
+    EXPECT_EQ(e.eArt, Art::Abgelehnt) << e.sText;
+    EXPECT_EQ(e.sText.rfind("Das Element 1.2.1.1.1 kann nicht ausgeblendet werden", 0), 0u)
+        << e.sText;
+    EXPECT_EQ(Zeilen("SELECT COUNT(*) AS n FROM FLT_Filter", {"n"}), Rows{"0"});
+    EXPECT_EQ(Projekt(), Rows{"1:1.2.1.1.1:8500"});
+    EXPECT_EQ(Protokoll(), Rows{"NEW:PSR_ProjektStruktur:1::1.2.1.1.1:ab"});
+}
+
 TEST_P(AenderungTest, ARuleIsInUseWhereverAProjectRowPassesThroughIt) {
     exec(kZweiteAnlage);
     // A rule is in use when a row's number on the rule's level is the rule's code and its number

@@ -191,6 +191,32 @@ TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
                                         "2.4 2 20.00", "2.4.7 3 20.00"}));
 }
 
+// An element of the project that the filter hides (the element code 1 below the part group
+// code 1, written so by older data) is printed with its amount, and every sum above it is over
+// the rows printed: nothing is summed that the report does not show.
+TEST_F(ReportOutputs, AHiddenElementOfTheProjectIsPrintedWithItsAmount) {
+    if (!FileThere(kReports + "QEB81.fr3")) GTEST_SKIP() << "templates not in " << kReports;
+    exec(Entry(8, "1.1.1.1.1", 6) +
+         "INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, "
+         "FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert) VALUES (20, 4, 1, 5, 1, 3, "
+         "1, 1);");
+    const std::string text = repotest::PdfText(PdfOf("QEB81"));
+    const std::vector<std::pair<std::string, std::string>> printed = CodesAndSums(text);
+    EXPECT_EQ(printed, (std::vector<std::pair<std::string, std::string>>{{"1", "16,00 €"},
+                                                                         {"1.1", "6,00 €"},
+                                                                         {"1.1.1", "6,00 €"},
+                                                                         {"1.1.1.1", "6,00 €"},
+                                                                         {"1.1.1.1.1", "6,00 €"},
+                                                                         {"1.2", "7,00 €"},
+                                                                         {"1.2.3", "2,00 €"},
+                                                                         {"2", "35,00 €"},
+                                                                         {"2.4", "20,00 €"},
+                                                                         {"2.4.7", "20,00 €"}}))
+        << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(Gesamtkosten des Projekts\s+51,00 €)")))
+        << text;
+}
+
 // Amounts so large that their sum is no finite number (two rows of 1E308, stored by some other
 // program): every output type is still made and answered, the sum written as "INF" or, in the
 // spreadsheets, as the error cell #NUM!.

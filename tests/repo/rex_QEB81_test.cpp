@@ -123,6 +123,33 @@ TEST_F(Qeb81, DemoProjectSumsPerRule) {
     EXPECT_EQ(Value(r, "CALC_MaxEbene").asInteger(), 5);
 }
 
+// An element of the project that the filter hides anyway (older data, another planner) is
+// listed with its amount, which every sum above it counts; hidden elements outside the project
+// stay out, and the rule above a hidden element with its code stays in.
+TEST_F(Qeb81, AHiddenElementOfTheProjectIsListedWithItsAmount) {
+    exec(
+        "INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, "
+        "FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert) VALUES (20, 4, 1, 5, 1, 3, "
+        "1, 1)");
+    ASSERT_EQ(Run(), "");
+    EXPECT_EQ(Amount("1.1.1.1.1"), std::make_pair(true, 8500.0));
+    EXPECT_EQ(Amount("1.1.1.1"), std::make_pair(true, 50500.0));
+    EXPECT_EQ(RowOf("1.1.1.1.16"), -1);
+    EXPECT_EQ(RowOf("1.1.1.2.6"), -1);
+    EXPECT_GE(RowOf("1.1.1.1.3"), 0);
+    // The project's entries are all listed: the level-1 sums add up to the listed entries.
+    double listed = 0, top = 0;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const std::string code = Value(r, "CALC_Code").asText();
+        if (Value(r, "MSR_Ebene").asInteger() == 1) top += Value(r, "CALC_Wert").asReal();
+        if (Value(r, "CALC_PSR").asBoolean() &&
+            (Value(r, "MSR_Ebene").asInteger() == 5 || code == "1.2.4"))
+            listed += Value(r, "CALC_Wert").asReal();
+    }
+    EXPECT_EQ(top, 1107400.0);
+    EXPECT_EQ(listed, top);
+}
+
 // A project structure that cannot be read is an error of the report, not a project without
 // entries: the error comes back and no row is listed.
 TEST_F(Qeb81, UnreadableProjectStructureFails) {

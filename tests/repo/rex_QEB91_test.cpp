@@ -65,6 +65,26 @@ TEST_F(Qeb91, ListsTheDemoCatalogueInTreeOrderWithTheFilterApplied) {
         EXPECT_TRUE(Value(r, unfilled).isEmpty() || Value(r, unfilled).isNull()) << unfilled;
 }
 
+// Hiding Erdarbeiten (code 1) below Bautechnik (code 1) of 1.1.1 leaves out that element alone:
+// Bautechnik, its other elements and its siblings stay. Filter rows of older data that name no
+// plant element (level-5 code 0) leave out nothing.
+TEST_F(Qeb91, OnlyPlantElementsAreLeftOut) {
+    std::string script = "DELETE FROM FLT_Filter;";
+    int id = 1;
+    for (const char* codes : {"1,5,1,3,1", "1,5,0,3,1", "0,5,0,3,0", "0,5,0,3,1"})
+        script +=
+            "INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, "
+            "FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert) VALUES (" +
+            std::to_string(id++) + ", 4, " + codes + ", 1);";
+    exec(script);
+    ASSERT_EQ(Run(), "");
+    EXPECT_EQ(RowOf("1.1.1.1.1"), -1);
+    for (const char* shown : {"1", "1.1", "1.1.1", "1.1.1.1", "1.1.1.1.2", "1.1.1.2", "1.1.1.3",
+                              "1.1.1.4", "1.1.2.1.1", "1.1.1.1.16"})
+        EXPECT_GE(RowOf(shown), 0) << shown;
+    EXPECT_EQ(visits, rows.recordCount() + 1);
+}
+
 // A sibling group ends at the first running number without a rule: 1, 2 and 4 list 1 and 2
 // with their subtrees and never reach 4.
 TEST_F(Qeb91, SiblingGroupEndsAtTheFirstGap) {

@@ -176,7 +176,9 @@ TEST_F(ClientOnMariaDbTest, PagesLoadAndChangesSaveAfterTheServerDroppedTheConne
         if (r->MSR_Ebene() == 5) regel = r;
     }
     ASSERT_NE(regel, nullptr);
-    int filterCode = 0;
+    // It is switched below the level-3 codes 2 and 3, where the demo project does not hold it
+    // (an element of the project is not hidden).
+    int filterCode = 1;
     for (const auto& [name, abbruch] : abbrueche) {
         SCOPED_TRACE(name);
         // The catalogue as shown with the visibility switched so far.

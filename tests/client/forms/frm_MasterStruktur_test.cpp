@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +29,10 @@
 #include <sstream>
 
 #include "CxTabModel.h"
+#include "NullableCurrencyEdit.h"
 #include "TCheckComboBox.h"
 #include "TVQM_.h"
+#include "Tvqm_EDC_.h"
 #include "Tvqm_EDI_.h"
 #include "Tvqm_EDT_.h"
 #include "Tvqm_PAB_.h"
@@ -48,11 +52,14 @@
 #include "pas_ParamRpc.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260Forms.h"
+#include "pas_W260_Aenderung.h"
+#include "pas_W260_PsrSummen.h"
 #include "recorders.h"
 #include "run_program.h"
 #include "system_info.h"
 #include "ui_frm_MasterStruktur.h"
 #include "ui_frm_MasterTexte.h"
+#include "ui_frm_ProjektStruktur.h"
 #include "ui_frm_StandardTextNeu.h"
 
 namespace {
@@ -79,6 +86,15 @@ void Type(QWidget* w, const QString& text) {
         QApplication::sendEvent(w, &press);
         QApplication::sendEvent(w, &release);
     }
+}
+
+// The cents of an amount as the project page and the workbook write it ("1.053.400,00 €").
+long long Cent(const std::string& text) {
+    std::string ziffern;
+    for (char c : text)
+        if (c >= '0' && c <= '9') ziffern += c;
+    if (ziffern.empty()) return 0;
+    return (text.find('-') != std::string::npos ? -1 : 1) * std::stoll(ziffern);
 }
 
 class MasterStrukturTest : public ::testing::Test {
@@ -170,6 +186,100 @@ protected:
             "SELECT * FROM SYL_Logging ORDER BY SYL_ID",
             {"SYL_Aktion", "SYL_Tabelle", "SYL_Record_ID", "SYL_Wert_Alt", "SYL_Wert_Neu"});
     }
+    // Clicks the "sichtbar?" box of a row of the rule grid, as the planner does.
+    void ClickBox(int row) {
+        QTableView* grid = ui().cxGrid1;
+        const QModelIndex i = grid->model()->index(row, 1);
+        QStyleOptionViewItem opt;
+        opt.initFrom(grid);
+        opt.rect = grid->visualRect(i);
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box =
+            grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, grid);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+        QApplication::processEvents();
+    }
+    // The row of the rule grid with that code; -1 when there is none.
+    int RowOfNr(const std::string& nr) {
+        for (int r = 0; r < Rows(); ++r)
+            if (Cell(r, "Nr") == nr) return r;
+        return -1;
+    }
+    // "code4|code5|code3" of the filter rows, in the order written.
+    std::vector<std::string> Filter() {
+        return Query("SELECT * FROM FLT_Filter ORDER BY FLT_ID",
+                     {"FLT_Code", "FLT_ErgebnisCode", "FLT_FilterCode"});
+    }
+    bool Shown(const std::string& code) { return model().IndexOfCode(code).isValid(); }
+
+    // The project page as a page change shows it: the master form gives way first, as it does
+    // in the main window (both build the data module's tree).
+    std::unique_ptr<vq::TfrmProjektStruktur> Projektseite() {
+        form.reset();
+        Dat();
+        auto p = std::make_unique<vq::TfrmProjektStruktur>();
+        p->resize(1100, 700);
+        p->show();
+        p->FormInit();
+        return p;
+    }
+    // The amount column of the project page by element, for every element it shows a sum for.
+    // Checked on the way: every project row's element is shown, and every sum, "Gesamtsumme"
+    // among them, is the sum of the rows shown at or below it (amounts read from the database).
+    std::map<std::string, long long> Seitensummen(vq::TfrmProjektStruktur& p) {
+        std::map<std::string, long long> zeilen;
+        for (const std::string& z : Query("SELECT PSR_SEN, PSR_Betrag FROM PSR_ProjektStruktur",
+                                          {"PSR_SEN", "PSR_Betrag"}))
+            zeilen[z.substr(0, z.find('|'))] +=
+                std::llround(std::stod(z.substr(z.find('|') + 1)) * 100);
+        long long alle = 0;
+        for (const auto& [code, cent] : zeilen) {
+            EXPECT_TRUE(p.ViewIndexOfCode(code).isValid()) << code << " out of reach";
+            alle += cent;
+        }
+        std::map<std::string, long long> spalte;
+        vq::TW260* tree = p.Tree();
+        if (!tree) return spalte;
+        for (int i = 0; i < tree->NodeCount(); ++i) {
+            const std::string code = tree->NodeAt(i)->Code();
+            const QString text = p.ViewIndexOfCode(code).siblingAtColumn(1).data().toString();
+            if (text.isEmpty()) continue;
+            spalte[code] = Cent(text.toStdString());
+            long long darunter = 0;
+            for (const auto& [z, cent] : zeilen)
+                if (z == code || z.rfind(code + ".", 0) == 0) darunter += cent;
+            EXPECT_EQ(spalte[code], darunter) << code;
+        }
+        EXPECT_EQ(Cent(p.ui()->vqm_EDC_7->Editor()->text().toStdString()), alle);
+        return spalte;
+    }
+    // The project workbook QEB81 made by the real report server on the page's button: code and
+    // amount of each row, read by an independent reader.
+    std::map<std::string, long long> Projektmappe(vq::TfrmProjektStruktur& p) {
+        std::map<std::string, long long> rows;
+        Dat()->UserLogin1->SetRepServer(f.ReportServer());
+        clienttest::ServerResponses responses;
+        QTest::mouseClick(p.ui()->btnAusgabeXls, Qt::LeftButton);
+        responses.Stop();
+        EXPECT_EQ(responses.seen, std::vector<bool>{false});
+        const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
+        EXPECT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
+        const std::string script = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for r in range(5, ws.max_row + 1):
+    code, level, wert = ws[f'A{r}'].value, ws[f'B{r}'].value, ws[f'M{r}'].value
+    if code and isinstance(level, (int, float)):
+        print(f'{code}|{round((wert or 0) * 100)}')
+)";
+        auto r = testsupport::runProgram("/usr/bin/python3", {"-c", script, answer.Rc_FileName()});
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        std::istringstream in(r.stdoutText);
+        for (std::string line; std::getline(in, line);)
+            rows[line.substr(0, line.find('|'))] = std::stoll(line.substr(line.find('|') + 1));
+        return rows;
+    }
+
     // The codes of the expanded nodes of the tree view.
     std::vector<std::string> ExpandedCodes() {
         std::vector<std::string> out;
@@ -631,31 +741,18 @@ TEST_F(MasterStrukturTest, VisibilityOnAndOffWritesAndDeletesTheFilterRow) {
             "WHERE FLT_ErgebnisCode IN (8,17) ORDER BY FLT_ID",
             {"FLT_Code", "FLT_ErgebnisCode", "FLT_FilterCode", "FLT_Wert"});
     };
-    // Click the box of a row, as the user does.
-    const auto clickBox = [&](int row) {
-        QTableView* grid = ui().cxGrid1;
-        const QModelIndex i = grid->model()->index(row, 1);
-        QStyleOptionViewItem opt;
-        opt.initFrom(grid);
-        opt.rect = grid->visualRect(i);
-        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box =
-            grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, grid);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
-        QApplication::processEvents();
-    };
     ASSERT_EQ(Cell(3, "Nr"), "8");
     ASSERT_EQ(Cell(3, "B3"), "True");
-    clickBox(3);
+    ClickBox(3);
     EXPECT_EQ(filters(), std::vector<std::string>{"2|8|1|1"});
     EXPECT_EQ(Cell(3, "B3"), "False");
     EXPECT_EQ(Form().dxMemData2()->recordCount(), 3);  // 8 is no longer "untergeordnet"
-    clickBox(3);
+    ClickBox(3);
     EXPECT_TRUE(filters().empty());
     EXPECT_EQ(Cell(3, "B3"), "True");
 
     ASSERT_EQ(Cell(5, "ID"), "903");
-    clickBox(5);
+    ClickBox(5);
     EXPECT_EQ(filters(), std::vector<std::string>{"2|17|1|1"});
     EXPECT_EQ(Cell(5, "B3"), "False");
     const auto log = Log();
@@ -664,6 +761,159 @@ TEST_F(MasterStrukturTest, VisibilityOnAndOffWritesAndDeletesTheFilterRow) {
     EXPECT_EQ(log[1].substr(0, 15), "DEL|FLT_Filter|");
     EXPECT_EQ(log[2].substr(0, 15), "NEW|FLT_Filter|");
     EXPECT_TRUE(boxes.lines.empty());
+}
+
+// Erdarbeiten has the code of its parent Bautechnik (1). Hidden below 1.1.1.1, it leaves the
+// tree alone: Bautechnik, its other elements and its siblings 1.1.1.2 to 1.1.1.4 with the
+// project rows below them stay on both pages, and the sums on the project page and in the
+// project workbook are those of the rows shown.
+TEST_F(MasterStrukturTest, HidingAnElementCodedAsItsParentHidesItAlone) {
+    // The demo project without its row on the element.
+    Exec("DELETE FROM PSR_ProjektStruktur WHERE PSR_SEN='1.1.1.1.1'");
+    Form();
+    Select("1.1.1.1");
+    const int row = RowOfNr("1");
+    ASSERT_EQ(Cell(row, "Text"), "Erdarbeiten");
+    ASSERT_EQ(Cell(row, "B3"), "True");
+    const std::vector<std::string> vorher = Filter();
+    ClickBox(row);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    std::vector<std::string> nachher = vorher;
+    nachher.push_back("1|1|1");
+    EXPECT_EQ(Filter(), nachher);
+    EXPECT_EQ(Cell(row, "B3"), "False");
+    EXPECT_EQ(Form().dxMemData2()->recordCount(), 3);  // 1 and 16 are hidden now
+
+    // The page reads everything again: the element alone is gone.
+    Click(ui().btnAktualisieren);
+    EXPECT_EQ(CurrentCode(), "1.1.1.1");
+    EXPECT_FALSE(Shown("1.1.1.1.1"));
+    for (const char* code : {"1.1.1", "1.1.1.1", "1.1.1.1.2", "1.1.1.2", "1.1.1.2.5", "1.1.1.3",
+                             "1.1.1.3.10", "1.1.1.4", "1.1.2.1.1"})
+        EXPECT_TRUE(Shown(code)) << code;
+    for (const char* code : {"1.1.1", "1.1.1.1", "1.1.1.2"})
+        tree()->expand(model().IndexOfCode(code));
+    Picture(Form(), "W260Client-masterstruktur-ausgeblendet.png");
+    // Every part group stays "untergeordnet" below the plant part, Bautechnik among them.
+    Select("1.1.1");
+    EXPECT_EQ(Form().dxMemData2()->recordCount(), 4);
+
+    auto projekt = Projektseite();
+    EXPECT_FALSE(projekt->ViewIndexOfCode("1.1.1.1.1").isValid());
+    const std::map<std::string, long long> seite = Seitensummen(*projekt);
+    EXPECT_EQ(seite.at("1.1.1"), 15650000);  // 42.000 + 96.000 + 18.500
+    EXPECT_EQ(seite.at("1.1.1.2.5"), 9600000);
+    EXPECT_EQ(Projektmappe(*projekt), seite);
+    projekt->FormFini();
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
+// An element of the project is not hidden: the box names it and nothing is written. One hidden
+// anyway (older data) leaves the master page only: on the project page it stays with its row,
+// in every sum and in the project workbook, and the master page's switch shows it again.
+TEST_F(MasterStrukturTest, AnElementOfTheProjectStaysInReach) {
+    Form();
+    Select("1.1.1.1");
+    const int row = RowOfNr("1");
+    const std::vector<std::string> vorher = Filter();
+    ClickBox(row);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(boxes.lines[0],
+              "W|Warnung|Das Element 1.1.1.1.1 kann nicht ausgeblendet werden, weil es in der "
+              "Kostenplanung ist.\n\nEntfernen Sie das Element zuerst aus der Kostenplanung.");
+    clienttest::BoxPicture(boxes.lines[0], &Form(), "W260Client-ausblenden-abgelehnt.png");
+    EXPECT_EQ(Filter(), vorher);
+    EXPECT_EQ(Cell(row, "B3"), "True");
+    EXPECT_TRUE(Shown("1.1.1.1.1"));
+    EXPECT_TRUE(Log().empty());
+    boxes.lines.clear();
+
+    // Older data hides it all the same.
+    Exec(
+        "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,FLT_ErgebnisCode,"
+        "FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (90,4,1,5,1,3,1,1)");
+    Click(ui().btnAktualisieren);
+    EXPECT_FALSE(Shown("1.1.1.1.1"));
+    EXPECT_TRUE(Shown("1.1.1.1") && Shown("1.1.1.2") && Shown("1.1.1.1.2"));
+    EXPECT_EQ(Cell(RowOfNr("1"), "B3"), "False");
+
+    auto projekt = Projektseite();
+    const QModelIndex element = projekt->ViewIndexOfCode("1.1.1.1.1");
+    ASSERT_TRUE(element.isValid());
+    EXPECT_EQ(projekt->Tree()->GetNodeInfo("1.1.1.1.1")->NrIcon(), vq::kPsrIconImProjekt);
+    EXPECT_TRUE(element.data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_NE(element.data(Qt::ToolTipRole).toString().indexOf("ausgeblendet"), -1);
+    EXPECT_FALSE(projekt->ViewIndexOfCode("1.1.1.1.16").isValid());  // hidden, not planned
+    const std::map<std::string, long long> seite = Seitensummen(*projekt);
+    EXPECT_EQ(seite.at("1.1.1.1.1"), 850000);
+    EXPECT_EQ(seite.at("1.1.1"), 16500000);
+    EXPECT_EQ(Cent(projekt->ui()->vqm_EDC_7->Editor()->text().toStdString()), 110740000);
+    QTreeView* view = projekt->ui()->VTree1;
+    view->expand(projekt->ViewIndexOfCode("1.1.1"));
+    view->expand(projekt->ViewIndexOfCode("1.1.1.1"));
+    view->setCurrentIndex(element);
+    Picture(*projekt, "W260Client-projektstruktur-ausgeblendet.png");
+    EXPECT_EQ(Projektmappe(*projekt), seite);
+    projekt.reset();
+
+    // The switch shows it again.
+    Select("1.1.1.1");
+    ClickBox(RowOfNr("1"));
+    EXPECT_EQ(Filter(), vorher);
+    Click(ui().btnAktualisieren);
+    EXPECT_TRUE(Shown("1.1.1.1.1"));
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
+// Another planner's switch shows after "&Aktualisieren" and after a page change: each load
+// reads the filter again.
+TEST_F(MasterStrukturTest, AnotherPlannersSwitchShowsAfterAReload) {
+    Dat();
+    vq::TfrmW260Client window;
+    window.resize(1200, 800);
+    window.show();
+    QTabWidget* pc = window.PageControl();
+    const auto master = [&] {
+        return dynamic_cast<vq::TfrmMasterStruktur*>(window.m_oForms->ActiveForm1());
+    };
+    const auto shown = [&](const std::string& code) {
+        return master()->TreeModel()->IndexOfCode(code).isValid();
+    };
+    // The other planner's client: a database component of its own on the database file.
+    const auto andererPlaner = [&](bool bAus) {
+        f.Run([&](vq::TSQX& sqx) {
+            sqx.UserLogin()->SetUserNameCalc(vq::ucFixNameFromHere);
+            sqx.UserLogin()->SetUserNameForDbFix("ab");
+            const vq::TAenderungsErgebnis e =
+                bAus ? vq::FilterEinschalten(sqx, 1, 1, 2) : vq::FilterAusschalten(sqx, 1, 1, 2, 0);
+            EXPECT_TRUE(e.Ok()) << e.sText;
+        });
+    };
+    ASSERT_NE(master(), nullptr);
+    ASSERT_TRUE(shown("1.1.2.1.1"));
+    andererPlaner(true);
+    EXPECT_TRUE(shown("1.1.2.1.1"));  // until the page reads again
+    QTest::mouseClick(master()->ui()->btnAktualisieren, Qt::LeftButton);
+    EXPECT_FALSE(shown("1.1.2.1.1"));
+    EXPECT_TRUE(shown("1.1.2.1") && shown("1.1.2.1.2") && shown("1.1.2.2"));
+
+    // Shown again by the other planner: the project page reads the filter anew, and so does
+    // the master page when it is back.
+    andererPlaner(false);
+    pc->setCurrentIndex(1);
+    auto* projekt = dynamic_cast<vq::TfrmProjektStruktur*>(window.m_oForms->ActiveForm1());
+    ASSERT_NE(projekt, nullptr);
+    EXPECT_TRUE(projekt->ViewIndexOfCode("1.1.2.1.1").isValid());
+    andererPlaner(true);
+    pc->setCurrentIndex(0);
+    ASSERT_NE(master(), nullptr);
+    EXPECT_FALSE(shown("1.1.2.1.1"));
+    pc->setCurrentIndex(1);
+    projekt = dynamic_cast<vq::TfrmProjektStruktur*>(window.m_oForms->ActiveForm1());
+    EXPECT_FALSE(projekt->ViewIndexOfCode("1.1.2.1.1").isValid());
+    EXPECT_EQ(Log().size(), 3u);
+    window.Button1Click();
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 
 TEST_F(MasterStrukturTest, OpeningTheLevelChoiceChangesNothing) {

@@ -311,6 +311,41 @@ TEST_F(ProjektStrukturTest, AddEnterAmountAndRemoveReachDatabaseAndLog) {
     EXPECT_EQ(Rows("1.2.4").size(), 1u);
 }
 
+// A project row on an element that the filter hides (older data, or hidden by another planner
+// after the row was added) stays in reach: its element is shown, its amount is changed and the
+// row removed as any other. Once removed, the hidden element is not offered to be added again,
+// and the next load leaves it out.
+TEST_F(ProjektStrukturTest, AHiddenElementWithARowIsChangedAndRemovedHere) {
+    vq::TSQX* sqx = dat->SQX1;
+    ASSERT_EQ(sqx->Execute("INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,"
+                           "FLT_ErgebnisCode,FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES "
+                           "(90,4,1,5,1,3,1,1)"),
+              "");
+    Reopen();
+    auto* ui = form->ui();
+    Click("1.1.1.1.1");
+    EXPECT_EQ(Betrag(), "8.500,00 €");
+    EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Löschen");
+    Press(ui->btnAendern);
+    Type("9000");
+    Press(ui->btnspeichern);
+    EXPECT_EQ(Rows("1.1.1.1.1"), (std::vector<Zeile>{{5, "1.1.1.1.1", 9000}}));
+    EXPECT_EQ(Spalte("1.1.1.1"), "51.000,00 €");
+    EXPECT_EQ(Summe(), "1.107.900,00 €");
+
+    Press(ui->btnAktivieren);
+    EXPECT_TRUE(Rows("1.1.1.1.1").empty());
+    EXPECT_EQ(Log().back(), "DEL|PSR_ProjektStruktur|5|1.1.1.1.1|");
+    EXPECT_EQ(Summe(), "1.098.900,00 €");
+    EXPECT_EQ(Icon("1.1.1.1.1"), vq::kPsrIconFrei);
+    EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Neu");
+    EXPECT_FALSE(ui->btnAktivieren->isEnabled());
+    Reopen();
+    EXPECT_FALSE(form->ViewIndexOfCode("1.1.1.1.1").isValid());
+    EXPECT_TRUE(form->ViewIndexOfCode("1.1.1.1.2").isValid());
+    EXPECT_EQ(boxes.lines.size(), 1u);  // the question before the removal
+}
+
 TEST_F(ProjektStrukturTest, EditsLeftWithoutSavingWriteNothing) {
     auto* ui = form->ui();
     const int rows = Count("PSR_ProjektStruktur");
