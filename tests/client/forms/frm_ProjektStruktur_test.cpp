@@ -109,7 +109,13 @@ protected:
         QLineEdit* e = form->ui()->vqm_EDC_1->Editor();
         ASSERT_TRUE(e->hasFocus());
         e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(amount));
+        // Characters beyond ASCII ("€") come as the keyboard gives them: a key with its text.
+        for (const QChar c : QString::fromUtf8(amount)) {
+            if (c.unicode() < 128)
+                QTest::keyClick(e, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), {});
+        }
     }
     int Icon(const std::string& code) const { return Tree()->GetNodeInfo(code)->NrIcon(); }
     vq::TW260* Tree() const { return form->Tree(); }
@@ -775,6 +781,22 @@ TEST_F(ProjektStrukturTest, LargestAmountsAreShownWholeAndToTheCent) {
     EXPECT_TRUE(Ganz(ui->vqm_EDC_1->Editor()));
     Press(ui->btnRueck);
     Press(ui->btnCxExit4);
+
+    // An amount typed as the field shows it is taken and stored as it reads.
+    for (const auto& [gezeigt, gespeichert] :
+         {std::pair{"999.999.999.999.999,00 €", 999999999999999.0},
+          std::pair{"-999.999.999.999.999,00", -999999999999999.0},
+          std::pair{"10.000.000.000.000,50 €", 10000000000000.5}}) {
+        SCOPED_TRACE(gezeigt);
+        Click("1.2.4");
+        Press(ui->btnAendern);
+        Type(gezeigt);
+        Press(ui->btnspeichern);
+        EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+        EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+        EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", gespeichert}}));
+    }
+    EXPECT_EQ(Betrag(), "10.000.000.000.000,50 €");
 }
 
 // The keyboard: the accelerators of the buttons, Return saves.
