@@ -820,6 +820,41 @@ TEST_F(ProjektStrukturTest, AcceleratorsWork) {
     EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Neu");
 }
 
+// The database file stops taking writes while the client runs (here: made immutable, as a file
+// system mounted read-only would do; a chmod leaves the open file writable). A change is refused
+// with that reason, named as such, not as some error of the database.
+TEST_F(ProjektStrukturTest, AFileThatStopsTakingWritesIsNamedAsSuch) {
+    const auto chattr = [&](const char* flag) {
+        return testsupport::runProgram("/usr/bin/chattr", {flag, f.db});
+    };
+    const testsupport::ProgramResult immutable = chattr("+i");
+    if (immutable.exitCode != 0)
+        GTEST_SKIP() << "chattr +i is not possible here: " << immutable.stderrText;
+    struct Danach {
+        std::function<void()> f;
+        ~Danach() { f(); }
+    } danach{[&] { chattr("-i"); }};
+    auto* ui = form->ui();
+    Click("1.2.4");
+    Press(ui->btnAendern);
+    Type("12");
+    Press(ui->btnspeichern);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    const std::string& line = boxes.lines[0];
+    const vq::TBenutzerMeldung m =
+        vq::MeldungFuerBenutzer(line.substr(line.find('|', line.find('|') + 1) + 1));
+    EXPECT_EQ(m.sText,
+              "Die Datenbankdatei kann nicht mehr geschrieben werden: sie wurde schreibgeschützt, "
+              "während das Programm lief. Es wurde nichts gespeichert. Bitte fragen Sie Ihren "
+              "System-Administrator.");
+    EXPECT_NE(m.sDetails.find("disk I/O error (the database file cannot be written: "),
+              std::string::npos)
+        << m.sDetails;
+    EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+    chattr("-i");
+    EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 385000}}));
+}
+
 // A statement that fails is shown; the form keeps its state and the edit stays open.
 TEST_F(ProjektStrukturTest, AFailingStatementIsShownAndChangesNothing) {
     auto* ui = form->ui();
