@@ -961,10 +961,8 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
         // An element and elements above or below it are never planned together: their amounts
         // would be counted twice.
         if (!darueber.empty() || !darunter.empty()) {
-            v.Abgelehnt("Das Element " + sSen +
-                        " kann nicht in die Kostenplanung aufgenommen werden, weil das Element " +
-                        (darueber.empty() ? darunter + " darunter" : darueber + " darüber") +
-                        " schon in der Kostenplanung ist.");
+            v.Abgelehnt(darueber.empty() ? TextElementImWeg(sSen, darunter, false)
+                                         : TextElementImWeg(sSen, darueber, true));
             return v.Ergebnis();
         }
         // Every part of the path must still be a rule of the catalogue.
@@ -1010,6 +1008,12 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
             return v.Ergebnis();
         return v.Abschliessen(iId);
     });
+}
+
+std::string TextElementImWeg(const std::string& sSen, const std::string& sImWeg, bool bDarueber) {
+    return "Das Element " + sSen +
+           " kann nicht in die Kostenplanung aufgenommen werden, weil das Element " + sImWeg +
+           (bDarueber ? " darüber" : " darunter") + " schon in der Kostenplanung ist.";
 }
 
 TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sGespeichert,

@@ -32,6 +32,7 @@
 #include "mdl_W260Tree.h"
 #include "pas_ParamRpc.h"
 #include "pas_VqTreeMSR.h"
+#include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
 #include "recorders.h"
 #include "run_program.h"
@@ -369,6 +370,26 @@ TEST_F(ProjektStrukturTest, EditsLeftWithoutSavingWriteNothing) {
     EXPECT_TRUE(boxes.lines.empty());
 }
 
+// The project is planned on structure 1: an element's parts are named by structure 1's standard
+// texts, also where another structure has a text of the same level and code that comes first.
+TEST_F(ProjektStrukturTest, ElementsAreNamedByTheTextsOfTheProjectsStructure) {
+    vq::TSQX* sqx = dat->SQX1;
+    for (const char* row :
+         {"(-2,2,1,1,'Kanalnetz (Struktur 2)')", "(-1,2,2,2,'Pumpen (Struktur 2)')"})
+        ASSERT_EQ(sqx->Execute("INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,"
+                               "MST_Code,MST_Text) VALUES " +
+                               std::string(row)),
+                  "");
+    ASSERT_TRUE(dat->m_oW260Filter->FillMST());
+    Reopen();
+    Click("1.2.3");
+    auto* ui = form->ui();
+    EXPECT_EQ(ui->vqm_EDT_Text1->VqmText().toStdString(), "Kläranlage");
+    EXPECT_EQ(ui->vqm_EDT_Text2->VqmText().toStdString(), "Biologische Reinigung");
+    EXPECT_EQ(ui->vqm_EDT_Text3->VqmText().toStdString().empty(), false);
+    Picture(*form, "W260Client-projektstruktur-texte.png");
+}
+
 TEST_F(ProjektStrukturTest, NoRowsInsideOrAboveRowsOfTheProject) {
     auto* ui = form->ui();
     const int rows = Count("PSR_ProjektStruktur");
@@ -377,8 +398,10 @@ TEST_F(ProjektStrukturTest, NoRowsInsideOrAboveRowsOfTheProject) {
     ASSERT_EQ(Icon("1.2.4.1"), vq::kPsrIconFrei);
     Press(ui->btnAktivieren);
     EXPECT_EQ(boxes.lines, std::vector<std::string>{
-                               "W|Warnung|Es ist bereits ein Knoten auf einer höheren Ebene "
-                               "aktiviert."});
+                               "W|Warnung|Das Element 1.2.4.1 kann nicht in die Kostenplanung "
+                               "aufgenommen werden, weil das Element 1.2.4 darüber schon in der "
+                               "Kostenplanung ist."});
+    clienttest::BoxPicture(boxes.lines[0], form.get(), "W260Client-element-darueber.png");
     EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
     EXPECT_EQ(Count("PSR_ProjektStruktur"), rows);
 
