@@ -873,6 +873,7 @@ TEST_F(ProjektStrukturTest, AFileThatStopsTakingWritesIsNamedAsSuch) {
     EXPECT_NE(m.sDetails.find("disk I/O error (the database file cannot be written: "),
               std::string::npos)
         << m.sDetails;
+    clienttest::BoxPicture(line, form.get(), "W260Client-datei-schreibgeschuetzt.png");
     EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
     chattr("-i");
     EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 385000}}));

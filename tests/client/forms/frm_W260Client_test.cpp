@@ -479,6 +479,7 @@ TEST_F(MainWindowTest, ALoadThatMeetsALockedFileSaysNothingAboutStoring) {
     EXPECT_EQ(text(shown.lines[0]),
               "Die Datenbank ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie "
               "es in einem Augenblick noch einmal.");
+    clienttest::BoxPicture(shown.lines[0], window.get(), "W260Client-gesperrt-laden.png");
 
     // A change meets the lock: nothing was stored, and that is said.
     const auto forms = window->findChildren<vq::TfrmProjektStruktur*>();
