@@ -164,8 +164,8 @@ int TPsr::PsrParentCountByIndex(int Index) const {
 std::string PsrElementText(const TW260Filter& oFilter, int iEbene, int iCode) {
     const TXList& texte = oFilter.XMST();
     for (int i = 0; i < texte.Count(); ++i) {
-        const auto* t = static_cast<const TVQRecord_TABLE_MST_MasterTexte*>(
-            texte.GetObjectByIndex(i));
+        const auto* t =
+            static_cast<const TVQRecord_TABLE_MST_MasterTexte*>(texte.GetObjectByIndex(i));
         if (t && t->MST_Nr_Struktur() == 1 && t->MST_Ebene() == iEbene && t->MST_Code() == iCode)
             return t->MST_Text();
     }

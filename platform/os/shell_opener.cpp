@@ -91,7 +91,9 @@ Start Starten(const std::string& target) {
 }
 
 // The outcome of an opener that has ended; an opener still running has taken the target.
-std::string Ausgang(const ProcessExit& how) { return how.exitCode == 0 ? std::string() : Grund(how); }
+std::string Ausgang(const ProcessExit& how) {
+    return how.exitCode == 0 ? std::string() : Grund(how);
+}
 
 // Waits (sleeping) until the opener ends or the moment is over.
 std::string Warten(int pid, std::chrono::steady_clock::time_point ende) {

@@ -428,14 +428,10 @@ TEST_P(AenderungTest, AnotherPlannersCentIsSeenAtFifteenDigits) {
         double gesehen;  // what both planners saw
         double anderer;  // what the other planner saved meanwhile
     } faelle[] = {
-        {1000000000000.00, 1000000000000.01},
-        {1234567890123.45, 1234567890123.46},
-        {9999999999999.99, 9999999999999.98},
-        {-9999999999999.99, -9999999999999.98},
-        {12345678901234.5, 12345678901234.4},
-        {999999999999999, 999999999999998},
-        {-999999999999999, -999999999999998},
-        {0.01, 0},
+        {1000000000000.00, 1000000000000.01}, {1234567890123.45, 1234567890123.46},
+        {9999999999999.99, 9999999999999.98}, {-9999999999999.99, -9999999999999.98},
+        {12345678901234.5, 12345678901234.4}, {999999999999999, 999999999999998},
+        {-999999999999999, -999999999999998}, {0.01, 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(FloatToText(false, f.gesehen));
@@ -452,8 +448,9 @@ TEST_P(AenderungTest, AnotherPlannersCentIsSeenAtFifteenDigits) {
         ASSERT_TRUE(PsrElementEntfernen(*sqx, neu.iId, "1.2.1").Ok());
     }
     // An older row may hold a fraction of a cent: the amount shown for it is its own.
-    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (50,'1.3',"
-         "2000000000000.004)");
+    exec(
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (50,'1.3',"
+        "2000000000000.004)");
     EXPECT_TRUE(PsrBetragAendern(*sqx, 50, "1.3", 2000000000000.0, 7).Ok());
     EXPECT_EQ(gespeichert(50), 7);
 }

@@ -107,8 +107,8 @@ TEST(MeldungFuerBenutzer, AReadSaysNothingAboutStoring) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.engine);
         const auto zeile = [&](const std::string& sql) {
-            return FormatAppLogLine(std::string(c.engine) + " bei SQL:" + sql,
-                                    "dede_VQ_SQX_ADOMDB", "TSQY_ADOMDB.QueryOpen");
+            return FormatAppLogLine(std::string(c.engine) + " bei SQL:" + sql, "dede_VQ_SQX_ADOMDB",
+                                    "TSQY_ADOMDB.QueryOpen");
         };
         const std::string read = MeldungFuerBenutzer(zeile("SELECT * FROM FLT_Filter")).sText;
         EXPECT_EQ(read.rfind(c.read, 0), 0u) << read;
@@ -173,8 +173,7 @@ TEST(MeldungEinmal, DistinctDatabaseErrorsEachOnce) {
                                 "TSQY_ADOMDB.QueryOpen");
     };
     const std::string filter = zeile("no such table: FLT_Filter", "SELECT * FROM FLT_Filter");
-    const std::string verweise =
-        zeile("no such table: MSV_Verweise", "SELECT * FROM MSV_Verweise");
+    const std::string verweise = zeile("no such table: MSV_Verweise", "SELECT * FROM MSV_Verweise");
     const std::string io = zeile("disk I/O error", "SELECT * FROM MSR_MasterRegeln");
     {
         TMeldungEinmal einmal;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFileDialog>
@@ -10,7 +11,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <functional>
@@ -410,9 +410,10 @@ TEST(CxTabVq, AnExportDoesNotWaitForTheDesktopsOpener) {
     f.grid.show();
     // The opener: notes that it runs, then waits until it is let go and ends as it is told.
     const std::string started = f.tmp.path() + "gestartet", go = f.tmp.path() + "los";
-    const std::string script = f.tmp.write(
-        "bin/xdg-open", "#!/bin/sh\nPATH=/usr/bin:/bin\necho \"$1\" > '" + started + "'\nwhile [ ! -s '" + go +
-                            "' ]; do sleep 0.05; done\nexit $(cat '" + go + "')\n");
+    const std::string script =
+        f.tmp.write("bin/xdg-open", "#!/bin/sh\nPATH=/usr/bin:/bin\necho \"$1\" > '" + started +
+                                        "'\nwhile [ ! -s '" + go +
+                                        "' ]; do sleep 0.05; done\nexit $(cat '" + go + "')\n");
     ::chmod(script.c_str(), 0755);
     testsupport::ScopedEnv path("PATH", (f.tmp.path() + "bin").c_str());
     testsupport::ScopedEnv on("W260_NO_SHELL_OPEN", nullptr);

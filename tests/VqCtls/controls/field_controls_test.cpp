@@ -521,7 +521,7 @@ TEST(FieldControlAmount, TypedAmountsBeyondWhatIsStoredExactlyAreRefused) {
     const Case cases[] = {
         {"999.999.999.999,99 €", ""},
         {"0,000000000000001", "mehr als 2 Nachkommastellen"},
-        {"0001,50", ""},  // leading zeros hold no digit
+        {"0001,50", ""},                    // leading zeros hold no digit
         {"-999.999.999.999.999,00 €", ""},  // nor do zeros at the end of the decimals
         {"10.000.000.000.000,50", ""},
         {"10.000.000.000.000,05", "mehr als 15 Stellen"},

@@ -1064,8 +1064,9 @@ TEST_F(MainWindowTest, OptionsFormShowsTheInstallationsContactLinks) {
                                                        "mailto:planung@bauamt.invalid"}));
     EXPECT_TRUE(boxes.lines.empty());
     // A link the desktop cannot open is said, with the reason.
-    opener.failure = "Für Dateien dieser Art ist kein Programm zum Öffnen eingerichtet "
-                     "(xdg-open: Exit-Code 3).";
+    opener.failure =
+        "Für Dateien dieser Art ist kein Programm zum Öffnen eingerichtet "
+        "(xdg-open: Exit-Code 3).";
     QTest::mouseClick(ui->LinkLabel2, Qt::LeftButton, {}, QPoint(4, ui->LinkLabel2->height() / 2));
     EXPECT_EQ(boxes.lines,
               std::vector<std::string>{"W||Die Adresse \"mailto:planung@bauamt.invalid\" kann "
