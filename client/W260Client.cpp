@@ -18,6 +18,7 @@
 #include <iostream>
 
 #include "DbBusyWait.h"
+#include "EventLoopTimer.h"
 #include "MessageBoxNotifier.h"
 #include "RpcReportMenu.h"
 #include "RpcServerWait.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     vq::InstallRpcReportMenu();
     vq::InstallRpcServerWait();
     vq::InstallDbBusyWait();
+    vq::InstallEventLoopTimer();
 
     int rc = 0;
     {

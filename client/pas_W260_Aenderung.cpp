@@ -1,6 +1,8 @@
 #include "pas_W260_Aenderung.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -490,10 +492,28 @@ std::string FilterLogText(int i3, int i4, int i5) {
     return std::to_string(i3) + ":" + std::to_string(i4) + ":" + std::to_string(i5);
 }
 
-// The amounts are kept to the cent: a stored amount within half a cent is the one seen.
+// An amount as a literal that the engine reads back as the very same double: the shortest
+// digits that do so. The literal kit's 15 significant digits would store 12.345.678.901.234,56
+// as ...234,6, and bounds written with them around an amount from 10^12 on take in another
+// planner's change of a cent.
+std::string BetragLiteral(TSQX& sqx, double rBetrag) {
+    if (!std::isfinite(rBetrag)) return sqx.vR(rBetrag);
+    char buf[400];
+    const auto format = std::fabs(rBetrag) >= 1e-5 && std::fabs(rBetrag) < 1e17
+                            ? std::chars_format::fixed
+                            : std::chars_format::general;
+    const auto end = std::to_chars(buf, buf + sizeof buf, rBetrag, format);
+    if (end.ec != std::errc()) return sqx.vR(rBetrag);
+    return std::string(buf, end.ptr);
+}
+
+// The amount the planner saw, at the full precision of the stored double: a stored amount within
+// half a cent of it is the one seen (an older row may hold a fraction of a cent). The bounds are
+// doubles of their own, exact as written; where neighbouring doubles lie further apart than half
+// a cent, they are the nearest ones to the amount.
 std::string BetragBedingung(TSQX& sqx, double rBetrag) {
-    const std::string range = "(PSR_Betrag>=" + sqx.vR(rBetrag - 0.005) +
-                              " AND PSR_Betrag<=" + sqx.vR(rBetrag + 0.005) + ")";
+    const std::string range = "(PSR_Betrag>=" + BetragLiteral(sqx, rBetrag - 0.005) +
+                              " AND PSR_Betrag<=" + BetragLiteral(sqx, rBetrag + 0.005) + ")";
     return rBetrag == 0 ? "(PSR_Betrag IS NULL OR " + range + ")" : range;
 }
 
@@ -976,10 +996,8 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
         // An element and elements above or below it are never planned together: their amounts
         // would be counted twice.
         if (!darueber.empty() || !darunter.empty()) {
-            v.Abgelehnt("Das Element " + sSen +
-                        " kann nicht in die Kostenplanung aufgenommen werden, weil das Element " +
-                        (darueber.empty() ? darunter + " darunter" : darueber + " darüber") +
-                        " schon in der Kostenplanung ist.");
+            v.Abgelehnt(darueber.empty() ? TextElementImWeg(sSen, darunter, false)
+                                         : TextElementImWeg(sSen, darueber, true));
             return v.Ergebnis();
         }
         // Every part of the path must still be a rule of the catalogue.
@@ -1010,13 +1028,13 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
         const std::string sql =
             "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,"
             "PSR_KrzKorr) SELECT " +
-            oSQX.vI(iId) + "," + oSQX.vS(sSen) + "," + oSQX.vR(rBetrag) + "," +
+            oSQX.vI(iId) + "," + oSQX.vS(sSen) + "," + BetragLiteral(oSQX, rBetrag) + "," +
             oSQX.vD(v.Jetzt()) + "," + oSQX.vS("W260") +
             " FROM MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln "
             "WHERE " +
-            PfadRegel(oSQX, iEbene, element.ICode(iEbene), element.ICode(iEbene - 1)) + ")" +
-            pfad + " AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN IN (" +
-            codes + ") OR PSR_SEN LIKE " + oSQX.vS(element.CodeBisEbene(iEbene) + ".%") + ")";
+            PfadRegel(oSQX, iEbene, element.ICode(iEbene), element.ICode(iEbene - 1)) + ")" + pfad +
+            " AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN IN (" + codes +
+            ") OR PSR_SEN LIKE " + oSQX.vS(element.CodeBisEbene(iEbene) + ".%") + ")";
         v.Protokollieren("NEW", "PSR_ProjektStruktur", iId, "", sSen);
         if (!v.Einfuegen(sql, "PSR_ProjektStruktur", "PSR_ID", iId,
                          {Zaehlung("PSR_ProjektStruktur",
@@ -1027,14 +1045,20 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
     });
 }
 
+std::string TextElementImWeg(const std::string& sSen, const std::string& sImWeg, bool bDarueber) {
+    return "Das Element " + sSen +
+           " kann nicht in die Kostenplanung aufgenommen werden, weil das Element " + sImWeg +
+           (bDarueber ? " darüber" : " darunter") + " schon in der Kostenplanung ist.";
+}
+
 TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sGespeichert,
                                      double rAlt, double rNeu) {
     Vorgang v(oSQX);
     if (!v.Beginnen()) return v.Ergebnis();
     const std::string zeile = PsrBedingung(oSQX, iPsrId, sGespeichert);
     if (!v.Schreiben(
-            "UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + oSQX.vR(rNeu) + " WHERE " + zeile +
-                " AND " + BetragBedingung(oSQX, rAlt),
+            "UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + BetragLiteral(oSQX, rNeu) + " WHERE " +
+                zeile + " AND " + BetragBedingung(oSQX, rAlt),
             1,
             "Der Betrag des Elementes " + sGespeichert +
                 " wurde geändert, oder das Element wurde aus der Kostenplanung "

@@ -139,6 +139,9 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
 // before it) and no project row on the element (a conflict), above it or below it (refused,
 // naming that row). Logs "NEW". iId of the result: the new PSR_ID.
 TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, double rBetrag);
+// Why the element sSen is not added to the project: the element sImWeg above it (bDarueber) or
+// below it is in the project already, and their amounts would count twice.
+std::string TextElementImWeg(const std::string& sSen, const std::string& sImWeg, bool bDarueber);
 // Saves the amount of a project row that still holds rAlt. sGespeichert is the row's code as it
 // was loaded (a stored code may carry leading zeros). No log row.
 TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sGespeichert,

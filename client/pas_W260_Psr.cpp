@@ -3,7 +3,9 @@
 #include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_VQ_SQX.h"
+#include "dab_W260_MST.h"
 #include "dab_W260_PSR.h"
+#include "pas_W260_Filter.h"
 #include "sql_driver.h"
 
 namespace vq {
@@ -157,6 +159,17 @@ int TPsr::GetParentIndexByIndex(int Index, int iHoeher) const {
 
 int TPsr::PsrParentCountByIndex(int Index) const {
     return static_cast<int>(ancestors(Index).size());
+}
+
+std::string PsrElementText(const TW260Filter& oFilter, int iEbene, int iCode) {
+    const TXList& texte = oFilter.XMST();
+    for (int i = 0; i < texte.Count(); ++i) {
+        const auto* t =
+            static_cast<const TVQRecord_TABLE_MST_MasterTexte*>(texte.GetObjectByIndex(i));
+        if (t && t->MST_Nr_Struktur() == 1 && t->MST_Ebene() == iEbene && t->MST_Code() == iCode)
+            return t->MST_Text();
+    }
+    return {};
 }
 
 }  // namespace vq

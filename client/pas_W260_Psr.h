@@ -10,6 +10,7 @@
 namespace vq {
 
 class TSQX;
+class TW260Filter;
 
 // One entry of the project cost structure: an element of the master structure named by its
 // dotted code of up to five numbers (one per level, for example 3.2.1), with its amount.
@@ -115,5 +116,10 @@ private:
     TSQX* m_oSQX = nullptr;
     std::vector<std::unique_ptr<TPsrCode>> m_SlPsr;
 };
+
+// The name of level iEbene's part iCode of a project element: MST_Text of the first standard text
+// (in MST_ID order) of structure 1, the structure the project is planned on, with that level and
+// code; "" for none. Texts of other structures with the same level and code name other things.
+std::string PsrElementText(const TW260Filter& oFilter, int iEbene, int iCode);
 
 }  // namespace vq

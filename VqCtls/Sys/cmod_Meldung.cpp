@@ -1,6 +1,7 @@
 #include "cmod_Meldung.h"
 
 #include <cstring>
+#include <string>
 
 #include "AppLogLine.h"
 #include "cmod_string.h"
@@ -12,6 +13,10 @@ namespace {
 struct Uebersetzung {
     const char* engine;  // a part of the engine's message, in lower case
     const char* deutsch;
+    // What a read (a load, a reload) that meets it says, which stored nothing because it was
+    // storing nothing; nullptr where the sentence holds for a read too, or a read does not meet
+    // it outside a change.
+    const char* lesend = nullptr;
 };
 
 // The engine messages that planners meet, in the order they are tried.
@@ -20,23 +25,37 @@ const Uebersetzung kUebersetzungen[] = {
      "Die Datenbankdatei wurde verschoben oder gelöscht, während das Programm lief. Es wurde "
      "nichts gespeichert. Bitte beenden Sie das Programm und fragen Sie Ihren "
      "System-Administrator."},
+    {"the database file cannot be written",
+     "Die Datenbankdatei kann nicht mehr geschrieben werden: sie wurde schreibgeschützt, während "
+     "das Programm lief. Es wurde nichts gespeichert. Bitte fragen Sie Ihren "
+     "System-Administrator."},
     {"readonly database",
      "Die Datenbank kann nicht geschrieben werden: die Datei oder ihr Ordner ist "
-     "schreibgeschützt, oder sie gehört einem anderen Benutzer. Es wurde nichts gespeichert."},
+     "schreibgeschützt, oder sie gehört einem anderen Benutzer. Es wurde nichts gespeichert.",
+     // a read that finds a change to undo in a file it cannot write
+     "Die Datenbank kann nicht gelesen werden: eine abgebrochene Änderung ist darin "
+     "zurückzunehmen, aber die Datei oder ihr Ordner ist schreibgeschützt, oder sie gehört einem "
+     "anderen Benutzer. Bitte fragen Sie Ihren System-Administrator."},
     {"read-only", "Die Datenbank kann nur gelesen werden. Es wurde nichts gespeichert."},
     {"database is locked",
      "Die Datenbank ist gerade von einem anderen Programm gesperrt. Es wurde nichts "
-     "gespeichert; bitte versuchen Sie es in einem Augenblick noch einmal."},
+     "gespeichert; bitte versuchen Sie es in einem Augenblick noch einmal.",
+     "Die Datenbank ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie es in "
+     "einem Augenblick noch einmal."},
     {"lock wait timeout",
      "Die Daten sind gerade von einem anderen Benutzer gesperrt. Es wurde nichts gespeichert; "
-     "bitte versuchen Sie es in einem Augenblick noch einmal."},
+     "bitte versuchen Sie es in einem Augenblick noch einmal.",
+     "Die Daten sind gerade von einem anderen Benutzer gesperrt. Bitte versuchen Sie es in einem "
+     "Augenblick noch einmal."},
     {"deadlock",
      "Ein anderer Benutzer hat gleichzeitig dieselben Daten geändert. Es wurde nichts "
      "gespeichert; bitte versuchen Sie es noch einmal."},
     {"disk is full",
-     "Auf dem Datenträger der Datenbank ist kein Platz mehr frei. Es wurde nichts gespeichert."},
+     "Auf dem Datenträger der Datenbank ist kein Platz mehr frei. Es wurde nichts gespeichert.",
+     "Auf dem Datenträger der Datenbank ist kein Platz mehr frei."},
     {"no space left",
-     "Auf dem Datenträger der Datenbank ist kein Platz mehr frei. Es wurde nichts gespeichert."},
+     "Auf dem Datenträger der Datenbank ist kein Platz mehr frei. Es wurde nichts gespeichert.",
+     "Auf dem Datenträger der Datenbank ist kein Platz mehr frei."},
     {"is full", "Die Datenbank ist voll. Es wurde nichts gespeichert."},
     {"malformed",
      "Die Datenbankdatei ist beschädigt. Bitte fragen Sie Ihren System-Administrator."},
@@ -91,17 +110,29 @@ const char* const kDatenbankFehler =
     "sie bei einer Rückfrage an Ihren System-Administrator weiter.";
 
 // The engine's message without the statement that was run; bStatement tells whether there was
-// one.
-std::string OhneStatement(const std::string& sText, bool& bStatement) {
+// one, sStatement receives it.
+std::string OhneStatement(const std::string& sText, bool& bStatement, std::string& sStatement) {
     bStatement = false;
+    sStatement.clear();
     for (const char* mark : {" bei SQL:", "\nbei SQL:", "\r\nbei SQL:"}) {
         const std::size_t at = sText.find(mark);
         if (at != std::string::npos) {
             bStatement = true;
+            sStatement = Trim(sText.substr(at + std::char_traits<char>::length(mark)));
             return Trim(sText.substr(0, at));
         }
     }
     return sText;
+}
+
+std::string OhneStatement(const std::string& sText, bool& bStatement) {
+    std::string statement;
+    return OhneStatement(sText, bStatement, statement);
+}
+
+// A statement that only reads (a load, a reload).
+bool NurLesen(const std::string& sStatement) {
+    return UpperCase(StrLeft(sStatement, 7)) == "SELECT ";
 }
 
 // The unit field of an application-log line ("APPLOG;" stamp; path; version; date; computer;
@@ -197,7 +228,8 @@ namespace {
 
 TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText) {
     bool statement = false;
-    std::string text = OhneStatement(AppLogText(sText), statement);
+    std::string sql;
+    std::string text = OhneStatement(AppLogText(sText), statement, sql);
     const std::string klein = LowerCase(text);
     const std::string datei = "could not find file '";
     const std::string zeichensatz = "(characters the column's character set ";
@@ -227,7 +259,7 @@ TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText) {
         bool bekannt = false;
         for (const Uebersetzung& u : kUebersetzungen) {
             if (klein.find(u.engine) != std::string::npos) {
-                text = u.deutsch;
+                text = NurLesen(sql) && u.lesend ? u.lesend : u.deutsch;
                 bekannt = true;
                 break;
             }
@@ -248,9 +280,17 @@ TMeldungEinmal::~TMeldungEinmal() {
     if (&os::notifier() == this) os::setNotifier(m_pVorher);
 }
 
-// The same sentence under another title is no news either.
+// The same sentence under another title is no news either. Behind the sentence that stands
+// for any error the engine's own words tell one failure from another: a second table missing
+// is news, the same lost server at every table is not.
 bool TMeldungEinmal::Neu(const std::string& text) {
-    return m_Gezeigt.insert(MeldungFuerBenutzer(text).sText).second;
+    const TBenutzerMeldung m = MeldungFuerBenutzer(text);
+    std::string key = m.sText;
+    if (m.sText.rfind(kDatenbankFehler, 0) == 0) {
+        bool statement = false;
+        key += kDetailsTrenner + OhneStatement(AppLogText(m.sDetails), statement);
+    }
+    return m_Gezeigt.insert(key).second;
 }
 
 void TMeldungEinmal::warning(const std::string& title, const std::string& text) {

@@ -20,9 +20,11 @@ struct TBenutzerMeldung {
 // connection and what became of the change it carried) are said in plain German. Any other
 // error of the database back ends (a line of a unit "dede_VQ_SQX_...", or a text with its
 // statement) gets a German sentence that points to the details. The original text goes to the
-// details whenever the shown text differs from it. Other texts stay as they are. Sentences that
-// follow an application-log line after a blank line (what came of the failure: nothing stored,
-// say) are the caller's own and follow the line's German text.
+// details whenever the shown text differs from it. Other texts stay as they are. A failure of a
+// statement that only reads (a load, a reload) says nothing about storing; one of a change says
+// that nothing was stored. Sentences that follow an application-log line after a blank line
+// (what came of the failure: nothing stored, say) are the caller's own and follow the line's
+// German text.
 TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText);
 
 // A text that a box shows as it stands, with sDetails under "Details" (an error line, say):
@@ -38,11 +40,12 @@ std::string TextMitDetails(const TBenutzerMeldung& meldung);
 // one has no details.
 TBenutzerMeldung TextUndDetails(const std::string& sText);
 
-// While it lives, a warning or error whose text a planner would read as one already shown in its
-// time (the same MeldungFuerBenutzer text, whatever the title) is not shown again: one load
-// that meets the same failure at every table, a lost server say, tells it once. Other messages
-// and questions pass to the notifier in force before it. Scopes nest; each restores the
-// notifier it found.
+// While it lives, a warning or error that tells a failure already shown in its time is not shown
+// again: the same MeldungFuerBenutzer text, whatever the title, and for the sentence that stands
+// for any other error of the database the same words of the engine (the statement aside). One
+// load that meets the same failure at every table, a lost server say, tells it once; different
+// failures of a load are each shown. Other messages and questions pass to the notifier in force
+// before it. Scopes nest; each restores the notifier it found.
 class TMeldungEinmal : public os::Notifier {
 public:
     TMeldungEinmal();

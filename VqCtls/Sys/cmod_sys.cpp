@@ -1,9 +1,11 @@
 #include "cmod_sys.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,19 +37,27 @@ bool ShowWarningText(const std::string& sText, const std::string& sTitle) {
 
 namespace {
 
+// An address begins with its scheme ("https:", "mailto:"); a file is a path.
 bool IstAdresse(const std::string& sTarget) {
-    return UpperCase(StrLeft(Trim(sTarget) + "    ", 4)) == "HTTP";
+    const std::string t = Trim(sTarget);
+    const std::size_t colon = t.find(':');
+    if (colon == std::string::npos || colon < 2) return false;
+    for (std::size_t i = 0; i < colon; ++i)
+        if (!std::isalpha(static_cast<unsigned char>(t[i]))) return false;
+    return true;
 }
 
-// Hands the target to the desktop; a failure is shown and returned.
+// Hands the target to the desktop; a failure is shown, and returned where it is known at once.
 std::string Oeffne(const std::string& sTarget) {
-    const std::string sGrund = os::shellOpener().open(sTarget);
-    if (sGrund.empty()) return {};
-    const std::string text = IstAdresse(sTarget) ? "Die Adresse \"" + sTarget +
-                                                       "\" kann nicht geöffnet werden: " + sGrund
-                                                 : TextNichtGeoeffnet(sTarget, sGrund);
-    os::notifier().warning("", text);
-    return text;
+    auto text = std::make_shared<std::string>();
+    os::shellOpener().openWatched(sTarget, [sTarget, text](const std::string& sGrund) {
+        if (sGrund.empty()) return;
+        *text = IstAdresse(sTarget)
+                    ? "Die Adresse \"" + sTarget + "\" kann nicht geöffnet werden: " + sGrund
+                    : TextNichtGeoeffnet(sTarget, sGrund);
+        os::notifier().warning("", *text);
+    });
+    return *text;
 }
 
 }  // namespace

@@ -9,10 +9,13 @@ namespace vq {
 
 void DebugOut(const std::string& sText, bool bForce);
 bool ShowWarningText(const std::string& sText, const std::string& sTitle);
-// Open a file (or a web address) with the desktop. A local file that is missing, or that the
-// desktop cannot open (no program to open it, or the opener fails), is shown in a warning box
-// that names the file, its folder and why (TextNichtGeoeffnet); that text is the result, empty
-// when the file was handed to a program.
+// Open a file (or an address: a web page, a "mailto:") with the desktop. A local file that is
+// missing, or that the desktop cannot open (no program to open it, or the opener fails), is shown
+// in a warning box that names the file, its folder and why (TextNichtGeoeffnet); an address the
+// desktop cannot open, in one that names the address and why. That text is the result, empty
+// when the target was handed to a program. In a program with an event loop's timer
+// (os::runLater) the window is not held up while the desktop's opener decides: its failure is
+// shown when it is known, and the result is empty.
 std::string OpenUrlInBrowser(const std::string& sUrl);
 std::string OpenDocument(const std::string& sFile);
 // The message for a local file that the desktop could not open: its name, why, and the folder

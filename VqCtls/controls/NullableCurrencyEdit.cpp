@@ -38,11 +38,14 @@ bool NullableCurrencyEdit::ParseGermanAmount(const QString& sText, double& out, 
     whole.remove('.');
     if (iDecimals) *iDecimals = static_cast<int>(frac.size());
     if (iDigits) {
-        // Leading zeros hold no digit of the amount.
+        // Leading zeros, and zeros at the end of the decimals, hold no digit of the amount: the
+        // field shows 999.999.999.999.999 as "999.999.999.999.999,00" and must take that back.
         QString digits = whole + frac;
+        qsizetype end = digits.size();
+        while (end > whole.size() && digits[end - 1] == '0') --end;
         int lead = 0;
-        while (lead < digits.size() && digits[lead] == '0') ++lead;
-        *iDigits = static_cast<int>(digits.size()) - lead;
+        while (lead < end && digits[lead] == '0') ++lead;
+        *iDigits = static_cast<int>(end) - lead;
     }
     bool ok = false;
     double v = QString("%1.%2")

@@ -48,8 +48,8 @@ public:
     QString Suffix() const { return m_sSuffix; }
     void SetSuffix(const QString& v);
     // German amount text: thousands "." (optional), decimal ","; false for anything else.
-    // iDigits and iDecimals (when given) receive the count of significant digits and of
-    // decimal places typed.
+    // iDigits and iDecimals (when given) receive the count of significant digits (zeros at the
+    // end of the decimals are none) and of decimal places typed.
     static bool ParseGermanAmount(const QString& sText, double& out, int* iDigits = nullptr,
                                   int* iDecimals = nullptr);
     // The same, with the editor's suffix allowed at the end.

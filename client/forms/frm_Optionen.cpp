@@ -8,9 +8,9 @@
 #include "Tvqm_EDT_.h"
 #include "VqmFormComponents.h"
 #include "cmod_string.h"
+#include "cmod_sys.h"
 #include "cprg_UserLogin.h"
 #include "dat_W260Client.h"
-#include "shell_opener.h"
 #include "ui_frm_Optionen.h"
 
 namespace vq {
@@ -162,7 +162,8 @@ void TfrmOptionen::btnFarbeKopClick(int n) {
 }
 
 void TfrmOptionen::LinkLabelClick(const QString& link) {
-    os::shellOpener().open(link.toStdString());
+    // A link the desktop cannot open is said, with the reason.
+    OpenUrlInBrowser(link.toStdString());
 }
 
 }  // namespace vq

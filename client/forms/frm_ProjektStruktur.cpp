@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTreeView>
+#include <algorithm>
 
 #include "NullableCurrencyEdit.h"
 #include "SplitterBreite.h"
@@ -558,7 +559,7 @@ void TfrmProjektStruktur::VTree1Change(TNodeInfo* oNode) {
                                                                 : QString());
         std::string text;
         if (n <= parts.Ebene() && DatW260Client && DatW260Client->m_oW260Filter)
-            text = DatW260Client->m_oW260Filter->MasterTextProEbene(n, numbers[n - 1]);
+            text = PsrElementText(*DatW260Client->m_oW260Filter, n, numbers[n - 1]);
         texte[n - 1]->SetVqmText(QString::fromStdString(text));
         for (Tvqm_EDT_* field : {posten[n - 1], texte[n - 1]}) {
             const bool filled = !field->VqmText().trimmed().isEmpty();
@@ -628,20 +629,22 @@ void TfrmProjektStruktur::ElementHinzufuegen() {
         ZeigeBetraege(node);
         return;
     }
-    // An element above it in the project collects it already.
+    // An element above it in the project collects it already; elements below it in the project
+    // would be counted twice. The box names the one in the way, as stored.
     const TPsrCode parts(node->Code(), 0, 0, "", 0);
-    for (int level = parts.Ebene() - 1; level >= 1; --level) {
-        const TPsrSummen::Eintrag* e = m_oSummen.Get(parts.CodeBisEbene(level));
-        if (e && e->iEigeneZeilen > 0) {
-            os::notifier().warning("Warnung",
-                                   "Es ist bereits ein Knoten auf einer höheren Ebene aktiviert.");
-            return;
-        }
+    const int ebene = parts.Ebene();
+    std::string darueber, darunter;
+    for (int i = 0; m_oPsr && i < m_oPsr->Count(); ++i) {
+        const TPsrCode* zeile = m_oPsr->GetPsrCodeByIndex(i);
+        const int tiefe = std::min(zeile->Ebene(), ebene);
+        if (tiefe < 1 || !zeile->IstGleichBisEbene(&parts, tiefe)) continue;
+        if (zeile->Ebene() < ebene && darueber.empty()) darueber = zeile->Code();
+        if (zeile->Ebene() > ebene && darunter.empty()) darunter = zeile->Code();
     }
-    // Elements below it in the project would be counted twice.
-    if (const TPsrSummen::Eintrag* e = m_oSummen.Get(node->Code()); e && e->iDarunter > 0) {
-        os::notifier().warning("Warnung",
-                               "Es ist bereits ein Knoten auf einer tieferen Ebene aktiviert.");
+    if (!darueber.empty() || !darunter.empty()) {
+        os::notifier().warning("Warnung", darueber.empty()
+                                              ? TextElementImWeg(node->Code(), darunter, false)
+                                              : TextElementImWeg(node->Code(), darueber, true));
         return;
     }
     BetragBearbeiten(true);

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <thread>
 
+#include "message_pump.h"
 #include "process.h"
 
 namespace os {
@@ -21,9 +23,8 @@ ShellOpener*& installed() {
 
 const char* const kOpener = "xdg-open";
 
-// How long xdg-open gets to say whether it found a program. It ends within a fraction of this on
-// the desktops it knows; one still running then is running the program itself.
-constexpr std::chrono::seconds kBedenkzeit(3);
+// How often a watched opener is looked at.
+constexpr std::chrono::milliseconds kSchritt(20);
 
 // Whether a program of that name can be started from a folder along PATH.
 bool OnPath(const char* name) {
@@ -55,34 +56,93 @@ std::string Grund(const ProcessExit& how) {
     }
 }
 
-}  // namespace
+// What handing the target over gives before any wait: an outcome already (the target written
+// to the log, the opener switched off, none there, none started), or the started opener's id.
+struct Start {
+    bool bFertig = false;
+    std::string sGrund;
+    int iPid = 0;
+};
 
-std::string XdgOpener::open(const std::string& target) {
+Start Starten(const std::string& target) {
+    Start s;
+    s.bFertig = true;
     const char* log = std::getenv("W260_SHELL_OPEN_LOG");
     if (log && *log) {
         std::ofstream out(log, std::ios::binary | std::ios::app);
         out << target << "\n";
-        return out ? std::string() : "Das Protokoll " + std::string(log) + " ist nicht beschreibbar.";
+        if (!out) s.sGrund = "Das Protokoll " + std::string(log) + " ist nicht beschreibbar.";
+        return s;
     }
     const char* off = std::getenv("W260_NO_SHELL_OPEN");
-    if (off && std::strcmp(off, "1") == 0) return {};
-    if (!OnPath(kOpener))
-        return "Es ist kein Programm zum Öffnen von Dateien vorhanden (\"" + std::string(kOpener) +
-               "\" wurde nicht gefunden).";
-    int pid = 0;
-    std::string error = startDetached(kOpener, {target}, {}, pid);
-    if (!error.empty()) return error + ".";
-    const auto ende = std::chrono::steady_clock::now() + kBedenkzeit;
+    if (off && std::strcmp(off, "1") == 0) return s;
+    if (!OnPath(kOpener)) {
+        s.sGrund = "Es ist kein Programm zum Öffnen von Dateien vorhanden (\"" +
+                   std::string(kOpener) + "\" wurde nicht gefunden).";
+        return s;
+    }
+    const std::string error = startDetached(kOpener, {target}, {}, s.iPid);
+    if (!error.empty()) {
+        s.sGrund = error + ".";
+        return s;
+    }
+    s.bFertig = false;
+    return s;
+}
+
+// The outcome of an opener that has ended; an opener still running has taken the target.
+std::string Ausgang(const ProcessExit& how) {
+    return how.exitCode == 0 ? std::string() : Grund(how);
+}
+
+// Waits (sleeping) until the opener ends or the moment is over.
+std::string Warten(int pid, std::chrono::steady_clock::time_point ende) {
     ProcessExit how;
     while (!processEnded(pid, how)) {
         if (std::chrono::steady_clock::now() >= ende) {
             reapLater(pid);
             return {};
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(kSchritt);
     }
-    if (how.exitCode == 0) return {};
-    return Grund(how);
+    return Ausgang(how);
+}
+
+// An opener watched from the event loop, a look every step, until it ends or its moment is over.
+struct Beobachtung {
+    int iPid;
+    std::chrono::steady_clock::time_point ende;
+    ShellOpener::Done done;
+};
+
+void Nachsehen(const std::shared_ptr<Beobachtung>& b) {
+    ProcessExit how;
+    if (processEnded(b->iPid, how)) return b->done(Ausgang(how));
+    // Past its moment, or without the loop's timer any more (the program ends), the opener runs
+    // on by itself.
+    if (std::chrono::steady_clock::now() >= b->ende ||
+        !runLater(static_cast<int>(kSchritt.count()), [b] { Nachsehen(b); })) {
+        reapLater(b->iPid);
+        b->done({});
+    }
+}
+
+}  // namespace
+
+std::string XdgOpener::open(const std::string& target) {
+    const Start s = Starten(target);
+    if (s.bFertig) return s.sGrund;
+    return Warten(s.iPid, std::chrono::steady_clock::now() + moment_);
+}
+
+void XdgOpener::openWatched(const std::string& target, Done done) {
+    const Start s = Starten(target);
+    if (s.bFertig) return done(s.sGrund);
+    const auto ende = std::chrono::steady_clock::now() + moment_;
+    auto b = std::make_shared<Beobachtung>(Beobachtung{s.iPid, ende, std::move(done)});
+    // A program without an event loop has no window to hold up: it waits for the outcome.
+    if (!runLater(static_cast<int>(kSchritt.count()), [b] { Nachsehen(b); }))
+        b->done(Warten(b->iPid, ende));
 }
 
 ShellOpener& shellOpener() {

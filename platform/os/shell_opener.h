@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace os {
@@ -15,15 +17,30 @@ namespace os {
 // instead of opening it.
 class ShellOpener {
 public:
+    // Receives the outcome of a hand-over: empty when the target was handed to a program, else
+    // why not, in German (a sentence that ends with a full stop).
+    using Done = std::function<void(const std::string& reason)>;
+
     virtual ~ShellOpener() = default;
-    // Returns an empty text when the target was handed to a program, else why not, in German
-    // (a sentence that ends with a full stop).
+    // Hands the target over and answers the outcome; may wait the moment the opener is watched.
     virtual std::string open(const std::string& target) = 0;
+    // Hands the target over without holding up the program's window: where the program has an
+    // event loop's timer (os::runLater), the opener is watched from there and done learns the
+    // outcome later, on the loop's thread; elsewhere done learns it before this returns. This
+    // one calls open.
+    virtual void openWatched(const std::string& target, Done done) { done(open(target)); }
 };
 
 class XdgOpener : public ShellOpener {
 public:
+    // moment: how long xdg-open gets to say whether it found a program.
+    explicit XdgOpener(std::chrono::milliseconds moment = std::chrono::seconds(3))
+        : moment_(moment) {}
     std::string open(const std::string& target) override;
+    void openWatched(const std::string& target, Done done) override;
+
+private:
+    std::chrono::milliseconds moment_;
 };
 
 ShellOpener& shellOpener();

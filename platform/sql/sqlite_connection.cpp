@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -37,9 +39,18 @@ struct Statement {
 
 std::string errorOf(sqlite3* db) {
     std::string text = sqlite3_errmsg(db);
+    const int code = sqlite3_extended_errcode(db);
     // The engine gives a file deleted or moved while it is open the text of a read-only file.
-    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED)
-        text += " (the database file was moved or deleted)";
+    if (code == SQLITE_READONLY_DBMOVED) text += " (the database file was moved or deleted)";
+    // A file that stopped taking writes while it is open (made immutable, its file system
+    // mounted read-only) refuses the writes of the open connection, which the engine calls a
+    // disk I/O error (its errno is gone by then): asked anew, the system tells it from a failing
+    // disk.
+    const char* file = sqlite3_db_filename(db, "main");
+    if ((code & 0xff) == SQLITE_IOERR && file && *file && ::access(file, W_OK) != 0) {
+        const int why = errno;
+        text += " (the database file cannot be written: " + std::string(std::strerror(why)) + ")";
+    }
     return text;
 }
 

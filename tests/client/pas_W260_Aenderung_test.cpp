@@ -418,6 +418,50 @@ TEST_P(AenderungTest, ProjectElementsOnceAndAmountsOverWhatWasSeen) {
                     "DEL:MSR_MasterRegeln:4:Ablauf::mm"}));
 }
 
+// Amounts of up to 15 digits, as the amount field takes them: each is stored as typed, and the
+// other planner's change by the smallest step the field allows there (a cent up to 10^13) is
+// seen by a stale save, however large the amount.
+TEST_P(AenderungTest, AnotherPlannersCentIsSeenAtFifteenDigits) {
+    const auto gespeichert = [&](int id) {
+        double r = 0;
+        EXPECT_EQ(LeseZeilen(*sqx,
+                             "SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_ID=" +
+                                 std::to_string(id),
+                             [&] { r = sqx->gR("PSR_Betrag"); }),
+                  "");
+        return r;
+    };
+    struct Fall {
+        double gesehen;  // what both planners saw
+        double anderer;  // what the other planner saved meanwhile
+    } faelle[] = {
+        {1000000000000.00, 1000000000000.01}, {1234567890123.45, 1234567890123.46},
+        {9999999999999.99, 9999999999999.98}, {-9999999999999.99, -9999999999999.98},
+        {12345678901234.5, 12345678901234.4}, {999999999999999, 999999999999998},
+        {-999999999999999, -999999999999998}, {0.01, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(FloatToText(false, f.gesehen));
+        const TAenderungsErgebnis neu = PsrElementEinfuegen(*sqx, "1.2.1", f.gesehen);
+        ASSERT_TRUE(neu.Ok()) << neu.sText;
+        EXPECT_EQ(gespeichert(neu.iId), f.gesehen);
+        ASSERT_TRUE(PsrBetragAendern(*sqx2, neu.iId, "1.2.1", f.gesehen, f.anderer).Ok());
+        EXPECT_EQ(gespeichert(neu.iId), f.anderer);
+        IstKonflikt(PsrBetragAendern(*sqx, neu.iId, "1.2.1", f.gesehen, 5));
+        EXPECT_EQ(gespeichert(neu.iId), f.anderer);
+        // Seen anew, the amount is saved over the other planner's.
+        ASSERT_TRUE(PsrBetragAendern(*sqx, neu.iId, "1.2.1", f.anderer, f.gesehen).Ok());
+        EXPECT_EQ(gespeichert(neu.iId), f.gesehen);
+        ASSERT_TRUE(PsrElementEntfernen(*sqx, neu.iId, "1.2.1").Ok());
+    }
+    // An older row may hold a fraction of a cent: the amount shown for it is its own.
+    exec(
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (50,'1.3',"
+        "2000000000000.004)");
+    EXPECT_TRUE(PsrBetragAendern(*sqx, 50, "1.3", 2000000000000.0, 7).Ok());
+    EXPECT_EQ(gespeichert(50), 7);
+}
+
 TEST_P(AenderungTest, StandardTextsWholeAndOverWhatWasSeen) {
     // 80 characters (more bytes) with a quote and a backslash: exactly what the column holds.
     std::string voll = "O'Brien \\ Maß ";

@@ -30,6 +30,10 @@ TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails)
         {"The path is a folder, not a database file: /srv/w260",
          "Der angegebene Pfad ist ein Ordner, keine Datenbankdatei."},
         {"file is not a database: /srv/w260/planung.db", "Die Datei ist keine Datenbankdatei."},
+        // A file that stopped taking writes while it was open; a failing disk stays unnamed.
+        {"disk I/O error (the database file cannot be written: Operation not permitted)",
+         "Die Datenbankdatei kann nicht mehr geschrieben werden: sie wurde schreibgeschützt"},
+        {"disk I/O error", "Die Datenbank hat einen Fehler gemeldet."},
         // What the database component could not settle alone after the server dropped its
         // connection.
         {"Lost connection to server during query (the connection was lost inside a "
@@ -61,12 +65,12 @@ TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.engine);
         const std::string line =
-            FormatAppLogLine(c.engine + " bei SQL:SELECT * FROM PSR_ProjektStruktur",
-                             "dede_VQ_SQX_ADOMDB", "TSQY_ADOMDB.QueryOpen");
+            FormatAppLogLine(c.engine + " bei SQL:UPDATE PSR_ProjektStruktur SET PSR_Betrag=5",
+                             "dede_VQ_SQX_ADOMDB", "TSQY_ADOMDB.Execute");
         const TBenutzerMeldung m = MeldungFuerBenutzer(line);
         EXPECT_EQ(m.sText.rfind(c.shown, 0), 0u) << m.sText;
         EXPECT_EQ(m.sText.find("APPLOG"), std::string::npos);
-        EXPECT_EQ(m.sText.find("SELECT"), std::string::npos);
+        EXPECT_EQ(m.sText.find("UPDATE"), std::string::npos);
         EXPECT_EQ(m.sDetails, line);
     }
     // The MySQL form of the statement, on a line of its own, also without the log line.
@@ -125,6 +129,48 @@ TEST(TextMitDetails, OneLineThatComesApartAgain) {
     }
 }
 
+// A read (a load, a reload) that meets a locked file or a full disk stored nothing because it
+// was storing nothing: it says nothing about storing. The same failure of a change still does.
+TEST(MeldungFuerBenutzer, AReadSaysNothingAboutStoring) {
+    struct Case {
+        const char* engine;
+        const char* read;  // what a read says
+    } cases[] = {
+        {"database is locked",
+         "Die Datenbank ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie es in "
+         "einem Augenblick noch einmal."},
+        {"Lock wait timeout exceeded; try restarting transaction",
+         "Die Daten sind gerade von einem anderen Benutzer gesperrt. Bitte versuchen Sie es in "
+         "einem Augenblick noch einmal."},
+        {"database or disk is full", "Auf dem Datenträger der Datenbank ist kein Platz mehr frei."},
+        {"attempt to write a readonly database",
+         "Die Datenbank kann nicht gelesen werden: eine abgebrochene Änderung ist darin "
+         "zurückzunehmen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.engine);
+        const auto zeile = [&](const std::string& sql) {
+            return FormatAppLogLine(std::string(c.engine) + " bei SQL:" + sql, "dede_VQ_SQX_ADOMDB",
+                                    "TSQY_ADOMDB.QueryOpen");
+        };
+        const std::string read = MeldungFuerBenutzer(zeile("SELECT * FROM FLT_Filter")).sText;
+        EXPECT_EQ(read.rfind(c.read, 0), 0u) << read;
+        EXPECT_EQ(read.find("gespeichert"), std::string::npos) << read;
+        const std::string write =
+            MeldungFuerBenutzer(zeile("DELETE FROM FLT_Filter WHERE FLT_ID=3")).sText;
+        EXPECT_NE(write.find("Es wurde nichts gespeichert"), std::string::npos) << write;
+    }
+    // Of a change that was under way, a lost connection says what became of it, whatever the
+    // statement.
+    EXPECT_NE(MeldungFuerBenutzer(
+                  FormatAppLogLine("Lost connection to server during query (the connection was "
+                                   "lost inside a transaction; the server has discarded the "
+                                   "transaction) bei SQL:SELECT COUNT(*) AS anzy FROM X",
+                                   "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.QueryOpen"))
+                  .sText.find("Es wurde nichts gespeichert"),
+              std::string::npos);
+}
+
 // One load that meets the same failure at every table says it once; other messages pass, and
 // the notifier in force before is back afterwards.
 TEST(MeldungEinmal, TheSameSentenceOnceWhileTheScopeLives) {
@@ -159,6 +205,30 @@ TEST(MeldungEinmal, TheSameSentenceOnceWhileTheScopeLives) {
     EXPECT_EQ(boxes.lines[3], "Q|Frage|Ja?");
     os::notifier().warning("Warnung", zeile("SELECT 1"));
     EXPECT_EQ(boxes.lines.size(), 5u);
+}
+
+// Errors that the box can only call "an error of the database" are told apart by the engine's
+// own words: each distinct one of a load is shown with its details, each once.
+TEST(MeldungEinmal, DistinctDatabaseErrorsEachOnce) {
+    testsupport::RecordingNotifier boxes;
+    const auto zeile = [](const std::string& engine, const std::string& sql) {
+        return FormatAppLogLine(engine + " bei SQL:" + sql, "dede_VQ_SQX_ADOMDB",
+                                "TSQY_ADOMDB.QueryOpen");
+    };
+    const std::string filter = zeile("no such table: FLT_Filter", "SELECT * FROM FLT_Filter");
+    const std::string verweise = zeile("no such table: MSV_Verweise", "SELECT * FROM MSV_Verweise");
+    const std::string io = zeile("disk I/O error", "SELECT * FROM MSR_MasterRegeln");
+    {
+        TMeldungEinmal einmal;
+        for (const std::string& line :
+             {filter, verweise, zeile("no such table: FLT_Filter", "SELECT FLT_ID FROM FLT_Filter"),
+              io, zeile("disk I/O error", "SELECT * FROM MST_MasterTexte")})
+            os::notifier().warning("Es ist ein Fehler aufgetreten:", line);
+    }
+    ASSERT_EQ(boxes.lines.size(), 3u);
+    EXPECT_EQ(boxes.lines[0], "W|Es ist ein Fehler aufgetreten:|" + filter);
+    EXPECT_EQ(boxes.lines[1], "W|Es ist ein Fehler aufgetreten:|" + verweise);
+    EXPECT_EQ(boxes.lines[2], "W|Es ist ein Fehler aufgetreten:|" + io);
 }
 
 // What the caller adds behind the line (what came of the failure) follows the German text; the

@@ -2,23 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <functional>
+
 #include "CxTabModel.h"
+#include "EventLoopTimer.h"
 #include "TIniFile.h"
 #include "cmod_fil.h"
 #include "db_fixture.h"
 #include "dede_VQ_odv.h"
 #include "mem_table.h"
+#include "message_pump.h"
 #include "qt_app.h"
 #include "recorders.h"
 #include "run_program.h"
+#include "shell_opener.h"
 #include "test_values.h"
 
 namespace vq {
@@ -391,6 +399,54 @@ for r in p.rows: print('|'.join(r))
     testsupport::ageFile(files[4], -3600);
     f.menuItem(4)->trigger();
     EXPECT_EQ(f.opener.opened.back(), f.tmp.path() + "QELTAB_0003.xls");
+}
+
+// The desktop's opener may run the program for the file itself and stay until it ends: the
+// export does not wait for it, the window goes on handling its events, and an opener that ends
+// with a failure later is still said, with the file and its folder.
+TEST(CxTabVq, AnExportDoesNotWaitForTheDesktopsOpener) {
+    GridFixture f;
+    f.fill();
+    f.grid.show();
+    // The opener: notes that it runs, then waits until it is let go and ends as it is told.
+    const std::string started = f.tmp.path() + "gestartet", go = f.tmp.path() + "los";
+    const std::string script =
+        f.tmp.write("bin/xdg-open", "#!/bin/sh\nPATH=/usr/bin:/bin\necho \"$1\" > '" + started +
+                                        "'\nwhile [ ! -s '" + go +
+                                        "' ]; do sleep 0.05; done\nexit $(cat '" + go + "')\n");
+    ::chmod(script.c_str(), 0755);
+    testsupport::ScopedEnv path("PATH", (f.tmp.path() + "bin").c_str());
+    testsupport::ScopedEnv on("W260_NO_SHELL_OPEN", nullptr);
+    testsupport::ScopedEnv direct("W260_SHELL_OPEN_LOG", nullptr);
+    // The opener's moment is longer than any wait here: the outcome counts however slow the run.
+    os::XdgOpener xdg(std::chrono::minutes(5));
+    os::setShellOpener(&xdg);
+    InstallEventLoopTimer();
+    // However the test ends, the opener is let go and the fixture's own is back.
+    struct Danach {
+        std::function<void()> f;
+        ~Danach() { f(); }
+    } danach{[&] {
+        if (!FileExists(go)) f.tmp.write("los", "0");
+        os::setLaterRunner(nullptr);
+        os::setShellOpener(&f.opener);
+    }};
+
+    // A click queued before the export is handled while the opener still runs.
+    bool clicked = false;
+    QTimer::singleShot(0, &f.grid, [&] { clicked = true; });
+    f.menuItem(4)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(clicked && FileExists(started), 60000);
+    EXPECT_EQ(testsupport::readFile(started), f.tmp.path() + "QELTAB_0001.xls\n");
+    EXPECT_EQ(f.notes.lines, std::vector<std::string>{});
+    // Let go, the opener finds no program for the file: the planner is told.
+    f.tmp.write("los", "3");
+    QTRY_COMPARE_WITH_TIMEOUT(f.notes.lines.size(), std::size_t{1}, 60000);
+    EXPECT_EQ(f.notes.lines[0],
+              "W||Die Datei \"QELTAB_0001.xls\" kann nicht geöffnet werden: Für Dateien dieser "
+              "Art ist kein Programm zum Öffnen eingerichtet (xdg-open: Exit-Code 3). Sie liegt "
+              "im Ordner \"" +
+                  f.tmp.path() + "\".");
 }
 
 TEST(CxTabVq, SaveDialogCancelledWritesNothingAcceptedWrites) {

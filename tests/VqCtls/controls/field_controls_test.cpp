@@ -521,7 +521,11 @@ TEST(FieldControlAmount, TypedAmountsBeyondWhatIsStoredExactlyAreRefused) {
     const Case cases[] = {
         {"999.999.999.999,99 €", ""},
         {"0,000000000000001", "mehr als 2 Nachkommastellen"},
-        {"0001,50", ""},  // leading zeros hold no digit
+        {"0001,50", ""},                    // leading zeros hold no digit
+        {"-999.999.999.999.999,00 €", ""},  // nor do zeros at the end of the decimals
+        {"10.000.000.000.000,50", ""},
+        {"10.000.000.000.000,05", "mehr als 15 Stellen"},
+        {"1.000.000.000.000.000,00", "mehr als 15 Stellen"},
         {"1234567890123456", "mehr als 15 Stellen"},
         {"1" + std::string(308, '0'), "mehr als 15 Stellen"},
         {"1,234", "mehr als 2 Nachkommastellen"},
@@ -548,6 +552,30 @@ TEST(FieldControlAmount, TypedAmountsBeyondWhatIsStoredExactlyAreRefused) {
     c->SetVqmValue(1e20);
     EXPECT_TRUE(c->Editor()->IsValidInput());
     EXPECT_EQ(c->VqmValue(), 1e20);
+}
+
+// Whatever amount the field takes, it takes back as it shows it: typed as shown, the text is
+// valid and stands for the same amount.
+TEST(FieldControlAmount, WhatItShowsItTakesBack) {
+    auto form = vqtest::newForm();
+    auto* c = new Tvqm_EDC_(form.get());
+    c->SetVqmDblDisplayFormat(",0.00 €;-,0.00 €;#");
+    c->SetVqmEditMode(true);
+    for (const double v : {999999999999999.0, -999999999999999.0, 1e13, 12345678901234.5,
+                           9999999999999.99, 100000000000000.0, 0.01, -0.5}) {
+        SCOPED_TRACE(v);
+        c->SetVqmValue(v);
+        const QString shown = c->Editor()->text();
+        c->Editor()->clear();
+        for (const QChar ch : shown) {
+            if (ch.unicode() < 128)
+                QTest::keyClick(c->Editor(), ch.toLatin1());
+            else  // "€", as the keyboard gives it: a key with its text
+                QTest::sendKeyEvent(QTest::Click, c->Editor(), Qt::Key_unknown, QString(ch), {});
+        }
+        EXPECT_EQ(c->Editor()->InputError().toStdString(), "") << shown.toStdString();
+        EXPECT_EQ(c->VqmValue(), v) << shown.toStdString();
+    }
 }
 
 TEST(FieldControlYesNo, TextsPicturesAndLiterals) {

@@ -32,6 +32,7 @@
 #include "mdl_W260Tree.h"
 #include "pas_ParamRpc.h"
 #include "pas_VqTreeMSR.h"
+#include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
 #include "recorders.h"
 #include "run_program.h"
@@ -109,7 +110,13 @@ protected:
         QLineEdit* e = form->ui()->vqm_EDC_1->Editor();
         ASSERT_TRUE(e->hasFocus());
         e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(amount));
+        // Characters beyond ASCII ("€") come as the keyboard gives them: a key with its text.
+        for (const QChar c : QString::fromUtf8(amount)) {
+            if (c.unicode() < 128)
+                QTest::keyClick(e, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), {});
+        }
     }
     int Icon(const std::string& code) const { return Tree()->GetNodeInfo(code)->NrIcon(); }
     vq::TW260* Tree() const { return form->Tree(); }
@@ -398,6 +405,26 @@ TEST_F(ProjektStrukturTest, EditsLeftWithoutSavingWriteNothing) {
     EXPECT_TRUE(boxes.lines.empty());
 }
 
+// The project is planned on structure 1: an element's parts are named by structure 1's standard
+// texts, also where another structure has a text of the same level and code that comes first.
+TEST_F(ProjektStrukturTest, ElementsAreNamedByTheTextsOfTheProjectsStructure) {
+    vq::TSQX* sqx = dat->SQX1;
+    for (const char* row :
+         {"(-2,2,1,1,'Kanalnetz (Struktur 2)')", "(-1,2,2,2,'Pumpen (Struktur 2)')"})
+        ASSERT_EQ(sqx->Execute("INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,"
+                               "MST_Code,MST_Text) VALUES " +
+                               std::string(row)),
+                  "");
+    ASSERT_TRUE(dat->m_oW260Filter->FillMST());
+    Reopen();
+    Click("1.2.3");
+    auto* ui = form->ui();
+    EXPECT_EQ(ui->vqm_EDT_Text1->VqmText().toStdString(), "Kläranlage");
+    EXPECT_EQ(ui->vqm_EDT_Text2->VqmText().toStdString(), "Biologische Reinigung");
+    EXPECT_EQ(ui->vqm_EDT_Text3->VqmText().toStdString().empty(), false);
+    Picture(*form, "W260Client-projektstruktur-texte.png");
+}
+
 TEST_F(ProjektStrukturTest, NoRowsInsideOrAboveRowsOfTheProject) {
     auto* ui = form->ui();
     const int rows = Count("PSR_ProjektStruktur");
@@ -406,8 +433,10 @@ TEST_F(ProjektStrukturTest, NoRowsInsideOrAboveRowsOfTheProject) {
     ASSERT_EQ(Icon("1.2.4.1"), vq::kPsrIconFrei);
     Press(ui->btnAktivieren);
     EXPECT_EQ(boxes.lines, std::vector<std::string>{
-                               "W|Warnung|Es ist bereits ein Knoten auf einer höheren Ebene "
-                               "aktiviert."});
+                               "W|Warnung|Das Element 1.2.4.1 kann nicht in die Kostenplanung "
+                               "aufgenommen werden, weil das Element 1.2.4 darüber schon in der "
+                               "Kostenplanung ist."});
+    clienttest::BoxPicture(boxes.lines[0], form.get(), "W260Client-element-darueber.png");
     EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
     EXPECT_EQ(Count("PSR_ProjektStruktur"), rows);
 
@@ -810,6 +839,22 @@ TEST_F(ProjektStrukturTest, LargestAmountsAreShownWholeAndToTheCent) {
     EXPECT_TRUE(Ganz(ui->vqm_EDC_1->Editor()));
     Press(ui->btnRueck);
     Press(ui->btnCxExit4);
+
+    // An amount typed as the field shows it is taken and stored as it reads.
+    for (const auto& [gezeigt, gespeichert] :
+         {std::pair{"999.999.999.999.999,00 €", 999999999999999.0},
+          std::pair{"-999.999.999.999.999,00", -999999999999999.0},
+          std::pair{"10.000.000.000.000,50 €", 10000000000000.5}}) {
+        SCOPED_TRACE(gezeigt);
+        Click("1.2.4");
+        Press(ui->btnAendern);
+        Type(gezeigt);
+        Press(ui->btnspeichern);
+        EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+        EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+        EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", gespeichert}}));
+    }
+    EXPECT_EQ(Betrag(), "10.000.000.000.000,50 €");
 }
 
 // The keyboard: the accelerators of the buttons, Return saves.
@@ -831,6 +876,42 @@ TEST_F(ProjektStrukturTest, AcceleratorsWork) {
     Accelerator(Qt::Key_L, ui->btnAktivieren);  // "&Löschen"
     EXPECT_TRUE(Rows("2.5").empty());
     EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Neu");
+}
+
+// The database file stops taking writes while the client runs (here: made immutable, as a file
+// system mounted read-only would do; a chmod leaves the open file writable). A change is refused
+// with that reason, named as such, not as some error of the database.
+TEST_F(ProjektStrukturTest, AFileThatStopsTakingWritesIsNamedAsSuch) {
+    const auto chattr = [&](const char* flag) {
+        return testsupport::runProgram("/usr/bin/chattr", {flag, f.db});
+    };
+    const testsupport::ProgramResult immutable = chattr("+i");
+    if (immutable.exitCode != 0)
+        GTEST_SKIP() << "chattr +i is not possible here: " << immutable.stderrText;
+    struct Danach {
+        std::function<void()> f;
+        ~Danach() { f(); }
+    } danach{[&] { chattr("-i"); }};
+    auto* ui = form->ui();
+    Click("1.2.4");
+    Press(ui->btnAendern);
+    Type("12");
+    Press(ui->btnspeichern);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    const std::string& line = boxes.lines[0];
+    const vq::TBenutzerMeldung m =
+        vq::MeldungFuerBenutzer(line.substr(line.find('|', line.find('|') + 1) + 1));
+    EXPECT_EQ(m.sText,
+              "Die Datenbankdatei kann nicht mehr geschrieben werden: sie wurde schreibgeschützt, "
+              "während das Programm lief. Es wurde nichts gespeichert. Bitte fragen Sie Ihren "
+              "System-Administrator.");
+    EXPECT_NE(m.sDetails.find("disk I/O error (the database file cannot be written: "),
+              std::string::npos)
+        << m.sDetails;
+    clienttest::BoxPicture(line, form.get(), "W260Client-datei-schreibgeschuetzt.png");
+    EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+    chattr("-i");
+    EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 385000}}));
 }
 
 // A statement that fails is shown; the form keeps its state and the edit stays open.

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "DbBusyWait.h"
@@ -400,6 +401,107 @@ TEST_F(MainWindowTest, AWaitForALockedDatabaseShowsTheBusyCursorAndRepaints) {
     ASSERT_EQ(projekt.size(), 1);
     EXPECT_GT(projekt.front()->Psr()->Count(), 0);
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
+// A page whose load meets different errors of the database shows each of them, once, with its
+// own details; the box for any other error would otherwise hide the second one.
+TEST_F(MainWindowTest, EachDistinctDatabaseErrorOfALoadIsShownOnce) {
+    Open();
+    vq::TSQX* sqx = dat->SQX1;
+    ASSERT_EQ(sqx->Execute("ALTER TABLE PSR_ProjektStruktur RENAME TO PSR_Weg"), "");
+    ASSERT_EQ(sqx->Execute("ALTER TABLE MSR_MasterRegeln RENAME TO MSR_Weg"), "");
+    boxes.lines.clear();
+    ClickTab(1);
+    std::multiset<std::string> fehlt;
+    for (const std::string& line : boxes.lines) {
+        const vq::TBenutzerMeldung m =
+            vq::MeldungFuerBenutzer(line.substr(line.find('|', line.find('|') + 1) + 1));
+        EXPECT_EQ(m.sText.rfind("Die Datenbank hat einen Fehler gemeldet.", 0), 0u) << m.sText;
+        for (const char* table : {"PSR_ProjektStruktur", "MSR_MasterRegeln"})
+            if (m.sDetails.find(std::string("no such table: ") + table) != std::string::npos)
+                fehlt.insert(table);
+    }
+    EXPECT_EQ(boxes.lines.size(), 2u);
+    EXPECT_EQ(fehlt, (std::multiset<std::string>{"MSR_MasterRegeln", "PSR_ProjektStruktur"}));
+    ASSERT_EQ(sqx->Execute("ALTER TABLE PSR_Weg RENAME TO PSR_ProjektStruktur"), "");
+    ASSERT_EQ(sqx->Execute("ALTER TABLE MSR_Weg RENAME TO MSR_MasterRegeln"), "");
+}
+
+// Another program holds the database file locked for longer than the client waits. A page that
+// loads meanwhile says so, and that it may be tried again, but nothing about storing: it stored
+// nothing because it was storing nothing. A change that meets the lock says that nothing was
+// stored.
+TEST_F(MainWindowTest, ALoadThatMeetsALockedFileSaysNothingAboutStoring) {
+    Open();
+    // The other program, and a box that lets it go: the lock lasts until the client has told it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool locked = false, release = false;
+    struct LetGo : testsupport::RecordingNotifier {
+        std::function<void()> onWarning;
+        void warning(const std::string& t, const std::string& x) override {
+            RecordingNotifier::warning(t, x);
+            onWarning();
+        }
+    } shown;
+    shown.onWarning = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        changed.notify_all();
+    };
+    const auto lockOnce = [&] {
+        return std::thread([&] {
+            sqldrv::SqliteConnection db(f.db);
+            std::string error = db.open();
+            if (error.empty()) error = db.execute("BEGIN EXCLUSIVE");
+            std::unique_lock<std::mutex> lock(mutex);
+            EXPECT_EQ(error, "");
+            locked = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(120), [&] { return release; });
+            lock.unlock();
+            if (error.empty()) db.execute("COMMIT");
+        });
+    };
+    const auto waitLocked = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return locked; });
+    };
+    const auto text = [](const std::string& line) {
+        return vq::MeldungFuerBenutzer(line.substr(line.find('|', line.find('|') + 1) + 1)).sText;
+    };
+
+    std::thread other = lockOnce();
+    waitLocked();
+    ClickTab(1);
+    other.join();
+    ASSERT_EQ(shown.lines.size(), 1u);
+    EXPECT_EQ(text(shown.lines[0]),
+              "Die Datenbank ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie "
+              "es in einem Augenblick noch einmal.");
+    clienttest::BoxPicture(shown.lines[0], window.get(), "W260Client-gesperrt-laden.png");
+
+    // A change meets the lock: nothing was stored, and that is said. The page, which showed
+    // nothing after its failed load, is loaded again first.
+    ClickTab(0);
+    ClickTab(1);
+    ASSERT_EQ(shown.lines.size(), 1u);
+    const auto forms = window->findChildren<vq::TfrmProjektStruktur*>();
+    ASSERT_EQ(forms.size(), 1);
+    vq::TfrmProjektStruktur* form = forms.front();
+    form->ui()->VTree1->setCurrentIndex(form->ViewIndexOfCode("2.5"));
+    QTest::mouseClick(form->ui()->btnAktivieren, Qt::LeftButton);
+    ASSERT_TRUE(form->VQM_1()->VqmIsEditing());
+    QTest::keyClicks(form->ui()->vqm_EDC_1->Editor(), "5");
+    shown.lines.clear();
+    locked = release = false;
+    other = lockOnce();
+    waitLocked();
+    QTest::mouseClick(form->ui()->btnspeichern, Qt::LeftButton);
+    other.join();
+    ASSERT_EQ(shown.lines.size(), 1u);
+    EXPECT_NE(text(shown.lines[0]).find("Es wurde nichts gespeichert"), std::string::npos)
+        << shown.lines[0];
 }
 
 // Escape belongs to what is open: the amount edit of the project-structure form (Undo after
@@ -969,6 +1071,16 @@ TEST_F(MainWindowTest, OptionsFormShowsTheInstallationsContactLinks) {
     }
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://bauamt.invalid/w260?a=1&b=2",
                                                        "mailto:planung@bauamt.invalid"}));
+    EXPECT_TRUE(boxes.lines.empty());
+    // A link the desktop cannot open is said, with the reason.
+    opener.failure =
+        "Für Dateien dieser Art ist kein Programm zum Öffnen eingerichtet "
+        "(xdg-open: Exit-Code 3).";
+    QTest::mouseClick(ui->LinkLabel2, Qt::LeftButton, {}, QPoint(4, ui->LinkLabel2->height() / 2));
+    EXPECT_EQ(boxes.lines,
+              std::vector<std::string>{"W||Die Adresse \"mailto:planung@bauamt.invalid\" kann "
+                                       "nicht geöffnet werden: " +
+                                       opener.failure});
 }
 
 }  // namespace

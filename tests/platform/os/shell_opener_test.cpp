@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 
 #include "temp_dir.h"
@@ -47,7 +48,13 @@ TEST(ShellOpener, SaysWhyTheDesktopDidNotOpenAFile) {
     for (const Case& c : cases) {
         testsupport::ScopedEnv path("PATH", c.path.c_str());
         EXPECT_EQ(shellOpener().open(file), c.expected) << c.path;
-        if (c.path != tmp.path() + "leer") ++calls;
+        // A program without an event loop's timer (the report server) learns the outcome
+        // before the hand-over returns, to put it into its answer.
+        std::optional<std::string> watched;
+        shellOpener().openWatched(file, [&](const std::string& reason) { watched = reason; });
+        ASSERT_TRUE(watched.has_value()) << c.path;
+        EXPECT_EQ(*watched, c.expected) << c.path;
+        if (c.path != tmp.path() + "leer") calls += 2;
     }
     // Each opener that was there got the file.
     std::string expected;
