@@ -735,11 +735,11 @@ void TSQX::LogInfo(const std::string& sText) {
 bool IsConnectionLostError(const std::string& sError) {
     const std::string text = LowerCase(sError);
     for (const char* mark : {
-             "(the connection was lost",    // the database component's closing remarks
-             "lost connection",             // MySQL, MariaDB
-             "server has gone away",        // MySQL, MariaDB
-             "can't connect",               // MySQL, MariaDB
-             "connection was killed",       // MariaDB
+             "(the connection was lost",  // the database component's closing remarks
+             "lost connection",           // MySQL, MariaDB
+             "server has gone away",      // MySQL, MariaDB
+             "can't connect",             // MySQL, MariaDB
+             "connection was killed",     // MariaDB
          })
         if (text.find(mark) != std::string::npos) return true;
     return false;

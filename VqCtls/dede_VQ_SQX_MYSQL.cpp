@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "Utf8.h"
 #include "cmod_date.h"
 #include "cmod_string.h"
-#include "Utf8.h"
 
 namespace vq {
 
@@ -70,8 +70,7 @@ std::string TSQY_MYSQL::StatementError(const std::string& sMessage, const std::s
 // The server names the column ("... for column `db`.`table`.`column` at row 1", older servers
 // 'column' alone); the column's character set comes from the catalogue, and each character of
 // the statement outside ASCII is tried in it by the server itself.
-std::string TSQY_MYSQL::NichtHaltbareZeichen(const std::string& sMessage,
-                                             const std::string& sSQL) {
+std::string TSQY_MYSQL::NichtHaltbareZeichen(const std::string& sMessage, const std::string& sSQL) {
     if (LowerCase(sMessage).find("incorrect string value") == std::string::npos || !Connection())
         return {};
     const std::size_t at = sMessage.find("for column ");
@@ -90,14 +89,16 @@ std::string TSQY_MYSQL::NichtHaltbareZeichen(const std::string& sMessage,
     const std::string column = names.back();
     std::string sql =
         "SELECT CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE()"
-        " AND LOWER(COLUMN_NAME)=" + vS(LowerCase(column));
-    if (names.size() >= 2) sql += " AND LOWER(TABLE_NAME)=" + vS(LowerCase(names[names.size() - 2]));
+        " AND LOWER(COLUMN_NAME)=" +
+        vS(LowerCase(column));
+    if (names.size() >= 2)
+        sql += " AND LOWER(TABLE_NAME)=" + vS(LowerCase(names[names.size() - 2]));
     sqldrv::ResultSet rs;
     if (!ReadCatalogue(sql, rs).empty() || rs.recordCount() == 0) return {};
     rs.first();
     const std::string charset = VarToTextDef(rs.value(0), "");
-    if (charset.empty() || charset.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") !=
-                               std::string::npos)
+    if (charset.empty() ||
+        charset.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
         return {};
 
     // Each character once, in the order of the statement; a few dozen are enough to name.
@@ -130,8 +131,7 @@ std::string TSQY_MYSQL::NichtHaltbareZeichen(const std::string& sMessage,
         if (!geht.value(static_cast<int>(k)).asBoolean())
             fehlen += (fehlen.empty() ? "" : " ") + zeichen[k];
     if (fehlen.empty()) return {};
-    return " (characters the column's character set " + charset + " cannot hold: " + fehlen +
-           ")";
+    return " (characters the column's character set " + charset + " cannot hold: " + fehlen + ")";
 }
 
 std::string TSQY_MYSQL::CheckConnection(const std::string& sFunction) {

@@ -89,7 +89,6 @@ private:
     // For a text refused by its column's character set (strict mode): a closing remark that
     // names the characters of the statement the column cannot hold; empty otherwise.
     std::string NichtHaltbareZeichen(const std::string& sMessage, const std::string& sSQL);
-
 };
 
 // The type letter of a column of information_schema.COLUMNS (DATA_TYPE, CHARACTER_MAXIMUM_LENGTH):

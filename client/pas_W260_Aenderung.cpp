@@ -61,13 +61,19 @@ std::string Zaehlung(const std::string& sTable, const std::string& sWhere) {
 // A value as a literal of the database (NULL for none).
 std::string Literal(TSQX& sqx, const Variant& v) {
     switch (v.kind()) {
-        case Variant::Kind::Integer: return sqx.vI(v.asInteger());
+        case Variant::Kind::Integer:
+            return sqx.vI(v.asInteger());
         case Variant::Kind::Real:
-        case Variant::Kind::Money: return sqx.vR(v.asReal());
-        case Variant::Kind::Boolean: return sqx.vB(v.asBoolean());
-        case Variant::Kind::Text: return sqx.vS(v.asText());
-        case Variant::Kind::DateTime: return sqx.vD(v.asDateTime());
-        default: return "NULL";
+        case Variant::Kind::Money:
+            return sqx.vR(v.asReal());
+        case Variant::Kind::Boolean:
+            return sqx.vB(v.asBoolean());
+        case Variant::Kind::Text:
+            return sqx.vS(v.asText());
+        case Variant::Kind::DateTime:
+            return sqx.vD(v.asDateTime());
+        default:
+            return "NULL";
     }
 }
 
@@ -384,11 +390,14 @@ private:
         if (m_bLogFehler) {
             // The change itself was written; only its log row failed.
             switch (Steht()) {
-                case Stand::Ganz: Gespeichert(m_Log.iRecord, sText, true); break;
+                case Stand::Ganz:
+                    Gespeichert(m_Log.iRecord, sText, true);
+                    break;
                 case Stand::Teil:
                     m_Ergebnis.sText = MeldungMitDetails(kTeilweiseGespeichert, sText);
                     break;
-                default: break;
+                default:
+                    break;
             }
             return false;
         }
@@ -402,15 +411,15 @@ private:
                 // log row follows.
                 if (!m_bLog) break;
                 const std::string logError = LogSchreiben();
-                Gespeichert(m_Log.iRecord, logError.empty() ? sText : logError,
-                            !logError.empty());
+                Gespeichert(m_Log.iRecord, logError.empty() ? sText : logError, !logError.empty());
                 break;
             }
             case Stand::Teil:
                 m_Ergebnis.eArt = TAenderungsErgebnis::Art::Fehler;
                 m_Ergebnis.sText = MeldungMitDetails(kTeilweiseGespeichert, sText);
                 break;
-            case Stand::Unbekannt: break;
+            case Stand::Unbekannt:
+                break;
         }
         return false;
     }
@@ -613,11 +622,10 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
             GeschwisterBedingung(oSQX, oParent.iStruktur, iEbene, oParent.iCode);
         std::set<int> lfds;
         bool belegt = false;
-        if (!v.Lesen("SELECT MSR_MST_IX, MSR_Lfd FROM MSR_MasterRegeln WHERE " + geschwister,
-                     [&] {
-                         belegt = belegt || oSQX.gI("MSR_MST_IX") == iCode;
-                         lfds.insert(oSQX.gI("MSR_Lfd"));
-                     }))
+        if (!v.Lesen("SELECT MSR_MST_IX, MSR_Lfd FROM MSR_MasterRegeln WHERE " + geschwister, [&] {
+                belegt = belegt || oSQX.gI("MSR_MST_IX") == iCode;
+                lfds.insert(oSQX.gI("MSR_Lfd"));
+            }))
             return v.Ergebnis();
         if (belegt) {
             v.Konflikt("Der Standardtext \"" + sText +
@@ -637,8 +645,8 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
             "MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID,MSR_Standkorr,MSR_KrzKorr) SELECT " +
             oSQX.vI(iId) + "," + oSQX.vI(oParent.iStruktur) + "," + oSQX.vI(iEbene) + "," +
             oSQX.vI(iCode) + "," + oSQX.vI(iLfd) + "," + oSQX.vS(sText) + "," +
-            oSQX.vI(oParent.iCode) + "," + oSQX.vI(30) + "," + oSQX.vI(30) + "," +
-            oSQX.vI(iMstId) + "," + oSQX.vD(v.Jetzt()) + "," + oSQX.vS(v.Benutzer()) +
+            oSQX.vI(oParent.iCode) + "," + oSQX.vI(30) + "," + oSQX.vI(30) + "," + oSQX.vI(iMstId) +
+            "," + oSQX.vD(v.Jetzt()) + "," + oSQX.vS(v.Benutzer()) +
             " FROM MSR_MasterRegeln WHERE " + parentDa +
             " AND EXISTS (SELECT MST_ID FROM MST_MasterTexte WHERE " + textDa + ")" +
             " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + geschwister +
@@ -648,9 +656,8 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
                       : std::string());
         const Nachweis neu{Zaehlung("MSR_MasterRegeln",
                                     "(MSR_ID=" + oSQX.vI(iId) + ") AND " + geschwister +
-                                        " AND (MSR_MST_IX=" + oSQX.vI(iCode) +
-                                        ") AND (MSR_Lfd=" + oSQX.vI(iLfd) + ") AND " +
-                                        v.Korrektur("MSR", " AND "))};
+                                        " AND (MSR_MST_IX=" + oSQX.vI(iCode) + ") AND (MSR_Lfd=" +
+                                        oSQX.vI(iLfd) + ") AND " + v.Korrektur("MSR", " AND "))};
         v.Protokollieren("NEW", "MSR_MasterRegeln", iId, "", sText);
         if (!v.Einfuegen(sql, "MSR_MasterRegeln", "MSR_ID", iId, neu)) return v.Ergebnis();
         return v.Abschliessen(iId);
@@ -724,8 +731,8 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
                     " AND " + GleichI(oSQX, "MSR_Lfd", rest[i].iLfd),
                 1, "Die Regeln dieser Ebene wurden geändert.",
                 {Zaehlung("MSR_MasterRegeln", zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ")")},
-                "UPDATE MSR_MasterRegeln SET MSR_Lfd=" + oSQX.vI(rest[i].iLfd) + " WHERE " +
-                    zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ")",
+                "UPDATE MSR_MasterRegeln SET MSR_Lfd=" + oSQX.vI(rest[i].iLfd) + " WHERE " + zeile +
+                    " AND (MSR_Lfd=" + oSQX.vI(neu) + ")",
                 rest[i].iLfd != neu))
             return v.Ergebnis();
     }
@@ -753,7 +760,8 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
                                   ",MSR_KrzKorr=" + Literal(oSQX, rs->value(1));
                      }))
             return false;
-        const std::string neu = RegelBedingung(oSQX, danach) + " AND " + v.Korrektur("MSR", " AND ");
+        const std::string neu =
+            RegelBedingung(oSQX, danach) + " AND " + v.Korrektur("MSR", " AND ");
         return v.Schreiben("UPDATE MSR_MasterRegeln SET " + v.Korrektur("MSR", ",") +
                                ",MSR_Lfd=" + oSQX.vI(iNeu) + " WHERE " + RegelBedingung(oSQX, r),
                            1, geaendert, {Zaehlung("MSR_MasterRegeln", neu)},

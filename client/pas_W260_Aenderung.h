@@ -37,9 +37,9 @@ struct [[nodiscard]] TAenderungsErgebnis {
         GespeichertMitFehler,  // stored and logged, but the database reported an error on the
                                // way (a table without transactions kept a write that failed)
         NichtProtokolliert,    // stored, but the log row failed
-        Konflikt,            // another user changed what the change relies on; nothing written
-        Abgelehnt,           // the change is not allowed as the data stand; nothing written
-        Fehler,              // the database failed a step; nothing written
+        Konflikt,              // another user changed what the change relies on; nothing written
+        Abgelehnt,             // the change is not allowed as the data stand; nothing written
+        Fehler,                // the database failed a step; nothing written
     };
     Art eArt = Art::Gespeichert;
     // The German message of a conflict or refusal, or the database's error line.

@@ -1,22 +1,22 @@
 #include "pas_W260_Konvert.h"
 
 #include <algorithm>
-#include <set>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
-#include "cmod_sys.h"
 #include "cmod_TypCodes.h"
-#include "cprg_VQ_SQX.h"
-#include "dede_VQ_SQX.h"
-#include "sql_driver.h"
 #include "cmod_string.h"
+#include "cmod_sys.h"
+#include "cprg_VQ_SQX.h"
 #include "dab_W260_FLT.h"
 #include "dab_W260_MSR.h"
 #include "dab_W260_MST.h"
 #include "dab_W260_MSV.h"
 #include "dab_W260_PSR.h"
+#include "dede_VQ_SQX.h"
+#include "sql_driver.h"
 
 namespace vq {
 

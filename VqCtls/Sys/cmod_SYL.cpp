@@ -84,14 +84,14 @@ std::string TSYL::Write(const std::string& sAktion, const std::string& sTabelle,
     int iId = iMax + 1;
     bool nochEinmal = true;
     for (int versuch = 1;; ++versuch) {
-        sError = sqx.Execute(Insert(sqx, iId, dJetzt, sProgram, sAktion, sTabelle, iRecord,
-                                    sWertAlt, sWertNeu));
+        sError = sqx.Execute(
+            Insert(sqx, iId, dJetzt, sProgram, sAktion, sTabelle, iRecord, sWertAlt, sWertNeu));
         if (sError.empty()) return sError;
         // What the failure left: this row all the same (a table without transactions keeps it
         // when a trigger after the insert fails; a lost answer), another writer's row under
         // the number, or nothing.
-        const Zeile zeile = ZeileUnter(sqx, iId, Diese(sqx, dJetzt, sProgram, sAktion, sTabelle,
-                                                         iRecord, sWertAlt, sWertNeu));
+        const Zeile zeile = ZeileUnter(
+            sqx, iId, Diese(sqx, dJetzt, sProgram, sAktion, sTabelle, iRecord, sWertAlt, sWertNeu));
         if (zeile == Zeile::Diese) return {};
         if (zeile == Zeile::Keine && nochEinmal && IsConnectionLostError(sError)) {
             // The row did not get in before the connection went: it is written once more.

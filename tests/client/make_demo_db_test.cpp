@@ -72,8 +72,7 @@ TEST_P(DemoDatabase, ToolMakesACurrentDatabaseWithAConsistentCatalogue) {
     EXPECT_EQ(sqx->SyiGetS("DB", "VERSION", "", 0), kDbVersionCurrent);
     // A server whose tables keep texts in latin1 is named as such, once, at the start.
     const std::string hinweis = DbZeichensatzHinweis(sqx);
-    EXPECT_EQ(hinweis.find("speichern Texte im Zeichensatz latin1") != std::string::npos,
-              oldServer)
+    EXPECT_EQ(hinweis.find("speichern Texte im Zeichensatz latin1") != std::string::npos, oldServer)
         << hinweis;
     if (!oldServer) {
         EXPECT_EQ(hinweis, "");

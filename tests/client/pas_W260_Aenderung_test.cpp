@@ -851,8 +851,9 @@ TEST_P(AenderungTest, ANewKeyTakenMeanwhileGivesTheNextOne) {
          [&] { return FilterEinschalten(*sqx, 1, 1, 2); }, 2},
     };
     // A level-5 element 1 under level-4 code 1, for the filter.
-    exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
-         "MSR_Text,MSR_MST_IX_Parent) VALUES (50,1,5,1,1,'Motor',1)");
+    exec(
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent) VALUES (50,1,5,1,1,'Motor',1)");
     Steuern();
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.tabelle);
@@ -924,9 +925,9 @@ TEST_P(AenderungTest, ALogRowThatFailsIsToldAsTheEngineLeftTheChange) {
     const TBenutzerMeldung gezeigt = Gezeigt(boxes.lines[0]);
     EXPECT_EQ(gezeigt.sText.find("nichts gespeichert") != std::string::npos, !onServer())
         << gezeigt.sText;
-    EXPECT_EQ(gezeigt.sText.find("gespeichert, aber nicht im Aktions-Log vermerkt") !=
-                  std::string::npos,
-              onServer())
+    EXPECT_EQ(
+        gezeigt.sText.find("gespeichert, aber nicht im Aktions-Log vermerkt") != std::string::npos,
+        onServer())
         << gezeigt.sText;
 
     // A project row: the same on each engine.
@@ -949,12 +950,11 @@ TEST_P(AenderungTest, ATriggerThatFailsAfterTheWriteLeavesOneTrueOutcome) {
     // tables without transactions keep the row all the same. Either way the log names exactly
     // what stands, once, and the planner is told so.
     const auto trigger = [&](const char* name, const char* tabelle) {
-        return onServer() ? std::string("CREATE TRIGGER ") + name + " AFTER INSERT ON " +
-                                tabelle +
+        return onServer() ? std::string("CREATE TRIGGER ") + name + " AFTER INSERT ON " + tabelle +
                                 " FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
                                 "'Nachlauf gescheitert'"
-                          : std::string("CREATE TRIGGER ") + name + " AFTER INSERT ON " +
-                                tabelle + " BEGIN SELECT RAISE(ABORT, 'Nachlauf gescheitert'); END";
+                          : std::string("CREATE TRIGGER ") + name + " AFTER INSERT ON " + tabelle +
+                                " BEGIN SELECT RAISE(ABORT, 'Nachlauf gescheitert'); END";
     };
     // On the log table: the change is stored with one log row, not twenty.
     ASSERT_EQ(sqx->Connection()->execute(trigger("log_nachlauf", "SYL_Logging")), "");
@@ -983,8 +983,8 @@ TEST_P(AenderungTest, ATriggerThatFailsAfterTheWriteLeavesOneTrueOutcome) {
             << m.sText;
         EXPECT_NE(m.sDetails.find("Nachlauf gescheitert"), std::string::npos) << m.sDetails;
         EXPECT_EQ(Projekt(), (Rows{"1:1.1:10", "2:1.3:20"}));
-        EXPECT_EQ(Protokoll(), (Rows{"NEW:PSR_ProjektStruktur:1::1.1:mm",
-                                     "NEW:PSR_ProjektStruktur:2::1.3:mm"}));
+        EXPECT_EQ(Protokoll(),
+                  (Rows{"NEW:PSR_ProjektStruktur:1::1.1:mm", "NEW:PSR_ProjektStruktur:2::1.3:mm"}));
     } else {
         EXPECT_EQ(zweites.eArt, Art::Fehler) << zweites.sText;
         EXPECT_TRUE(Projekt().empty());
@@ -1030,9 +1030,10 @@ TEST_P(AenderungTest, AMoveThatMeetsAnotherPlannersChangeIsUndoneWhole) {
     // time and user it had.
     exec("UPDATE MSR_MasterRegeln SET MSR_KrzKorr='xy',MSR_Standkorr=" + sqx->vD(40000.5) +
          " WHERE MSR_ID=2");
-    const Rows vorher = Zeilen("SELECT MSR_Standkorr, MSR_KrzKorr FROM MSR_MasterRegeln WHERE "
-                               "MSR_ID=2",
-                               {"MSR_Standkorr", "MSR_KrzKorr"});
+    const Rows vorher = Zeilen(
+        "SELECT MSR_Standkorr, MSR_KrzKorr FROM MSR_MasterRegeln WHERE "
+        "MSR_ID=2",
+        {"MSR_Standkorr", "MSR_KrzKorr"});
     const TRegelStand regel = Regel(2), nachbar = Regel(3);
     Steuern();
     Dazwischen("SELECT MSR_Standkorr, MSR_KrzKorr FROM MSR_MasterRegeln WHERE (MSR_ID=3)", [&] {
@@ -1083,9 +1084,9 @@ TEST_P(AenderungTest, ALostAnswerAtTheEndOfAChangeIsFoundOutNotGuessed) {
         const std::string code = gelaufen ? "1.1" : "1.2";
         const TAenderungsErgebnis e = PsrElementEinfuegen(*sqx, code, 5);
         EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
-        EXPECT_EQ(Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Wert_Neu='" + code + "'",
-                         {"SYL_Aktion"}),
-                  Rows{"NEW"});
+        EXPECT_EQ(
+            Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Wert_Neu='" + code + "'", {"SYL_Aktion"}),
+            Rows{"NEW"});
     }
     EXPECT_EQ(Protokoll().size(), 2u);
 

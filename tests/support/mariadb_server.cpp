@@ -66,8 +66,9 @@ std::optional<MariaDbServer> MariaDbServer::fromEnvironment(std::string& why) {
 std::optional<MariaDbServer> MariaDbServer::oldFromEnvironment(std::string& why) {
     const char* file = std::getenv("W260_TEST_MARIADB_OLD");
     if (!file || !*file) {
-        why = "W260_TEST_MARIADB_OLD is not set: no MariaDB test server with older defaults "
-              "(./test.sh starts one)";
+        why =
+            "W260_TEST_MARIADB_OLD is not set: no MariaDB test server with older defaults "
+            "(./test.sh starts one)";
         return std::nullopt;
     }
     return fromFile(file, why);

@@ -57,10 +57,10 @@
 #include "sqlite_connection.h"
 #include "system_info.h"
 #include "test_values.h"
-#include "wait_notice.h"
 #include "ui_frm_MasterStruktur.h"
 #include "ui_frm_Optionen.h"
 #include "ui_frm_ProjektStruktur.h"
+#include "wait_notice.h"
 
 namespace {
 
