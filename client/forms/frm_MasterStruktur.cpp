@@ -502,16 +502,22 @@ bool TfrmMasterStruktur::LadeBaum() {
     return error.empty();
 }
 
-void TfrmMasterStruktur::Leeren() {
-    m_oAktNodeInfo = nullptr;
-    TCxTabModel* source1 = m_pCxTabVq1->DataSource();
-    TCxTabModel* source2 = m_pCxTabVq2->DataSource();
+void TfrmMasterStruktur::ListenLeeren(TCxTabModel*& source1, TCxTabModel*& source2) {
+    source1 = m_pCxTabVq1->DataSource();
+    source2 = m_pCxTabVq2->DataSource();
     source1->DisableControls();
     source2->DisableControls();
     m_pMemData1->close();
     m_pMemData1->open();
     m_pMemData2->close();
     m_pMemData2->open();
+}
+
+void TfrmMasterStruktur::Leeren() {
+    m_oAktNodeInfo = nullptr;
+    TCxTabModel* source1 = nullptr;
+    TCxTabModel* source2 = nullptr;
+    ListenLeeren(source1, source2);
     source1->EnableControls();
     source2->EnableControls();
     source1->SetCheckEditable("B3", false);
@@ -779,14 +785,9 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
         w->setVisible(regeln);
     if (!regeln) return;
     m_bStartup = true;
-    TCxTabModel* source1 = m_pCxTabVq1->DataSource();
-    TCxTabModel* source2 = m_pCxTabVq2->DataSource();
-    source1->DisableControls();
-    source2->DisableControls();
-    m_pMemData1->close();
-    m_pMemData1->open();
-    m_pMemData2->close();
-    m_pMemData2->open();
+    TCxTabModel* source1 = nullptr;
+    TCxTabModel* source2 = nullptr;
+    ListenLeeren(source1, source2);
     const TW260Filter* filter = DatW260Client ? DatW260Client->m_oW260Filter.get() : nullptr;
     const int code3 = TextToInt(m_ui->vqm_EDT_Posten3->VqmText().toStdString(), 0);
     // The visibility filter hides plant elements only: the rules of the other levels are all

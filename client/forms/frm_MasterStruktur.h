@@ -19,6 +19,7 @@ class MemTable;
 
 namespace vq {
 
+class TCxTabModel;
 class TCxTabVq;
 class TNodeInfo;
 class TVQM_;
@@ -110,6 +111,9 @@ private:
     // Reads the visibility filter and the page's tree from the database into the data module;
     // false when a load failed (said already).
     bool LadeBaum();
+    // Empties both lists of rules; their grids rest (DisableControls) until the caller has
+    // filled them and lets them show again.
+    void ListenLeeren(TCxTabModel*& source1, TCxTabModel*& source2);
     // Takes back what a load showed: no rows in the lists, no selected rule, no rule buttons.
     // A load that fails leaves the page so, until one succeeds.
     void Leeren();
