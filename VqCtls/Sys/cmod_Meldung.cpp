@@ -79,6 +79,11 @@ const Uebersetzung kUebersetzungen[] = {
      "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
      "gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen Sie die "
      "Änderung."},
+    // A call that had no answer in the connection's time; the rest of its load fails at once
+    // with the same words.
+    {"(no answer from the server within",
+     "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem Augenblick noch "
+     "einmal; gelingt es weiterhin nicht, fragen Sie Ihren System-Administrator."},
     {"could not be made again",
      "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
      "aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; gelingt es weiterhin "

@@ -608,38 +608,62 @@ protected:
 };
 
 // A load (a TWiederverbindenEinmal scope) on a silent network waits for the first statement's
-// answer and one connect, then fails at once for the rest of its calls, nested scopes included;
-// every call says the same. Outside a load each call tries to connect, as before. Once the
-// network is back the next load works.
-TEST_F(MySqlSilentNetworkTest, ALoadTriesToConnectOnceAndThenFailsAtOnce) {
+// answer, and then fails at once for the rest of its calls, nested scopes included, with the
+// same words: the server that did not answer is not asked again, nor is a connect tried. Outside
+// a load each call tries to connect, as before. Once the network is back the next load works.
+TEST_F(MySqlSilentNetworkTest, ALoadWaitsOnceAndThenFailsAtOnce) {
     TSQX* sqx = db->sqx;
     ASSERT_EQ(db->tryExec("INSERT INTO T VALUES (1)"), "");
-    const std::string kNichtErreichbar =
-        "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
-        "aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; gelingt es weiterhin "
-        "nicht, fragen Sie Ihren System-Administrator.";
+    const std::string kAntwortetNicht =
+        "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem Augenblick noch "
+        "einmal; gelingt es weiterhin nicht, fragen Sie Ihren System-Administrator.";
     relay->silence();
     const int before = relay->connections();
     {
         TWiederverbindenEinmal laden;
-        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT count(*) FROM T")), kNichtErreichbar);
-        EXPECT_EQ(relay->connections(), before + 1);
-        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT K FROM T")), kNichtErreichbar);
-        EXPECT_EQ(Gelesen(db->tryExec("INSERT INTO T VALUES (2)")), kNichtErreichbar);
+        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT count(*) FROM T")), kAntwortetNicht);
+        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT K FROM T")), kAntwortetNicht);
+        EXPECT_EQ(Gelesen(db->tryExec("INSERT INTO T VALUES (2)")), kAntwortetNicht);
         {
             TWiederverbindenEinmal innen;
-            EXPECT_EQ(Gelesen(sqx->TransactionStart()), kNichtErreichbar);
+            EXPECT_EQ(Gelesen(sqx->TransactionStart()), kAntwortetNicht);
         }
-        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT K FROM T")), kNichtErreichbar);
-        EXPECT_EQ(relay->connections(), before + 1);
+        EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT K FROM T")), kAntwortetNicht);
+        EXPECT_EQ(relay->connections(), before);
     }
-    EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT K FROM T")), kNichtErreichbar);
-    EXPECT_EQ(relay->connections(), before + 2);
+    // Outside a load the call tries to connect, which the silent network does not answer.
+    EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT K FROM T")), kAntwortetNicht);
+    EXPECT_EQ(relay->connections(), before + 1);
 
     relay->resume();
     TWiederverbindenEinmal laden;
     EXPECT_EQ(db->scalar("SELECT count(*) FROM T"), "1");
-    EXPECT_EQ(relay->connections(), before + 3);
+    EXPECT_EQ(relay->connections(), before + 2);
+}
+
+// A table lock that another program holds (a backup's LOCK TABLES) makes a load wait the
+// connection's time once: the statement is not run again, and the rest of the load fails at
+// once instead of waiting as long at each statement. Once the lock is gone the next load works.
+TEST_F(MySqlSilentNetworkTest, ATableLockHeldByAnotherProgramCostsALoadOneWait) {
+    TSQX* sqx = db->sqx;
+    ASSERT_EQ(db->tryExec("INSERT INTO T VALUES (1)"), "");
+    sqldrv::MariaDbConnection backup(db->database->settings());
+    ASSERT_EQ(backup.open(), "");
+    ASSERT_EQ(backup.execute("LOCK TABLES T WRITE"), "");
+    const int before = relay->connections();
+    {
+        TWiederverbindenEinmal laden;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT count(*) FROM T")),
+                      "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem "
+                      "Augenblick noch einmal; gelingt es weiterhin nicht, fragen Sie Ihren "
+                      "System-Administrator.");
+        EXPECT_EQ(relay->connections(), before);
+    }
+    ASSERT_EQ(backup.execute("UNLOCK TABLES"), "");
+    TWiederverbindenEinmal laden;
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM T"), "1");
+    EXPECT_EQ(relay->connections(), before + 1);
 }
 
 // A write that went out before the network went silent may have been carried out: it is not

@@ -329,9 +329,9 @@ protected:
 };
 
 // A page load on the silent network (the project page reads the project and the catalogue)
-// waits for its first statement and one connect, with the busy cursor and its window painted
-// meanwhile, and then says once that the server cannot be reached. Once the network is back
-// the window answers and the pages show the data again.
+// waits for its first statement, with the busy cursor and its window painted meanwhile, and then
+// says once that the server does not answer. Once the network is back the window answers and the
+// pages show the data again.
 TEST_F(ClientSilentNetworkTest, ALoadWaitsWithTheBusyCursorOnceAndTheClientWorksWhenTheNetIsBack) {
     const int nodes = client->MasterNodes();
     ASSERT_GT(nodes, 0);
@@ -355,12 +355,13 @@ TEST_F(ClientSilentNetworkTest, ALoadWaitsWithTheBusyCursorOnceAndTheClientWorks
     qApp->removeEventFilter(&watch);
     EXPECT_GT(paintsWhileWaiting, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(relay->connections(), before + 1);
+    // The server that did not answer is asked once: no second wait for a connect.
+    EXPECT_EQ(relay->connections(), before);
     EXPECT_EQ(Gelesen(boxes.lines),
               std::vector<std::string>{
-                  "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht "
-                  "wieder aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; "
-                  "gelingt es weiterhin nicht, fragen Sie Ihren System-Administrator."});
+                  "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem Augenblick "
+                  "noch einmal; gelingt es weiterhin nicht, fragen Sie Ihren "
+                  "System-Administrator."});
     ASSERT_NE(client->Projekt(), nullptr);
     EXPECT_EQ(client->Projekt()->Psr()->Count(), 0);
 
