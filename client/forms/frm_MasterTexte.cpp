@@ -412,9 +412,18 @@ void TfrmMasterTexte::vqm_PAB_1BtnSpeichernClick() {
         StandardTextAendern(*DatW260Client->SQX1, iId, m_sWertAlt, sNeu);
     MeldeAenderung(ergebnis);
     if (ergebnis.Konflikt()) {
+        // The list shows the database again. What the planner typed stays: where the text is
+        // still there, its change opens again with it ("Rückgängig" shows the stored one).
+        const QString getippt = m_ui->vqm_EDT_1->VqmText();
         m_pVQM->VqmEndeEdit();
         EnableButtons(true);
         FormActivate();
+        const int k = XLMST->IndexOf(std::to_string(iNr));
+        if (k >= 0 && XLMST->GetInteger1ByIndex(k) == iId) {
+            ZeigeGrid(iId);
+            m_ui->vqm_PAB_1->BtnAendern()->click();
+            m_ui->vqm_EDT_1->SetVqmText(getippt);
+        }
         return;
     }
     if (!ergebnis.Ok()) return;

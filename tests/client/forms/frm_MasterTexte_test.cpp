@@ -377,16 +377,39 @@ TEST_F(StandardTexteTest, ChangesATextThroughTheButtonBarAndLogsOldAndNew) {
         Zeile("SELECT MSR_Text FROM MSR_MasterRegeln WHERE MSR_ID=7", {"MSR_Text"})["MSR_Text"],
         "Druckleitung");
 
+    // Another planner changes the text meanwhile: nothing is stored, the dialog shows the text
+    // as it now is, and the change stays open with what was typed here, to be saved over it on
+    // purpose or taken back.
+    QTest::mouseClick(ui->vqm_PAB_1->BtnAendern(), Qt::LeftButton);
+    Sql("UPDATE MST_MasterTexte SET MST_Text='Druckleitung DN 250' WHERE MST_ID=7");
+    Tippe(ui->vqm_EDT_1, "Druckleitung DN 400");
+    boxes.lines.clear();
+    Taste(Qt::Key_Return);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_NE(boxes.lines[0].find("Ein anderer Benutzer hat die Daten inzwischen geändert."),
+              std::string::npos)
+        << boxes.lines[0];
+    EXPECT_EQ(Zeile("SELECT MST_Text FROM MST_MasterTexte WHERE MST_ID=7", {"MST_Text"}),
+              (std::map<std::string, std::string>{{"MST_Text", "Druckleitung DN 250"}}));
+    EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Feld(ui->vqm_EDT_1), "Druckleitung DN 400");
+    Taste(Qt::Key_Return);
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Zeile("SELECT MST_Text FROM MST_MasterTexte WHERE MST_ID=7", {"MST_Text"}),
+              (std::map<std::string, std::string>{{"MST_Text", "Druckleitung DN 400"}}));
+    EXPECT_EQ(Log().back(), "CHA|MST_MasterTexte|7|Druckleitung DN 250|Druckleitung DN 400");
+    EXPECT_EQ(Log().size(), 2u);
+
     // Escape during a change undoes it first and leaves it next; the dialog stays open.
     QTest::mouseClick(ui->vqm_PAB_1->BtnAendern(), Qt::LeftButton);
     Tippe(ui->vqm_EDT_1, "verworfen");
     Taste(Qt::Key_Escape);
-    EXPECT_EQ(Feld(ui->vqm_EDT_1), "Druckleitung DN 300");
+    EXPECT_EQ(Feld(ui->vqm_EDT_1), "Druckleitung DN 400");
     Taste(Qt::Key_Escape);
     EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(Grid()->isEnabled());
-    EXPECT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log().size(), 2u);
     form->hide();
 }
 
