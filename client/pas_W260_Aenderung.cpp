@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "TWiederverbindenEinmal.h"
@@ -90,9 +91,7 @@ std::string Literal(TSQX& sqx, const Variant& v) {
 class Vorgang {
 public:
     explicit Vorgang(TSQX& sqx) : m_SQX(sqx) {}
-    ~Vorgang() {
-        if (m_bOffen) m_SQX.TransactionRollback();
-    }
+    ~Vorgang() { Zurueckrollen(); }
     Vorgang(const Vorgang&) = delete;
     Vorgang& operator=(const Vorgang&) = delete;
 
@@ -102,16 +101,11 @@ public:
         const std::string error = m_SQX.TransactionStart();
         if (!error.empty()) return Fehler(error);
         m_bOffen = m_SQX.InTransaction();
-        if (m_bOffen) {
-            // A table whose engine cannot be asked counts as one that keeps its rows.
-            bool ja = false;
-            m_bLogNachher = !m_SQX.TableTransactional("SYL_Logging", ja).empty() || !ja;
-        }
         return true;
     }
     bool InTransaktion() const { return m_bOffen; }
-    // How many writes the change makes in all (1 unless said): a failure after all of them
-    // stood is a change stored, not one stored in part.
+    // How many writes that change rows the change makes in all (1 unless said): a failure after
+    // all of them stood is a change stored, not one stored in part.
     void Schritte(std::size_t n) { m_nSchritte = n; }
 
     // Reads the rows of a query: fRow is called on each current row. A query or a row that
@@ -164,18 +158,14 @@ public:
             m_Schritte.push_back(schritt);
             return true;
         }
-        long long m = -1;
-        if (Anzahl(oNachweis.sql, m).empty() && m == 1) return TrotzFehler(error, schritt);
+        if (Gilt(oNachweis).value_or(false)) return Trotzdem(error, schritt);
         // The key is looked up outside the transaction, whose reads may keep the state of its
         // start on a server.
-        if (m_bOffen) {
-            m_bOffen = false;
-            m_SQX.TransactionRollback();
-        }
+        Zurueckrollen();
+        long long m = -1;
         if (Anzahl(Zaehlung(sTable, sIdVar + "=" + m_SQX.vI(iId)), m).empty() && m > 0)
             return Nochmal();
         m_Fehlschritt = schritt;
-        m_bFehlschritt = true;
         return Fehler(error);
     }
 
@@ -183,14 +173,13 @@ public:
     // transaction where the log table rolls back with it, else after the commit.
     void Protokollieren(const std::string& sAktion, const std::string& sTabelle, int iRecord,
                         const std::string& sWertAlt, const std::string& sWertNeu) {
-        m_Log = {sAktion, sTabelle, iRecord, sWertAlt, sWertNeu};
-        m_bLog = true;
+        m_Log = LogZeile{sAktion, sTabelle, iRecord, sWertAlt, sWertNeu};
     }
 
     // Writes the log row and commits; the result of the whole change.
     TAenderungsErgebnis Abschliessen(int iId = 0) {
-        const bool nachher = !m_bOffen || m_bLogNachher;
-        if (m_bLog && !nachher) {
+        const bool nachher = m_Log && (!m_bOffen || LogNachher());
+        if (m_Log && !nachher) {
             const std::string error = LogSchreiben();
             if (!error.empty()) {
                 m_bLogFehler = true;
@@ -207,7 +196,7 @@ public:
                 return m_Ergebnis;
             }
         }
-        if (m_bLog && nachher) {
+        if (nachher) {
             const std::string error = LogSchreiben();
             if (!error.empty()) {
                 Gespeichert(iId, error, true);
@@ -289,8 +278,29 @@ private:
     }
 
     std::string LogSchreiben() {
-        return TSYL(&m_SQX).Write(m_Log.sAktion, m_Log.sTabelle, m_Log.iRecord, m_Log.sWertAlt,
-                                  m_Log.sWertNeu);
+        return TSYL(&m_SQX).Write(m_Log->sAktion, m_Log->sTabelle, m_Log->iRecord,
+                                  m_Log->sWertAlt, m_Log->sWertNeu);
+    }
+
+    // Where the log table cannot undo a row, the log row follows the commit. A table whose
+    // engine cannot be asked counts as one that keeps its rows.
+    bool LogNachher() {
+        bool ja = false;
+        return !m_SQX.TableTransactional("SYL_Logging", ja).empty() || !ja;
+    }
+
+    // Whether the write a proof describes stands; nothing where the proof cannot be read.
+    std::optional<bool> Gilt(const Nachweis& oNachweis) {
+        long long m = -1;
+        if (!Anzahl(oNachweis.sql, m).empty()) return std::nullopt;
+        return m == oNachweis.n;
+    }
+
+    // Ends the open transaction, undoing what the engine can.
+    void Zurueckrollen() {
+        if (!m_bOffen) return;
+        m_bOffen = false;
+        m_SQX.TransactionRollback();
     }
 
     // Whether the write found what it must: by the engine's count, or where the engine does not
@@ -313,16 +323,16 @@ private:
     // write, the change goes on and says so at the end. Otherwise the change fails; what became
     // of the statement is looked at once the transaction is over.
     bool TrotzFehler(const std::string& sError, const Schritt& oSchritt) {
-        long long m = -1;
-        if (oSchritt.bAendert && Anzahl(oSchritt.nachweis.sql, m).empty() &&
-            m == oSchritt.nachweis.n) {
-            m_Schritte.push_back(oSchritt);
-            if (m_sTrotzFehler.empty()) m_sTrotzFehler = sError;
-            return true;
-        }
+        if (!oSchritt.bAendert) return Fehler(sError);
+        if (Gilt(oSchritt.nachweis).value_or(false)) return Trotzdem(sError, oSchritt);
         m_Fehlschritt = oSchritt;
-        m_bFehlschritt = oSchritt.bAendert;
         return Fehler(sError);
+    }
+    // The write stands although its statement failed: the change goes on with it.
+    bool Trotzdem(const std::string& sError, const Schritt& oSchritt) {
+        m_Schritte.push_back(oSchritt);
+        if (m_sTrotzFehler.empty()) m_sTrotzFehler = sError;
+        return true;
     }
 
     // The last attempt's words, when every attempt met another planner's new rows.
@@ -334,33 +344,30 @@ private:
     // What of the change stands in the database now (outside the transaction, or in it while
     // it is open): each write's proof read again.
     Stand Steht(bool bZuruecknehmen = false) {
-        std::vector<Schritt*> schritte;
-        for (Schritt& s : m_Schritte) schritte.push_back(&s);
-        if (m_bFehlschritt) schritte.push_back(&m_Fehlschritt);
+        std::vector<const Schritt*> schritte;
+        for (const Schritt& s : m_Schritte) schritte.push_back(&s);
+        if (m_Fehlschritt) schritte.push_back(&*m_Fehlschritt);
         std::size_t stehen = 0, gezaehlt = 0;
         bool unbekannt = false;
         for (auto it = schritte.rbegin(); it != schritte.rend(); ++it) {
             const Schritt& s = **it;
             if (!s.bAendert) continue;
             ++gezaehlt;
-            long long m = -1;
-            if (!Anzahl(s.nachweis.sql, m).empty()) {
+            const std::optional<bool> gilt = Gilt(s.nachweis);
+            if (!gilt) {
                 unbekannt = true;
                 continue;
             }
-            if (m != s.nachweis.n) continue;
+            if (!*gilt) continue;
             if (bZuruecknehmen && !s.sRueck.empty() && m_SQX.Execute(s.sRueck).empty() &&
-                Anzahl(s.nachweis.sql, m).empty() && m != s.nachweis.n)
+                Gilt(s.nachweis) == false)
                 continue;
             ++stehen;
         }
         if (unbekannt) return Stand::Unbekannt;
         if (stehen == 0) return Stand::Nichts;
-        // Every write the change makes stands (the ones that change nothing aside).
-        std::size_t alle = m_nSchritte;
-        for (const Schritt& s : m_Schritte)
-            if (!s.bAendert && alle > 0) --alle;
-        return stehen == gezaehlt && gezaehlt >= alle ? Stand::Ganz : Stand::Teil;
+        // Every write the change makes stands (Schritte counts the writes that change rows).
+        return stehen == gezaehlt && gezaehlt >= m_nSchritte ? Stand::Ganz : Stand::Teil;
     }
 
     // The change is in the database: with its log row or without (bOhneLog), and with the
@@ -380,10 +387,7 @@ private:
     }
 
     bool Beenden(TAenderungsErgebnis::Art eArt, const std::string& sText) {
-        if (m_bOffen) {
-            m_bOffen = false;
-            m_SQX.TransactionRollback();
-        }
+        Zurueckrollen();
         m_Ergebnis.eArt = eArt;
         m_Ergebnis.sText = sText;
         if (m_bNochmal) return false;
@@ -391,7 +395,7 @@ private:
             // The change itself was written; only its log row failed.
             switch (Steht()) {
                 case Stand::Ganz:
-                    Gespeichert(m_Log.iRecord, sText, true);
+                    Gespeichert(m_Log->iRecord, sText, true);
                     break;
                 case Stand::Teil:
                     m_Ergebnis.sText = MeldungMitDetails(kTeilweiseGespeichert, sText);
@@ -409,9 +413,10 @@ private:
             case Stand::Ganz: {
                 // The change stands whole although its last step failed: it is stored, and its
                 // log row follows.
-                if (!m_bLog) break;
+                if (!m_Log) break;
                 const std::string logError = LogSchreiben();
-                Gespeichert(m_Log.iRecord, logError.empty() ? sText : logError, !logError.empty());
+                Gespeichert(m_Log->iRecord, logError.empty() ? sText : logError,
+                            !logError.empty());
                 break;
             }
             case Stand::Teil:
@@ -429,13 +434,12 @@ private:
     TSQX& m_SQX;
     const TDateTime m_dJetzt = Now();
     bool m_bOffen = false;
-    bool m_bLogNachher = false;
+    // The writes that change rows, in all.
     std::size_t m_nSchritte = 1;
     std::vector<Schritt> m_Schritte;
-    Schritt m_Fehlschritt;
-    bool m_bFehlschritt = false;
-    LogZeile m_Log;
-    bool m_bLog = false;
+    // The write whose statement failed, which a table without transactions may have kept.
+    std::optional<Schritt> m_Fehlschritt;
+    std::optional<LogZeile> m_Log;
     bool m_bLogFehler = false;
     bool m_bNochmal = false;
     std::string m_sTrotzFehler;
