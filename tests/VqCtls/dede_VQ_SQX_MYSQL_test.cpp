@@ -585,18 +585,11 @@ protected:
         if (!server) GTEST_SKIP() << why;
         relay = std::make_unique<testsupport::TcpRelay>(server->host, server->port);
         ASSERT_EQ(relay->error(), "");
-        testsupport::MariaDbServer relayed = *server;
-        relayed.host = "127.0.0.1";
-        relayed.port = relay->port();
-        db = std::make_unique<testsupport::MariaDbFixture>(relayed);
+        db = std::make_unique<testsupport::MariaDbFixture>(
+            server->via("127.0.0.1", relay->port()));
         ASSERT_EQ(db->error, "");
         ASSERT_EQ(db->sqx->Init(), "");
-        auto* connection = dynamic_cast<sqldrv::MariaDbConnection*>(db->sqx->Connection());
-        ASSERT_NE(connection, nullptr);
-        sqldrv::MariaDbSettings s = connection->settings();
-        s.connectTimeout = std::chrono::seconds(1);
-        s.readWriteTimeout = std::chrono::seconds(1);
-        connection->setSettings(s);
+        ASSERT_TRUE(testsupport::ShortenTimeouts(*db->sqx, std::chrono::seconds(1)));
         db->exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY) ENGINE=InnoDB");
     }
     // The scratch database is dropped through the relay.

@@ -21,6 +21,7 @@
 #include "mariadb_fixture.h"
 #include "pas_ParamRpc.h"
 #include "repo_fixture.h"
+#include "test_values.h"
 
 namespace {
 
@@ -148,10 +149,7 @@ protected:
         if (!skipReason.empty()) GTEST_SKIP() << skipReason;
         ASSERT_EQ(error, "");
         const std::string connection =
-            tmp.write("verbindung.env",
-                      "DBSERVER=" + server->host + "\nDBPORT=" + std::to_string(server->port) +
-                          "\nDBDATABASE=" + database->name() + "\nUSER=" + server->user +
-                          "\nPASSWORD=" + server->password + "\n");
+            tmp.write("verbindung.env", server->loginKeys(database->name()));
         auto made = testsupport::runProgram(W260_MAKE_DEMO_DB, {"--mysql", connection});
         ASSERT_EQ(made.exitCode, 0) << made.stderrText;
     }
@@ -222,11 +220,8 @@ protected:
         ASSERT_EQ(eigener->error, "");
         db = std::make_unique<testsupport::MariaDbFixture>(*eigener->server);
         ASSERT_EQ(db->error, "");
-        const testsupport::MariaDbServer& s = *eigener->server;
-        const std::string connection = tmp.write(
-            "verbindung.env", "DBSERVER=" + s.host + "\nDBPORT=" + std::to_string(s.port) +
-                                  "\nDBDATABASE=" + db->database->name() + "\nUSER=" + s.user +
-                                  "\nPASSWORD=" + s.password + "\n");
+        const std::string connection =
+            tmp.write("verbindung.env", eigener->server->loginKeys(db->database->name()));
         auto made = testsupport::runProgram(W260_MAKE_DEMO_DB, {"--mysql", connection});
         ASSERT_EQ(made.exitCode, 0) << made.stderrText;
     }
@@ -261,13 +256,14 @@ TEST_F(W260RepoServerDownTest, AServerThatGoesDownDuringTheComputationIsSaidInGe
     });
     // The report server's read waits for the lock.
     bool wartet = false;
-    const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!wartet && !fertig && std::chrono::steady_clock::now() < bis) {
-        wartet = db->scalar(
-                     "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
-                     "INFO LIKE '%MSR_MasterRegeln%' AND ID <> CONNECTION_ID()") != "0";
-        if (!wartet) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    testsupport::waitFor(
+        [&] {
+            wartet = db->scalar(
+                         "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                         "INFO LIKE '%MSR_MasterRegeln%' AND ID <> CONNECTION_ID()") != "0";
+            return wartet || fertig;
+        },
+        std::chrono::seconds(120));
     const std::string halt = wartet ? eigener->halt() : std::string("the read never came");
     lauf.join();
     ASSERT_EQ(halt, "");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mariadb_connection.h"
+
 namespace testsupport {
 
 MariaDbFixture::MariaDbFixture() {
@@ -51,6 +53,16 @@ std::string MariaDbFixture::scalar(const std::string& sql) {
     std::string value = rs ? rs->value(0).asText() : std::string();
     sqx->QueryClose();
     return value;
+}
+
+bool ShortenTimeouts(vq::TSQX& sqx, std::chrono::milliseconds limit) {
+    auto* connection = dynamic_cast<sqldrv::MariaDbConnection*>(sqx.Connection());
+    if (!connection) return false;
+    sqldrv::MariaDbSettings s = connection->settings();
+    s.connectTimeout = limit;
+    s.readWriteTimeout = limit;
+    connection->setSettings(s);
+    return true;
 }
 
 }  // namespace testsupport

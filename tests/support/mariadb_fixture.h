@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,5 +43,10 @@ public:
 private:
     void setUp();
 };
+
+// Makes the MariaDB connection of a database component wait at most limit for a connect and for
+// an answer (the tests' short form of a network that stays silent); false when the component
+// has no MariaDB connection.
+bool ShortenTimeouts(vq::TSQX& sqx, std::chrono::milliseconds limit);
 
 }  // namespace testsupport

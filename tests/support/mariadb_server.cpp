@@ -146,6 +146,18 @@ sqldrv::MariaDbSettings MariaDbServer::settings(const std::string& db) const {
     return out;
 }
 
+MariaDbServer MariaDbServer::via(const std::string& viaHost, unsigned viaPort) const {
+    MariaDbServer out = *this;
+    out.host = viaHost;
+    out.port = viaPort;
+    return out;
+}
+
+std::string MariaDbServer::loginKeys(const std::string& db) const {
+    return "DBSERVER=" + host + "\nDBPORT=" + std::to_string(port) + "\nDBDATABASE=" + db +
+           "\nUSER=" + user + "\nPASSWORD=" + password + "\n";
+}
+
 ScratchDatabase::ScratchDatabase(const MariaDbServer& server) : server_(server) {
     static std::atomic<int> counter{0};
     // The test account may create databases whose names begin with "w260".

@@ -27,6 +27,11 @@ struct MariaDbServer {
     static std::optional<MariaDbServer> oldFromEnvironment(std::string& why);
     // Connection settings over TCP, for the given database (empty: none selected).
     sqldrv::MariaDbSettings settings(const std::string& database) const;
+    // The same server reached through another address (a relay of the test's own, say).
+    MariaDbServer via(const std::string& viaHost, unsigned viaPort) const;
+    // The keys of a login file for a database of this server (DBSERVER, DBPORT, DBDATABASE,
+    // USER, PASSWORD), as w260_make_demo_db --mysql reads them.
+    std::string loginKeys(const std::string& database) const;
 
     // Ends a connection of the test account as another program would (KILL from a second
     // connection) and waits until the server has let go of it; the error text.

@@ -30,6 +30,7 @@
 #include "frm_ProjektStruktur.h"
 #include "frm_StandardTextNeu.h"
 #include "frm_W260Client.h"
+#include "mariadb_fixture.h"
 #include "mariadb_server.h"
 #include "mdl_W260Tree.h"
 #include "mem_table.h"
@@ -59,10 +60,7 @@ public:
     std::string Start() {
         if (!m_database.error().empty()) return m_database.error();
         const std::string connection =
-            f.tmp.write("verbindung.env",
-                        "DBSERVER=" + m_server.host + "\nDBPORT=" + std::to_string(m_server.port) +
-                            "\nDBDATABASE=" + m_database.name() + "\nUSER=" + m_server.user +
-                            "\nPASSWORD=" + m_server.password + "\n");
+            f.tmp.write("verbindung.env", m_server.loginKeys(m_database.name()));
         const auto made = testsupport::runProgram(W260_MAKE_DEMO_DB, {"--mysql", connection});
         if (made.exitCode != 0) return made.stderrText;
         {
@@ -303,19 +301,11 @@ protected:
         if (!server) GTEST_SKIP() << why;
         relay = std::make_unique<testsupport::TcpRelay>(server->host, server->port);
         ASSERT_EQ(relay->error(), "");
-        testsupport::MariaDbServer relayed = *server;
-        relayed.host = "127.0.0.1";
-        relayed.port = relay->port();
-        client = std::make_unique<ClientOnServer>(relayed);
+        client = std::make_unique<ClientOnServer>(server->via("127.0.0.1", relay->port()));
         ASSERT_EQ(client->Start(), "");
         ASSERT_TRUE(boxes.lines.empty()) << boxes.lines.front();
-        auto* connection =
-            dynamic_cast<sqldrv::MariaDbConnection*>(client->dat->SQX1->Connection());
-        ASSERT_NE(connection, nullptr);
-        sqldrv::MariaDbSettings s = connection->settings();
-        s.connectTimeout = std::chrono::milliseconds(1500);
-        s.readWriteTimeout = std::chrono::milliseconds(1500);
-        connection->setSettings(s);
+        ASSERT_TRUE(
+            testsupport::ShortenTimeouts(*client->dat->SQX1, std::chrono::milliseconds(1500)));
     }
     void TearDown() override {
         sqldrv::WaitNotice::setHandler(nullptr);
