@@ -19,6 +19,11 @@ struct Uebersetzung {
     const char* lesend = nullptr;
 };
 
+// A server that took no call or connect in its time, or never greeted.
+const char* const kAntwortetNicht =
+    "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem Augenblick noch "
+    "einmal; gelingt es weiterhin nicht, fragen Sie Ihren System-Administrator.";
+
 // The engine messages that planners meet, in the order they are tried.
 const Uebersetzung kUebersetzungen[] = {
     {"moved or deleted",
@@ -81,9 +86,7 @@ const Uebersetzung kUebersetzungen[] = {
      "Änderung."},
     // A call that had no answer in the connection's time; the rest of its load fails at once
     // with the same words.
-    {"(no answer from the server within",
-     "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem Augenblick noch "
-     "einmal; gelingt es weiterhin nicht, fragen Sie Ihren System-Administrator."},
+    {"(no answer from the server within", kAntwortetNicht},
     {"could not be made again",
      "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
      "aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; gelingt es weiterhin "
@@ -93,20 +96,14 @@ const Uebersetzung kUebersetzungen[] = {
      "gespeichert."},
     // A server that takes the connection but never greets (stopped, hanging, or something
     // else on its port): the client library calls it a lost connection, but none was made.
-    {"initial communication packet",
-     "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem Augenblick noch "
-     "einmal; gelingt es weiterhin nicht, fragen Sie Ihren System-Administrator."},
+    {"initial communication packet", kAntwortetNicht},
     // A connect that got no answer in its time (a network that went silent).
-    {"(no answer within",
-     "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem Augenblick noch "
-     "einmal; gelingt es weiterhin nicht, fragen Sie Ihren System-Administrator."},
+    {"(no answer within", kAntwortetNicht},
     {"server has gone away", "Die Verbindung zum Datenbankserver ist abgebrochen."},
     {"lost connection", "Die Verbindung zum Datenbankserver ist abgebrochen."},
     {"can't connect", "Der Datenbankserver ist nicht zu erreichen."},
     {"access denied", "Der Datenbankserver hat die Anmeldung abgelehnt."},
 };
-
-TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText);
 
 // What the box says of a database error the table above does not know: the engine's own words
 // (often English, naming tables and keys) stay in the details.
@@ -160,77 +157,6 @@ bool IstDatenbankFehler(const std::string& sText, bool bStatement) {
     return bStatement || AppLogUnit(sText).rfind("dede_VQ_SQX", 0) == 0;
 }
 
-}  // namespace
-
-// Between a text of MeldungMitDetails and its details: a control character that no text a
-// planner types keeps (the text fields drop them).
-constexpr char kDetailsTrenner = '\x1f';
-
-std::string MeldungMitDetails(const std::string& sText, const std::string& sDetails) {
-    if (sDetails.empty()) return sText;
-    return sText + kDetailsTrenner + sDetails;
-}
-
-TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText) {
-    if (const std::size_t at = sText.find(kDetailsTrenner); at != std::string::npos)
-        return {sText.substr(0, at), sText.substr(at + 1)};
-    // What the caller says came of the failure follows an application-log line after a blank
-    // line; it stays behind the line's German text.
-    std::string zeile = sText, zusatz;
-    if (StrLeft(sText, 7) == "APPLOG;") {
-        const std::size_t ende = sText.rfind(";\n\n");
-        if (ende != std::string::npos) {
-            zusatz = Trim(sText.substr(ende + 3));
-            zeile = sText.substr(0, ende + 1);
-        }
-    }
-    TBenutzerMeldung meldung = ZeileFuerBenutzer(zeile);
-    if (!zusatz.empty()) {
-        if (meldung.sDetails.empty()) meldung.sDetails = zeile;
-        meldung.sText += "\n\n" + zusatz;
-    }
-    return meldung;
-}
-
-namespace {
-
-const char* const kDetailsZeile = "Details: ";
-
-}  // namespace
-
-std::string TextMitDetails(const TBenutzerMeldung& meldung) {
-    const auto eineZeile = [](std::string s) {
-        for (char& c : s)
-            if (c == '\r' || c == '\n') c = ' ';
-        return s;
-    };
-    std::string text = eineZeile(meldung.sText);
-    if (meldung.sDetails.empty()) return text;
-    // The details begin after the end of a sentence.
-    if (text.empty() || std::string(".!?").find(text.back()) == std::string::npos) text += '.';
-    return text + " " + kDetailsZeile + eineZeile(meldung.sDetails);
-}
-
-TBenutzerMeldung TextUndDetails(const std::string& sText) {
-    const std::size_t laenge = std::strlen(kDetailsZeile);
-    for (std::size_t at = sText.find(kDetailsZeile); at != std::string::npos;
-         at = sText.find(kDetailsZeile, at + 1)) {
-        std::size_t ende = at;
-        if (at > 0 && sText[at - 1] == '\n') {
-            ende = at - 1;
-            if (ende > 0 && sText[ende - 1] == '\r') --ende;
-        } else if (at >= 2 && sText.compare(at - 2, 2, ". ") == 0) {
-            ende = at - 1;
-        } else {
-            continue;
-        }
-        return {sText.substr(0, ende), sText.substr(at + laenge)};
-    }
-    return {sText, {}};
-}
-
-namespace {
-
 TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText) {
     bool statement = false;
     std::string sql;
@@ -274,7 +200,71 @@ TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText) {
     return {text, text == sText ? std::string() : sText};
 }
 
+// Where the details of a message in one line begin.
+const char* const kDetailsZeile = "Details: ";
+
 }  // namespace
+
+// Between a text of MeldungMitDetails and its details: a control character that no text a
+// planner types keeps (the text fields drop them).
+constexpr char kDetailsTrenner = '\x1f';
+
+std::string MeldungMitDetails(const std::string& sText, const std::string& sDetails) {
+    if (sDetails.empty()) return sText;
+    return sText + kDetailsTrenner + sDetails;
+}
+
+TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText) {
+    if (const std::size_t at = sText.find(kDetailsTrenner); at != std::string::npos)
+        return {sText.substr(0, at), sText.substr(at + 1)};
+    // What the caller says came of the failure follows an application-log line after a blank
+    // line; it stays behind the line's German text.
+    std::string zeile = sText, zusatz;
+    if (StrLeft(sText, 7) == "APPLOG;") {
+        const std::size_t ende = sText.rfind(";\n\n");
+        if (ende != std::string::npos) {
+            zusatz = Trim(sText.substr(ende + 3));
+            zeile = sText.substr(0, ende + 1);
+        }
+    }
+    TBenutzerMeldung meldung = ZeileFuerBenutzer(zeile);
+    if (!zusatz.empty()) {
+        if (meldung.sDetails.empty()) meldung.sDetails = zeile;
+        meldung.sText += "\n\n" + zusatz;
+    }
+    return meldung;
+}
+
+std::string TextMitDetails(const TBenutzerMeldung& meldung) {
+    const auto eineZeile = [](std::string s) {
+        for (char& c : s)
+            if (c == '\r' || c == '\n') c = ' ';
+        return s;
+    };
+    std::string text = eineZeile(meldung.sText);
+    if (meldung.sDetails.empty()) return text;
+    // The details begin after the end of a sentence.
+    if (text.empty() || std::string(".!?").find(text.back()) == std::string::npos) text += '.';
+    return text + " " + kDetailsZeile + eineZeile(meldung.sDetails);
+}
+
+TBenutzerMeldung TextUndDetails(const std::string& sText) {
+    const std::size_t laenge = std::strlen(kDetailsZeile);
+    for (std::size_t at = sText.find(kDetailsZeile); at != std::string::npos;
+         at = sText.find(kDetailsZeile, at + 1)) {
+        std::size_t ende = at;
+        if (at > 0 && sText[at - 1] == '\n') {
+            ende = at - 1;
+            if (ende > 0 && sText[ende - 1] == '\r') --ende;
+        } else if (at >= 2 && sText.compare(at - 2, 2, ". ") == 0) {
+            ende = at - 1;
+        } else {
+            continue;
+        }
+        return {sText.substr(0, ende), sText.substr(at + laenge)};
+    }
+    return {sText, {}};
+}
 
 TMeldungEinmal::TMeldungEinmal() : m_pVorher(&os::notifier()) {
     os::setNotifier(this);
