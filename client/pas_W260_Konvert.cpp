@@ -16,6 +16,7 @@
 #include "dab_W260_MSV.h"
 #include "dab_W260_PSR.h"
 #include "dede_VQ_SQX.h"
+#include "pas_W260_Abfragen.h"
 #include "sql_driver.h"
 
 namespace vq {
@@ -240,12 +241,10 @@ std::string DbZeichensatzHinweis(TSQX* oSQX) {
         "CHARACTER_SET_NAME<>'utf8mb4' AND LOWER(TABLE_NAME) IN ('msr_masterregeln',"
         "'mst_mastertexte','flt_filter','msv_verweise','psr_projektstruktur','syl_logging') "
         "ORDER BY TABLE_NAME";
-    if (!oSQX->QueryOpen(sql).empty()) return {};
-    while (!oSQX->Eof()) {
-        tabellen[oSQX->gS("CHARACTER_SET_NAME")].insert(oSQX->gS("TABLE_NAME"));
-        oSQX->Next();
-    }
-    oSQX->QueryClose();
+    if (!LeseZeilen(*oSQX, sql, [&] {
+             tabellen[oSQX->gS("CHARACTER_SET_NAME")].insert(oSQX->gS("TABLE_NAME"));
+         }).empty())
+        return {};
     std::string text;
     for (const auto& [zeichensatz, namen] : tabellen) {
         std::string liste;
