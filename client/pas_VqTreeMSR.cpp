@@ -15,7 +15,6 @@ namespace vq {
 namespace {
 constexpr int kMaxLevel = 20;
 constexpr int kMaxKeyNumber = 999;  // the largest number a key holds with three digits
-constexpr int kElementEbene = 5;    // the level of the plant elements, which the filter hides
 
 // A number as a key part holds it: itself when its text fits three characters (-99 to 999),
 // else one value for all that become "*".
@@ -238,7 +237,7 @@ void TW260::BuildNodes(int iEbene, int iVg) {
         // whose code equals that of a hidden element below it stays, and so does all else.
         bool sichtbar = m_oW260Filter != nullptr;
         bool ausgeblendet = false;
-        if (sichtbar && level == kElementEbene &&
+        if (sichtbar && level == TW260Filter::kEbene &&
             !m_oW260Filter->IsVisibleE5_E3(m_Codes[3], m_Codes[4], ix)) {
             ausgeblendet = true;
             sichtbar = ImmerZeigen && ImmerZeigen(*code);

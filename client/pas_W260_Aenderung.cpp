@@ -16,6 +16,7 @@
 #include "cprg_VQ_SQX.h"
 #include "dab_W260_MSR.h"
 #include "pas_W260_Abfragen.h"
+#include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
 #include "sql_driver.h"
 
@@ -42,8 +43,6 @@ const char* const kTrotzFehlerGespeichert =
 const char* const kGleichzeitig =
     "Andere Benutzer haben zur selben Zeit an derselben Stelle gespeichert.";
 constexpr int kUserLen = 20;
-// The level of the plant elements, the only level the visibility filter hides.
-constexpr int kElementEbene = 5;
 // How often a change runs again when another planner took its new key or number meanwhile.
 constexpr int kVersuche = 20;
 
@@ -827,7 +826,7 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
         std::vector<std::string> imProjekt;
         if (!v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN", [&] {
                 const TPsrCode zeile(oSQX.gS("PSR_SEN"), 0, 0, "", 0);
-                if (zeile.Ebene() == kElementEbene && zeile.ICode(3) == i3 &&
+                if (zeile.Ebene() == TW260Filter::kEbene && zeile.ICode(3) == i3 &&
                     zeile.ICode(4) == i4 && zeile.ICode(5) == i5)
                     imProjekt.push_back(zeile.Code());
             }))

@@ -32,6 +32,9 @@ struct TAenderungsErgebnis;
 // and logs the change in the action log. Nothing throws.
 class TW260Filter : public TObject {
 public:
+    // The level of the plant elements, the only level the filter hides.
+    static constexpr int kEbene = 5;
+
     // CreateEx: keeps oSQX (not owned); all tables start empty.
     explicit TW260Filter(TSQX* oSQX);
     ~TW260Filter() override;

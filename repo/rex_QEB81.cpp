@@ -22,7 +22,6 @@ const char* const kNoPointer = "Pointer nicht gesetzt.";
 constexpr int kGroups = 5;      // groups of a sort code
 constexpr int kGroupWidth = 4;  // digits per group
 constexpr int kWorkbookLevels = 5;
-constexpr int kElementEbene = 5;  // the level of the plant elements, which the filter hides
 }  // namespace
 
 namespace rex_QEB81 {
@@ -125,7 +124,8 @@ std::string TW260::Execute() {
         const int index = m_XLPsr->IndexOf(code);
         // Hidden plant elements are left out as in the catalogue, except one that the project
         // holds: its amount is in every sum above it, so its row is printed too.
-        if (rule.MSR_Ebene() == kElementEbene && index < 0 && !m_oW260Filter->IsVisibleE5(code, 0))
+        if (rule.MSR_Ebene() == TW260Filter::kEbene && index < 0 &&
+            !m_oW260Filter->IsVisibleE5(code, 0))
             return;
         MemTable->append();
         columns.Set(*MemTable, rule, MaxEbene, code);

@@ -16,7 +16,6 @@ namespace {
 constexpr int kMaxCodeLevel = 20;   // CodeArray holds levels 1 to 20
 constexpr int kMaxKeyNumber = 999;  // the largest number a key part holds with three digits
 constexpr int kWorkbookLevels = 5;  // the levels the workbook variables have columns for
-constexpr int kElementEbene = 5;    // the level of the plant elements, which the filter hides
 const char* const kNoPointer = "Pointer nicht gesetzt.";
 }  // namespace
 
@@ -188,7 +187,7 @@ std::string TW260::Execute() {
     TQebWalk walk(m_SLDaten, MaxEbene, [&](const TQebRegeln::Rule& rule, const std::string& code) {
         // The filter hides plant elements only, by their own code below the codes of their
         // level-4 and level-3 ancestors; no other rule is ever left out.
-        if (rule.MSR_Ebene() == kElementEbene &&
+        if (rule.MSR_Ebene() == TW260Filter::kEbene &&
             !m_oW260Filter->IsVisibleE5_E3(current->CodePart(3), current->CodePart(4),
                                            rule.MSR_MST_IX()))
             return;
