@@ -987,28 +987,16 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
         }
         // Rows stored in another form (leading zeros) are found by their numbers here; the
         // insert below checks the rows this client writes again in the same statement.
-        std::string darueber, darunter;
-        bool selbst = false;
-        if (!v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN", [&] {
-                const TPsrCode zeile(oSQX.gS("PSR_SEN"), 0, 0, "", 0);
-                if (!element.IstGleichBisEbene(&zeile, std::min(iEbene, zeile.Ebene()))) return;
-                if (zeile.Ebene() == iEbene)
-                    selbst = true;
-                else if (zeile.Ebene() < iEbene && darueber.empty())
-                    darueber = zeile.Code();
-                else if (zeile.Ebene() > iEbene && darunter.empty())
-                    darunter = zeile.Code();
-            }))
+        TElementImWeg imWeg(sSen);
+        if (!v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN",
+                     [&] { imWeg.Zeile(TPsrCode(oSQX.gS("PSR_SEN"), 0, 0, "", 0)); }))
             return v.Ergebnis();
-        if (selbst) {
+        if (imWeg.Selbst()) {
             v.Konflikt("Das Element " + sSen + " ist schon in der Kostenplanung.");
             return v.Ergebnis();
         }
-        // An element and elements above or below it are never planned together: their amounts
-        // would be counted twice.
-        if (!darueber.empty() || !darunter.empty()) {
-            v.Abgelehnt(darueber.empty() ? TextElementImWeg(sSen, darunter, false)
-                                         : TextElementImWeg(sSen, darueber, true));
+        if (const std::string warum = imWeg.Text(); !warum.empty()) {
+            v.Abgelehnt(warum);
             return v.Ergebnis();
         }
         // Every part of the path must still be a rule of the catalogue.
@@ -1056,10 +1044,27 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
     });
 }
 
-std::string TextElementImWeg(const std::string& sSen, const std::string& sImWeg, bool bDarueber) {
-    return "Das Element " + sSen +
-           " kann nicht in die Kostenplanung aufgenommen werden, weil das Element " + sImWeg +
-           (bDarueber ? " darüber" : " darunter") + " schon in der Kostenplanung ist.";
+TElementImWeg::TElementImWeg(const std::string& sSen)
+    : m_sSen(sSen), m_oElement(sSen, 0, 0, "", 0) {}
+
+void TElementImWeg::Zeile(const TPsrCode& oZeile) {
+    const int ebene = m_oElement.Ebene();
+    if (!m_oElement.IstGleichBisEbene(&oZeile, std::min(ebene, oZeile.Ebene()))) return;
+    if (oZeile.Ebene() == ebene)
+        m_bSelbst = true;
+    else if (oZeile.Ebene() < ebene && m_sDarueber.empty())
+        m_sDarueber = oZeile.Code();
+    else if (oZeile.Ebene() > ebene && m_sDarunter.empty())
+        m_sDarunter = oZeile.Code();
+}
+
+std::string TElementImWeg::Text() const {
+    if (m_sDarueber.empty() && m_sDarunter.empty()) return {};
+    const bool darueber = !m_sDarueber.empty();
+    return "Das Element " + m_sSen +
+           " kann nicht in die Kostenplanung aufgenommen werden, weil das Element " +
+           (darueber ? m_sDarueber + " darüber" : m_sDarunter + " darunter") +
+           " schon in der Kostenplanung ist.";
 }
 
 TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sGespeichert,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "pas_W260_Psr.h"
 
 namespace vq {
 
@@ -139,9 +140,25 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
 // before it) and no project row on the element (a conflict), above it or below it (refused,
 // naming that row). Logs "NEW". iId of the result: the new PSR_ID.
 TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, double rBetrag);
-// Why the element sSen is not added to the project: the element sImWeg above it (bDarueber) or
-// below it is in the project already, and their amounts would count twice.
-std::string TextElementImWeg(const std::string& sSen, const std::string& sImWeg, bool bDarueber);
+// The project rows in the way of an element that is to be added: an element and elements above
+// or below it are never planned together, their amounts would count twice. Each project row is
+// noted in turn; codes are compared by their numbers, so a row stored with leading zeros counts.
+class TElementImWeg {
+public:
+    explicit TElementImWeg(const std::string& sSen);
+    void Zeile(const TPsrCode& oZeile);
+    // A row on the element itself.
+    bool Selbst() const { return m_bSelbst; }
+    // Why the element is not added, naming the first row above it, else the first below it;
+    // empty while none is in the way.
+    std::string Text() const;
+
+private:
+    std::string m_sSen;
+    TPsrCode m_oElement;
+    bool m_bSelbst = false;
+    std::string m_sDarueber, m_sDarunter;
+};
 // Saves the amount of a project row that still holds rAlt. sGespeichert is the row's code as it
 // was loaded (a stored code may carry leading zeros). No log row.
 TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sGespeichert,

@@ -631,20 +631,10 @@ void TfrmProjektStruktur::ElementHinzufuegen() {
     }
     // An element above it in the project collects it already; elements below it in the project
     // would be counted twice. The box names the one in the way, as stored.
-    const TPsrCode parts(node->Code(), 0, 0, "", 0);
-    const int ebene = parts.Ebene();
-    std::string darueber, darunter;
-    for (int i = 0; m_oPsr && i < m_oPsr->Count(); ++i) {
-        const TPsrCode* zeile = m_oPsr->GetPsrCodeByIndex(i);
-        const int tiefe = std::min(zeile->Ebene(), ebene);
-        if (tiefe < 1 || !zeile->IstGleichBisEbene(&parts, tiefe)) continue;
-        if (zeile->Ebene() < ebene && darueber.empty()) darueber = zeile->Code();
-        if (zeile->Ebene() > ebene && darunter.empty()) darunter = zeile->Code();
-    }
-    if (!darueber.empty() || !darunter.empty()) {
-        os::notifier().warning("Warnung", darueber.empty()
-                                              ? TextElementImWeg(node->Code(), darunter, false)
-                                              : TextElementImWeg(node->Code(), darueber, true));
+    TElementImWeg imWeg(node->Code());
+    for (int i = 0; m_oPsr && i < m_oPsr->Count(); ++i) imWeg.Zeile(*m_oPsr->GetPsrCodeByIndex(i));
+    if (const std::string warum = imWeg.Text(); !warum.empty()) {
+        os::notifier().warning("Warnung", warum);
         return;
     }
     BetragBearbeiten(true);
