@@ -25,26 +25,40 @@ const char* const kErrorTitle = "Es ist ein Fehler aufgetreten:";
 // Providers by database type code; types without a provider give nullptr.
 std::unique_ptr<TSQY> createProvider(int code, TAppLog* app) {
     switch (code) {
-        case kDbMySql: return std::make_unique<TSQY_MYSQL>(app);
-        case kDbAdoMdb: return std::make_unique<TSQY_ADOMDB>(app);
-        case kDbMsSql: return std::make_unique<TSQY_ADOMDF>(app);
-        case kDbOracle: return std::make_unique<TSQY_OracleUDAC>(app);
-        default: return nullptr;
+        case kDbMySql:
+            return std::make_unique<TSQY_MYSQL>(app);
+        case kDbAdoMdb:
+            return std::make_unique<TSQY_ADOMDB>(app);
+        case kDbMsSql:
+            return std::make_unique<TSQY_ADOMDF>(app);
+        case kDbOracle:
+            return std::make_unique<TSQY_OracleUDAC>(app);
+        default:
+            return nullptr;
     }
 }
 
 std::string driverError(int code) {
     switch (code) {
-        case kDbMySql: return "Fehler bei Initialiserung des MySQL-Treibers";
-        case kDbAdoMdb: return "Fehler bei Initialiserung des ADOMDB-Treibers";
-        case kDbMsSql: return "Fehler bei Initialiserung des MSSQL-Treibers";
-        case kDbOracle: return "Fehler bei Initialiserung des ORACLE-Treibers";
-        default: return "Für den Datenbanktyp gibt es keinen Treiber.";
+        case kDbMySql:
+            return "Fehler bei Initialiserung des MySQL-Treibers";
+        case kDbAdoMdb:
+            return "Fehler bei Initialiserung des ADOMDB-Treibers";
+        case kDbMsSql:
+            return "Fehler bei Initialiserung des MSSQL-Treibers";
+        case kDbOracle:
+            return "Fehler bei Initialiserung des ORACLE-Treibers";
+        default:
+            return "Für den Datenbanktyp gibt es keinen Treiber.";
     }
 }
 
-std::string programName() { return FileNameOnly(os::programPath()); }
-std::string programVersion() { return FileVersionText(os::programPath()); }
+std::string programName() {
+    return FileNameOnly(os::programPath());
+}
+std::string programVersion() {
+    return FileVersionText(os::programPath());
+}
 
 }  // namespace
 
@@ -72,16 +86,24 @@ std::string TSQX::DbType() {
 void TSQX::SetDbType(const std::string& v) {
     if (m_oUserLogin) m_oUserLogin->SetDbType(v);
 }
-int TSQX::DbTypeCode() { return m_oUserLogin ? vq::DbTypeCode(m_oUserLogin->DbType()) : 0; }
-std::string TSQX::User() { return m_oUserLogin ? m_oUserLogin->User() : std::string(); }
+int TSQX::DbTypeCode() {
+    return m_oUserLogin ? vq::DbTypeCode(m_oUserLogin->DbType()) : 0;
+}
+std::string TSQX::User() {
+    return m_oUserLogin ? m_oUserLogin->User() : std::string();
+}
 void TSQX::SetUser(const std::string& v) {
     if (m_oUserLogin) m_oUserLogin->SetUser(v);
 }
-std::string TSQX::Password() { return m_oUserLogin ? m_oUserLogin->Password() : std::string(); }
+std::string TSQX::Password() {
+    return m_oUserLogin ? m_oUserLogin->Password() : std::string();
+}
 void TSQX::SetPassword(const std::string& v) {
     if (m_oUserLogin) m_oUserLogin->SetPassword(v);
 }
-std::string TSQX::DbServer() { return m_oUserLogin ? m_oUserLogin->DbServer() : std::string(); }
+std::string TSQX::DbServer() {
+    return m_oUserLogin ? m_oUserLogin->DbServer() : std::string();
+}
 void TSQX::SetDbServer(const std::string& v) {
     if (m_oUserLogin) m_oUserLogin->SetDbServer(v);
 }
@@ -141,8 +163,7 @@ std::string TSQX::Init() {
     m_oSQY->SetApp(m_oApp);
     if (m_iRegTyp == kDbOracle && m_oUserLogin->DbDirekt())
         m_oSQY->SetDbServer(m_oUserLogin->DbServer() + ":" +
-                            std::to_string(m_oUserLogin->DbPort()) + ":" +
-                            m_oUserLogin->DbSID());
+                            std::to_string(m_oUserLogin->DbPort()) + ":" + m_oUserLogin->DbSID());
     return ReportError(m_oSQY->DatabaseInit(), "");
 }
 
@@ -155,7 +176,9 @@ std::string TSQX::Fini() {
     return {};
 }
 
-bool TSQX::ready() { return Init().empty() && m_oSQY; }
+bool TSQX::ready() {
+    return Init().empty() && m_oSQY;
+}
 
 std::string TSQX::noProvider(const std::string& sFunction) {
     return ReportError("Pointer nicht gesetzt.", sFunction);
@@ -163,47 +186,101 @@ std::string TSQX::noProvider(const std::string& sFunction) {
 
 // --- provider values --------------------------------------------------------------------------
 
-std::string TSQX::Provider() { return ready() ? m_oSQY->Provider() : std::string(); }
+std::string TSQX::Provider() {
+    return ready() ? m_oSQY->Provider() : std::string();
+}
 std::string TSQX::ConnectionString() {
     return ready() ? m_oSQY->ConnectionString() : std::string();
 }
-bool TSQX::Connected() { return ready() && m_oSQY->Connected(); }
-sqldrv::ResultSet* TSQX::DataSet() { return ready() ? m_oSQY->DataSet() : nullptr; }
-int TSQX::RecordCount() { return ready() ? m_oSQY->RecordCount() : 0; }
-bool TSQX::Eof() { return ready() ? m_oSQY->Eof() : true; }
-bool TSQX::BOF() { return ready() ? m_oSQY->BOF() : true; }
-bool TSQX::Empty() { return ready() ? m_oSQY->Empty() : true; }
-bool TSQX::Modified() { return ready() && m_oSQY->Modified(); }
-std::string TSQX::SQL() { return ready() ? m_oSQY->SQL() : std::string(); }
-sqldrv::Connection* TSQX::Connection() { return ready() ? m_oSQY->Connection() : nullptr; }
-sqldrv::ResultSet* TSQX::Query() { return ready() ? m_oSQY->Query() : nullptr; }
+bool TSQX::Connected() {
+    return ready() && m_oSQY->Connected();
+}
+sqldrv::ResultSet* TSQX::DataSet() {
+    return ready() ? m_oSQY->DataSet() : nullptr;
+}
+int TSQX::RecordCount() {
+    return ready() ? m_oSQY->RecordCount() : 0;
+}
+bool TSQX::Eof() {
+    return ready() ? m_oSQY->Eof() : true;
+}
+bool TSQX::BOF() {
+    return ready() ? m_oSQY->BOF() : true;
+}
+bool TSQX::Empty() {
+    return ready() ? m_oSQY->Empty() : true;
+}
+bool TSQX::Modified() {
+    return ready() && m_oSQY->Modified();
+}
+std::string TSQX::SQL() {
+    return ready() ? m_oSQY->SQL() : std::string();
+}
+sqldrv::Connection* TSQX::Connection() {
+    return ready() ? m_oSQY->Connection() : nullptr;
+}
+sqldrv::ResultSet* TSQX::Query() {
+    return ready() ? m_oSQY->Query() : nullptr;
+}
 
 // --- statements and cursor --------------------------------------------------------------------
 
-#define VQ_FORWARD_TEXT(call)             \
-    do {                                  \
-        std::string initError = Init();   \
+#define VQ_FORWARD_TEXT(call)                     \
+    do {                                          \
+        std::string initError = Init();           \
         if (!initError.empty()) return initError; \
-        if (!m_oSQY) return {};           \
-        return ReportError(m_oSQY->call, ""); \
+        if (!m_oSQY) return {};                   \
+        return ReportError(m_oSQY->call, "");     \
     } while (false)
 
-std::string TSQX::ConnectionLink(sqldrv::Connection* o) { VQ_FORWARD_TEXT(ConnectionLink(o)); }
-std::string TSQX::ConnectionUnLink() { VQ_FORWARD_TEXT(ConnectionUnLink()); }
-std::string TSQX::QueryLink(sqldrv::ResultSet* o) { VQ_FORWARD_TEXT(QueryLink(o)); }
-std::string TSQX::QueryUnLink() { VQ_FORWARD_TEXT(QueryUnLink()); }
-std::string TSQX::Truncate(const std::string& t) { VQ_FORWARD_TEXT(Truncate(t)); }
-std::string TSQX::EnableControls() { VQ_FORWARD_TEXT(EnableControls()); }
-std::string TSQX::DisableControls() { VQ_FORWARD_TEXT(DisableControls()); }
-std::string TSQX::First() { VQ_FORWARD_TEXT(First()); }
-std::string TSQX::Last() { VQ_FORWARD_TEXT(Last()); }
-std::string TSQX::Next() { VQ_FORWARD_TEXT(Next()); }
-std::string TSQX::Prev() { VQ_FORWARD_TEXT(Prev()); }
-std::string TSQX::Append() { VQ_FORWARD_TEXT(Append()); }
-std::string TSQX::Edit() { VQ_FORWARD_TEXT(Edit()); }
-std::string TSQX::Post() { VQ_FORWARD_TEXT(Post()); }
-std::string TSQX::Delete() { VQ_FORWARD_TEXT(Delete()); }
-std::string TSQX::ApplyUpdates() { VQ_FORWARD_TEXT(ApplyUpdates()); }
+std::string TSQX::ConnectionLink(sqldrv::Connection* o) {
+    VQ_FORWARD_TEXT(ConnectionLink(o));
+}
+std::string TSQX::ConnectionUnLink() {
+    VQ_FORWARD_TEXT(ConnectionUnLink());
+}
+std::string TSQX::QueryLink(sqldrv::ResultSet* o) {
+    VQ_FORWARD_TEXT(QueryLink(o));
+}
+std::string TSQX::QueryUnLink() {
+    VQ_FORWARD_TEXT(QueryUnLink());
+}
+std::string TSQX::Truncate(const std::string& t) {
+    VQ_FORWARD_TEXT(Truncate(t));
+}
+std::string TSQX::EnableControls() {
+    VQ_FORWARD_TEXT(EnableControls());
+}
+std::string TSQX::DisableControls() {
+    VQ_FORWARD_TEXT(DisableControls());
+}
+std::string TSQX::First() {
+    VQ_FORWARD_TEXT(First());
+}
+std::string TSQX::Last() {
+    VQ_FORWARD_TEXT(Last());
+}
+std::string TSQX::Next() {
+    VQ_FORWARD_TEXT(Next());
+}
+std::string TSQX::Prev() {
+    VQ_FORWARD_TEXT(Prev());
+}
+std::string TSQX::Append() {
+    VQ_FORWARD_TEXT(Append());
+}
+std::string TSQX::Edit() {
+    VQ_FORWARD_TEXT(Edit());
+}
+std::string TSQX::Post() {
+    VQ_FORWARD_TEXT(Post());
+}
+std::string TSQX::Delete() {
+    VQ_FORWARD_TEXT(Delete());
+}
+std::string TSQX::ApplyUpdates() {
+    VQ_FORWARD_TEXT(ApplyUpdates());
+}
 
 std::string TSQX::Execute(const std::string& SQL) {
     LogDebugInfo(SQL);
@@ -226,9 +303,13 @@ std::string TSQX::TransactionRollback() {
     VQ_FORWARD_TEXT(TransactionRollback());
 }
 
-bool TSQX::InTransaction() const { return m_oSQY && m_oSQY->InTransaction(); }
+bool TSQX::InTransaction() const {
+    return m_oSQY && m_oSQY->InTransaction();
+}
 
-long long TSQX::RowsAffected() { return m_oSQY ? m_oSQY->RowsAffected() : -1; }
+long long TSQX::RowsAffected() {
+    return m_oSQY ? m_oSQY->RowsAffected() : -1;
+}
 
 std::string TSQX::TableTransactional(const std::string& sTable, bool& bJa) {
     bJa = false;
@@ -236,6 +317,37 @@ std::string TSQX::TableTransactional(const std::string& sTable, bool& bJa) {
     if (!initError.empty()) return initError;
     if (!m_oSQY) return noProvider("TSQX.TableTransactional");
     return ReportError(m_oSQY->TableTransactional(sTable, bJa), "");
+}
+
+std::string TSQX::TransactionStartLocked(const std::vector<sqldrv::Connection::TableLock>& tables) {
+    LogDebugInfo("SQX.TransactionStartLocked");
+    VQ_FORWARD_TEXT(TransactionStartLocked(tables));
+}
+
+std::string TSQX::TransactionUnlock() {
+    LogDebugInfo("SQX.TransactionUnlock");
+    VQ_FORWARD_TEXT(TransactionUnlock());
+}
+
+sqldrv::Connection::Loss TSQX::LastLoss() const {
+    return m_oSQY ? m_oSQY->LastLoss() : sqldrv::Connection::Loss::None;
+}
+
+sqldrv::Connection::LockFailure TSQX::LastLockFailure() const {
+    return m_oSQY ? m_oSQY->LastLockFailure() : sqldrv::Connection::LockFailure::None;
+}
+
+std::string TSQX::fLockingRead() {
+    return m_oSQY ? m_oSQY->fLockingRead() : std::string();
+}
+
+std::string TSQX::TableCharsets(const std::vector<std::string>& sTables,
+                                std::vector<std::pair<std::string, std::string>>& out) {
+    out.clear();
+    const std::string initError = Init();
+    if (!initError.empty()) return initError;
+    if (!m_oSQY) return noProvider("TSQX.TableCharsets");
+    return ReportError(m_oSQY->TableCharsets(sTables, out), "");
 }
 
 std::string TSQX::ExecuteScript(const std::string& SQL) {
@@ -288,7 +400,9 @@ bool TSQX::QueryEnd() {
     return true;
 }
 
-bool TSQX::LocateI(const std::string& f, int v) { return ready() && m_oSQY->LocateI(f, v); }
+bool TSQX::LocateI(const std::string& f, int v) {
+    return ready() && m_oSQY->LocateI(f, v);
+}
 bool TSQX::LocateS(const std::string& f, const std::string& v) {
     return ready() && m_oSQY->LocateS(f, v);
 }
@@ -298,13 +412,27 @@ bool TSQX::LocateX(const std::string& f, const std::string& v) {
 
 // --- type names and fragments -----------------------------------------------------------------
 
-std::string TSQX::tS_Length(int n) { return ready() ? m_oSQY->tS_Length(n) : std::string(); }
-std::string TSQX::tS() { return ready() ? m_oSQY->tS() : std::string(); }
-std::string TSQX::tI() { return ready() ? m_oSQY->tI() : std::string(); }
-std::string TSQX::tR() { return ready() ? m_oSQY->tR() : std::string(); }
-std::string TSQX::tD() { return ready() ? m_oSQY->tD() : std::string(); }
-std::string TSQX::tB() { return ready() ? m_oSQY->tB() : std::string(); }
-std::string TSQX::tM() { return ready() ? m_oSQY->tM() : std::string(); }
+std::string TSQX::tS_Length(int n) {
+    return ready() ? m_oSQY->tS_Length(n) : std::string();
+}
+std::string TSQX::tS() {
+    return ready() ? m_oSQY->tS() : std::string();
+}
+std::string TSQX::tI() {
+    return ready() ? m_oSQY->tI() : std::string();
+}
+std::string TSQX::tR() {
+    return ready() ? m_oSQY->tR() : std::string();
+}
+std::string TSQX::tD() {
+    return ready() ? m_oSQY->tD() : std::string();
+}
+std::string TSQX::tB() {
+    return ready() ? m_oSQY->tB() : std::string();
+}
+std::string TSQX::tM() {
+    return ready() ? m_oSQY->tM() : std::string();
+}
 
 std::string TSQX::fWhereIn(const std::string& sFilter, int iMax, const std::string& sVar) {
     const std::string filter = sFilter.empty() ? std::string("0") : sFilter;
@@ -313,7 +441,9 @@ std::string TSQX::fWhereIn(const std::string& sFilter, int iMax, const std::stri
 std::string TSQX::fUpperWithParam(const std::string& v) {
     return ready() ? m_oSQY->fUpperWithParam(v) : std::string();
 }
-std::string TSQX::fUpper() { return ready() ? m_oSQY->fUpper() : std::string(); }
+std::string TSQX::fUpper() {
+    return ready() ? m_oSQY->fUpper() : std::string();
+}
 std::string TSQX::fIsNullWithParam(const std::string& v) {
     return ready() ? m_oSQY->fIsNullWithParam(v) : std::string();
 }
@@ -331,8 +461,8 @@ std::string TSQX::fConCat(const std::string& s1, const std::string& s2, const st
     return ready() ? m_oSQY->fConCat(s1, s2, s3, s4, s5, s6) : std::string();
 }
 std::string TSQX::fMemoUpdateStatement(const std::string& sVarName, const std::string& sMemo,
-                                       const std::string& sTableName,
-                                       const std::string& sIdVarName, long long iId) {
+                                       const std::string& sTableName, const std::string& sIdVarName,
+                                       long long iId) {
     return ready() ? m_oSQY->fMemoUpdateStatement(sVarName, sMemo, sTableName, sIdVarName, iId)
                    : std::string();
 }
@@ -345,24 +475,36 @@ std::string TSQX::fMemoUpdateVariable(const std::string& sVarName, const std::st
 // --- fields and literals ----------------------------------------------------------------------
 
 // Field reads clear the provider's error first and copy what the read left behind.
-#define VQ_FIELD_READ(call, fallback)                              \
-    do {                                                           \
-        if (!m_oSQY) {                                             \
-            m_sErrorText = noProvider("TSQX.gS");                  \
-            return fallback;                                       \
-        }                                                          \
-        m_oSQY->SetErrorText("");                                  \
-        auto value = m_oSQY->call;                                 \
-        m_sErrorText = m_oSQY->ErrorText();                        \
-        return value;                                              \
+#define VQ_FIELD_READ(call, fallback)             \
+    do {                                          \
+        if (!m_oSQY) {                            \
+            m_sErrorText = noProvider("TSQX.gS"); \
+            return fallback;                      \
+        }                                         \
+        m_oSQY->SetErrorText("");                 \
+        auto value = m_oSQY->call;                \
+        m_sErrorText = m_oSQY->ErrorText();       \
+        return value;                             \
     } while (false)
 
-std::string TSQX::gS(const std::string& v) { VQ_FIELD_READ(gS(v, ""), std::string()); }
-int TSQX::gI(const std::string& v) { VQ_FIELD_READ(gI(v, 0), 0); }
-bool TSQX::gB(const std::string& v) { VQ_FIELD_READ(gB(v, false), false); }
-double TSQX::gR(const std::string& v) { VQ_FIELD_READ(gR(v, 0), 0.0); }
-TDateTime TSQX::gD(const std::string& v) { VQ_FIELD_READ(gD(v, 0), 0.0); }
-std::string TSQX::gZ(const std::string& v) { VQ_FIELD_READ(gZ(v, ""), std::string()); }
+std::string TSQX::gS(const std::string& v) {
+    VQ_FIELD_READ(gS(v, ""), std::string());
+}
+int TSQX::gI(const std::string& v) {
+    VQ_FIELD_READ(gI(v, 0), 0);
+}
+bool TSQX::gB(const std::string& v) {
+    VQ_FIELD_READ(gB(v, false), false);
+}
+double TSQX::gR(const std::string& v) {
+    VQ_FIELD_READ(gR(v, 0), 0.0);
+}
+TDateTime TSQX::gD(const std::string& v) {
+    VQ_FIELD_READ(gD(v, 0), 0.0);
+}
+std::string TSQX::gZ(const std::string& v) {
+    VQ_FIELD_READ(gZ(v, ""), std::string());
+}
 
 #undef VQ_FIELD_READ
 
@@ -405,18 +547,26 @@ std::string TSQX::vS(const std::string& sWert) {
     if (!m_oSQY) ready();
     return m_oSQY ? m_oSQY->vS(sWert) : "'" + ReplaceAll(sWert, "'", "''") + "'";
 }
-std::string TSQX::vX(const std::string& sWert, int MaxLen) { return vS(StrLeft(sWert, MaxLen)); }
-std::string TSQX::vI(long long iWert) { return std::to_string(iWert); }
+std::string TSQX::vX(const std::string& sWert, int MaxLen) {
+    return vS(StrLeft(sWert, MaxLen));
+}
+std::string TSQX::vI(long long iWert) {
+    return std::to_string(iWert);
+}
 std::string TSQX::vB(bool bWert) {
     if (!m_oSQY) ready();
     return m_oSQY ? m_oSQY->vB(bWert) : (bWert ? "TRUE" : "FALSE");
 }
-std::string TSQX::vR(double rWert) { return FloatToText(false, rWert); }
+std::string TSQX::vR(double rWert) {
+    return FloatToText(false, rWert);
+}
 std::string TSQX::vD(TDateTime dWert) {
     if (!m_oSQY) ready();
     return m_oSQY ? m_oSQY->vD(dWert) : "NULL";
 }
-std::string TSQX::vZ(const std::string& zWert) { return zWert; }
+std::string TSQX::vZ(const std::string& zWert) {
+    return zWert;
+}
 
 // --- settings cache ---------------------------------------------------------------------------
 
@@ -525,11 +675,12 @@ void TSQX::writeSetting(const std::string& sGroup, const std::string& sCode,
                 return;
             }
             ++id;
-            statement = "INSERT INTO syi_systemini (SYI_ID,SYI_ID_Perm,SYI_MA_ID,SYI_Group,"
-                        "SYI_Code," + column + ",SYI_Standkorr,SYI_KrzKorr) VALUES (" +
-                        std::to_string(id) + "," + vS(NewGuidText()) + "," + vI(iUserFilter) +
-                        "," + vS(sGroup) + "," + vS(sCode) + "," + literal + "," + vD(Now()) +
-                        "," + vS(userNameForDb()) + ")";
+            statement =
+                "INSERT INTO syi_systemini (SYI_ID,SYI_ID_Perm,SYI_MA_ID,SYI_Group,"
+                "SYI_Code," +
+                column + ",SYI_Standkorr,SYI_KrzKorr) VALUES (" + std::to_string(id) + "," +
+                vS(NewGuidText()) + "," + vI(iUserFilter) + "," + vS(sGroup) + "," + vS(sCode) +
+                "," + literal + "," + vD(Now()) + "," + vS(userNameForDb()) + ")";
         } else {
             id = gI("SYI_ID");
             QueryClose();
@@ -585,12 +736,14 @@ void TSQX::SyiSetD(const std::string& g, const std::string& c, TDateTime v, int 
     SyiSetS(g, c, DateToStamp(v), u);
 }
 
-void TSQX::SyiClearCache() { m_SL_SYI.clear(); }
+void TSQX::SyiClearCache() {
+    m_SL_SYI.clear();
+}
 
 // --- action log and other services ------------------------------------------------------------
 
-void TSQX::SylLog(const std::string& sAktion, const std::string& sMemo,
-                  const std::string& sTabelle, int iId, bool bImmer) {
+void TSQX::SylLog(const std::string& sAktion, const std::string& sMemo, const std::string& sTabelle,
+                  int iId, bool bImmer) {
     if (TextToInt(SyiGetS("DB", "LOGGING", "0", 0), 0) == 0 && !bImmer) return;
     if (!QueryOpen("SELECT max(SYL_ID) as maxy FROM syl_logging").empty()) return;
     int maxy = gI("maxy");
@@ -650,7 +803,9 @@ void TSQX::SylLogWert(const std::string& sAktion, const std::string& sTabelle, i
 
 bool TSQX::PrwIstAktuell(int iPrjId, int iSeitWievielTagen) {
     if (!QueryOpen("SELECT PRW_IstAktuell,PRW_Datum_Stichtag FROM PRW_Projektbewertungen "
-                   "WHERE PRW_ID=" + vI(iPrjId)).empty())
+                   "WHERE PRW_ID=" +
+                   vI(iPrjId))
+             .empty())
         return false;
     bool result = false;
     if (!Eof()) {
@@ -666,8 +821,8 @@ bool TSQX::PrwIstAktuell(int iPrjId, int iSeitWievielTagen) {
 
 std::string TSQX::PrwSetInaktuell(int iPrjId, const std::string& sBereich) {
     return Execute("UPDATE PRW_Projektbewertungen SET PRW_IstAktuell=" + vB(false) + ",PRW_" +
-                   sBereich + "_Standkorr=" + vD(Now()) + ",PRW_" + sBereich + "_KrzKorr=" +
-                   vS(userNameForDb()) + " WHERE PRW_ID=" + vI(iPrjId));
+                   sBereich + "_Standkorr=" + vD(Now()) + ",PRW_" + sBereich +
+                   "_KrzKorr=" + vS(userNameForDb()) + " WHERE PRW_ID=" + vI(iPrjId));
 }
 
 int TSQX::GetMaxValue(const std::string& sTable, const std::string& sVar) {
@@ -730,19 +885,6 @@ void TSQX::LogDebugInfo(const std::string& sText) {
 
 void TSQX::LogInfo(const std::string& sText) {
     if (m_oApp) m_oApp->LogInfo(sText, true);
-}
-
-bool IsConnectionLostError(const std::string& sError) {
-    const std::string text = LowerCase(sError);
-    for (const char* mark : {
-             "(the connection was lost",  // the database component's closing remarks
-             "lost connection",           // MySQL, MariaDB
-             "server has gone away",      // MySQL, MariaDB
-             "can't connect",             // MySQL, MariaDB
-             "connection was killed",     // MariaDB
-         })
-        if (text.find(mark) != std::string::npos) return true;
-    return false;
 }
 
 }  // namespace vq

@@ -103,6 +103,17 @@ public:
     // Whether a rollback undoes the row changes of the table (bJa): false for a server's table
     // of an engine without transactions (MariaDB's MyISAM). The error text of the question.
     std::string TableTransactional(const std::string& sTable, bool& bJa);
+    // A change over tables of which some have no transactions: locks them for this connection
+    // (sqldrv::Connection::beginLocked) and opens a transaction for the others, ended by
+    // TransactionCommit or TransactionRollback; TransactionUnlock lets the tables go. A back
+    // end whose tables all have transactions answers an error.
+    std::string TransactionStartLocked(const std::vector<sqldrv::Connection::TableLock>& tables);
+    std::string TransactionUnlock();
+    // What became of the last call that failed at the connection (Execute, a query, a commit):
+    // whether the server may have run it after the connection went, and whether the server
+    // ended it for a lock. None after a call that succeeded.
+    sqldrv::Connection::Loss LastLoss() const;
+    sqldrv::Connection::LockFailure LastLockFailure() const;
 
     // Row loop: QueryBegin, then QueryGetRecord delivers row 1, 2, ... and false at the end.
     bool QueryBegin(const std::string& SQL, bool bMeldung);
@@ -164,6 +175,13 @@ public:
     std::string fIsNullWithParam(const std::string& VarName);
     std::string fTextGleich(const std::string& VarName, const std::string& sWert);
     std::string fCreateTableEnd() { return ")"; }
+    // What follows a query that must read the rows as committed now and hold them until the
+    // transaction ends (empty where the transaction holds every other writer off anyway).
+    std::string fLockingRead();
+    // The tables among sTables whose texts are stored in another character set than utf8mb4,
+    // as (table, character set); the error text of the catalogue read.
+    std::string TableCharsets(const std::vector<std::string>& sTables,
+                              std::vector<std::pair<std::string, std::string>>& out);
     std::string fCreateTableStatement(const std::string& sParams);
     std::string fBooleanQuery(const std::string& VarName);
     std::string fConCat(const std::string& s1, const std::string& s2, const std::string& s3 = "",
@@ -171,8 +189,8 @@ public:
                         const std::string& s6 = "");
     std::string fMemoUpdateVariable(const std::string& sVarName, const std::string& sMemo);
     std::string fMemoUpdateStatement(const std::string& sVarName, const std::string& sMemo,
-                                     const std::string& sTableName,
-                                     const std::string& sIdVarName, long long iId);
+                                     const std::string& sTableName, const std::string& sIdVarName,
+                                     long long iId);
 
     // Settings of syi_systemini, cached per group, code and user number.
     void SyiSetS(const std::string& sGroup, const std::string& sCode, const std::string& sWert,
@@ -235,8 +253,8 @@ private:
     // Reads a setting row into the cache; nullptr when there is none.
     TSYI* fetchSetting(const std::string& sGroup, const std::string& sCode, int iUserFilter);
     // Writes value or memo of a setting (the shared path of SyiSetS and SyiSetM).
-    void writeSetting(const std::string& sGroup, const std::string& sCode,
-                      const std::string& sWert, int iUserFilter, bool bMemo);
+    void writeSetting(const std::string& sGroup, const std::string& sCode, const std::string& sWert,
+                      int iUserFilter, bool bMemo);
     std::string userNameForDb();
     // Runs Init; true when a provider is ready for the operation.
     bool ready();
@@ -252,9 +270,5 @@ private:
     std::string m_sErrorText;
     std::unordered_map<std::string, std::unique_ptr<TSYI>> m_SL_SYI;
 };
-
-// True for the error text of a call that met a connection the server dropped or could not be
-// reached (the database component's closing remarks, or the engine's own words).
-bool IsConnectionLostError(const std::string& sError);
 
 }  // namespace vq

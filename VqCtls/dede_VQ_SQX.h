@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DateTime.h"
@@ -111,6 +112,34 @@ public:
     // without transactions keeps every change at once. The error text of the question.
     virtual std::string TableTransactional(const std::string&, bool& bJa) {
         bJa = true;
+        return {};
+    }
+    // A change over tables of which some have no transactions: the tables are locked for this
+    // session until TransactionUnlock (sqldrv::Connection::beginLocked), and the row changes of
+    // the others form a transaction, ended by TransactionCommit or TransactionRollback. A back
+    // end whose tables all have transactions answers an error.
+    virtual std::string TransactionStartLocked(const std::vector<sqldrv::Connection::TableLock>&) {
+        return sqldrv::Connection::kNoTableLocks;
+    }
+    virtual std::string TransactionUnlock() { return {}; }
+    // What became of the last call that failed at the connection: whether the server can have
+    // run it after the connection went (sqldrv::Connection::Loss), and whether the server ended
+    // it for a lock (a deadlock, a lock wait too long). None after a call that succeeded.
+    virtual sqldrv::Connection::Loss LastLoss() const { return sqldrv::Connection::Loss::None; }
+    virtual sqldrv::Connection::LockFailure LastLockFailure() const {
+        return sqldrv::Connection::LockFailure::None;
+    }
+    // What follows a query so that it reads the rows as they are committed now and keeps other
+    // sessions from changing them until the transaction ends; empty where the engine's
+    // transaction keeps every other writer out anyway (the database file).
+    virtual std::string fLockingRead() { return {}; }
+    // The tables among sTables (any letter case) whose text columns are stored in a character
+    // set other than the one the programs speak (utf8mb4), as ("table", "character set"); empty
+    // where the back end stores every text as it is given.
+    virtual std::string TableCharsets(const std::vector<std::string>& sTables,
+                                      std::vector<std::pair<std::string, std::string>>& out) {
+        (void)sTables;
+        out.clear();
         return {};
     }
 

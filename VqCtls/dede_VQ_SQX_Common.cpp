@@ -191,6 +191,7 @@ std::string TSQY_Common::DatabaseFini() {
     m_ownConnection.reset();
     m_bConnectionCreated = false;
     m_bVerbindungVerloren = false;
+    m_bGesperrt = false;
     m_sVerlust.clear();
     return {};
 }
@@ -200,6 +201,7 @@ void TSQY_Common::UseConnection(sqldrv::Connection* oConnection) {
     m_Connection = oConnection;
     m_bConnectionCreated = oConnection != nullptr;
     m_bVerbindungVerloren = false;
+    m_bGesperrt = false;
     m_sVerlust.clear();
 }
 
@@ -229,24 +231,42 @@ std::string TSQY_Common::Wiederverbinden() {
     return error;
 }
 
+void TSQY_Common::MerkeAbbruch() {
+    m_eLoss = m_Connection ? m_Connection->lastLoss() : sqldrv::Connection::Loss::None;
+    m_eLockFailure =
+        m_Connection ? m_Connection->lastLockFailure() : sqldrv::Connection::LockFailure::None;
+}
+
 std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
                                        const std::function<std::string()>& fCall) {
     using Loss = sqldrv::Connection::Loss;
+    m_eLoss = Loss::None;
+    m_eLockFailure = sqldrv::Connection::LockFailure::None;
     if (!m_Connection) return kNoConnection;
     if (m_bVerbindungVerloren) {
-        // The rest of a transaction must not run on a new connection without its beginning.
-        if (InTransaction()) return m_sVerlust + ImTransaktion();
+        // The rest of a transaction (or of a change under table locks) must not run on a new
+        // connection without its beginning.
+        if (AnSitzungGebunden()) {
+            m_eLoss = Loss::NotRun;
+            return m_sVerlust + ImTransaktion();
+        }
         const std::string error = Wiederverbinden();
-        if (!error.empty()) return m_sVerlust + NichtWiederverbunden(error);
+        if (!error.empty()) {
+            m_eLoss = Loss::NotRun;
+            return m_sVerlust + NichtWiederverbunden(error);
+        }
     }
     std::string error;
     Loss loss = Loss::None;
-    if (eZugriff == Zugriff::Schreiben && !InTransaction()) {
+    if (eZugriff == Zugriff::Schreiben && !AnSitzungGebunden()) {
         // A write that met a dropped connection could not always be run again; one dropped
         // while idle is found here, before the write is sent.
         error = m_Connection->ping();
         loss = error.empty() ? Loss::None : m_Connection->lastLoss();
-        if (!error.empty() && loss == Loss::None) return error;
+        if (!error.empty() && loss == Loss::None) {
+            MerkeAbbruch();
+            return error;
+        }
     }
     if (loss == Loss::None) {
         error = fCall();
@@ -257,8 +277,12 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
                 m_bGeschrieben = true;
             return {};
         }
+        MerkeAbbruch();
         loss = m_Connection->lastLoss();
         if (loss == Loss::None) return error;
+    } else {
+        // The ping found the connection dropped: the call itself was not sent.
+        m_eLoss = Loss::NotRun;
     }
     m_bVerbindungVerloren = true;
     m_sVerlust = error;
@@ -266,7 +290,7 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
     // is the call run once more: each would make the planner wait as long again.
     const bool keineAntwort = KeineAntwort(error);
     if (keineAntwort) TWiederverbindenEinmal::Merken(error);
-    if (InTransaction()) return error + ImTransaktion();
+    if (AnSitzungGebunden()) return error + ImTransaktion();
     // A write that may have run is not run again, and the planner must hear that it may be
     // stored even when the connection cannot be made again now (the next call tries).
     if (eZugriff == Zugriff::Schreiben && loss == Loss::MayHaveRun)
@@ -275,7 +299,12 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
     const std::string neu = Wiederverbinden();
     if (!neu.empty()) return error + NichtWiederverbunden(neu);
     error = fCall();
-    if (!error.empty() && m_Connection->lastLoss() != Loss::None) {
+    if (error.empty()) {
+        m_eLoss = Loss::None;
+        return {};
+    }
+    MerkeAbbruch();
+    if (m_Connection->lastLoss() != Loss::None) {
         m_bVerbindungVerloren = true;
         m_sVerlust = error;
     }
@@ -411,16 +440,21 @@ std::string TSQY_Common::TransactionRollback() {
 
 std::string TSQY_Common::EndTransaction(bool bCommit) {
     SetErrorText("");
+    m_eLoss = sqldrv::Connection::Loss::None;
+    m_eLockFailure = sqldrv::Connection::LockFailure::None;
     if (!InTransaction()) return {};
     SetInTransaction(false);
     if (!m_Connection) return ReportError(kNoConnection, Fn("EndTransaction"));
     const std::string sFunction = Fn(bCommit ? "TransactionCommit" : "TransactionRollback");
     // The server discarded the transaction with the connection: nothing is left to undo, and
     // nothing to write. The next call connects anew.
-    if (m_bVerbindungVerloren)
+    if (m_bVerbindungVerloren) {
+        m_eLoss = sqldrv::Connection::Loss::NotRun;
         return bCommit ? ReportError(m_sVerlust + ImTransaktion(), sFunction) : std::string();
+    }
     const std::string error = bCommit ? m_Connection->commit() : m_Connection->rollback();
     if (error.empty()) return {};
+    MerkeAbbruch();
     const sqldrv::Connection::Loss loss = m_Connection->lastLoss();
     if (loss != sqldrv::Connection::Loss::None) {
         m_bVerbindungVerloren = true;
@@ -434,6 +468,38 @@ std::string TSQY_Common::EndTransaction(bool bCommit) {
     // What a commit could not write must not stay pending for later statements.
     if (bCommit) m_Connection->rollback();
     return ReportError(error, sFunction);
+}
+
+std::string TSQY_Common::TransactionStartLocked(
+    const std::vector<sqldrv::Connection::TableLock>& tables) {
+    SetErrorText("");
+    if (!m_Connection) return ReportError(kNoConnection, Fn("TransactionStartLocked"));
+    if (AnSitzungGebunden())
+        return ReportError("Es läuft bereits eine Transaktion.", Fn("TransactionStartLocked"));
+    const std::string error =
+        MitVerbindung(Zugriff::Steuerung, [&] { return m_Connection->beginLocked(tables); });
+    if (!error.empty()) return ReportError(error, Fn("TransactionStartLocked"));
+    SetInTransaction(true);
+    m_bGesperrt = true;
+    m_bGeschrieben = false;
+    return {};
+}
+
+std::string TSQY_Common::TransactionUnlock() {
+    SetErrorText("");
+    if (!m_bGesperrt) return {};
+    m_bGesperrt = false;
+    // The locks went with a dropped connection.
+    if (!m_Connection || m_bVerbindungVerloren) return {};
+    const std::string error = m_Connection->unlock();
+    if (error.empty()) return {};
+    MerkeAbbruch();
+    if (m_Connection->lastLoss() != sqldrv::Connection::Loss::None) {
+        m_bVerbindungVerloren = true;
+        m_sVerlust = error;
+        return {};
+    }
+    return ReportError(error, Fn("TransactionUnlock"));
 }
 
 std::string TSQY_Common::TableTransactional(const std::string& sTable, bool& bJa) {
@@ -980,12 +1046,20 @@ void TSQY_Dictionary::FieldFini() {
     m_SLFieldx.reset();
 }
 
-std::string TSQY_Dictionary::FieldDef(int Index) { return lineAt(m_SLFieldx, Index); }
+std::string TSQY_Dictionary::FieldDef(int Index) {
+    return lineAt(m_SLFieldx, Index);
+}
 
-void TSQY_Dictionary::IndexFini() { m_SLIndex.reset(); }
+void TSQY_Dictionary::IndexFini() {
+    m_SLIndex.reset();
+}
 
-int TSQY_Dictionary::IndexCount() { return m_SLIndex ? static_cast<int>(m_SLIndex->size()) : 0; }
+int TSQY_Dictionary::IndexCount() {
+    return m_SLIndex ? static_cast<int>(m_SLIndex->size()) : 0;
+}
 
-std::string TSQY_Dictionary::IndexInfo(int Index) { return lineAt(m_SLIndex, Index); }
+std::string TSQY_Dictionary::IndexInfo(int Index) {
+    return lineAt(m_SLIndex, Index);
+}
 
 }  // namespace vq

@@ -89,6 +89,13 @@ public:
     long long RowsAffected() override;
     // Asks the connection (sqldrv::Connection::transactional); reported like a read.
     std::string TableTransactional(const std::string& sTable, bool& bJa) override;
+    // The locks and transaction of sqldrv::Connection::beginLocked. While they stand, a
+    // connection the server dropped is not made anew within the change: the locks went with it.
+    std::string TransactionStartLocked(
+        const std::vector<sqldrv::Connection::TableLock>& tables) override;
+    std::string TransactionUnlock() override;
+    sqldrv::Connection::Loss LastLoss() const override { return m_eLoss; }
+    sqldrv::Connection::LockFailure LastLockFailure() const override { return m_eLockFailure; }
 
     void TableInit() override;
     void TableFini() override;
@@ -219,6 +226,10 @@ private:
     std::string EndTransaction(bool bCommit);
     // Connects the dropped connection anew and sets up its session; the error text.
     std::string Wiederverbinden();
+    // The calls belong to the session as it is: a transaction or table locks are open.
+    bool AnSitzungGebunden() const { return InTransaction() || m_bGesperrt; }
+    // Keeps what the connection says of the call that just failed.
+    void MerkeAbbruch();
     // The closing remark of a failure at a drop inside the open transaction.
     std::string ImTransaktion() const;
     std::string Literal(const Variant& v);
@@ -236,6 +247,11 @@ private:
     bool m_bVerbindungVerloren = false;
     // The message of the drop that ended the open transaction.
     std::string m_sVerlust;
+    // Tables are locked for the session (TransactionStartLocked) until TransactionUnlock.
+    bool m_bGesperrt = false;
+    // What became of the last call (LastLoss, LastLockFailure).
+    sqldrv::Connection::Loss m_eLoss = sqldrv::Connection::Loss::None;
+    sqldrv::Connection::LockFailure m_eLockFailure = sqldrv::Connection::LockFailure::None;
     // A write of the open transaction has run: what the server cannot undo may stand.
     bool m_bGeschrieben = false;
     std::unique_ptr<sqldrv::ResultSet> m_Query;

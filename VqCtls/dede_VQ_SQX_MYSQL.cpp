@@ -70,6 +70,26 @@ std::string TSQY_MYSQL::StatementError(const std::string& sMessage, const std::s
 // The server names the column ("... for column `db`.`table`.`column` at row 1", older servers
 // 'column' alone); the column's character set comes from the catalogue, and each character of
 // the statement outside ASCII is tried in it by the server itself.
+std::string TSQY_MYSQL::TableCharsets(const std::vector<std::string>& sTables,
+                                      std::vector<std::pair<std::string, std::string>>& out) {
+    out.clear();
+    if (!CheckConnection(Fn("TableCharsets")).empty()) return ErrorText();
+    std::string names;
+    for (const std::string& t : sTables) names += (names.empty() ? "" : ",") + vS(LowerCase(t));
+    if (names.empty()) return {};
+    sqldrv::ResultSet rs;
+    const std::string error = ReadCatalogue(
+        "SELECT DISTINCT TABLE_NAME, CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE "
+        "TABLE_SCHEMA=DATABASE() AND CHARACTER_SET_NAME IS NOT NULL AND "
+        "CHARACTER_SET_NAME<>'utf8mb4' AND LOWER(TABLE_NAME) IN (" +
+            names + ") ORDER BY TABLE_NAME",
+        rs);
+    if (!error.empty()) return ReportError(error, Fn("TableCharsets"));
+    for (rs.first(); !rs.eof(); rs.next())
+        out.emplace_back(VarToTextDef(rs.value(0), ""), VarToTextDef(rs.value(1), ""));
+    return {};
+}
+
 std::string TSQY_MYSQL::NichtHaltbareZeichen(const std::string& sMessage, const std::string& sSQL) {
     if (LowerCase(sMessage).find("incorrect string value") == std::string::npos || !Connection())
         return {};

@@ -71,7 +71,13 @@ public:
     std::string fUpperWithParam(const std::string& VarName) override;
     std::string fTextGleich(const std::string& VarName, const std::string& sWert) override;
     std::string fUpper() override { return "UPPER"; }
-    std::string fCreateTableEnd() override { return ") ENGINE=MyISAM;"; }
+    // New tables take the server's default engine, as the base schema's tables do: InnoDB on
+    // a server set up as MariaDB and MySQL are today, so that a change of them, its log row
+    // included, is written whole or not at all.
+    std::string fCreateTableEnd() override { return ")"; }
+    std::string fLockingRead() override { return " FOR UPDATE"; }
+    std::string TableCharsets(const std::vector<std::string>& sTables,
+                              std::vector<std::pair<std::string, std::string>>& out) override;
     std::string fConCat(const std::string& s1, const std::string& s2, const std::string& s3 = "",
                         const std::string& s4 = "", const std::string& s5 = "",
                         const std::string& s6 = "") override;

@@ -14,36 +14,32 @@ class TVQRecord_TABLE_MSR_MasterRegeln;
 // The changes planners make to the catalogue (master rules, standard texts, visibility filter)
 // and to the project cost structure, each as one operation on the shared planning database.
 //
-// Several clients work on one database. Each operation therefore runs in one transaction where
-// the engine has one (on the database file the write lock is taken at its start, so that no
-// other program writes in between), reads what it relies on from the database (never from what
-// a form holds in memory), writes with conditions that fail when another user changed the rows
-// since the planner saw them, checks how many rows each statement found, and commits only when
-// every step held. Otherwise nothing is written and the result says why: another user's change,
-// a change that is not allowed, or the database's error. Where the engine does not tell how many
-// rows a statement changed, what the write should have done is read back inside the
-// transaction.
-//
-// Tables without transactions (MyISAM tables of a MariaDB or MySQL server) keep what was written
-// to them whatever the transaction does: after a failure the operation reads what of it stands,
-// undoes what it can (a deleted rule is written back, running numbers and change columns are set
-// back) and says truly what is stored. The action-log row is written in the transaction where
-// the log table rolls back with it, else after the commit, so that the log never names a change
-// that did not happen. A new key, text code or running number that another planner took at the
-// moment of the write is no conflict: the operation runs again from its reads and takes the next
-// free one. Nothing here shows a message or throws; MeldeAenderung shows the result.
+// Several clients work on one database. Each operation reads what it relies on from the
+// database (never from what a form holds in memory) and writes with conditions that fail when
+// another user changed the rows since the planner saw them, checking how many rows each
+// statement found. Where every table it touches has transactions, it is one transaction (on the
+// database file the write lock is taken at its start), and a failure rolls it back: nothing is
+// stored. Where a table has none (MyISAM tables of a MariaDB or MySQL server), the operation
+// locks its tables while it runs, so that no other planner writes them between its reads and
+// its writes, and undoes its own writes under the locks when a step fails. The action-log row
+// is written in the transaction where the log table has one, else after the commit, so that the
+// log never names a change that did not happen. A new key, text code or running number that
+// another planner took at the moment of the write, or a deadlock the server ended, is no
+// conflict: the operation runs again from its reads. Where an answer never came, the result says
+// that it is not known whether the change was stored, unless this change's own rows are found.
+// Nothing here shows a message or throws; MeldeAenderung shows the result.
 struct [[nodiscard]] TAenderungsErgebnis {
     enum class Art {
-        Gespeichert,           // written and committed
-        GespeichertMitFehler,  // stored and logged, but the database reported an error on the
-                               // way (a table without transactions kept a write that failed)
-        NichtProtokolliert,    // stored, but the log row failed
-        Konflikt,              // another user changed what the change relies on; nothing written
-        Abgelehnt,             // the change is not allowed as the data stand; nothing written
-        Fehler,                // the database failed a step; nothing written
+        Gespeichert,         // written and committed, with its log row
+        NichtProtokolliert,  // stored, but the log row failed
+        Konflikt,            // another user changed what the change relies on; nothing written
+        Abgelehnt,           // the change is not allowed as the data stand; nothing written
+        Fehler,              // the database failed a step; nothing written
+        Ungewiss,            // an answer never came: whether the change is stored is not known
+        Teilweise,           // tables without transactions kept a part of the change
     };
     Art eArt = Art::Gespeichert;
-    // The German message of a conflict or refusal, or the database's error line.
+    // The German message of a conflict, refusal or uncertain outcome, or the database's error.
     std::string sText;
     // The key of the row the operation made (MSR_ID, MST_ID, FLT_ID, PSR_ID), else 0.
     int iId = 0;
@@ -53,18 +49,20 @@ struct [[nodiscard]] TAenderungsErgebnis {
     TDateTime dStandkorr = 0;
 
     // The change is in the database (with or without its log row).
-    bool Ok() const {
-        return eArt == Art::Gespeichert || eArt == Art::GespeichertMitFehler ||
-               eArt == Art::NichtProtokolliert;
-    }
-    // Another user's change got in the way: the view shows old data and must be reloaded.
+    bool Ok() const { return eArt == Art::Gespeichert || eArt == Art::NichtProtokolliert; }
+    // Another user's change got in the way; nothing was written.
     bool Konflikt() const { return eArt == Art::Konflikt; }
+    // The view shows what the database may no longer hold: another user's change got in the
+    // way, or what became of the change is not (wholly) what the planner asked for.
+    bool AnzeigeVeraltet() const {
+        return eArt == Art::Konflikt || eArt == Art::Ungewiss || eArt == Art::Teilweise;
+    }
 };
 
 // Shows a result that is not a plain success: a database error in the warning box "Es ist ein
-// Fehler aufgetreten:" (with the words that nothing was stored), a conflict or refusal in a
-// warning box of its own, a change stored without its log row as such. False when nothing was
-// stored, true when the change is in the database.
+// Fehler aufgetreten:" (with the words that nothing was stored), an uncertain or partial outcome
+// in the same box, a conflict or refusal in a warning box of its own, a change stored without
+// its log row as such. True when the change is in the database, else false.
 bool MeldeAenderung(const TAenderungsErgebnis& oErgebnis);
 
 // A master rule as the planner saw it: its key and where it stood.
@@ -84,21 +82,24 @@ TRegelStand RegelStandAus(const TVQRecord_TABLE_MSR_MasterRegeln& oRegel);
 // --- master rules -----------------------------------------------------------------------------
 
 // A new rule below oParent made from the standard text iMstId (code iCode, text sText), behind
-// the parent's last child; cost types 30 and 30. Needs the parent still as seen, the standard
-// text still there with its code, and the code still unused below the parent. Logs "NEW".
-// iId of the result: the new MSR_ID.
+// the parent's last child (the largest running number + 1); cost types 30 and 30. Needs the parent
+// still as seen, the standard text still there with its code, and the code still unused below the
+// parent. Logs "NEW". iId of the result: the new MSR_ID.
 TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int iMstId, int iCode,
                                    const std::string& sText);
 
-// Deletes the rule and numbers the remaining siblings 1, 2, 3 ... in their order. Needs the
-// rule still as the planner saw it (id, level, parent code, code, running number and text);
+// Deletes the rule and numbers the remaining siblings 1, 2, 3 ... in their order, gaps and
+// doubles closed. Needs the rule still as the planner saw it (id, level, parent code, code and
+// text; its running number may have changed by another planner's renumbering meanwhile);
 // refused while a row of the project cost structure passes through the rule in any of its
 // places (its code on the rule's level, its parent's code one level up), naming the elements.
 // The rules below it stay in the table. Logs "DEL" with the rule's id and text.
 TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel);
 
-// Swaps the running numbers of two siblings (a move up or down); both must still carry the
-// numbers the planner saw. Logs "MOV" for oRegel with its old and new number.
+// Swaps two neighbouring siblings (a move up or down); both must still carry the numbers the
+// planner saw. The group is numbered 1, 2, 3 ... in its new order where it had gaps or doubles
+// (two rules on one number take distinct ones). Logs "MOV" for oRegel with its old and new
+// number.
 TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
                                      const TRegelStand& oNachbar);
 
@@ -110,13 +111,15 @@ TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, const TRegelStand& oRegel, 
 // --- visibility filter ------------------------------------------------------------------------
 
 // Hides the level-5 code i5 below the level-4 code i4 for the level-3 code i3: a filter row with
-// the value 1. Needs a level-5 rule of code i5 below code i4 still there and no filter row of
-// these codes; refused, naming them, while elements of the project have these codes on the
-// levels 3, 4 and 5 (the insert itself checks that too). Logs "NEW". iId of the result: the new
-// FLT_ID.
+// the value 1. Needs a level-5 rule of code i5 below code i4 still there and no active filter
+// row of these codes (levels 4, 5 and 3); refused, naming them, while elements of the project
+// have these codes on the levels 3, 4 and 5 (the insert itself checks that too). Rows of these
+// codes that are not active (value 0, or no value as rows from before the value column have)
+// are switched on: value 1, logged "CHA" with the old and new value; otherwise a new row is
+// written and logged "NEW". iId of the result: the FLT_ID.
 TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3);
-// Shows it again: deletes every filter row of these codes (at least one must still be there).
-// Logs "DEL" with iFltId, the row the planner saw.
+// Shows it again: deletes every filter row of these codes (at least one active one must still be
+// there). Logs "DEL" with iFltId, the row the planner saw.
 TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iFltId);
 
 // --- standard texts ---------------------------------------------------------------------------
@@ -137,8 +140,9 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
 
 // Adds the element with the dotted code sSen (the tree's code) to the project with the amount
 // rBetrag. Needs a rule for every part of the path (the part's code on its level below the code
-// before it) and no project row on the element (a conflict), above it or below it (refused,
-// naming that row). Logs "NEW". iId of the result: the new PSR_ID.
+// before it), a level-5 element not hidden by the visibility filter, and no project row on the
+// element (a conflict), above it or below it (refused, naming that row). Logs "NEW". iId of the
+// result: the new PSR_ID.
 TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, double rBetrag);
 // The project rows in the way of an element that is to be added: an element and elements above
 // or below it are never planned together, their amounts would count twice. Each project row is

@@ -129,12 +129,11 @@ bool TW260Filter::FillMSR() {
 
 bool TW260Filter::FillMST() {
     m_MstByCode.clear();
-    if (fill<TVQRecord_TABLE_MST_MasterTexte>(*m_XMST, "MST_MasterTexte", "MST_ID",
-                                              [this](const TVQRecord_TABLE_MST_MasterTexte& r) {
-                                                  // The first text in MST_ID order wins.
-                                                  m_MstByCode.try_emplace(
-                                                      {r.MST_Ebene(), r.MST_Code()}, &r);
-                                              }))
+    if (fill<TVQRecord_TABLE_MST_MasterTexte>(
+            *m_XMST, "MST_MasterTexte", "MST_ID", [this](const TVQRecord_TABLE_MST_MasterTexte& r) {
+                // The first text in MST_ID order wins.
+                m_MstByCode.try_emplace({r.MST_Ebene(), r.MST_Code()}, &r);
+            }))
         return true;
     m_MstByCode.clear();
     return false;
@@ -209,7 +208,7 @@ bool TW260Filter::SetFilterWert(int i4, int i5, int i3, int iWert) {
 bool TW260Filter::Gemeldet(const TAenderungsErgebnis& oErgebnis) {
     MeldeAenderung(oErgebnis);
     // Another user switched the filter: what the database holds is shown.
-    if (oErgebnis.Konflikt()) FillFLT();
+    if (oErgebnis.AnzeigeVeraltet()) FillFLT();
     return oErgebnis.Ok();
 }
 

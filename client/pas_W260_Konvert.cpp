@@ -233,18 +233,15 @@ std::string DbCheckSchema(TSQX* oSQX) {
 }
 
 std::string DbZeichensatzHinweis(TSQX* oSQX) {
-    if (!oSQX || DbTypeCode(oSQX->DbType()) != kDbMySql) return {};
-    std::map<std::string, std::set<std::string>> tabellen;  // character set -> tables
-    const std::string sql =
-        "SELECT TABLE_NAME, CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE "
-        "TABLE_SCHEMA=DATABASE() AND CHARACTER_SET_NAME IS NOT NULL AND "
-        "CHARACTER_SET_NAME<>'utf8mb4' AND LOWER(TABLE_NAME) IN ('msr_masterregeln',"
-        "'mst_mastertexte','flt_filter','msv_verweise','psr_projektstruktur','syl_logging') "
-        "ORDER BY TABLE_NAME";
-    if (!LeseZeilen(*oSQX, sql, [&] {
-             tabellen[oSQX->gS("CHARACTER_SET_NAME")].insert(oSQX->gS("TABLE_NAME"));
-         }).empty())
+    if (!oSQX) return {};
+    std::vector<std::pair<std::string, std::string>> gelesen;
+    if (!oSQX->TableCharsets({"MSR_MasterRegeln", "MST_MasterTexte", "FLT_Filter", "MSV_Verweise",
+                              "PSR_ProjektStruktur", "SYL_Logging"},
+                             gelesen)
+             .empty())
         return {};
+    std::map<std::string, std::set<std::string>> tabellen;  // character set -> tables
+    for (const auto& [tabelle, zeichensatz] : gelesen) tabellen[zeichensatz].insert(tabelle);
     std::string text;
     for (const auto& [zeichensatz, namen] : tabellen) {
         std::string liste;

@@ -42,11 +42,13 @@ std::string Groesste(TSQX& sqx, int& iMax) {
 // The row under the number iId: none, this one (its values as written), or another writer's.
 enum class Zeile { Keine, Diese, Andere, Unbekannt };
 
-// The count of the log rows under the number iId that meet sWhere as well (empty: all).
+// The count of the log rows under the number iId that meet sWhere as well (empty: all). The
+// rows are read as committed now: a server transaction's plain reads keep the state of its
+// start, which knows nothing of another writer's row under the number.
 bool ZaehleUnter(TSQX& sqx, int iId, const std::string& sWhere, int& n) {
     n = 0;
     if (!sqx.QueryOpen("SELECT COUNT(*) as anzy FROM SYL_Logging WHERE SYL_ID=" + sqx.vI(iId) +
-                       (sWhere.empty() ? std::string() : " AND " + sWhere))
+                       (sWhere.empty() ? std::string() : " AND " + sWhere) + sqx.fLockingRead())
              .empty())
         return false;
     n = sqx.gI("anzy");
@@ -70,12 +72,20 @@ std::string TSYL::Log(const std::string& sAktion, const std::string& sTabelle, i
     return sError.empty() ? sError : reported(sError);
 }
 
+std::string TSYL::Diese(const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                        const std::string& sWertAlt, const std::string& sWertNeu,
+                        TDateTime dJetzt) const {
+    if (!m_oSQX) return "(1=0)";
+    return Diese(*m_oSQX, dJetzt, os::programPath(), sAktion, sTabelle, iRecord, sWertAlt,
+                 sWertNeu);
+}
+
 std::string TSYL::Write(const std::string& sAktion, const std::string& sTabelle, int iRecord,
-                        const std::string& sWertAlt, const std::string& sWertNeu) {
+                        const std::string& sWertAlt, const std::string& sWertNeu, TDateTime dZeit) {
     if (!m_oSQX) return "Aktions-Log: keine Datenbank-Komponente.";
     TSQX& sqx = *m_oSQX;
     const std::string sProgram = os::programPath();
-    const TDateTime dJetzt = Now();
+    const TDateTime dJetzt = dZeit != 0 ? dZeit : Now();
 
     // A failed maximum must not stand for an empty table: the row would get a wrong id.
     int iMax = 0;
@@ -87,13 +97,17 @@ std::string TSYL::Write(const std::string& sAktion, const std::string& sTabelle,
         sError = sqx.Execute(
             Insert(sqx, iId, dJetzt, sProgram, sAktion, sTabelle, iRecord, sWertAlt, sWertNeu));
         if (sError.empty()) return sError;
+        const sqldrv::Connection::Loss verlust = sqx.LastLoss();
+        // A transaction went with the connection: the change it belongs to decides.
+        if (verlust != sqldrv::Connection::Loss::None && sqx.InTransaction()) return sError;
         // What the failure left: this row all the same (a table without transactions keeps it
         // when a trigger after the insert fails; a lost answer), another writer's row under
-        // the number, or nothing.
+        // the number, or nothing. After a lost connection the read connects anew, and the
+        // server has ended the lost session first: a row not there now does not come later.
         const Zeile zeile = ZeileUnter(
             sqx, iId, Diese(sqx, dJetzt, sProgram, sAktion, sTabelle, iRecord, sWertAlt, sWertNeu));
         if (zeile == Zeile::Diese) return {};
-        if (zeile == Zeile::Keine && nochEinmal && IsConnectionLostError(sError)) {
+        if (zeile == Zeile::Keine && nochEinmal && verlust != sqldrv::Connection::Loss::None) {
             // The row did not get in before the connection went: it is written once more.
             nochEinmal = false;
             continue;

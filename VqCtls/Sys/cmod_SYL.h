@@ -34,16 +34,21 @@ public:
     std::string Log(const std::string& sAktion, const std::string& sTabelle, int iRecord,
                     const std::string& sWertAlt, const std::string& sWertNeu);
     // The same without showing a failure: for a change that writes its log row in its own
-    // transaction and reports the failure of the whole.
+    // transaction and reports the failure of the whole. dJetzt is the row's time (0: now).
     std::string Write(const std::string& sAktion, const std::string& sTabelle, int iRecord,
-                      const std::string& sWertAlt, const std::string& sWertNeu);
+                      const std::string& sWertAlt, const std::string& sWertNeu,
+                      TDateTime dJetzt = 0);
+    // The condition that finds the row Write writes with these values and this time, by them
+    // (not by its number): its own program, computer, user and time make it this writer's.
+    std::string Diese(const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                      const std::string& sWertAlt, const std::string& sWertNeu,
+                      TDateTime dJetzt) const;
 
 private:
     // The INSERT statement of one row under the number iId.
     static std::string Insert(TSQX& sqx, int iId, TDateTime dJetzt, const std::string& sProgram,
                               const std::string& sAktion, const std::string& sTabelle, int iRecord,
                               const std::string& sWertAlt, const std::string& sWertNeu);
-    // The condition that finds the row Insert writes by its values (not by its number).
     static std::string Diese(TSQX& sqx, TDateTime dJetzt, const std::string& sProgram,
                              const std::string& sAktion, const std::string& sTabelle, int iRecord,
                              const std::string& sWertAlt, const std::string& sWertNeu);

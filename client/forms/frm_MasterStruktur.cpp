@@ -928,7 +928,7 @@ void TfrmMasterStruktur::LoeschenUndSortieren() {
     const TAenderungsErgebnis ergebnis = RegelLoeschen(*sqx, RegelDerZeile(row));
     MeldeAenderung(ergebnis);
     // After a delete, and where another user changed the rules, the form shows the database.
-    if (ergebnis.Ok() || ergebnis.Konflikt()) NeuLaden();
+    if (ergebnis.Ok() || ergebnis.AnzeigeVeraltet()) NeuLaden();
 }
 
 void TfrmMasterStruktur::btnHochClick() {
@@ -959,7 +959,7 @@ void TfrmMasterStruktur::Bewegen(bool bRunter) {
     if (!nachbar || !moved) return;
     const TAenderungsErgebnis ergebnis = RegelVerschieben(*sqx, regel, RegelStandAus(*nachbar));
     MeldeAenderung(ergebnis);
-    if (ergebnis.Konflikt()) NeuLaden();
+    if (ergebnis.AnzeigeVeraltet()) NeuLaden();
     if (!ergebnis.Ok()) return;
     nachbar->SetMSR_Lfd(n);
     moved->SetMSR_Lfd(t);
@@ -1005,7 +1005,7 @@ void TfrmMasterStruktur::vqm_PAB_1BtnSpeichernClick() {
     const TAenderungsErgebnis ergebnis =
         KostenartenSpeichern(*sqx, RegelDerZeile(row), alt("Kostenart"), alt("Kostenart2"), k1, k2);
     MeldeAenderung(ergebnis);
-    if (ergebnis.Konflikt()) {
+    if (ergebnis.AnzeigeVeraltet()) {
         m_pVQM->VqmEndeEdit();
         SetNaviModus(true);
         NeuLaden();

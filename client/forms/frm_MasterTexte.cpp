@@ -311,7 +311,10 @@ void TfrmMasterTexte::EnableButtons(bool bOn) {
 void TfrmMasterTexte::btnNeuClick() {
     if (!m_oNodeInfo || !m_oNodeInfo->m_oMSR) return;
     TfrmStandardTextNeu* dlg = StandardTextNeu();
-    if (!dlg->NeuerStandardText(m_iEbene, m_oNodeInfo->m_oMSR->MSR_Nr_Struktur())) return;
+    if (!dlg->NeuerStandardText(m_iEbene, m_oNodeInfo->m_oMSR->MSR_Nr_Struktur())) {
+        if (dlg->NeuLaden) FormActivate();
+        return;
+    }
     const int k = XLMST->AddIdAndInteger(dlg->m_iNeueNummer, dlg->m_iId);
     XLMST->SetString1ByIndex(k, dlg->m_sText);
     XLMST->SetString2ByIndex(k, dlg->m_sKrzKorr);
@@ -346,7 +349,7 @@ void TfrmMasterTexte::btnLoeschenClick() {
     if (ergebnis.Ok()) {
         XLMST->Delete(XLMST->IndexOf(std::to_string(iNr)));
         ZeigeGrid(0);
-    } else if (ergebnis.Konflikt()) {
+    } else if (ergebnis.AnzeigeVeraltet()) {
         FormActivate();
     }
 }
@@ -367,7 +370,7 @@ void TfrmMasterTexte::Button2Click() {
     if (ergebnis.Ok()) {
         Ok = true;
         accept();
-    } else if (ergebnis.Konflikt()) {
+    } else if (ergebnis.AnzeigeVeraltet()) {
         // What the dialog offers rests on the catalogue as it was: the master structure is
         // read again.
         m_bNeuLaden = true;
@@ -411,7 +414,7 @@ void TfrmMasterTexte::vqm_PAB_1BtnSpeichernClick() {
     const TAenderungsErgebnis ergebnis =
         StandardTextAendern(*DatW260Client->SQX1, iId, m_sWertAlt, sNeu);
     MeldeAenderung(ergebnis);
-    if (ergebnis.Konflikt()) {
+    if (ergebnis.AnzeigeVeraltet()) {
         // The list shows the database again. What the planner typed stays: where the text is
         // still there, its change opens again with it ("Rückgängig" shows the stored one).
         const QString getippt = m_ui->vqm_EDT_1->VqmText();

@@ -48,7 +48,9 @@ const char* const kTabelle = "PSR_ProjektStruktur";
 const char* const kBetragsFormat = ",0.00 €;-,0.00 €;#";
 constexpr int kEbenen = 5;
 
-TUserLogin* Login() { return DatW260Client ? DatW260Client->UserLogin1 : nullptr; }
+TUserLogin* Login() {
+    return DatW260Client ? DatW260Client->UserLogin1 : nullptr;
+}
 
 // An amount as the tree shows it, with all its digits.
 QString BetragsText(const Money& betrag) {
@@ -179,11 +181,13 @@ QString TfrmProjektStruktur::StatusText(int iNrIcon) {
         case kPsrIconImProjekt:
             return QStringLiteral("In der Kostenplanung");
         case kPsrIconGeaendert:
-            return QStringLiteral("Elemente darunter sind in der Kostenplanung, in dieser "
-                                  "Sitzung geändert");
+            return QStringLiteral(
+                "Elemente darunter sind in der Kostenplanung, in dieser "
+                "Sitzung geändert");
         case kPsrIconDoppelt:
-            return QStringLiteral("In der Kostenplanung, und Elemente darunter auch: die Beträge "
-                                  "zählen doppelt; mit \"Löschen\" entfernen");
+            return QStringLiteral(
+                "In der Kostenplanung, und Elemente darunter auch: die Beträge "
+                "zählen doppelt; mit \"Löschen\" entfernen");
         default:
             return QStringLiteral("Nicht in der Kostenplanung");
     }
@@ -290,9 +294,8 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
     m_pBreite = new TSplitterBreite(m_ui->cxSplitter1);
     auto* model = new TPsrTreeModel(this);
     model->SetSummen(&m_oSummen);
-    model->SetDecoration([](const TNodeInfo& node) -> QVariant {
-        return StatusIcon(node.NrIcon());
-    });
+    model->SetDecoration(
+        [](const TNodeInfo& node) -> QVariant { return StatusIcon(node.NrIcon()); });
     m_pModel = model;
     m_pKurzform = new TKurzformFilter(this);
     m_pKurzform->setSourceModel(m_pModel);
@@ -343,7 +346,9 @@ TfrmProjektStruktur::~TfrmProjektStruktur() {
     m_pModel->SetTree(nullptr);
 }
 
-TW260* TfrmProjektStruktur::Tree() const { return m_pModel->Tree(); }
+TW260* TfrmProjektStruktur::Tree() const {
+    return m_pModel->Tree();
+}
 
 TColor TfrmProjektStruktur::KopLevel(int n) const {
     const TColor levels[] = {clKopLevel1, clKopLevel2, clKopLevel3, clKopLevel4, clKopLevel5};
@@ -496,10 +501,10 @@ void TfrmProjektStruktur::SchreibeBaumStatus() const {
 void TfrmProjektStruktur::SetNaviModus(bool bOn) {
     TfrbW260::SetNaviModus(bOn);
     // While an amount is edited, the element it belongs to stays the selected one.
-    for (QWidget* w : {static_cast<QWidget*>(m_ui->VTree1), static_cast<QWidget*>(m_ui->Button5),
-                       static_cast<QWidget*>(m_ui->Button6),
-                       static_cast<QWidget*>(m_ui->btnKurzform),
-                       static_cast<QWidget*>(m_ui->btnAusgabeXls)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_ui->VTree1), static_cast<QWidget*>(m_ui->Button5),
+          static_cast<QWidget*>(m_ui->Button6), static_cast<QWidget*>(m_ui->btnKurzform),
+          static_cast<QWidget*>(m_ui->btnAusgabeXls)})
         w->setEnabled(bOn);
     if (bOn) {
         const TNodeInfo* node = AktNode();
@@ -651,7 +656,7 @@ void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
     const TAenderungsErgebnis ergebnis = PsrElementEntfernen(*DatW260Client->SQX1, oNode->PSR_ID(),
                                                              zeile ? zeile->Code() : oNode->Code());
     MeldeAenderung(ergebnis);
-    if (ergebnis.Konflikt()) NeuLaden();
+    if (ergebnis.AnzeigeVeraltet()) NeuLaden();
     if (!ergebnis.Ok()) return;
     if (!PsrLaden()) return;
     NachAenderung(oNode);
@@ -714,7 +719,7 @@ void TfrmProjektStruktur::btnspeichernClick() {
     // show: the page shows the database again. What the planner typed stays: where the element
     // can still take an amount, its edit opens again with it ("&Rückgängig" shows the stored
     // one).
-    if (ergebnis.Konflikt() ||
+    if (ergebnis.AnzeigeVeraltet() ||
         (m_bNeuesElement && ergebnis.eArt == TAenderungsErgebnis::Art::Abgelehnt)) {
         const QString getippt = editor->text();
         const std::string code = node->Code();
@@ -826,6 +831,8 @@ void TfrmProjektStruktur::btnKurzformClick() {
     Fokussieren(node);
 }
 
-void TfrmProjektStruktur::btnAusgabeXlsClick() { ReportAsXlsx("QEB81"); }
+void TfrmProjektStruktur::btnAusgabeXlsClick() {
+    ReportAsXlsx("QEB81");
+}
 
 }  // namespace vq

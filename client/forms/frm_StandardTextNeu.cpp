@@ -73,6 +73,7 @@ bool TfrmStandardTextNeu::NeuerStandardText(int iEbene, int iStrukt) {
     m_iEbene = iEbene;
     m_iStrukt = iStrukt;
     Ok = false;
+    NeuLaden = false;
     exec();
     return Ok;
 }
@@ -121,6 +122,12 @@ void TfrmStandardTextNeu::Button1Click() {
     const TAenderungsErgebnis ergebnis =
         StandardTextEinfuegen(*DatW260Client->SQX1, m_iStrukt, m_iEbene, sText);
     if (!MeldeAenderung(ergebnis)) {
+        // A text that may be stored is not offered for saving a second time.
+        if (ergebnis.AnzeigeVeraltet() && !ergebnis.Konflikt()) {
+            NeuLaden = true;
+            reject();
+            return;
+        }
         // The dialog stays open: "Neue Nr." shows the code the text would get now.
         int iNummer = 0;
         if (NeueStandardTextNummer(*DatW260Client->SQX1, m_iStrukt, m_iEbene, iNummer).empty())

@@ -44,6 +44,9 @@ public:
     Ui::frmStandardTextNeu* ui() const { return m_ui.get(); }
 
     bool Ok = false;
+    // Whether the text was stored is not known (an answer never came): the dialog closed, and
+    // the list must show what the database holds.
+    bool NeuLaden = false;
     int m_iEbene = 0;
     int m_iStrukt = 0;
     int m_iNeueNummer = 0;

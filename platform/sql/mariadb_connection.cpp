@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 #include "DateTime.h"
@@ -319,6 +320,25 @@ MariaDbConnection::~MariaDbConnection() {
     close();
 }
 
+namespace {
+
+// How long a session waits for a lock: two thirds of the time the program waits for an answer,
+// so that a lock held elsewhere ends the statement with the server's answer first.
+std::string lockWaitSeconds(milliseconds readWriteTimeout) {
+    return std::to_string(std::max<long long>(1, readWriteTimeout.count() * 2 / 3 / 1000));
+}
+
+}  // namespace
+
+void MariaDbConnection::setSettings(const MariaDbSettings& settings) {
+    const bool andereWartezeit = settings.readWriteTimeout != settings_.readWriteTimeout;
+    settings_ = settings;
+    if (!db_ || !andereWartezeit) return;
+    const std::string wait = lockWaitSeconds(settings_.readWriteTimeout);
+    run("SET SESSION innodb_lock_wait_timeout=" + wait + ",SESSION lock_wait_timeout=" + wait,
+        nullptr);
+}
+
 std::string MariaDbConnection::notOpen() const {
     return "The connection to the MariaDB server is not open.";
 }
@@ -379,20 +399,78 @@ std::string MariaDbConnection::open() {
     // would store both. Strict mode on every table: a text the column's character set cannot
     // hold, or a value the column cannot take, is refused instead of stored altered (an older
     // server's lax default turns "排水" into "??" in a latin1 column without a word).
-    static const char kMode[] =
+    static const std::string kMode =
         "SET SESSION sql_mode=TRIM(BOTH ',' FROM REPLACE(CONCAT(',',@@SESSION.sql_mode,"
         "',STRICT_ALL_TABLES,'),',NO_BACKSLASH_ESCAPES,',','))";
-    if (mysql_real_query(db, kMode, sizeof kMode - 1) != 0) {
+    const std::string lockWait = lockWaitSeconds(settings_.readWriteTimeout);
+    const std::string session = kMode + ",SESSION innodb_lock_wait_timeout=" + lockWait +
+                                ",SESSION lock_wait_timeout=" + lockWait;
+    if (mysql_real_query(db, session.data(), session.size()) != 0) {
         std::string error = errorOf(db);
         mysql_close(db);
         return error;
+    }
+    threadId_ = mysql_thread_id(db);
+    // Session numbers start anew with the server: a lost session is told by its number and the
+    // time its server started.
+    static const std::string kStart =
+        "SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
+        "VARIABLE_NAME='UPTIME'";
+    serverStart_ = 0;
+    if (mysql_real_query(db, kStart.data(), kStart.size()) == 0) {
+        if (MYSQL_RES* res = mysql_store_result(db)) {
+            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[0])
+                serverStart_ = std::strtoll(row[0], nullptr, 10);
+            mysql_free_result(res);
+        }
+    }
+    if (lostThread_ != 0) {
+        // A server that started since has ended the session with everything else.
+        const bool derselbe = serverStart_ != 0 && std::llabs(serverStart_ - lostStart_) <= 1;
+        std::string error = derselbe ? endLostSession(db) : std::string();
+        lostThread_ = 0;
+        if (!error.empty()) {
+            mysql_close(db);
+            threadId_ = 0;
+            return error;
+        }
     }
     db_ = db;
     return {};
 }
 
+std::string MariaDbConnection::endLostSession(MYSQL* db) {
+    const std::string id = std::to_string(lostThread_);
+    const std::string kill = "KILL CONNECTION " + id;
+    // A session the server no longer knows has ended already.
+    if (mysql_real_query(db, kill.data(), kill.size()) != 0 && mysql_errno(db) != ER_NO_SUCH_THREAD)
+        return errorOf(db);
+    // The server ends a killed session at its next step (a lock wait at once, a write between
+    // two rows); until it is gone from the process list, its statement may still change rows.
+    const std::string gone = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + id;
+    WaitNotice::Wait notice;
+    notice.begin();
+    const Clock::time_point deadline = Clock::now() + settings_.readWriteTimeout;
+    for (;;) {
+        if (mysql_real_query(db, gone.data(), gone.size()) != 0) return errorOf(db);
+        MYSQL_RES* res = mysql_store_result(db);
+        if (!res) return errorOf(db);
+        MYSQL_ROW row = mysql_fetch_row(res);
+        const bool ended = row && row[0] && std::string(row[0]) == "0";
+        mysql_free_result(res);
+        if (ended) return {};
+        if (Clock::now() >= deadline)
+            return "The server did not end the earlier session " + id + " within " +
+                   durationText(settings_.readWriteTimeout) +
+                   " (a statement of it may still be carried out)";
+        notice.step();
+        ::poll(nullptr, 0, 20);
+    }
+}
+
 void MariaDbConnection::close() {
     transactional_.clear();
+    threadId_ = 0;
     if (!db_) return;
     mysql_close(db_);
     db_ = nullptr;
@@ -408,6 +486,10 @@ std::string MariaDbConnection::failure(bool bAnswered) {
     if (timedOut_)
         error +=
             " (no answer from the server within " + durationText(settings_.readWriteTimeout) + ")";
+    if (code == ER_LOCK_DEADLOCK)
+        lockFailure_ = LockFailure::Deadlock;
+    else if (code == ER_LOCK_WAIT_TIMEOUT)
+        lockFailure_ = LockFailure::Timeout;
     Loss loss = Loss::None;
     switch (code) {
         case CR_SERVER_GONE_ERROR:
@@ -427,6 +509,10 @@ std::string MariaDbConnection::failure(bool bAnswered) {
             break;
     }
     if (loss != Loss::None) {
+        if (loss == Loss::MayHaveRun) {
+            lostThread_ = threadId_;
+            lostStart_ = serverStart_;
+        }
         close();
         lastLoss_ = loss;
     }
@@ -435,6 +521,7 @@ std::string MariaDbConnection::failure(bool bAnswered) {
 
 std::string MariaDbConnection::ping() {
     lastLoss_ = Loss::None;
+    lockFailure_ = LockFailure::None;
     timedOut_ = false;
     if (!db_) return notOpen();
     int failed = 0;
@@ -453,6 +540,7 @@ std::string MariaDbConnection::ping() {
 std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
     rowsAffected_ = -1;
     lastLoss_ = Loss::None;
+    lockFailure_ = LockFailure::None;
     timedOut_ = false;
     if (!db_) return notOpen();
     // One wait for the program, from sending the statement to its last result.
@@ -662,22 +750,24 @@ std::string MariaDbConnection::indexes(const std::string& table, std::vector<Ind
 std::string MariaDbConnection::transactional(const std::string& table, bool& yes) {
     yes = false;
     const std::string key = vq::utf8::toLower(table);
-    if (auto it = transactional_.find(key); it != transactional_.end()) {
-        yes = it->second;
-        return {};
+    if (transactional_.empty()) {
+        if (!db_) return notOpen();
+        ResultSet rs;
+        std::string error = query(
+            "SELECT LOWER(t.TABLE_NAME), e.TRANSACTIONS FROM information_schema.TABLES t JOIN "
+            "information_schema.ENGINES e ON e.ENGINE=t.ENGINE WHERE t.TABLE_SCHEMA=DATABASE()",
+            rs);
+        if (!error.empty()) return error;
+        for (rs.first(); !rs.eof(); rs.next())
+            transactional_[rs.value(0).asText()] = vq::utf8::toLower(rs.value(1).asText()) == "yes";
     }
-    if (!db_) return notOpen();
-    ResultSet rs;
-    std::string error = query(
-        "SELECT e.TRANSACTIONS FROM information_schema.TABLES t JOIN information_schema.ENGINES e"
-        " ON e.ENGINE=t.ENGINE WHERE t.TABLE_SCHEMA=DATABASE() AND LOWER(t.TABLE_NAME)=" +
-            quoted(db_, key),
-        rs);
-    if (!error.empty()) return error;
-    if (rs.recordCount() == 0) return "Table '" + table + "' doesn't exist";
-    rs.first();
-    yes = vq::utf8::toLower(rs.value(0).asText()) == "yes";
-    transactional_[key] = yes;
+    const auto it = transactional_.find(key);
+    if (it == transactional_.end()) {
+        // A table made since the catalogue was read is asked for again next time.
+        transactional_.clear();
+        return "Table '" + table + "' doesn't exist";
+    }
+    yes = it->second;
     return {};
 }
 
@@ -694,6 +784,29 @@ std::string MariaDbConnection::commit() {
 
 std::string MariaDbConnection::rollback() {
     return run("ROLLBACK", nullptr);
+}
+
+std::string MariaDbConnection::beginLocked(const std::vector<TableLock>& tables) {
+    std::string list;
+    for (const TableLock& t : tables)
+        list += (list.empty() ? "" : ", ") + t.table + (t.write ? " WRITE" : " READ");
+    std::string error = run("SET autocommit=0", nullptr);
+    if (error.empty()) error = run("LOCK TABLES " + list, nullptr);
+    // A session that could not lock goes on as before; one that lost its connection is gone.
+    if (!error.empty() && db_) {
+        const Loss loss = lastLoss_;
+        const LockFailure lockFailure = lockFailure_;
+        run("SET autocommit=1", nullptr);
+        lastLoss_ = loss;
+        lockFailure_ = lockFailure;
+    }
+    return error;
+}
+
+std::string MariaDbConnection::unlock() {
+    std::string error = run("UNLOCK TABLES", nullptr);
+    if (error.empty()) error = run("SET autocommit=1", nullptr);
+    return error;
 }
 
 }  // namespace sqldrv

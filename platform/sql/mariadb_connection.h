@@ -40,7 +40,13 @@ struct MariaDbSettings {
 // reconnect stays off, so that nothing runs outside a transaction the caller believes open. A
 // network that goes silent closes nothing: a call that has no answer within the settings'
 // readWriteTimeout counts as having met a dropped connection (a statement that went out may
-// have run), and a connect gives up after connectTimeout.
+// have run), and a connect gives up after connectTimeout. The server may still hold such a
+// session, its statement waiting for a lock or arriving late; the next open() ends it (KILL)
+// and waits until the server has let it go, before it answers.
+//
+// Each session waits for a lock no longer than two thirds of readWriteTimeout, so that a lock
+// another session holds (a backup's, another planner's) ends the statement with the server's
+// answer (lastLockFailure) while the connection stands, before the program would give up on it.
 //
 // The calls wait for the server through the client library's non-blocking interface, in a loop
 // of our own that polls the connection's socket: the program hears of a wait (WaitNotice) at
@@ -58,8 +64,8 @@ public:
 
     const MariaDbSettings& settings() const { return settings_; }
     // New connection data take effect with the next open(); a new readWriteTimeout with the
-    // next call.
-    void setSettings(const MariaDbSettings& settings) { settings_ = settings; }
+    // next call (and the session's lock waits with it).
+    void setSettings(const MariaDbSettings& settings);
 
     std::string open() override;
     void close() override;
@@ -79,11 +85,18 @@ public:
     std::string beginWrite() override;
     std::string commit() override;
     std::string rollback() override;
-    // Asks the catalogue for the table's engine (InnoDB yes, MyISAM and Aria no); the answer is
-    // kept for the connection.
+    // SET autocommit=0 and LOCK TABLES, as the server's manual has it for tables of mixed
+    // engines; unlock() runs UNLOCK TABLES (which commits what is open) and SET autocommit=1.
+    std::string beginLocked(const std::vector<TableLock>& tables) override;
+    std::string unlock() override;
+    // Asks the catalogue for the engines of the database's tables (InnoDB yes, MyISAM and Aria
+    // no), once for all of them; the answers are kept for the connection.
     std::string transactional(const std::string& table, bool& yes) override;
     long long rowsAffected() const override { return rowsAffected_; }
     Loss lastLoss() const override { return lastLoss_; }
+    LockFailure lastLockFailure() const override { return lockFailure_; }
+    // The server's number of the session; 0 while not connected.
+    unsigned long threadId() const { return threadId_; }
     std::string ping() override;
 
     // Splits a script into its statements, without the separating ";" and surrounding blanks;
@@ -98,8 +111,20 @@ private:
     // A call that had no answer in time counts as one that met a dropped connection.
     std::string failure(bool bSent);
 
+    // Ends the lost session lostThread_ on the server from the new session db and waits until
+    // the server has let it go; the error text where that cannot be made sure.
+    std::string endLostSession(st_mysql* db);
+
     MariaDbSettings settings_;
     st_mysql* db_ = nullptr;
+    unsigned long threadId_ = 0;
+    // When the server of the session started (seconds since 1970), as it said at the connect.
+    long long serverStart_ = 0;
+    // The session of a call that went out without an answer, which the server may still hold,
+    // and when its server started.
+    unsigned long lostThread_ = 0;
+    long long lostStart_ = 0;
+    LockFailure lockFailure_ = LockFailure::None;
     // The last call was ended for want of an answer within readWriteTimeout.
     bool timedOut_ = false;
     long long rowsAffected_ = -1;

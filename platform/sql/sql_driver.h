@@ -8,9 +8,9 @@
 #include "Variant.h"
 
 // The engine layer under the database providers: connect, run statements, read result sets
-// (whole, or row by row as the cursor moves), and read the catalogue (tables, columns, indexes). One adapter per engine;
-// the providers above hold the SQL dialect, the adapters only run what they are given (the
-// SQLite adapter also translates the file-database dialect it stands in for).
+// (whole, or row by row as the cursor moves), and read the catalogue (tables, columns, indexes).
+// One adapter per engine; the providers above hold the SQL dialect, the adapters only run what they
+// are given (the SQLite adapter also translates the file-database dialect it stands in for).
 //
 // Errors are the engine's message texts; an empty text means success. Nothing throws.
 namespace sqldrv {
@@ -198,6 +198,23 @@ public:
     // Undoes what ran since beginTransaction or beginWrite; nothing to undo is no error.
     virtual std::string rollback() { return kNoTransactions; }
 
+    // A change over tables of which some have no transactions: the tables are locked for this
+    // session (those written for writing, the others for reading), so that no other session
+    // writes them, nor reads those written, until unlock(); the row changes of the tables that
+    // have transactions form one transaction, ended by commit or rollback before unlock(). The
+    // statements inside may name each locked table once only (no table twice in one statement).
+    // An engine whose tables all have transactions has no use for it and answers an error.
+    struct TableLock {
+        std::string table;
+        bool write = false;
+    };
+    virtual std::string beginLocked(const std::vector<TableLock>& tables) {
+        (void)tables;
+        return kNoTableLocks;
+    }
+    // Ends the locks of beginLocked (what the transaction left open is committed first).
+    virtual std::string unlock() { return {}; }
+
     // Whether a rollback undoes the row changes of the table (yes). Engines whose tables all
     // have transactions answer yes at once; a server whose tables may be of an engine without
     // them (MariaDB's MyISAM) asks its catalogue. The engine's error for a table it cannot find.
@@ -215,7 +232,10 @@ public:
     // After a call that failed for that reason, lastLoss() says whether the statement cannot
     // have run (NotRun: it never reached the server) or may have run before the connection went
     // (MayHaveRun); the connection is closed then, an open transaction is gone, and open()
-    // connects anew. None after a call that succeeded or failed for any other reason.
+    // connects anew. None after a call that succeeded or failed for any other reason. After a
+    // MayHaveRun, open() makes sure before it returns that nothing of the lost session still
+    // runs on the server (a statement that a network delivers late, one waiting for a lock), so
+    // that what is read afterwards stays as read.
     enum class Loss { None, NotRun, MayHaveRun };
     virtual Loss lastLoss() const { return Loss::None; }
     // Asks the server whether the connection still stands, so that a write can be sent on a
@@ -223,7 +243,14 @@ public:
     // Engines without a server answer at once.
     virtual std::string ping() { return {}; }
 
+    // Why the server ended the last call for a lock it could not get: a deadlock (the server
+    // rolled the transaction back and asks for it to be run again) or a lock wait that lasted
+    // too long (another session holds the rows or tables). None after any other outcome.
+    enum class LockFailure { None, Deadlock, Timeout };
+    virtual LockFailure lastLockFailure() const { return LockFailure::None; }
+
     static constexpr const char* kNoTransactions = "This engine has no transactions.";
+    static constexpr const char* kNoTableLocks = "This engine has no table locks.";
 };
 
 }  // namespace sqldrv

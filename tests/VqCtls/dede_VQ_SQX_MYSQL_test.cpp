@@ -66,13 +66,14 @@ TEST(MySqlDialect, LiteralsTypeNamesAndFragments) {
         {p.fBooleanQuery(" FLT_Aktiv "), "FLT_Aktiv"},
         {p.fConCat("A", "B", "", "D"), "CONCAT(A,B,D)"},
         {p.fConCat("A", "B", "C", "D", "E", "F"), "CONCAT(A,B,C,D,E,F)"},
-        {p.fCreateTableEnd(), ") ENGINE=MyISAM;"},
+        {p.fCreateTableEnd(), ")"},
+        {p.fLockingRead(), " FOR UPDATE"},
         {p.fWhereIn("1,2,3", 0, "X_ID"), "1,2,3"},
         {p.fMemoUpdateStatement("T_Memo", "a\\'b", "T", "T_ID", 7),
          "UPDATE T SET T_Memo='a\\\\''b' WHERE T_ID=7;"},
         {p.fCreateTableStatement("T=SYL_Logging;IN=SYL_ID;S20=SYL_Aktion;B=SYL_Ja;P=SYL_ID"),
          "CREATE TABLE SYL_Logging (SYL_ID INTEGER NOT NULL,SYL_Aktion VARCHAR(20),"
-         "SYL_Ja TinyInt,PRIMARY KEY (SYL_ID)) ENGINE=MyISAM;"},
+         "SYL_Ja TinyInt,PRIMARY KEY (SYL_ID))"},
         {p.Provider(), ""},
         {p.DbType(), "MYSQL"},
         {p.Version(), "1"},
@@ -186,8 +187,9 @@ TEST_F(MySqlDatabaseTest, ComponentConnectsThroughTheLoginData) {
         "INSERT INTO syl_logging (SYL_ID, SYL_Aktion) VALUES (1, 'NEW');"
         "INSERT INTO SYL_LOGGING (SYL_ID, SYL_Aktion) VALUES (2, 'EDIT')");
     EXPECT_EQ(sqx->GetMaxValue("SYL_Logging", "SYL_ID"), 2);
+    // The server's default engine: InnoDB as the system's own server is set up.
     EXPECT_EQ(scalar("SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE()"),
-              "MyISAM");
+              scalar("SELECT @@default_storage_engine"));
 
     // The settings table through its cache, with a quote and a backslash in the value.
     exec(
@@ -444,8 +446,8 @@ TEST_F(MySqlDatabaseTest, DestroyClosesTheConnection) {
     std::string count, error;
     EXPECT_TRUE(testsupport::waitFor([&] {
         sqldrv::ResultSet rs;
-        error = other.query(
-            "SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID=" + id, rs);
+        error =
+            other.query("SELECT count(*) FROM information_schema.PROCESSLIST WHERE ID=" + id, rs);
         count = rs.value(0).asText();
         return !error.empty() || count == "0";
     }));
@@ -585,8 +587,7 @@ protected:
         if (!server) GTEST_SKIP() << why;
         relay = std::make_unique<testsupport::TcpRelay>(server->host, server->port);
         ASSERT_EQ(relay->error(), "");
-        db = std::make_unique<testsupport::MariaDbFixture>(
-            server->via("127.0.0.1", relay->port()));
+        db = std::make_unique<testsupport::MariaDbFixture>(server->via("127.0.0.1", relay->port()));
         ASSERT_EQ(db->error, "");
         ASSERT_EQ(db->sqx->Init(), "");
         ASSERT_TRUE(testsupport::ShortenTimeouts(*db->sqx, std::chrono::seconds(1)));

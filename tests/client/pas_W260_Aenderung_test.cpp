@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "cmod_Meldung.h"
 #include "cmod_SYL.h"
@@ -24,6 +28,7 @@
 #include "recorders.h"
 #include "sql_driver.h"
 #include "sqlite_connection.h"
+#include "wait_notice.h"
 
 namespace vq {
 namespace {
@@ -89,9 +94,13 @@ public:
     }
     // The next statement whose text begins with part loses its answer as a connection broken
     // by the network would: after it ran on the server (bGelaufen), or before it got there.
-    void verliereAntwort(const std::string& part, bool bGelaufen) {
+    // fDanach runs once the connection is gone, before the change hears of it: what another
+    // planner does while the change does not know what became of its statement.
+    void verliereAntwort(const std::string& part, bool bGelaufen,
+                         std::function<void()> fDanach = nullptr) {
         verlustPart_ = part;
         verlustGelaufen_ = bGelaufen;
+        danach_ = std::move(fDanach);
     }
     // Runs a statement on the connection itself, past the steering.
     virtual std::string roh(const std::string& sql) = 0;
@@ -109,12 +118,19 @@ protected:
         verlustPart_.clear();
         return verlustGelaufen_ ? 1 : 2;
     }
+    void nachVerlust() {
+        if (!danach_) return;
+        auto f = std::move(danach_);
+        danach_ = nullptr;
+        f();
+    }
 
 private:
     std::string part_;
     std::function<void()> hook_;
     std::string verlustPart_;
     bool verlustGelaufen_ = false;
+    std::function<void()> danach_;
 };
 
 // A real connection of the engine with the steering (the engine's providers take connections
@@ -131,6 +147,7 @@ public:
             if (v == 1) Engine::execute(sql);
             Engine::close();
             loss_ = sqldrv::Connection::Loss::MayHaveRun;
+            nachVerlust();
             return "Lost connection to server during query";
         }
         return Engine::execute(sql);
@@ -142,6 +159,7 @@ public:
             if (v == 1) Engine::commit();
             Engine::close();
             loss_ = sqldrv::Connection::Loss::MayHaveRun;
+            nachVerlust();
             return "Lost connection to server during query";
         }
         return Engine::commit();
@@ -158,6 +176,62 @@ public:
 
 private:
     sqldrv::Connection::Loss loss_ = sqldrv::Connection::Loss::None;
+};
+
+// The other planner, on a thread and a connection of its own: what it does waits for the locks
+// the first planner's change holds, as it would on another computer.
+class AndererPlaner {
+public:
+    AndererPlaner() {
+        sqldrv::WaitNotice::setHandler([this](sqldrv::WaitNotice::Phase phase) {
+            if (phase != sqldrv::WaitNotice::Phase::Begin) return;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (std::this_thread::get_id() != id_) return;
+            wartet_ = true;
+            cv_.notify_all();
+        });
+    }
+    ~AndererPlaner() {
+        Warten();
+        sqldrv::WaitNotice::setHandler(nullptr);
+    }
+    // Starts f on the other planner's thread and returns once f is done or waits for a lock (a
+    // row, a table, the database file) that someone else holds.
+    void Starten(std::function<void()> f) {
+        Warten();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            fertig_ = wartet_ = false;
+        }
+        thread_ = std::thread([this, f = std::move(f)] {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                id_ = std::this_thread::get_id();
+            }
+            f();
+            std::lock_guard<std::mutex> lock(mutex_);
+            fertig_ = true;
+            cv_.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait(lock, [&] { return fertig_ || wartet_; });
+    }
+    // Waits until what the other planner does is done.
+    void Warten() {
+        if (thread_.joinable()) thread_.join();
+    }
+    // It had to wait for a lock.
+    bool HatGewartet() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return wartet_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::thread thread_;
+    std::thread::id id_;
+    bool fertig_ = false, wartet_ = false;
 };
 
 class AenderungTest : public testsupport::EngineTest {
@@ -181,6 +255,7 @@ protected:
         ASSERT_EQ(sqx2->Init(), "");
     }
     void TearDown() override {
+        anderer.Warten();
         // The steered connection goes with the fixture: the component lets go of it first.
         if (verbindung) sqx->Fini();
         if (sqx2) sqx2->Fini();
@@ -205,16 +280,18 @@ protected:
         EXPECT_EQ((client ? client : sqx)->ConnectionLink(verbindung.get()), "");
         return *s;
     }
-    // The second client acts while the first one's change runs, just before its statement that
-    // begins with part: its reads have passed, and only the statement's own condition can see
-    // the other change. The database file's write lock keeps every other writer out for the
-    // whole change, so there the second client can only act before it.
+    // The second client acts on its own thread while the first one's change runs, just before
+    // its statement that begins with part (its reads have passed): where the change holds what
+    // the other one needs, the other waits until the change ends (anderer.Warten()).
     void Dazwischen(const std::string& part, std::function<void()> f) {
-        if (onServer())
-            steuerung->vorher(part, std::move(f));
-        else
-            f();
+        steuerung->vorher(part, [this, f = std::move(f)] { anderer.Starten(f); });
     }
+    // The change keeps every other writer of its tables out from its first read to its end:
+    // the database file's write lock, the server's table locks over MyISAM tables. InnoDB
+    // tables lock the rows a change reads to rely on, and those it writes.
+    bool haeltTabellen() const { return !onServer() || oldServer; }
+    // The log table rolls back with the change.
+    bool logMitTransaktion() const { return !oldServer; }
 
     // A rule as a client loads it to show it.
     TRegelStand Regel(int id) {
@@ -282,6 +359,8 @@ protected:
     testsupport::RecordingNotifier boxes;
     std::unique_ptr<sqldrv::Connection> verbindung;
     Steuerung* steuerung = nullptr;
+    // Last, so that its thread ends before the components it works with go.
+    AndererPlaner anderer;
 };
 
 TEST_P(AenderungTest, NewRulesTakeCodeAndNumberFromTheDatabase) {
@@ -577,19 +656,35 @@ TEST_P(AenderungTest, AnElementOfTheProjectIsNotHidden) {
 }
 
 TEST_P(AenderungTest, AnElementAddedWhileItIsBeingHiddenStaysVisible) {
-    // The other client adds the element after the switch read the project, just before the
-    // filter row is written: the insert's own condition sees it, and the switch is refused.
+    // The other client adds the element while the switch runs, just before the filter row is
+    // written. Where the switch holds the tables, the other one waits and then finds the element
+    // hidden; on InnoDB tables the element goes in first, the insert's own condition sees it,
+    // and the switch, read again, is refused. Never both.
     exec(kElemente);
     Steuern();
+    TAenderungsErgebnis element;
     Dazwischen("INSERT INTO FLT_Filter",
-               [&] { ASSERT_TRUE(PsrElementEinfuegen(*sqx2, "1.2.1.1.1", 8500).Ok()); });
+               [&] { element = PsrElementEinfuegen(*sqx2, "1.2.1.1.1", 8500); });
     const TAenderungsErgebnis e = FilterEinschalten(*sqx, 1, 1, 1);
-    EXPECT_EQ(e.eArt, Art::Abgelehnt) << e.sText;
-    EXPECT_EQ(e.sText.rfind("Das Element 1.2.1.1.1 kann nicht ausgeblendet werden", 0), 0u)
-        << e.sText;
-    EXPECT_EQ(Zeilen("SELECT COUNT(*) AS n FROM FLT_Filter", {"n"}), Rows{"0"});
-    EXPECT_EQ(Projekt(), Rows{"1:1.2.1.1.1:8500"});
-    EXPECT_EQ(Protokoll(), Rows{"NEW:PSR_ProjektStruktur:1::1.2.1.1.1:ab"});
+    anderer.Warten();
+    if (haeltTabellen()) {
+        EXPECT_TRUE(anderer.HatGewartet());
+        EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
+        IstKonflikt(element);
+        EXPECT_EQ(element.sText.rfind("Das Element 1.2.1.1.1 ist ausgeblendet worden.", 0), 0u)
+            << element.sText;
+        EXPECT_EQ(Zeilen("SELECT COUNT(*) AS n FROM FLT_Filter", {"n"}), Rows{"1"});
+        EXPECT_TRUE(Projekt().empty());
+        EXPECT_EQ(Protokoll(), Rows{"NEW:FLT_Filter:1::1:1:1:mm"});
+    } else {
+        EXPECT_EQ(element.eArt, Art::Gespeichert) << element.sText;
+        EXPECT_EQ(e.eArt, Art::Abgelehnt) << e.sText;
+        EXPECT_EQ(e.sText.rfind("Das Element 1.2.1.1.1 kann nicht ausgeblendet werden", 0), 0u)
+            << e.sText;
+        EXPECT_EQ(Zeilen("SELECT COUNT(*) AS n FROM FLT_Filter", {"n"}), Rows{"0"});
+        EXPECT_EQ(Projekt(), Rows{"1:1.2.1.1.1:8500"});
+        EXPECT_EQ(Protokoll(), Rows{"NEW:PSR_ProjektStruktur:1::1.2.1.1.1:ab"});
+    }
 }
 
 TEST_P(AenderungTest, ARuleIsInUseWhereverAProjectRowPassesThroughIt) {
@@ -644,16 +739,24 @@ TEST_P(AenderungTest, ARuleIsInUseWhereverAProjectRowPassesThroughIt) {
 }
 
 TEST_P(AenderungTest, ElementsAddedMeanwhileKeepTheirRuleOnEveryEngine) {
-    // The other client adds an element through Rechen while the delete runs: the delete is
-    // undone, whichever way the engine holds the project table.
+    // The other client adds an element through Rechen while the delete runs, after its reads:
+    // the delete holds the project and the rule, so the other one waits, and then finds the
+    // rule gone. No element is left without its rule, whichever way the engine holds tables.
     exec(kZweiteAnlage);
     Steuern();
+    TAenderungsErgebnis element;
     Dazwischen("DELETE FROM MSR_MasterRegeln",
-               [&] { ASSERT_TRUE(PsrElementEinfuegen(*sqx2, "2.2.1", 8500).Ok()); });
+               [&] { element = PsrElementEinfuegen(*sqx2, "2.2.1", 8500); });
     const TAenderungsErgebnis e = RegelLoeschen(*sqx, Regel(5));
-    EXPECT_EQ(e.eArt, Art::Abgelehnt) << e.sText;
-    EXPECT_EQ(Geschwister(3, 2), Rows{"5:1:1"});
-    EXPECT_EQ(Projekt(), Rows{"1:2.2.1:8500"});
+    anderer.Warten();
+    EXPECT_TRUE(anderer.HatGewartet());
+    EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
+    IstKonflikt(element);
+    EXPECT_EQ(element.sText.rfind("Das Element 2.2.1 gibt es im Katalog nicht mehr.", 0), 0u)
+        << element.sText;
+    EXPECT_TRUE(Geschwister(3, 2).empty());
+    EXPECT_TRUE(Projekt().empty());
+    EXPECT_EQ(Protokoll(), Rows{"DEL:MSR_MasterRegeln:5:Rechen::mm"});
 }
 
 TEST_P(AenderungTest, AReusedIdNeverNamesAnotherPlannersRule) {
@@ -687,28 +790,29 @@ TEST_P(AenderungTest, AReusedIdNeverNamesAnotherPlannersRule) {
     EXPECT_TRUE(PsrElementEinfuegen(*sqx2, "1.2.2", 100).Ok());
 }
 
-TEST_P(AenderungTest, TheWritesOwnConditionFindsAReusedId) {
-    // As above, but the first client replaces the rule while the second one's delete and move
-    // run, after their reads: only the statements' own conditions can see it.
+TEST_P(AenderungTest, AReplacementMeanwhileWaitsAndThenTakesTheFreedId) {
+    // As above, but the other client replaces the rule while the first one's delete runs,
+    // after its reads: it waits for the delete, finds the rule gone, and its new rule takes the
+    // freed id. Each planner's log names what that planner did.
     exec(
         "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) "
         "VALUES (8,1,3,2,'Sandfang')");
-    TAenderungsErgebnis neu;
-    const auto ersetzen = [&](TSQX& andere, const TRegelStand& alt) {
-        return [&andere, alt, &neu, this] {
-            ASSERT_TRUE(RegelLoeschen(andere, alt).Ok());
-            neu = RegelEinfuegen(andere, Regel(3), 8, 2, "Sandfang");
-            ASSERT_TRUE(neu.Ok()) << neu.sText;
-        };
-    };
-    const TRegelStand rechen = Regel(5);
+    const TRegelStand rechen = Regel(5), belebung = Regel(3);
+    TAenderungsErgebnis alt, neu;
     Steuern();
-    Dazwischen("DELETE FROM MSR_MasterRegeln", ersetzen(*sqx2, rechen));
-    IstKonflikt(RegelLoeschen(*sqx, rechen));
+    Dazwischen("DELETE FROM MSR_MasterRegeln", [&] {
+        alt = RegelLoeschen(*sqx2, rechen);
+        neu = RegelEinfuegen(*sqx2, belebung, 8, 2, "Sandfang");
+    });
+    EXPECT_EQ(RegelLoeschen(*sqx, rechen).eArt, Art::Gespeichert);
+    anderer.Warten();
+    EXPECT_TRUE(anderer.HatGewartet());
+    IstKonflikt(alt);
+    ASSERT_TRUE(neu.Ok()) << neu.sText;
     EXPECT_EQ(neu.iId, 5);
     EXPECT_EQ(Geschwister(3, 2), Rows{"5:2:1"});
     EXPECT_EQ(Protokoll(),
-              (Rows{"DEL:MSR_MasterRegeln:5:Rechen::ab", "NEW:MSR_MasterRegeln:5::Sandfang:ab"}));
+              (Rows{"DEL:MSR_MasterRegeln:5:Rechen::mm", "NEW:MSR_MasterRegeln:5::Sandfang:ab"}));
 }
 
 TEST_P(AenderungTest, AProjectRowStoredInAnotherFormStaysChangeable) {
@@ -810,23 +914,33 @@ TEST_P(AenderungTest, WithoutRowCountsWhatWasWrittenIsReadBack) {
 
 TEST_P(AenderungTest, AnElementAndItsParentAreNeverBothAdded) {
     // The second client adds 1.2.1 after the first client's reads, just before its insert of
-    // 1.2: the insert itself finds the row below (on the server the project table has no
-    // transaction to hold the reads), and the change, read again, names it.
+    // 1.2. Where the change holds the table, the other one waits and is then refused, naming
+    // 1.2; on InnoDB tables its row goes in first, the first insert itself finds it, and the
+    // change, read again, names it.
     Steuern();
+    TAenderungsErgebnis unten;
     Dazwischen("INSERT INTO PSR_ProjektStruktur",
-               [&] { ASSERT_TRUE(PsrElementEinfuegen(*sqx2, "1.2.1", 40).Ok()); });
+               [&] { unten = PsrElementEinfuegen(*sqx2, "1.2.1", 40); });
     const TAenderungsErgebnis oben = PsrElementEinfuegen(*sqx, "1.2", 70);
-    EXPECT_EQ(oben.eArt, Art::Abgelehnt);
-    EXPECT_EQ(oben.sText,
-              "Das Element 1.2 kann nicht in die Kostenplanung aufgenommen werden, weil das "
-              "Element 1.2.1 darunter schon in der Kostenplanung ist.");
-    EXPECT_EQ(Projekt(), Rows{"1:1.2.1:40"});
+    anderer.Warten();
+    const TAenderungsErgebnis& abgelehnt = haeltTabellen() ? unten : oben;
+    EXPECT_EQ((haeltTabellen() ? oben : unten).eArt, Art::Gespeichert);
+    EXPECT_EQ(abgelehnt.eArt, Art::Abgelehnt);
+    EXPECT_EQ(abgelehnt.sText,
+              haeltTabellen()
+                  ? "Das Element 1.2.1 kann nicht in die Kostenplanung aufgenommen werden, weil "
+                    "das Element 1.2 darüber schon in der Kostenplanung ist."
+                  : "Das Element 1.2 kann nicht in die Kostenplanung aufgenommen werden, weil "
+                    "das Element 1.2.1 darunter schon in der Kostenplanung ist.");
+    EXPECT_EQ(Projekt(), Rows{haeltTabellen() ? "1:1.2:70" : "1:1.2.1:40"});
 }
 
 TEST_P(AenderungTest, ANewKeyTakenMeanwhileGivesTheNextOne) {
     // Two planners save at the same moment: the other one's row takes the key (or the text
     // code) the first one read. The first change takes the next free one and is stored, with
-    // one log row; nothing is refused.
+    // one log row; nothing is refused. Where the change holds its tables, no key can be taken
+    // between its reads and its writes.
+    if (haeltTabellen()) GTEST_SKIP() << "the change holds its tables from its first read";
     struct Fall {
         const char* tabelle;
         std::string anderer;  // the other planner's row under the key the change read
@@ -859,8 +973,9 @@ TEST_P(AenderungTest, ANewKeyTakenMeanwhileGivesTheNextOne) {
         SCOPED_TRACE(f.tabelle);
         const std::size_t logVorher = Protokoll().size();
         Dazwischen(std::string("INSERT INTO ") + f.tabelle,
-                   [&] { ASSERT_EQ(sqx2->Execute(f.anderer), ""); });
+                   [&] { EXPECT_EQ(sqx2->Execute(f.anderer), ""); });
         const TAenderungsErgebnis e = f.aenderung();
+        anderer.Warten();
         EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
         EXPECT_EQ(e.iId, f.iId);
         EXPECT_EQ(Protokoll().size(), logVorher + 1);
@@ -878,11 +993,11 @@ TEST_P(AenderungTest, LogNumbersTakenMeanwhileAreSkipped) {
     // first client read.
     Steuerung& steuern = Steuern();
     const auto andererLogEintrag = [&] {
-        if (onServer()) {
+        if (!haeltTabellen()) {
             ASSERT_EQ(TSYL(sqx2).Write("NEW", "PSR_ProjektStruktur", 77, "", "1.3"), "");
         } else {
-            // The file's write lock keeps the other client out; the row goes in through the
-            // first client's own connection right before its log row.
+            // The file's write lock and the table locks keep the other client out; the row goes
+            // in through the first client's own connection right before its log row.
             ASSERT_EQ(
                 steuern.roh("INSERT INTO SYL_Logging (SYL_ID,SYL_Aktion,SYL_Record_ID,SYL_Wert_Neu,"
                             "SYL_KrzKorr) VALUES (1,'NEW',77,'1.3','ab')"),
@@ -906,12 +1021,12 @@ TEST_P(AenderungTest, ALogRowThatFailsIsToldAsTheEngineLeftTheChange) {
                      "RAISE(ABORT, 'Protokoll gesperrt'); END";
     ASSERT_EQ(sqx->Connection()->execute(trigger), "");
 
-    // A rule: the file database undoes the delete with the failed log row, and the planner
-    // reads that nothing was stored. The server's log table cannot undo a row, so the log row
-    // follows the commit there: the rule is deleted, and the planner reads that the change is
-    // stored but not logged.
+    // A rule: a log table with transactions undoes the delete with the failed log row, and the
+    // planner reads that nothing was stored. A MyISAM log table cannot undo a row, so the log
+    // row follows the commit there: the rule is deleted, and the planner reads that the change
+    // is stored but not logged.
     const TAenderungsErgebnis regel = RegelLoeschen(*sqx, Regel(4));
-    if (onServer()) {
+    if (!logMitTransaktion()) {
         EXPECT_EQ(regel.eArt, Art::NichtProtokolliert) << regel.sText;
         EXPECT_TRUE(MeldeAenderung(regel));
         EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2"}));
@@ -923,17 +1038,17 @@ TEST_P(AenderungTest, ALogRowThatFailsIsToldAsTheEngineLeftTheChange) {
     ASSERT_EQ(boxes.lines.size(), 1u);
     EXPECT_NE(boxes.lines[0].find("Protokoll gesperrt"), std::string::npos) << boxes.lines[0];
     const TBenutzerMeldung gezeigt = Gezeigt(boxes.lines[0]);
-    EXPECT_EQ(gezeigt.sText.find("nichts gespeichert") != std::string::npos, !onServer())
+    EXPECT_EQ(gezeigt.sText.find("nichts gespeichert") != std::string::npos, logMitTransaktion())
         << gezeigt.sText;
     EXPECT_EQ(
         gezeigt.sText.find("gespeichert, aber nicht im Aktions-Log vermerkt") != std::string::npos,
-        onServer())
+        !logMitTransaktion())
         << gezeigt.sText;
 
     // A project row: the same on each engine.
     boxes.lines.clear();
     const TAenderungsErgebnis element = PsrElementEinfuegen(*sqx, "1.2", 70);
-    if (onServer()) {
+    if (!logMitTransaktion()) {
         EXPECT_EQ(element.eArt, Art::NichtProtokolliert) << element.sText;
         EXPECT_TRUE(MeldeAenderung(element));
         EXPECT_EQ(Projekt(), Rows{"1:1.2:70"});
@@ -946,9 +1061,9 @@ TEST_P(AenderungTest, ALogRowThatFailsIsToldAsTheEngineLeftTheChange) {
 }
 
 TEST_P(AenderungTest, ATriggerThatFailsAfterTheWriteLeavesOneTrueOutcome) {
-    // A trigger after the insert fails. The file database undoes the statement; the server's
-    // tables without transactions keep the row all the same. Either way the log names exactly
-    // what stands, once, and the planner is told so.
+    // A trigger after the insert fails. The transaction undoes the statement; tables without
+    // transactions keep the row all the same. Either way the log names exactly what stands,
+    // once, and the planner is told so.
     const auto trigger = [&](const char* name, const char* tabelle) {
         return onServer() ? std::string("CREATE TRIGGER ") + name + " AFTER INSERT ON " + tabelle +
                                 " FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
@@ -956,10 +1071,11 @@ TEST_P(AenderungTest, ATriggerThatFailsAfterTheWriteLeavesOneTrueOutcome) {
                           : std::string("CREATE TRIGGER ") + name + " AFTER INSERT ON " + tabelle +
                                 " BEGIN SELECT RAISE(ABORT, 'Nachlauf gescheitert'); END";
     };
-    // On the log table: the change is stored with one log row, not twenty.
+    // On the log table: a MyISAM log keeps the row, and the change is stored with one log row,
+    // not twenty; a log with transactions takes the change with it.
     ASSERT_EQ(sqx->Connection()->execute(trigger("log_nachlauf", "SYL_Logging")), "");
     const TAenderungsErgebnis erstes = PsrElementEinfuegen(*sqx, "1.1", 10);
-    if (onServer()) {
+    if (!logMitTransaktion()) {
         EXPECT_EQ(erstes.eArt, Art::Gespeichert) << erstes.sText;
         EXPECT_EQ(Projekt(), Rows{"1:1.1:10"});
         EXPECT_EQ(Protokoll(), Rows{"NEW:PSR_ProjektStruktur:1::1.1:mm"});
@@ -969,26 +1085,20 @@ TEST_P(AenderungTest, ATriggerThatFailsAfterTheWriteLeavesOneTrueOutcome) {
         EXPECT_TRUE(Protokoll().empty());
     }
     ASSERT_EQ(sqx->Connection()->execute("DROP TRIGGER log_nachlauf"), "");
+    exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging");
 
-    // On the project table: the row stands on the server, so the change is stored and logged,
-    // and the planner reads that the database reported an error on the way; it is no conflict.
+    // On the project table: a MyISAM table kept the row, which the change takes back under its
+    // locks: nothing is stored, on every engine, and the planner reads the database's reason.
     ASSERT_EQ(sqx->Connection()->execute(trigger("psr_nachlauf", "PSR_ProjektStruktur")), "");
     const TAenderungsErgebnis zweites = PsrElementEinfuegen(*sqx, "1.3", 20);
-    if (onServer()) {
-        EXPECT_EQ(zweites.eArt, Art::GespeichertMitFehler) << zweites.sText;
-        EXPECT_TRUE(MeldeAenderung(zweites));
-        ASSERT_EQ(boxes.lines.size(), 1u);
-        const TBenutzerMeldung m = Gezeigt(boxes.lines[0]);
-        EXPECT_NE(m.sText.find("gespeichert und im Aktions-Log vermerkt"), std::string::npos)
-            << m.sText;
-        EXPECT_NE(m.sDetails.find("Nachlauf gescheitert"), std::string::npos) << m.sDetails;
-        EXPECT_EQ(Projekt(), (Rows{"1:1.1:10", "2:1.3:20"}));
-        EXPECT_EQ(Protokoll(),
-                  (Rows{"NEW:PSR_ProjektStruktur:1::1.1:mm", "NEW:PSR_ProjektStruktur:2::1.3:mm"}));
-    } else {
-        EXPECT_EQ(zweites.eArt, Art::Fehler) << zweites.sText;
-        EXPECT_TRUE(Projekt().empty());
-    }
+    EXPECT_EQ(zweites.eArt, Art::Fehler) << zweites.sText;
+    EXPECT_FALSE(MeldeAenderung(zweites));
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    const TBenutzerMeldung m = Gezeigt(boxes.lines[0]);
+    EXPECT_NE(m.sText.find("Es wurde nichts gespeichert."), std::string::npos) << m.sText;
+    EXPECT_NE(m.sDetails.find("Nachlauf gescheitert"), std::string::npos) << m.sDetails;
+    EXPECT_TRUE(Projekt().empty());
+    EXPECT_TRUE(Protokoll().empty());
 }
 
 TEST_P(AenderungTest, TextsTheColumnCannotHoldAreRefusedNotAltered) {
@@ -1024,81 +1134,330 @@ TEST_P(AenderungTest, TextsTheColumnCannotHoldAreRefusedNotAltered) {
     }
 }
 
-TEST_P(AenderungTest, AMoveThatMeetsAnotherPlannersChangeIsUndoneWhole) {
-    // The other planner moves the neighbour while the first one's move runs, between its two
-    // writes: the first write is undone, also on tables without transactions, with the change
-    // time and user it had.
+TEST_P(AenderungTest, AMoveThatFailsHalfWayIsUndoneWhole) {
+    // The second write of a move fails (a trigger refuses rule 3's new number): nothing of the
+    // move stays, also where tables without transactions kept the first write, which gets its
+    // number, change time and user back.
     exec("UPDATE MSR_MasterRegeln SET MSR_KrzKorr='xy',MSR_Standkorr=" + sqx->vD(40000.5) +
          " WHERE MSR_ID=2");
     const Rows vorher = Zeilen(
         "SELECT MSR_Standkorr, MSR_KrzKorr FROM MSR_MasterRegeln WHERE "
         "MSR_ID=2",
         {"MSR_Standkorr", "MSR_KrzKorr"});
-    const TRegelStand regel = Regel(2), nachbar = Regel(3);
-    Steuern();
-    Dazwischen("SELECT MSR_Standkorr, MSR_KrzKorr FROM MSR_MasterRegeln WHERE (MSR_ID=3)", [&] {
-        ASSERT_EQ(sqx2->Execute("UPDATE MSR_MasterRegeln SET MSR_Lfd=9 WHERE MSR_ID=3"), "");
-    });
-    const TAenderungsErgebnis e = RegelVerschieben(*sqx, regel, nachbar);
-    IstKonflikt(e);
-    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "4:3:3", "3:2:9"}));
+    const std::string trigger =
+        onServer() ? "CREATE TRIGGER nummer_gesperrt BEFORE UPDATE ON MSR_MasterRegeln FOR EACH "
+                     "ROW IF NEW.MSR_ID = 3 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                     "'Nummer gesperrt'; END IF"
+                   : "CREATE TRIGGER nummer_gesperrt BEFORE UPDATE ON MSR_MasterRegeln WHEN "
+                     "NEW.MSR_ID = 3 BEGIN SELECT RAISE(ABORT, 'Nummer gesperrt'); END";
+    ASSERT_EQ(sqx->Connection()->execute(trigger), "");
+    const TAenderungsErgebnis e = RegelVerschieben(*sqx, Regel(2), Regel(3));
+    EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+    EXPECT_NE(e.sText.find("Nummer gesperrt"), std::string::npos) << e.sText;
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
     EXPECT_EQ(Zeilen("SELECT MSR_Standkorr, MSR_KrzKorr FROM MSR_MasterRegeln WHERE MSR_ID=2",
                      {"MSR_Standkorr", "MSR_KrzKorr"}),
               vorher);
     EXPECT_TRUE(Protokoll().empty());
 }
 
-// A connection whose answer is lost around the end of a change: the change finds out what
-// stands and says that, with one log row for what was stored.
-TEST_P(AenderungTest, ALostAnswerAtTheEndOfAChangeIsFoundOutNotGuessed) {
+// The planner's sentence for a result, as the box shows it.
+std::string Satz(const TAenderungsErgebnis& e) {
+    return MeldungFuerBenutzer(e.sText).sText;
+}
+
+const char* const kNichtsGespeichertVerbindung =
+    "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde nichts "
+    "gespeichert; bitte versuchen Sie es noch einmal.";
+const char* const kNichtSicher =
+    "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
+    "gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen Sie die "
+    "Änderung.";
+
+// The connection breaks while a change runs: its answer to one statement is lost, before the
+// statement reached the server or after it ran there, and right then another planner does what
+// a proof that does not name this change's own effect would take for this change's (a row gone,
+// a number or an amount that is what the change wanted, a key taken). The planner reads what is
+// true: nothing stored where the transaction went with the connection; stored, with exactly one
+// log row, where this change's own rows (key, values, change time and user) or its own log row
+// in the same transaction are found; otherwise that it is not known. No log row is written for a
+// change that may not be this one's.
+TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
     if (!onServer()) GTEST_SKIP() << "a database file has no connection to lose";
-    std::string id;
-    ASSERT_EQ(LeseZeilen(*sqx, "SELECT CONNECTION_ID() AS id", [&] { id = sqx->gS("id"); }), "");
+    enum class Erwartet { Nichts, Gespeichert, Ungewiss };
+    struct Fall {
+        const char* name;
+        const char* anweisung;  // the statement whose answer is lost
+        bool gelaufen;          // it ran before the answer was lost
+        std::function<TAenderungsErgebnis()> aenderung;
+        std::function<void()> anderer;  // the other planner, right after the loss
+        // With transactions on every table, and on MyISAM tables.
+        Erwartet mitTransaktion, ohneTransaktion;
+        // What the tables hold afterwards (the same query for both), and the log rows.
+        std::string abfrage;
+        std::initializer_list<const char*> spalten;
+        Rows zeilenMit, zeilenOhne;
+        Rows logMit, logOhne;
+    };
+    // The rules as both planners loaded them.
+    const TRegelStand anlage = Regel(1), zulauf = Regel(2), belebung = Regel(3), ablauf = Regel(4);
+    const auto andererSql = [&](const std::string& sql) {
+        return [&, sql] { EXPECT_EQ(sqx2->Execute(sql), "") << sql; };
+    };
+    const std::string regeln = "SELECT * FROM MSR_MasterRegeln WHERE MSR_Ebene=2 ORDER BY MSR_ID";
+    const std::string texte = "SELECT * FROM MST_MasterTexte WHERE MST_Ebene=2 ORDER BY MST_ID";
+    const std::string filter = "SELECT * FROM FLT_Filter ORDER BY FLT_ID";
+    const std::vector<Fall> faelle = {
+        // A new rule whose insert ran: found by its own values on MyISAM; another planner's rule
+        // under the same parent meanwhile is no proof either way.
+        {"new rule, ran",
+         "INSERT INTO MSR_MasterRegeln",
+         true,
+         [&] { return RegelEinfuegen(*sqx, anlage, 5, 4, "Schlammbehandlung"); },
+         [&] { EXPECT_TRUE(RegelEinfuegen(*sqx2, anlage, 6, 5, "Gebläsestation").Ok()); },
+         Erwartet::Nichts,
+         Erwartet::Gespeichert,
+         regeln,
+         {"MSR_ID", "MSR_MST_IX", "MSR_KrzKorr"},
+         Rows{"2:1:", "3:2:", "4:3:", "51:5:ab"},
+         Rows{"2:1:", "3:2:", "4:3:", "51:4:mm", "52:5:ab"},
+         Rows{"NEW:MSR_MasterRegeln:51::Gebläsestation:ab"},
+         Rows{"NEW:MSR_MasterRegeln:52::Gebläsestation:ab",
+              "NEW:MSR_MasterRegeln:51::Schlammbehandlung:mm"}},
+        // A new rule whose insert never got there; the other planner's rule takes the same key
+        // and place: a proof by the key alone would take it for this change's.
+        {"new rule, not there",
+         "INSERT INTO MSR_MasterRegeln",
+         false,
+         [&] { return RegelEinfuegen(*sqx, anlage, 5, 4, "Schlammbehandlung"); },
+         [&] { EXPECT_TRUE(RegelEinfuegen(*sqx2, anlage, 5, 4, "Schlammbehandlung").Ok()); },
+         Erwartet::Nichts,
+         Erwartet::Ungewiss,
+         regeln,
+         {"MSR_ID", "MSR_MST_IX", "MSR_KrzKorr"},
+         Rows{"2:1:", "3:2:", "4:3:", "51:4:ab"},
+         Rows{"2:1:", "3:2:", "4:3:", "51:4:ab"},
+         Rows{"NEW:MSR_MasterRegeln:51::Schlammbehandlung:ab"},
+         Rows{"NEW:MSR_MasterRegeln:51::Schlammbehandlung:ab"}},
+        // A rule's delete that never got there, while another planner deletes the same rule:
+        // "the rule is gone" is no proof, and the removal is logged once.
+        {"rule delete, not there",
+         "DELETE FROM MSR_MasterRegeln",
+         false,
+         [&] { return RegelLoeschen(*sqx, ablauf); },
+         [&] { EXPECT_TRUE(RegelLoeschen(*sqx2, ablauf).Ok()); },
+         Erwartet::Nichts,
+         Erwartet::Ungewiss,
+         regeln,
+         {"MSR_ID", "MSR_Lfd"},
+         Rows{"2:1", "3:2"},
+         Rows{"2:1", "3:2"},
+         Rows{"DEL:MSR_MasterRegeln:4:Ablauf::ab"},
+         Rows{"DEL:MSR_MasterRegeln:4:Ablauf::ab"}},
+        // A delete that ran, its renumbering not sent: MyISAM kept the delete, whose renumbering
+        // is missing; a later renumbering closes the gap.
+        {"rule delete, ran",
+         "DELETE FROM MSR_MasterRegeln",
+         true,
+         [&] { return RegelLoeschen(*sqx, belebung); },
+         nullptr,
+         Erwartet::Nichts,
+         Erwartet::Ungewiss,
+         regeln,
+         {"MSR_ID", "MSR_Lfd"},
+         Rows{"2:1", "3:2", "4:3"},
+         Rows{"2:1", "4:3"},
+         Rows{},
+         Rows{}},
+        // A text change that never got there while another planner writes the same text: "the
+        // text reads as wanted" is no proof; this change's change time and user are.
+        {"text change, not there",
+         "UPDATE MST_MasterTexte",
+         false,
+         [&] { return StandardTextAendern(*sqx, 4, "Ablauf", "Auslauf"); },
+         [&] { EXPECT_TRUE(StandardTextAendern(*sqx2, 4, "Ablauf", "Auslauf").Ok()); },
+         Erwartet::Nichts,
+         Erwartet::Ungewiss,
+         texte,
+         {"MST_ID", "MST_Text", "MST_KrzKorr"},
+         Rows{"2:Zulauf:", "3:Belebung:", "4:Auslauf:ab",
+              "5:Schlammbehandlung:", "6:Gebläsestation:"},
+         Rows{"2:Zulauf:", "3:Belebung:", "4:Auslauf:ab",
+              "5:Schlammbehandlung:", "6:Gebläsestation:"},
+         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:ab"},
+         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:ab"}},
+        {"text change, ran",
+         "UPDATE MST_MasterTexte",
+         true,
+         [&] { return StandardTextAendern(*sqx, 4, "Ablauf", "Auslauf"); },
+         nullptr,
+         Erwartet::Nichts,
+         Erwartet::Gespeichert,
+         texte,
+         {"MST_ID", "MST_Text", "MST_KrzKorr"},
+         Rows{"2:Zulauf:", "3:Belebung:", "4:Ablauf:", "5:Schlammbehandlung:", "6:Gebläsestation:"},
+         Rows{"2:Zulauf:", "3:Belebung:", "4:Auslauf:mm",
+              "5:Schlammbehandlung:", "6:Gebläsestation:"},
+         Rows{},
+         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:mm"}},
+        // An amount carries no change time or user: whether it was this change that stored it
+        // cannot be known, and another planner may save the same amount.
+        {"amount, not there",
+         "UPDATE PSR_ProjektStruktur",
+         false,
+         [&] { return PsrBetragAendern(*sqx, 1, "1.1", 100, 250); },
+         andererSql("UPDATE PSR_ProjektStruktur SET PSR_Betrag=250 WHERE PSR_ID=1"),
+         Erwartet::Nichts,
+         Erwartet::Ungewiss,
+         "SELECT * FROM PSR_ProjektStruktur",
+         {"PSR_ID", "PSR_Betrag"},
+         Rows{"1:250"},
+         Rows{"1:250"},
+         Rows{},
+         Rows{}},
+        {"amount, ran",
+         "UPDATE PSR_ProjektStruktur",
+         true,
+         [&] { return PsrBetragAendern(*sqx, 1, "1.1", 100, 250); },
+         nullptr,
+         Erwartet::Nichts,
+         Erwartet::Ungewiss,
+         "SELECT * FROM PSR_ProjektStruktur",
+         {"PSR_ID", "PSR_Betrag"},
+         Rows{"1:100"},
+         Rows{"1:250"},
+         Rows{},
+         Rows{}},
+        // New rows whose insert ran are found by their own values: stored, logged once, never
+        // written again.
+        {"new element, ran",
+         "INSERT INTO PSR_ProjektStruktur",
+         true,
+         [&] { return PsrElementEinfuegen(*sqx, "1.2", 70); },
+         nullptr,
+         Erwartet::Nichts,
+         Erwartet::Gespeichert,
+         "SELECT * FROM PSR_ProjektStruktur ORDER BY PSR_ID",
+         {"PSR_ID", "PSR_SEN"},
+         Rows{"1:1.1"},
+         Rows{"1:1.1", "2:1.2"},
+         Rows{},
+         Rows{"NEW:PSR_ProjektStruktur:2::1.2:mm"}},
+        {"new text, ran",
+         "INSERT INTO MST_MasterTexte",
+         true,
+         [&] { return StandardTextEinfuegen(*sqx, 1, 2, "Faulturm"); },
+         nullptr,
+         Erwartet::Nichts,
+         Erwartet::Gespeichert,
+         "SELECT * FROM MST_MasterTexte WHERE MST_Text='Faulturm'",
+         {"MST_ID", "MST_Code"},
+         Rows{},
+         Rows{"8:6"},
+         Rows{},
+         Rows{"NEW:MST_MasterTexte:8::Faulturm:mm"}},
+        {"filter, ran",
+         "INSERT INTO FLT_Filter",
+         true,
+         [&] { return FilterEinschalten(*sqx, 1, 1, 2); },
+         nullptr,
+         Erwartet::Nichts,
+         Erwartet::Gespeichert,
+         filter,
+         {"FLT_ID", "FLT_Wert"},
+         Rows{},
+         Rows{"1:1"},
+         Rows{},
+         Rows{"NEW:FLT_Filter:1::2:1:1:mm"}},
+        // The commit went through, its answer lost: the log row in the same transaction tells.
+        // Where the tables have no transactions, every write had its answer: stored.
+        {"commit, ran",
+         "COMMIT",
+         true,
+         [&] { return RegelVerschieben(*sqx, belebung, zulauf); },
+         nullptr,
+         Erwartet::Gespeichert,
+         Erwartet::Gespeichert,
+         regeln,
+         {"MSR_ID", "MSR_Lfd"},
+         Rows{"2:2", "3:1", "4:3"},
+         Rows{"2:2", "3:1", "4:3"},
+         Rows{"MOV:MSR_MasterRegeln:3:2:1:mm"},
+         Rows{"MOV:MSR_MasterRegeln:3:2:1:mm"}},
+        {"commit, not there",
+         "COMMIT",
+         false,
+         [&] { return RegelVerschieben(*sqx, belebung, zulauf); },
+         nullptr,
+         Erwartet::Nichts,
+         Erwartet::Gespeichert,
+         regeln,
+         {"MSR_ID", "MSR_Lfd"},
+         Rows{"2:1", "3:2", "4:3"},
+         Rows{"2:2", "3:1", "4:3"},
+         Rows{},
+         Rows{"MOV:MSR_MasterRegeln:3:2:1:mm"}},
+        // The log row's answer is lost: in the transaction, the change goes with it; after the
+        // commit, the row is found by its own values or written once more.
+        {"log row, ran",
+         "INSERT INTO SYL_Logging",
+         true,
+         [&] { return StandardTextAendern(*sqx, 4, "Ablauf", "Auslauf"); },
+         nullptr,
+         Erwartet::Nichts,
+         Erwartet::Gespeichert,
+         texte,
+         {"MST_ID", "MST_Text"},
+         Rows{"2:Zulauf", "3:Belebung", "4:Ablauf", "5:Schlammbehandlung", "6:Gebläsestation"},
+         Rows{"2:Zulauf", "3:Belebung", "4:Auslauf", "5:Schlammbehandlung", "6:Gebläsestation"},
+         Rows{},
+         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:mm"}},
+        {"log row, not there",
+         "INSERT INTO SYL_Logging",
+         false,
+         [&] { return StandardTextAendern(*sqx, 4, "Ablauf", "Auslauf"); },
+         nullptr,
+         Erwartet::Nichts,
+         Erwartet::Gespeichert,
+         texte,
+         {"MST_ID", "MST_Text"},
+         Rows{"2:Zulauf", "3:Belebung", "4:Ablauf", "5:Schlammbehandlung", "6:Gebläsestation"},
+         Rows{"2:Zulauf", "3:Belebung", "4:Auslauf", "5:Schlammbehandlung", "6:Gebläsestation"},
+         Rows{},
+         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:mm"}},
+    };
+    // A level-5 element for the filter, and a project row for the amount.
+    const std::string grundstand =
+        "DELETE FROM MSR_MasterRegeln;DELETE FROM MST_MasterTexte;DELETE FROM FLT_Filter;"
+        "DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging;" +
+        std::string(kTexte) + ";" + kRegeln +
+        ";INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent) VALUES (50,1,5,1,1,'Motor',1);"
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)";
     Steuerung& steuern = Steuern();
-    ASSERT_EQ(LeseZeilen(*sqx, "SELECT CONNECTION_ID() AS id", [&] { id = sqx->gS("id"); }), "");
-
-    // The connection is killed just before the commit of a rule's delete: where the rule table
-    // rolls back, nothing is stored, and the log holds nothing; a MyISAM rule table kept the
-    // delete, which is then stored and logged.
-    steuern.vorher("COMMIT", [&] { ASSERT_EQ(server->kill(id), ""); });
-    const TAenderungsErgebnis geloescht = RegelLoeschen(*sqx, Regel(4));
-    if (transactional()) {
-        EXPECT_EQ(geloescht.eArt, Art::Fehler) << geloescht.sText;
-        EXPECT_EQ(MeldungFuerBenutzer(geloescht.sText).sText,
-                  "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es "
-                  "wurde nichts gespeichert; bitte versuchen Sie es noch einmal.");
-        EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
-        EXPECT_TRUE(Protokoll().empty());
-    } else {
-        EXPECT_EQ(geloescht.eArt, Art::Gespeichert) << geloescht.sText;
-        EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2"}));
-        EXPECT_EQ(Protokoll(), Rows{"DEL:MSR_MasterRegeln:4:Ablauf::mm"});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec(grundstand);
+        steuern.verliereAntwort(f.anweisung, f.gelaufen, f.anderer);
+        const TAenderungsErgebnis e = f.aenderung();
+        const Erwartet erwartet = oldServer ? f.ohneTransaktion : f.mitTransaktion;
+        switch (erwartet) {
+            case Erwartet::Nichts:
+                EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+                EXPECT_EQ(Satz(e), kNichtsGespeichertVerbindung);
+                break;
+            case Erwartet::Gespeichert:
+                EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
+                break;
+            case Erwartet::Ungewiss:
+                EXPECT_EQ(e.eArt, Art::Ungewiss) << e.sText;
+                EXPECT_EQ(Satz(e), kNichtSicher);
+                EXPECT_TRUE(e.AnzeigeVeraltet());
+                break;
+        }
+        EXPECT_EQ(Zeilen(f.abfrage, f.spalten), oldServer ? f.zeilenOhne : f.zeilenMit);
+        EXPECT_EQ(Protokoll(), oldServer ? f.logOhne : f.logMit);
     }
-    exec("DELETE FROM SYL_Logging");
-
-    // The answer to the log row is lost: once after the row got in, once before. Each time the
-    // change is stored with exactly one log row, and nothing is said.
-    for (const bool gelaufen : {true, false}) {
-        SCOPED_TRACE(gelaufen ? "after the log row" : "before the log row");
-        steuern.verliereAntwort("INSERT INTO SYL_Logging", gelaufen);
-        const std::string code = gelaufen ? "1.1" : "1.2";
-        const TAenderungsErgebnis e = PsrElementEinfuegen(*sqx, code, 5);
-        EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
-        EXPECT_EQ(
-            Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Wert_Neu='" + code + "'", {"SYL_Aktion"}),
-            Rows{"NEW"});
-    }
-    EXPECT_EQ(Protokoll().size(), 2u);
-
-    // The answer to the commit of a move is lost after the commit went through: the move
-    // stands whole, and it is stored and logged.
-    steuern.verliereAntwort("COMMIT", true);
-    const TAenderungsErgebnis bewegt = RegelVerschieben(*sqx, Regel(2), Regel(3));
-    EXPECT_EQ(bewegt.eArt, Art::Gespeichert) << bewegt.sText;
-    EXPECT_EQ(Geschwister(2, 1)[0], "3:2:1");
-    EXPECT_EQ(Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Aktion='MOV'", {"SYL_Record_ID"}),
-              Rows{"2"});
-    EXPECT_TRUE(boxes.lines.empty());
 }
 
 INSTANTIATE_OVER_ENGINES(AenderungTest);

@@ -22,10 +22,11 @@ protected:
     }
     // A level-5 rule of code5 below the level-4 code code4: what a filter switched on hides.
     void ruleRow(int id, int code4, int code5) {
-        exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
-             "MSR_MST_IX_Parent,MSR_Lfd) VALUES (" +
-             std::to_string(id) + ",1,5," + std::to_string(code5) + "," + std::to_string(code4) +
-             ",1)");
+        exec(
+            "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+            "MSR_MST_IX_Parent,MSR_Lfd) VALUES (" +
+            std::to_string(id) + ",1,5," + std::to_string(code5) + "," + std::to_string(code4) +
+            ",1)");
     }
     // Runs the ";"-separated statements of a script one by one.
     void run(const std::string& script) {
@@ -152,13 +153,17 @@ TEST_P(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
     EXPECT_TRUE(filter.SetFilterWert(12, 5, 3, 1));
     auto statements = log.take();
     ASSERT_FALSE(statements.empty());
-    EXPECT_EQ(statements[0], "SELECT MAX(FLT_ID) AS maxy FROM FLT_Filter");
+    EXPECT_NE(std::find(statements.begin(), statements.end(),
+                        "SELECT MAX(FLT_ID) AS maxy FROM FLT_Filter"),
+              statements.end());
     // The row is written only while its rule is there and no row of these codes is: checked
     // by reads, and again by the insert itself.
+    // (Where the tables are locked for the change, the reads hold and the row is written with
+    // its values alone.)
     const std::string head =
         "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,FLT_ErgebnisCode,"
-        "FLT_FilterEbene,FLT_FilterCode,FLT_Wert,FLT_StandKorr,FLT_KrzKorr) SELECT "
-        "8,4,12,5,5,3,3,1,";
+        "FLT_FilterEbene,FLT_FilterCode,FLT_Wert,FLT_StandKorr,FLT_KrzKorr) " +
+        std::string(oldServer ? "VALUES (" : "SELECT ") + "8,4,12,5,5,3,3,1,";
     const auto insert = std::find_if(statements.begin(), statements.end(), [&](const auto& st) {
         return st.rfind("INSERT INTO FLT_Filter", 0) == 0;
     });
@@ -176,9 +181,11 @@ TEST_P(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
     EXPECT_EQ(added->FLT_KrzKorr(), "mm");
     EXPECT_GT(added->FLT_Standkorr(), 40000);
     // The row in memory carries the change time the statement wrote, as the engine's literal.
-    EXPECT_EQ(statements[1].substr(head.size()).rfind(sqx->vD(added->FLT_Standkorr()) + ",'mm' FROM "
-                                                      "MSR_MasterRegeln WHERE ",
-                                                      0),
+    EXPECT_EQ(statements[1]
+                  .substr(head.size())
+                  .rfind(sqx->vD(added->FLT_Standkorr()) +
+                             (oldServer ? ",'mm')" : ",'mm' FROM MSR_MasterRegeln WHERE "),
+                         0),
               0u)
         << statements[1];
 
@@ -240,6 +247,7 @@ TEST_P(W260FilterTest, SwitchingOffDeletesTheRowsAndLogsIt) {
 TEST_P(W260FilterTest, AFailedStatementLeavesMemoryAndLogAlone) {
     filterRow(1, 4, 5, 3, 1);
     ruleRow(1, 7, 7);
+    ruleRow(2, 6, 6);
     TW260Filter filter(sqx);
     filter.Execute();
     // The table loses a column: every INSERT into it now fails.

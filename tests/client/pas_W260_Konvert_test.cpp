@@ -49,12 +49,10 @@ protected:
     void SetUp() override { sqx->SetAppConnection(&log); }
 
     // A statement of the upgrade as the file database gets it, in the engine's dialect: MySQL
-    // has the type words VARCHAR(n) and TinyInt and the table end ") ENGINE=MyISAM;".
+    // has the type words VARCHAR(n) and TinyInt; its tables take the server's default engine.
     std::string inDialect(std::string sql) const {
         if (!onServer()) return sql;
-        sql = ReplaceAll(ReplaceAll(sql, " TEXT(", " VARCHAR("), " BIT,", " TinyInt,");
-        if (sql.rfind("CREATE TABLE ", 0) == 0) sql += " ENGINE=MyISAM;";
-        return sql;
+        return ReplaceAll(ReplaceAll(sql, " TEXT(", " VARCHAR("), " BIT,", " TinyInt,");
     }
 
     void loadBase() {

@@ -205,11 +205,14 @@ TEST_F(ClientOnMariaDbTest, PagesLoadAndChangesSaveAfterTheServerDroppedTheConne
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 
-// On the server the project table keeps a row whatever happens to the change around it: when
-// the action log refuses the change's log row, the planner reads that the element is stored
-// but not logged, and the page leaves the edit as after any save.
+// A database whose project and log tables are MyISAM (as earlier versions made them): the log row
+// follows the commit there, so when the action log refuses it, the planner reads that the
+// element is stored but not logged, and the page leaves the edit as after any save.
 TEST_F(ClientOnMariaDbTest, AnElementStoredWithoutItsLogRowIsSaidSoAndTheEditEnds) {
     vq::TSQX* sqx = client->dat->SQX1;
+    ASSERT_EQ(sqx->Connection()->executeScript("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM;"
+                                               "ALTER TABLE SYL_Logging ENGINE=MyISAM"),
+              "");
     ASSERT_EQ(sqx->Connection()->execute(
                   "CREATE TRIGGER log_gesperrt BEFORE INSERT ON SYL_Logging FOR EACH ROW "
                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Protokoll gesperrt'"),
