@@ -311,7 +311,7 @@ TEST_P(TreeTest, OlderDataLeavesNoRuleOutOfReach) {
     EXPECT_EQ(tree->GetFirstChildNodeInfo(nach), tree->GetNodeInfo("7.6.11.8.17"));
     EXPECT_EQ(tree->GetNextNodeInfo(tree->GetNodeInfo("7.6.11.6")), tree->GetNodeInfo("7.6.11.7"));
     EXPECT_EQ(tree->GetNextNodeInfo(tree->GetNodeInfo("7.6.11.7")), nach);
-    EXPECT_EQ(tree->RuleAt(4, 11, 2)->MSR_ID(), 905);  // of one number, the lowest id
+    EXPECT_EQ(tree->RuleAt(4, 11, 5)->MSR_ID(), 906);  // of one number, the lowest id
     EXPECT_EQ(tree->RuleAt(4, 11, 3), nullptr);
 }
 

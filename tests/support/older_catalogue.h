@@ -10,12 +10,12 @@
 //   7.6.11 Beckenbauwerk, with the part groups by running number
 //       1 Rohbau (5): elements 19 Betonarbeiten (a filter row without value),
 //                     20 Schalungsarbeiten (hidden by an active filter row)
-//       2 Ausrüstung (6, id 905)
-//       2 Steuerung (7, id 906)                 a double: a move cut off half-way
-//       5 Nachrüstung (8)                        behind the gap of 3 and 4, with the elements
+//       2 Ausrüstung (6)
+//       5 Steuerung (7, id 906)      behind the gap of 3 and 4, and a double: a move cut off
+//       5 Nachrüstung (8, id 907)    half-way; 8 has the elements
 //                     17 Schieber (a filter row of levels 3, 4 and 2 names its codes)
 //                     18 Spülkippe (a filter row of value 0; a project amount of 2.500)
-//   a project amount of 1.200 on 7.6.11.7, the second rule of the double.
+//   a project amount of 1.200 on 7.6.11.7.
 //
 // The standard texts of level 4 add 9 Sonstiges, which no part group of 7.6.11 uses.
 namespace testsupport {
@@ -37,7 +37,7 @@ INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lf
 INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES (902,1,2,6,1,'Regenüberlaufbecken',7,30,30,902);
 INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES (903,1,3,11,1,'Beckenbauwerk',6,30,30,903);
 INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES (907,1,4,8,5,'Nachrüstung',11,31,30,907);
-INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES (906,1,4,7,2,'Steuerung',11,33,30,906);
+INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES (906,1,4,7,5,'Steuerung',11,33,30,906);
 INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES (905,1,4,6,2,'Ausrüstung',11,32,30,905);
 INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES (904,1,4,5,1,'Rohbau',11,31,30,904);
 INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES (908,1,5,19,1,'Betonarbeiten',5,31,30,911);
