@@ -1,7 +1,7 @@
 // Benchmark of the planning-table layer (not a test): generates a catalogue of about 100,000
-// rules in a new database file (codes and running numbers within the three digits the tree keys
-// hold), then measures, each in a child process of its own and beside a plain read of the same
-// tables with the SQLite C interface (figure and baseline run by turns):
+// rules in a new database file (codes and running numbers of up to three digits), then
+// measures, each in a child process of its own and beside a plain read of the same tables with
+// the SQLite C interface (figure and baseline run by turns):
 //   - loading the planning tables (TW260Filter::Execute),
 //   - looking every rule up by its key ten times (TW260Filter::GetMsrById), beside the same keys
 //     looked up in a plain hash map,

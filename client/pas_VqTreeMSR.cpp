@@ -14,39 +14,6 @@ namespace vq {
 
 namespace {
 constexpr int kMaxLevel = 20;
-constexpr int kMaxKeyNumber = 999;  // the largest number a key holds with three digits
-
-// A number as a key part holds it: itself when its text fits three characters (-99 to 999),
-// else one value for all that become "*".
-int keyPart(int n) {
-    return n >= -99 && n <= kMaxKeyNumber ? n : kMaxKeyNumber + 1;
-}
-
-// A key part as an offset from 0 (key parts run from -99 to 1000).
-constexpr int kPartOffset = 128;
-
-// The sibling group of a sorted node id as a number: the level in full, the parent code as its
-// key part.
-std::int64_t GroupKey(int iEbene, int iVg) {
-    return (static_cast<std::int64_t>(iEbene) << 12) ^ (keyPart(iVg) + kPartOffset);
-}
-
-// A key part read back from its text: three characters of IntToZeroText or "*".
-bool parsePart(const std::string& s, std::size_t& end, int& out) {
-    if (end >= 1 && s[end - 1] == '*') {
-        out = kMaxKeyNumber + 1;
-        end -= 1;
-        return true;
-    }
-    if (end < 3) return false;
-    const std::string part = s.substr(end - 3, 3);
-    const int v = TextToInt(part, -1000);
-    if (v == -1000 || IntToZeroText(v, 3, false, "*") != part) return false;
-    out = v;
-    end -= 3;
-    return true;
-}
-
 }  // namespace
 
 TW260::TW260() : XLSuchTreffer(TXList::CreateEx()) {}
@@ -73,50 +40,46 @@ std::vector<std::string> TW260::codeParts(const std::string& sCode) {
     return parts;
 }
 
-const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleAt(int iEbene, int iVg, int iLfd) const {
-    const int group = m_GroupIndex.find(GroupKey(iEbene, iVg));
-    if (group < 0) return nullptr;
-    const std::vector<int>& rules = m_Groups[static_cast<std::size_t>(group)];
-    const auto slot = static_cast<std::size_t>(keyPart(iLfd) + kPartOffset);
-    const int at = slot < rules.size() ? rules[slot] : -1;
-    return at < 0 ? nullptr : &m_Rules[static_cast<std::size_t>(at)];
+void TW260::ordneRegeln() {
+    m_Geschwister.Clear();
+    for (std::size_t i = 0; i < m_Rules.size(); ++i) m_Geschwister.Hinzufuegen(m_Rules[i]);
+    m_Geschwister.Ordnen();
 }
 
-void TW260::fileRule(std::size_t pos) {
-    const auto& rule = m_Rules[pos];
-    const std::int64_t key = GroupKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent());
-    int group = m_GroupIndex.find(key);
-    if (group < 0) {
-        group = static_cast<int>(m_Groups.size());
-        m_GroupIndex.add(key, group);
-        m_Groups.emplace_back();
+const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleAt(int iEbene, int iVg, int iLfd) const {
+    for (const int pos : m_Geschwister.Gruppe(iEbene, iVg)) {
+        const auto& rule = m_Rules[static_cast<std::size_t>(pos)];
+        if (rule.MSR_Lfd() == iLfd) return &rule;
     }
-    std::vector<int>& rules = m_Groups[static_cast<std::size_t>(group)];
-    const auto slot = static_cast<std::size_t>(keyPart(rule.MSR_Lfd()) + kPartOffset);
-    if (slot >= rules.size()) rules.resize(slot + 1, -1);
-    // The first rule of a key stays.
-    if (rules[slot] < 0) rules[slot] = static_cast<int>(pos);
+    return nullptr;
+}
+
+std::vector<const TVQRecord_TABLE_MSR_MasterRegeln*> TW260::Geschwister(int iEbene, int iVg) const {
+    std::vector<const TVQRecord_TABLE_MSR_MasterRegeln*> rules;
+    for (const int pos : m_Geschwister.Gruppe(iEbene, iVg))
+        rules.push_back(&m_Rules[static_cast<std::size_t>(pos)]);
+    return rules;
 }
 
 const TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleByKey(const std::string& sKey) const {
-    // Read from the right: running number, parent code, then the level's decimal text.
-    std::size_t end = sKey.size();
-    int lfd = 0, vg = 0;
-    if (!parsePart(sKey, end, lfd) || !parsePart(sKey, end, vg)) return nullptr;
-    const std::string level = sKey.substr(0, end);
-    const int ebene = TextToInt(level, 0);
-    if (std::to_string(ebene) != level) return nullptr;
-    return RuleAt(ebene, vg, lfd);
+    for (const int pos : m_Geschwister.Alle()) {
+        const auto& rule = m_Rules[static_cast<std::size_t>(pos)];
+        if (SortedNodeId(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd()) == sKey)
+            return &rule;
+    }
+    return nullptr;
 }
 
-TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleAtForChange(int iEbene, int iVg, int iLfd) {
-    return const_cast<TVQRecord_TABLE_MSR_MasterRegeln*>(RuleAt(iEbene, iVg, iLfd));
+TVQRecord_TABLE_MSR_MasterRegeln* TW260::RuleForChange(int iEbene, int iVg, int iId) {
+    for (const int pos : m_Geschwister.Gruppe(iEbene, iVg)) {
+        auto& rule = m_Rules[static_cast<std::size_t>(pos)];
+        if (rule.MSR_ID() == iId) return &rule;
+    }
+    return nullptr;
 }
 
 void TW260::RekeyRules() {
-    m_GroupIndex.clear();
-    m_Groups.clear();
-    for (std::size_t i = 0; i < m_Rules.size(); ++i) fileRule(i);
+    ordneRegeln();
 }
 
 std::string TW260::TreeStateFile() const {
@@ -165,17 +128,15 @@ std::string TW260::Execute() {
     TVQRowReader reader(*SQX, TVQRecord_TABLE_MSR_MasterRegeln::Class());
     while (error.empty() && !SQX->Eof()) {
         m_Rules.emplace_back().FillFromRow(reader);
-        fileRule(m_Rules.size() - 1);
         error = SQX->Next();
     }
     SQX->QueryClose();
     // Rules that could not all be read give no tree: part of the catalogue is not shown as all.
     if (!error.empty()) {
-        m_GroupIndex.clear();
-        m_Groups.clear();
         m_Rules.clear();
         return error;
     }
+    ordneRegeln();
 
     SLExpanded.clear();
     m_Expanded.clear();
@@ -209,14 +170,12 @@ std::string TW260::Execute() {
     return {};
 }
 
-// One sibling group, in running-number order, each rule followed by its subtree. Running numbers
-// above 999 share the key "*": the first such rule is visited once and the group ends there,
-// where the key could otherwise never change again.
+// One sibling group, each rule followed by its subtree: every rule of the group, in the order of
+// the running numbers (rules of one number by MSR_ID).
 void TW260::BuildNodes(int iEbene, int iVg) {
     if (iEbene > MaxEbene || iEbene > kMaxLevel) return;
-    for (int iLfd = 1; iLfd <= kMaxKeyNumber + 1; ++iLfd) {
-        const TVQRecord_TABLE_MSR_MasterRegeln* rule = RuleAt(iEbene, iVg, iLfd);
-        if (!rule) return;
+    for (const int pos : m_Geschwister.Gruppe(iEbene, iVg)) {
+        const TVQRecord_TABLE_MSR_MasterRegeln* rule = &m_Rules[static_cast<std::size_t>(pos)];
         ++LfdZeile;
         const int level = rule->MSR_Ebene();
         const int ix = rule->MSR_MST_IX();
@@ -300,7 +259,7 @@ TNodeInfo* TW260::GetNextNodeInfo(const TNodeInfo* p_oNodeInfo) const {
 
 bool TNodeInfo::HasChildren() const {
     if (!m_oW260 || !m_oMSR) return false;
-    return m_oW260->RuleAt(m_oMSR->MSR_Ebene() + 1, m_oMSR->MSR_MST_IX(), 1) != nullptr;
+    return !m_oW260->m_Geschwister.Gruppe(m_oMSR->MSR_Ebene() + 1, m_oMSR->MSR_MST_IX()).empty();
 }
 
 const TNodeInfo* TNodeInfo::ancestor(int iEbene) const {

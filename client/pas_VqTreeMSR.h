@@ -13,9 +13,9 @@
 
 #include "BlockStore.h"
 #include "DateTime.h"
-#include "IntIndex.h"
 #include "TextIndex.h"
 #include "dab_W260_MSR.h"
+#include "pas_W260_Geschwister.h"
 #include "pas_XList.h"
 
 namespace vq {
@@ -65,16 +65,17 @@ private:
 
 // The master rules of structure 1 in memory and the visible tree nodes derived from them in
 // display order (a rule, its whole subtree, then its next sibling). Children are found through
-// the parent's MSR_MST_IX and a sibling group is read from running number 1 upwards until the
-// first gap. The tree-state file (marked node first, then the expanded nodes) is read once.
+// the parent's MSR_MST_IX; a sibling group holds all its rules in the order of their running
+// numbers, rules of one number by MSR_ID (TW260Geschwister), so that a gap or a double left by
+// a change cut off half-way, another program or older data hides no rule. The tree-state file
+// (marked node first, then the expanded nodes) is read once.
 //
 // The visibility filter hides plant elements (level 5) only, each by its own code and the codes
 // of its level-4 and level-3 ancestors: a hidden element never takes its parent, the parent's
 // siblings or anything else out of the tree. An element that ImmerZeigen names stays in the
 // tree although hidden (Ausgeblendet tells so).
 //
-// Keys of rules hold three digits per number; larger numbers become "*" and share a key, so
-// only the first such rule is found. Execute reports the query's error text; nothing throws.
+// Execute reports the query's error text; nothing throws.
 class TW260 {
 public:
     TW260();  // CreateEx
@@ -97,10 +98,15 @@ public:
     // The visible nodes in display order.
     int NodeCount() const { return static_cast<int>(m_Nodes.size()); }
     TNodeInfo* NodeAt(int i) const { return &m_Nodes[static_cast<std::size_t>(i)]; }
-    // The rule stored under a sorted node id (the first one when several share it).
+    // The first rule, in walk order, whose sorted node id is sKey (numbers beyond three digits
+    // written "*" share an id); nullptr when there is none. Reads every rule: not for loops.
     const TVQRecord_TABLE_MSR_MasterRegeln* RuleByKey(const std::string& sKey) const;
-    // The rule stored under SortedNodeId(iEbene, iVg, iLfd), found without the text key.
+    // The first rule of the group (iEbene, iVg) with running number iLfd (the lowest MSR_ID
+    // when the number repeats); nullptr when there is none.
     const TVQRecord_TABLE_MSR_MasterRegeln* RuleAt(int iEbene, int iVg, int iLfd) const;
+    // The rules of level iEbene below the parent code iVg in walk order: all of them, whatever
+    // their running numbers.
+    std::vector<const TVQRecord_TABLE_MSR_MasterRegeln*> Geschwister(int iEbene, int iVg) const;
     // The tree-state file of this tree: the input file with extension "im1" or "ip1". It is
     // read and written only as a regular file of at most kMaxTreeStateBytes; one that is there
     // but cannot be read is left as it is.
@@ -110,11 +116,11 @@ public:
     // node's children before the node (a node's children are the nodes after it whose code
     // continues its code). Returns the error text; nothing is written without a file name.
     std::string WriteTreeState(const std::function<bool(const TNodeInfo&)>& bIsOpen) const;
-    // The rule under SortedNodeId(iEbene, iVg, iLfd) for a change in memory that follows a
+    // The rule of MSR_ID iId in the group (iEbene, iVg), for a change in memory that follows a
     // change in the database (a move, saved cost types); nullptr when there is none.
-    TVQRecord_TABLE_MSR_MasterRegeln* RuleAtForChange(int iEbene, int iVg, int iLfd);
-    // Files every rule anew under the key of its level, parent code and running number, in load
-    // order (after running numbers were changed in memory). The nodes stay as they are.
+    TVQRecord_TABLE_MSR_MasterRegeln* RuleForChange(int iEbene, int iVg, int iId);
+    // Orders every rule anew into its group (after running numbers were changed in memory).
+    // The nodes stay as they are.
     void RekeyRules();
 
     TSQX* SQX = nullptr;
@@ -135,6 +141,7 @@ public:
 
 private:
     void BuildNodes(int iEbene, int iVg);
+    void ordneRegeln();
     friend class TNodeInfo;
 
     bool m_bProjektStruktur = false;
@@ -143,16 +150,9 @@ private:
     std::array<std::string, 21> CodeArray;
     std::array<int, 21> m_Codes{};
     std::array<std::string, 21> m_Dotted;
-    // SLDaten: the rules in load order (they never move), and the position of the first rule
-    // of each key. A key is held as its three numbers, which are equal exactly when the texts
-    // are: the level and the parent code name a sibling group (m_GroupIndex), and the group
-    // holds the position per running number. Rules come sorted by these numbers, so that
-    // filing and looking them up stays within a few places of memory however many there are.
+    // SLDaten: the rules in load order (they never move), and their sibling groups.
     BlockStore<TVQRecord_TABLE_MSR_MasterRegeln> m_Rules;
-    IntIndex<std::int64_t> m_GroupIndex;
-    std::vector<std::vector<int>> m_Groups;
-    // Files the rule at pos under its key (the first rule of a key stays).
-    void fileRule(std::size_t pos);
+    TW260Geschwister m_Geschwister;
     // SLZubehoer: the visible nodes in display order (they never move; the const lookups hand
     // them out for the forms to change their state), and the position of each code, keyed by
     // the node's own code text.

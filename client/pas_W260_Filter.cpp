@@ -50,6 +50,20 @@ std::string TW260Filter::FilterKey(int code4, int code5, int code3) {
            IntToZeroText(code3, 4, false, "*");
 }
 
+bool TW260Filter::NenntElement(const TVQRecord_TABLE_FLT_Filter& oRow) {
+    return oRow.FLT_Ebene() == 4 && oRow.FLT_ErgebnisEbene() == kEbene &&
+           oRow.FLT_FilterEbene() == 3;
+}
+
+std::string TW260Filter::FilterKey(const TVQRecord_TABLE_FLT_Filter& oRow) {
+    std::string key = FilterKey(oRow.FLT_Code(), oRow.FLT_ErgebnisCode(), oRow.FLT_FilterCode());
+    if (!NenntElement(oRow))
+        key += ";" + std::to_string(oRow.FLT_Ebene()) + ":" +
+               std::to_string(oRow.FLT_ErgebnisEbene()) + ":" +
+               std::to_string(oRow.FLT_FilterEbene());
+    return key;
+}
+
 // --- loading ----------------------------------------------------------------------------------
 
 template <class R, class OnRow>
@@ -111,9 +125,11 @@ bool TW260Filter::FillFLT() {
     m_FilterParts.clear();
     if (!fill<TVQRecord_TABLE_FLT_Filter>(
             *m_XFLT, "FLT_Filter", "FLT_ID", [this](const TVQRecord_TABLE_FLT_Filter& r) {
-                rememberFilterKey(r.FLT_Code(), r.FLT_ErgebnisCode(), r.FLT_FilterCode());
-                m_SL_FLT->AddKeyAndString(
-                    FilterKey(r.FLT_Code(), r.FLT_ErgebnisCode(), r.FLT_FilterCode()), "");
+                // A row of other levels keeps its place beside its record under a key that no
+                // element is looked up by.
+                if (NenntElement(r))
+                    rememberFilterKey(r.FLT_Code(), r.FLT_ErgebnisCode(), r.FLT_FilterCode());
+                m_SL_FLT->AddKeyAndString(FilterKey(r), "");
             })) {
         m_SL_FLT->Clear();
         m_FilterParts.clear();
@@ -165,6 +181,7 @@ int TW260Filter::GetFilterId(int i5, int i4, int i3, int, int) const {
     const int index = m_SL_FLT->IndexOf(FilterKey(i4, i5, i3));
     if (index < 0) return 0;
     const TVQRecord_TABLE_FLT_Filter* record = filterAt(index);
+    // A value that is not there reads as 0: such a row has always left its element visible.
     return record && record->FLT_Wert() != 0 ? record->FLT_ID() : 0;
 }
 
@@ -237,8 +254,8 @@ void TW260Filter::removeFilter(int iIndex, int i4, int i5, int i3) {
     for (int k = m_XFLT->Count() - 1; k > iIndex; --k) {
         if (m_SL_FLT->GetKeyByIndex(k) != key) continue;
         const TVQRecord_TABLE_FLT_Filter* r = filterAt(k);
-        if (r && r->FLT_Ebene() == 4 && r->FLT_Code() == i4 && r->FLT_ErgebnisEbene() == 5 &&
-            r->FLT_ErgebnisCode() == i5 && r->FLT_FilterEbene() == 3 && r->FLT_FilterCode() == i3) {
+        if (r && NenntElement(*r) && r->FLT_Code() == i4 && r->FLT_ErgebnisCode() == i5 &&
+            r->FLT_FilterCode() == i3) {
             m_XFLT->Delete(k);
             m_SL_FLT->Delete(k);
         }

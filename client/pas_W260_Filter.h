@@ -21,10 +21,14 @@ class TSQX;
 struct TAenderungsErgebnis;
 
 // The five planning tables in memory, each keyed by its _ID column in _ID order, and the
-// visibility filter of level-5 elements: a row of FLT_Filter with FLT_Wert not 0 hides the
-// level-5 code FLT_ErgebnisCode below the level-4 code FLT_Code for the level-3 code
-// FLT_FilterCode. The filter key of (code4, code5, code3) is the three codes zero-padded to four
-// digits, one after the other ("*" for a code of more than four digits).
+// visibility filter of level-5 elements: a row of FLT_Filter names one element only with the
+// levels the client writes (FLT_Ebene 4, FLT_ErgebnisEbene 5, FLT_FilterEbene 3); such a row,
+// while active (FLT_Wert neither 0 nor without value, as rows from before the column was added
+// are), hides the level-5 code FLT_ErgebnisCode below the level-4 code FLT_Code for the level-3
+// code FLT_FilterCode. Rows of other levels (other programs, older data) are loaded with the
+// rest but hide nothing and stand in no switch's way. The filter key of (code4, code5, code3)
+// is the three codes zero-padded to four digits, one after the other ("*" for a code of more
+// than four digits); a row of other levels has a key of its own that carries its levels.
 //
 // Loading reads each table once; lookups by id, by filter key and by level and code are hashed.
 // Database errors are shown in the warning box "Es ist ein Fehler aufgetreten:"; a table whose
@@ -75,11 +79,16 @@ public:
     // read again. False when the switch did not happen.
     bool SetFilterWert(int i4, int i5, int i3, int iWert);
     void KonvertFromMsrText() {}
-    // FLT_ID of the first loaded filter row with the key of (i4, i5, i3) when it is active, else
-    // 0; i2 and i1 are not used.
+    // FLT_ID of the first loaded filter row that names the element (i4, i5, i3) when it is
+    // active, else 0; i2 and i1 are not used.
     int GetFilterId(int i5, int i4, int i3, int i2, int i1) const;
 
     static std::string FilterKey(int code4, int code5, int code3);
+    // The key of a loaded row: FilterKey of its codes for a row that names an element, else that
+    // followed by ";" and its three levels, which no element's key equals.
+    static std::string FilterKey(const TVQRecord_TABLE_FLT_Filter& oRow);
+    // Whether the row has the levels of a row that names an element (4, 5 and 3).
+    static bool NenntElement(const TVQRecord_TABLE_FLT_Filter& oRow);
 
     TSQX* SQX() const { return m_oSQX; }
     // The loaded tables: key = the row's _ID, object = its record. m_SL_FLT holds the filter

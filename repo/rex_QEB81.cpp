@@ -133,7 +133,7 @@ std::string TW260::Execute() {
         MemTable->setField(fWert, index >= 0 ? Variant(Summe(index)) : Variant(Money()));
         MemTable->post();
     });
-    LfdZeile = walk.Walk(1, 0, 1);
+    LfdZeile = walk.Walk(1, 0);
     MemTable->first();
     return {};
 }

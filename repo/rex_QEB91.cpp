@@ -14,26 +14,14 @@ namespace vq {
 
 namespace {
 constexpr int kMaxCodeLevel = 20;   // CodeArray holds levels 1 to 20
-constexpr int kMaxKeyNumber = 999;  // the largest number a key part holds with three digits
 constexpr int kWorkbookLevels = 5;  // the levels the workbook variables have columns for
 const char* const kNoPointer = "Pointer nicht gesetzt.";
 }  // namespace
 
 // --- TQebRegeln -------------------------------------------------------------------------------
 
-std::string TQebRegeln::Key(int iEbene, int iParent, int iLfd) {
-    return IntToZeroText(iEbene, 3, false, "*") + ";" + IntToZeroText(iParent, 3, false, "*") +
-           ";" + IntToZeroText(iLfd, 3, false, "*");
-}
-
-std::int64_t TQebRegeln::NumericKey(int iEbene, int iParent, int iLfd) {
-    // A part's text fits three characters from -99 to 999; all others are "*".
-    auto part = [](int n) -> std::int64_t { return n >= -99 && n <= kMaxKeyNumber ? n + 100 : 0; };
-    return (part(iEbene) << 22) | (part(iParent) << 11) | part(iLfd);
-}
-
 void TQebRegeln::Clear() {
-    m_Index.clear();
+    m_Geschwister.Clear();
     m_Blocks.clear();
     m_iCount = 0;
 }
@@ -41,29 +29,6 @@ void TQebRegeln::Clear() {
 TQebRegeln::Rule& TQebRegeln::Add() {
     if (m_iCount % kBlock == 0) m_Blocks.push_back(std::make_unique<Rule[]>(kBlock));
     return m_Blocks.back()[m_iCount++ % kBlock];
-}
-
-namespace {
-std::size_t SlotOf(std::int64_t key, std::size_t mask) {
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >>
-                                    32) &
-           mask;
-}
-}  // namespace
-
-void TQebRegeln::BuildIndex() {
-    std::size_t size = 16;
-    while (size < 2 * m_iCount) size *= 2;
-    m_Index.assign(size, Slot{});
-    const std::size_t mask = size - 1;
-    for (std::size_t i = 0; i < m_iCount; ++i) {
-        const Rule& rule = *At(static_cast<int>(i));
-        const std::int64_t key =
-            NumericKey(rule.MSR_Ebene(), rule.MSR_MST_IX_Parent(), rule.MSR_Lfd());
-        std::size_t at = SlotOf(key, mask);
-        while (m_Index[at].key != -1 && m_Index[at].key != key) at = (at + 1) & mask;
-        if (m_Index[at].key == -1) m_Index[at] = Slot{key, static_cast<std::uint32_t>(i)};
-    }
 }
 
 std::string TQebRegeln::Load(TSQX& oSQX) {
@@ -86,17 +51,9 @@ std::string TQebRegeln::Load(TSQX& oSQX) {
         Clear();
         return error;
     }
-    BuildIndex();
+    for (std::size_t i = 0; i < m_iCount; ++i) m_Geschwister.Hinzufuegen(*At(static_cast<int>(i)));
+    m_Geschwister.Ordnen();
     return {};
-}
-
-const TQebRegeln::Rule* TQebRegeln::Find(int iEbene, int iParent, int iLfd) const {
-    if (m_Index.empty()) return nullptr;
-    const std::int64_t key = NumericKey(iEbene, iParent, iLfd);
-    const std::size_t mask = m_Index.size() - 1;
-    for (std::size_t at = SlotOf(key, mask); m_Index[at].key != -1; at = (at + 1) & mask)
-        if (m_Index[at].key == key) return At(static_cast<int>(m_Index[at].rule));
-    return nullptr;
 }
 
 // --- TQebWalk ---------------------------------------------------------------------------------
@@ -113,22 +70,18 @@ std::string TQebWalk::CodeUpTo(int iEbene) const {
     return code;
 }
 
-// The sibling group is taken as a loop (the next sibling is the next running number), so that
-// long groups do not deepen the recursion; the order is that of the recursive walk.
-int TQebWalk::Walk(int iEbene, int iParent, int iLfd) {
+// The sibling group is taken as a loop, so that long groups do not deepen the recursion.
+int TQebWalk::Walk(int iEbene, int iParent) {
     if (iEbene > m_iMaxEbene || iEbene < 1 || iEbene > kMaxCodeLevel) return m_iCount;
-    // Every number above 999 gives the key part "*", so number 1000 is the last one looked up:
-    // it finds the first rule above 999 once, and the group ends after it.
-    for (int lfd = iLfd; lfd <= kMaxKeyNumber + 1; ++lfd) {
-        const TQebRegeln::Rule* rule = m_Regeln.Find(iEbene, iParent, lfd);
-        if (!rule) break;
+    for (const int pos : m_Regeln.Gruppe(iEbene, iParent)) {
+        const TQebRegeln::Rule* rule = m_Regeln.At(pos);
         ++m_iCount;
         CodeArray[static_cast<std::size_t>(iEbene)] = std::to_string(rule->MSR_MST_IX());
         m_Codes[static_cast<std::size_t>(iEbene)] = rule->MSR_MST_IX();
         m_iLevel = iEbene;
         const std::string code = CodeUpTo(iEbene);
         if (m_Visit) m_Visit(*rule, code);
-        Walk(iEbene + 1, rule->MSR_MST_IX(), 1);
+        Walk(iEbene + 1, rule->MSR_MST_IX());
     }
     return m_iCount;
 }
@@ -196,7 +149,7 @@ std::string TW260::Execute() {
         MemTable->post();
     });
     current = &walk;
-    LfdZeile = walk.Walk(1, 0, 1);
+    LfdZeile = walk.Walk(1, 0);
     MemTable->first();
     return {};
 }

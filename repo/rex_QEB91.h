@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "TObject.h"
 #include "cprg_Vq_Rpc_Srv.h"
 #include "dab_W260_MSR.h"
+#include "pas_W260_Geschwister.h"
 
 namespace vq {
 
@@ -18,10 +20,9 @@ class TSQX;
 class TW260Filter;
 class TXlsCall;
 
-// The rules of the master catalogue (structure 1) in the order the report computations read
-// them (level, parent code, running number), each under the key "level;parent;number" with
-// three digits per part ("*" for a part above 999). A lookup by key finds the first rule of that
-// key. Shared by the catalogue and the project report.
+// The rules of the master catalogue (structure 1) as the report computations read them, with
+// their sibling groups (TW260Geschwister: every rule of a group, by running number and MSR_ID).
+// Shared by the catalogue and the project report.
 class TQebRegeln {
 public:
     using Rule = TVQRecord_TABLE_MSR_MasterRegeln;
@@ -36,47 +37,39 @@ public:
         const auto n = static_cast<std::size_t>(i);
         return &m_Blocks[n / kBlock][n % kBlock];
     }
-    const Rule* Find(int iEbene, int iParent, int iLfd) const;
-
-    static std::string Key(int iEbene, int iParent, int iLfd);
+    // The positions (for At) of the rules of level iEbene below the parent code iParent, in
+    // walk order.
+    std::span<const int> Gruppe(int iEbene, int iParent) const {
+        return m_Geschwister.Gruppe(iEbene, iParent);
+    }
+    // The positions of all rules by level, parent code, running number and MSR_ID.
+    std::span<const int> Alle() const { return m_Geschwister.Alle(); }
 
 private:
-    // The key as its three numbers, each as its key part holds it: equal exactly when the key
-    // texts are equal.
-    static std::int64_t NumericKey(int iEbene, int iParent, int iLfd);
-
     // A new rule at the end.
     Rule& Add();
-    // Indexes the rules by key, the first rule of a key winning.
-    void BuildIndex();
 
     // The rules in blocks (a rule never moves once read, and a block is one allocation for
     // thousands of rules).
     static constexpr std::size_t kBlock = 4096;
     std::vector<std::unique_ptr<Rule[]>> m_Blocks;
     std::size_t m_iCount = 0;
-    // Key -> first rule of that key, with open addressing (a power of two of slots, at most half
-    // of them used; key -1 marks a free slot).
-    struct Slot {
-        std::int64_t key = -1;
-        std::uint32_t rule = 0;
-    };
-    std::vector<Slot> m_Index;
+    TW260Geschwister m_Geschwister;
 };
 
 // The depth-first walk over the catalogue that the catalogue and the project report share: a
-// rule, then its children, then its next sibling; siblings by running number 1, 2, 3 … up to
-// the first gap. Running numbers above 999 share the key part "*": the first such rule is
-// visited once and its group ends there (otherwise the key would never change again and the
-// walk would never end). Levels above MaxEbene, or above 20, are not walked.
+// rule, then its children, then its next sibling; all rules of a sibling group, by running
+// number and, where a number repeats, by MSR_ID. Levels above MaxEbene, or above 20, are not
+// walked.
 class TQebWalk {
 public:
     // Called once per rule found, with the rule and its dotted code (3.12.4).
     using Visit = std::function<void(const TQebRegeln::Rule& rule, const std::string& sCode)>;
 
     TQebWalk(const TQebRegeln& regeln, int iMaxEbene, Visit visit);
-    // Walk(level, parent, number) from the first rule of the group; returns the rules visited.
-    int Walk(int iEbene, int iParent, int iLfd);
+    // Walks the group (level, parent code) with the subtrees of its rules; returns the rules
+    // visited so far.
+    int Walk(int iEbene, int iParent);
 
     // CodeArray[1] .. CodeArray[iEbene] joined by ".".
     std::string CodeUpTo(int iEbene) const;

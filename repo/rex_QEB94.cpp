@@ -43,8 +43,8 @@ std::string TW260::Execute() {
     if (!error.empty()) return error;
 
     m_ParentText.clear();
-    for (int i = 0; i < m_SLDaten.Count(); ++i) {
-        const TQebRegeln::Rule& rule = *m_SLDaten.At(i);
+    for (const int pos : m_SLDaten.Alle()) {
+        const TQebRegeln::Rule& rule = *m_SLDaten.At(pos);
         m_ParentText.emplace(std::make_pair(rule.MSR_Ebene(), rule.MSR_MST_IX()),
                              &rule.MSR_Text());  // the first rule of a level and number stays
     }
@@ -65,26 +65,27 @@ void TW260::Qeb94AddLevelRows(int iVon, int iBis) {
               fText2 = column("MSR_Text2"), fEText1 = column("MSR_EText1"),
               fEText2 = column("MSR_EText2"), fKostenart = column("MSR_IX_Kostenart"),
               fKostenart2 = column("MSR_IX_Kostenart2"), fMaxEbene = column("CALC_MaxEbene");
-    for (int level = iVon + 1; level <= iBis; ++level) {
-        for (int i = 0; i < m_SLDaten.Count(); ++i) {
-            const TQebRegeln::Rule& rule = *m_SLDaten.At(i);
-            if (rule.MSR_Ebene() != level) continue;
-            ++LfdZeile;
-            MemTable->append();
-            MemTable->setField(fId, rule.MSR_ID());
-            MemTable->setField(fStruktur, rule.MSR_Nr_Struktur());
-            MemTable->setField(fEbene, level - 1);
-            MemTable->setField(fIx, rule.MSR_MST_IX());
-            MemTable->setField(fParent, rule.MSR_MST_IX_Parent());
-            MemTable->setField(fText, rule.MSR_Text());
-            MemTable->setField(fText2, Qeb94ParentText(level - 1, rule.MSR_MST_IX_Parent()));
-            MemTable->setField(fEText1, Qeb94LevelName(level - 1));
-            MemTable->setField(fEText2, Qeb94LevelName(level));
-            MemTable->setField(fKostenart, rule.MSR_IX_Kostenart());
-            MemTable->setField(fKostenart2, rule.MSR_IX_Kostenart2());
-            MemTable->setField(fMaxEbene, MaxEbene);
-            MemTable->post();
-        }
+    // Level by level, and within a level by parent code and by the order of the sibling group
+    // (running number, then MSR_ID): every rule, as the catalogue's tree takes them.
+    for (const int pos : m_SLDaten.Alle()) {
+        const TQebRegeln::Rule& rule = *m_SLDaten.At(pos);
+        const int level = rule.MSR_Ebene();
+        if (level <= iVon || level > iBis) continue;
+        ++LfdZeile;
+        MemTable->append();
+        MemTable->setField(fId, rule.MSR_ID());
+        MemTable->setField(fStruktur, rule.MSR_Nr_Struktur());
+        MemTable->setField(fEbene, level - 1);
+        MemTable->setField(fIx, rule.MSR_MST_IX());
+        MemTable->setField(fParent, rule.MSR_MST_IX_Parent());
+        MemTable->setField(fText, rule.MSR_Text());
+        MemTable->setField(fText2, Qeb94ParentText(level - 1, rule.MSR_MST_IX_Parent()));
+        MemTable->setField(fEText1, Qeb94LevelName(level - 1));
+        MemTable->setField(fEText2, Qeb94LevelName(level));
+        MemTable->setField(fKostenart, rule.MSR_IX_Kostenart());
+        MemTable->setField(fKostenart2, rule.MSR_IX_Kostenart2());
+        MemTable->setField(fMaxEbene, MaxEbene);
+        MemTable->post();
     }
 }
 

@@ -22,8 +22,9 @@ extern const char* const kDescriptor;
 // any other level.
 std::string Qeb94LevelName(int iEbene);
 
-// The rules of levels 2 to 5, level by level and within a level in reading order (parent code,
-// running number), each row pairing a rule with its parent: the parent's level and its name,
+// The rules of levels 2 to 5, level by level and within a level by parent code and then in the
+// order of the sibling group (running number, MSR_ID; every rule, whatever gaps or doubles the
+// numbers have), each row pairing a rule with its parent: the parent's level and its name,
 // the parent's text, the rule's text and both cost types. No visibility filter; rules of level
 // 1 get no row of their own. The caller sets PrintDate, SQX, MemTable and MaxEbene, then calls
 // Execute once.
@@ -48,7 +49,8 @@ public:
 private:
     // Rows for the levels iVon + 1 to iBis.
     void Qeb94AddLevelRows(int iVon, int iBis);
-    // The text of the first rule of level iEbene with that standard-text number; empty if none.
+    // The text of the first rule (in that order) of level iEbene with that standard-text number;
+    // empty if none.
     std::string Qeb94ParentText(int iEbene, int iMstIx) const;
 
     TQebRegeln m_SLDaten;

@@ -765,9 +765,9 @@ int TfrmMasterStruktur::EbeneVonCode(const std::string& sCode) {
     return 0;
 }
 
-void TfrmMasterStruktur::EnableHochRunter(int iLfd, int iCount) {
-    m_ui->btnHoch->setEnabled(iLfd > 1);
-    m_ui->btnRunter->setEnabled(iLfd < iCount);
+void TfrmMasterStruktur::EnableHochRunter(int iRow, int iCount) {
+    m_ui->btnHoch->setEnabled(iRow > 0 && iRow < iCount);
+    m_ui->btnRunter->setEnabled(iRow >= 0 && iRow + 1 < iCount);
 }
 
 void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
@@ -794,10 +794,9 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
     // "untergeordnet" and visible, whatever their codes.
     const bool elemente = regel.MSR_Ebene() + 1 == kMaxEbene;
     int locate = -1;
-    for (int n = 1;; ++n) {
-        const TVQRecord_TABLE_MSR_MasterRegeln* kind =
-            tree->RuleAt(regel.MSR_Ebene() + 1, regel.MSR_MST_IX(), n);
-        if (!kind) break;
+    // Every rule of the group, in the tree's order, whatever its running number.
+    for (const TVQRecord_TABLE_MSR_MasterRegeln* kind :
+         tree->Geschwister(regel.MSR_Ebene() + 1, regel.MSR_MST_IX())) {
         if (kind->MSR_ID() == iLocateId && iLocateId != 0) locate = m_pMemData1->recordCount();
         for (report::MemTable* mem : {m_pMemData1.get(), m_pMemData2.get()}) {
             if (mem == m_pMemData2.get() && elemente &&
@@ -832,8 +831,7 @@ void TfrmMasterStruktur::ZeigeRegeln(const TNodeInfo* oNode, int iLocateId) {
     m_ui->btnRunter->setEnabled(rows >= 2);
     m_ui->btnAendern->setEnabled(rows > 0);
     m_pMemData1->first();
-    if (rows > 0)
-        EnableHochRunter(m_pMemData1->valueAt(0, m_pMemData1->findField("Lfd")).asInteger(), rows);
+    if (rows > 0) EnableHochRunter(0, rows);
     m_pMemData2->first();
     source1->EnableControls();
     source2->EnableControls();
@@ -860,7 +858,7 @@ void TfrmMasterStruktur::DataSource1DataChange() {
     m_iLfd = static_cast<int>(wert("Lfd").asInteger());
     m_iParent = static_cast<int>(wert("Parent").asInteger());
     if (row >= 0) {
-        EnableHochRunter(m_iLfd, m_pMemData1->recordCount());
+        EnableHochRunter(row, m_pMemData1->recordCount());
         m_ui->vqm_EDT_Nr->SetVqmText(QString::number(m_iNr));
         m_ui->vqm_EDT_Bezeichnung->SetVqmText(Q(wert("Text").asText()));
         m_ui->vqm_EDT_E1->SetVqmText(Q(wert("E1").asText()));
@@ -943,27 +941,29 @@ void TfrmMasterStruktur::Bewegen(bool bRunter) {
     TSQX* sqx = Sqx();
     const int row = AktZeile();
     if (!tree || !sqx || row < 0 || !m_oAktNodeInfo || !m_oAktNodeInfo->m_oMSR) return;
+    // The neighbour is the next rule of the group as the grid shows it; both go to the change
+    // with their running numbers as loaded, which may differ by more than 1 or be equal.
+    const int nachbarZeile = bRunter ? row + 1 : row - 1;
+    if (nachbarZeile < 0 || nachbarZeile >= m_pMemData1->recordCount()) return;
     const TRegelStand regel = RegelDerZeile(row);
-    const int n = regel.iLfd;
-    int t = 0;
-    if (bRunter && n < m_pMemData1->recordCount())
-        t = n + 1;
-    else if (!bRunter && n >= 2)
-        t = n - 1;
-    else
-        return;
-    const int ebene = m_iEbene + 1;
-    const int parent = m_oAktNodeInfo->m_oMSR->MSR_MST_IX();
-    TVQRecord_TABLE_MSR_MasterRegeln* nachbar = tree->RuleAtForChange(ebene, parent, t);
-    TVQRecord_TABLE_MSR_MasterRegeln* moved = tree->RuleAtForChange(ebene, parent, n);
-    if (!nachbar || !moved) return;
-    const TAenderungsErgebnis ergebnis = RegelVerschieben(*sqx, regel, RegelStandAus(*nachbar));
+    const TRegelStand nachbar = RegelDerZeile(nachbarZeile);
+    const TAenderungsErgebnis ergebnis = RegelVerschieben(*sqx, regel, nachbar);
     MeldeAenderung(ergebnis);
     if (ergebnis.AnzeigeVeraltet()) NeuLaden();
     if (!ergebnis.Ok()) return;
-    nachbar->SetMSR_Lfd(n);
-    moved->SetMSR_Lfd(t);
-    tree->RekeyRules();
+    const int ebene = m_iEbene + 1;
+    const int parent = m_oAktNodeInfo->m_oMSR->MSR_MST_IX();
+    TVQRecord_TABLE_MSR_MasterRegeln* bewegt = tree->RuleForChange(ebene, parent, regel.iId);
+    TVQRecord_TABLE_MSR_MasterRegeln* anderer = tree->RuleForChange(ebene, parent, nachbar.iId);
+    if (regel.iLfd != nachbar.iLfd && bewegt && anderer) {
+        bewegt->SetMSR_Lfd(nachbar.iLfd);
+        anderer->SetMSR_Lfd(regel.iLfd);
+        tree->RekeyRules();
+    } else {
+        // Two rules of one number have no numbers to swap in memory: what the change stored is
+        // read back.
+        NeuLaden();
+    }
     ZeigeRegeln(m_oAktNodeInfo, regel.iId);
 }
 
@@ -1013,7 +1013,7 @@ void TfrmMasterStruktur::vqm_PAB_1BtnSpeichernClick() {
     }
     if (!ergebnis.Ok()) return;
     if (TVQRecord_TABLE_MSR_MasterRegeln* regel =
-            tree ? tree->RuleAtForChange(m_iEbene + 1, m_iParent, m_iLfd) : nullptr) {
+            tree ? tree->RuleForChange(m_iEbene + 1, m_iParent, m_iId) : nullptr) {
         regel->SetMSR_IX_Kostenart(k1);
         regel->SetMSR_IX_Kostenart2(k2);
     }

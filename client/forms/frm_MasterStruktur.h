@@ -129,7 +129,9 @@ private:
     // Rebuilds everything from the database (after a change, or when another user's change
     // got in the way of one).
     void NeuLaden();
-    void EnableHochRunter(int iLfd, int iCount);
+    // "&Hoch" and "&Runter" by the place of the grid row iRow among iCount rows: a rule moves
+    // past its neighbour in the group, whatever the running numbers say.
+    void EnableHochRunter(int iRow, int iCount);
 
     std::unique_ptr<Ui::frmMasterStruktur> m_ui;
     class TSplitterBreite* m_pBreite = nullptr;

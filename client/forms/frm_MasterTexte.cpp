@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "CxTabModel.h"
 #include "GridSpalten.h"
@@ -208,16 +209,14 @@ void TfrmMasterTexte::FormActivate() {
     const TVQRecord_TABLE_MSR_MasterRegeln& regel = *m_oNodeInfo->m_oMSR;
     const TW260* tree = m_oNodeInfo->m_oW260;
 
-    // The codes the rule's children already use.
+    // The codes the rule's children already use: every child, whatever its running number, as
+    // the change that adds the rule counts them.
     std::unordered_set<int> benutzt;
-    int i = 1;
-    for (; tree; ++i) {
-        const TVQRecord_TABLE_MSR_MasterRegeln* kind =
-            tree->RuleAt(regel.MSR_Ebene() + 1, regel.MSR_MST_IX(), i);
-        if (!kind) break;
-        benutzt.insert(kind->MSR_MST_IX());
-    }
-    m_iLfd = i - 1;
+    const std::vector<const TVQRecord_TABLE_MSR_MasterRegeln*> kinder =
+        tree ? tree->Geschwister(regel.MSR_Ebene() + 1, regel.MSR_MST_IX())
+             : std::vector<const TVQRecord_TABLE_MSR_MasterRegeln*>();
+    for (const TVQRecord_TABLE_MSR_MasterRegeln* kind : kinder) benutzt.insert(kind->MSR_MST_IX());
+    m_iLfd = static_cast<int>(kinder.size());
     m_iEbene = regel.MSR_Ebene() + 1;
 
     TVQList_TABLE_MST_MasterTexte texte(DatW260Client->SQX1->DbType());

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "older_catalogue.h"
 #include "pas_W260_Filter.h"
 #include "planning_fixture.h"
 
@@ -62,9 +63,9 @@ TEST_P(TreeTest, DisplayOrderGapsAndOrphans) {
     rule(3, 2, 9, 1, "unter der Lücke");
     rule(2, 6, 99, 1, "ohne Eltern");
     auto tree = build();
-    EXPECT_EQ(codes(*tree),
-              (std::vector<std::string>{"3", "3.12", "3.12.4", "3.1", "5", "5.7", "5.8"}));
-    EXPECT_EQ(tree->LfdZeile, 7);
+    EXPECT_EQ(codes(*tree), (std::vector<std::string>{"3", "3.12", "3.12.4", "3.1", "5", "5.7",
+                                                      "5.8", "5.9", "5.9.2"}));
+    EXPECT_EQ(tree->LfdZeile, 9);
 
     TNodeInfo* n3 = tree->GetNodeInfo("3");
     TNodeInfo* n312 = tree->GetNodeInfo("3.12");
@@ -99,9 +100,9 @@ TEST_P(TreeTest, DisplayOrderGapsAndOrphans) {
     }
 }
 
-// Parent codes beyond three digits share one key part ("*"), so such parents share their
-// children; negative codes have keys of their own. The filter hides a level-5 element by its
-// level-4, level-5 and level-3 codes.
+// Parent codes beyond three digits and negative ones name groups of their own: children are
+// found by the whole number. The filter hides a level-5 element by its level-4, level-5 and
+// level-3 codes.
 TEST_P(TreeTest, WideAndNegativeCodesAndTheFilter) {
     rule(1, 1000, 0, 1, "A");
     rule(1, 1001, 0, 2, "B");
@@ -117,10 +118,9 @@ TEST_P(TreeTest, WideAndNegativeCodesAndTheFilter) {
     exec("INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,FLT_ErgebnisCode,"
          "FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (1,4,4,5,5,3,3,1)");
     auto tree = build();
-    EXPECT_EQ(codes(*tree),
-              (std::vector<std::string>{"1000", "1000.5", "1001", "1001.5", "-5", "-5.6", "1",
-                                        "1.2", "1.2.3", "1.2.3.4", "1.2.3.4.6"}));
-    EXPECT_EQ(tree->LfdZeile, 12);
+    EXPECT_EQ(codes(*tree), (std::vector<std::string>{"1000", "1001", "1001.5", "-5", "-5.6", "1",
+                                                      "1.2", "1.2.3", "1.2.3.4", "1.2.3.4.6"}));
+    EXPECT_EQ(tree->LfdZeile, 11);
     EXPECT_EQ(tree->RuleByKey("2*001")->MSR_Text(), "Kind von B");
     EXPECT_EQ(tree->RuleByKey("2-05001")->MSR_Text(), "Kind von C");
 }
@@ -269,23 +269,50 @@ TEST_P(TreeTest, TreeStateFileWrittenChildrenFirstReadsBack) {
     EXPECT_TRUE(tree->GetNodeInfo("3.12.5")->Marked);
 }
 
-// A sibling group reaching running number 1000: the numbers share the key "*", so the walk
-// must still end (it used to find the same rule for ever).
-TEST_P(TreeTest, RunningNumbersBeyondThreeDigitsEndTheGroup) {
+// A sibling group beyond running number 999: every rule is reached, in the order of its number.
+TEST_P(TreeTest, RunningNumbersBeyondThreeDigitsAreAllReached) {
     ASSERT_EQ(sqx->Execute("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,"
                            "MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) VALUES "
                            "(1,1,1,1,1,'Wurzel',0)"),
               "");
     std::string script;
-    for (int lfd = 1; lfd <= 1002; ++lfd)
+    for (int lfd = 1002; lfd >= 1; --lfd)
         script += "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
                   "MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) VALUES (" +
                   std::to_string(lfd + 1) + ",1,2," + std::to_string(lfd) + "," +
                   std::to_string(lfd) + ",'R" + std::to_string(lfd) + "',1);";
     exec(script);
     auto tree = build();
-    EXPECT_EQ(tree->NodeCount(), 1 + 1000);
-    EXPECT_EQ(tree->NodeAt(tree->NodeCount() - 1)->Code(), "1.1000");
+    ASSERT_EQ(tree->NodeCount(), 1 + 1002);
+    EXPECT_EQ(tree->NodeAt(999)->Code(), "1.999");
+    EXPECT_EQ(tree->NodeAt(1000)->Code(), "1.1000");
+    EXPECT_EQ(tree->NodeAt(1002)->Code(), "1.1002");
+}
+
+// Older data: a gap and a double in the running numbers of one group, a rule behind the gap
+// with its elements, filter rows of other levels, of value 0 and without value. Every rule is
+// in the tree, the group in the order of the numbers and, where they repeat, of the ids; the
+// filter hides the element its one active row names, nothing else.
+TEST_P(TreeTest, OlderDataLeavesNoRuleOutOfReach) {
+    exec(testsupport::kOlderCatalogue);
+    auto tree = build();
+    std::vector<std::string> erwartet(std::begin(testsupport::kOlderCatalogueCodes),
+                                      std::end(testsupport::kOlderCatalogueCodes));
+    EXPECT_EQ(codes(*tree), erwartet);
+    EXPECT_EQ(tree->LfdZeile, static_cast<int>(erwartet.size()) + 1);  // the hidden element
+    EXPECT_EQ(tree->GetNodeInfo(testsupport::kOlderCatalogueHidden), nullptr);
+
+    std::vector<int> ids;
+    for (const auto* r : tree->Geschwister(4, 11)) ids.push_back(r->MSR_ID());
+    EXPECT_EQ(ids, (std::vector<int>{904, 905, 906, 907}));
+    TNodeInfo* nach = tree->GetNodeInfo("7.6.11.8");
+    ASSERT_NE(nach, nullptr);
+    EXPECT_TRUE(nach->HasChildren());
+    EXPECT_EQ(tree->GetFirstChildNodeInfo(nach), tree->GetNodeInfo("7.6.11.8.17"));
+    EXPECT_EQ(tree->GetNextNodeInfo(tree->GetNodeInfo("7.6.11.6")), tree->GetNodeInfo("7.6.11.7"));
+    EXPECT_EQ(tree->GetNextNodeInfo(tree->GetNodeInfo("7.6.11.7")), nach);
+    EXPECT_EQ(tree->RuleAt(4, 11, 5)->MSR_ID(), 906);  // of one number, the lowest id
+    EXPECT_EQ(tree->RuleAt(4, 11, 3), nullptr);
 }
 
 INSTANTIATE_OVER_ENGINES(TreeTest);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cmod_string.h"
+#include "older_catalogue.h"
 #include "planning_fixture.h"
 
 namespace vq {
@@ -141,6 +142,50 @@ TEST_P(W260FilterTest, VisibilityFollowsTheActiveFilterRows) {
     EXPECT_FALSE(filter.IsVisibleE5_E3(20000, 4, 6));
     EXPECT_EQ(filter.GetFilterId(5, 4, 3, 1, 2), 1);
     EXPECT_EQ(filter.GetFilterId(9, 4, 3, 0, 0), 0);
+}
+
+// A row names an element only with the levels 4, 5 and 3, and hides it only with a value that
+// is neither 0 nor missing. Rows of other levels hide nothing and stand in no switch's way: the
+// switch writes and deletes the rows of its own levels and leaves them as they are.
+TEST_P(W260FilterTest, RowsOfOtherLevelsOrWithoutValueHideNothing) {
+    exec(testsupport::kOlderCatalogue);
+    TW260Filter filter(sqx);
+    filter.Execute();
+    ASSERT_EQ(filter.XFLT().Count(), 4);
+    const struct {
+        int i3, i4, i5;
+        bool sichtbar;
+        const char* row;
+    } cases[] = {
+        {11, 8, 17, true, "levels 3, 4 and 2"},
+        {11, 8, 18, true, "value 0"},
+        {11, 5, 19, true, "no value"},
+        {11, 5, 20, false, "value 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(filter.IsVisibleE5_E3(c.i3, c.i4, c.i5), c.sichtbar);
+        EXPECT_EQ(filter.IsVisibleE5("7.6." + std::to_string(c.i3) + "." + std::to_string(c.i4) +
+                                         "." + std::to_string(c.i5),
+                                     0),
+                  c.sichtbar);
+    }
+    EXPECT_EQ(filter.GetFilterId(20, 5, 11, 0, 0), 904);
+
+    // Hidden and shown again beside the row of other levels, which stays.
+    const std::string andere =
+        "FLT_ID=901 AND FLT_Ebene=3 AND FLT_ErgebnisEbene=4 AND "
+        "FLT_FilterEbene=2 AND FLT_Wert=1";
+    EXPECT_TRUE(filter.SetFilterWert(8, 17, 11, 1));
+    EXPECT_FALSE(filter.IsVisibleE5_E3(11, 8, 17));
+    EXPECT_EQ(count("FLT_Ebene=4 AND FLT_Code=8 AND FLT_ErgebnisCode=17 AND FLT_FilterCode=11"),
+              "1");
+    EXPECT_TRUE(filter.SetFilterWert(8, 17, 11, 0));
+    EXPECT_TRUE(filter.IsVisibleE5_E3(11, 8, 17));
+    EXPECT_EQ(count("FLT_ErgebnisCode=17"), "1");
+    EXPECT_EQ(count(andere), "1");
+    EXPECT_EQ(count("FLT_ID=903 AND FLT_Wert IS NULL"), "1");
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 
 TEST_P(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "older_catalogue.h"
 #include "pas_ParamRpc.h"
 #include "rex_fixture.h"
 
@@ -215,6 +216,46 @@ TEST_F(ReportOutputs, AHiddenElementOfTheProjectIsPrintedWithItsAmount) {
         << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(Gesamtkosten des Projekts\s+51,00 €)")))
         << text;
+}
+
+// Older data: a gap and a double in one group's running numbers, filter rows of other levels,
+// of value 0 and without value. The catalogue lists what the tree shows: every rule of the
+// group by number and id, the rule behind the gap with its elements, and all elements but the
+// one the active row hides; the project report has the amounts behind the gap and on the
+// double, and every sum above them counts them.
+TEST_F(ReportOutputs, OlderDataListsEveryRuleTheTreeShows) {
+    if (!FileThere(kReports + "QEB81.fr3") || !FileThere(kReports + "QEB81.xlsx"))
+        GTEST_SKIP() << "templates not in " << kReports;
+    exec(testsupport::kOlderCatalogue);
+    const std::string text = repotest::PdfText(PdfOf("QEB91"));
+    std::vector<std::string> gedruckt;
+    for (const std::string& line : Lines(text)) {
+        std::smatch m;
+        if (std::regex_match(line, m, std::regex(R"(\s*(7(?:\.\d+)*)\s.*)")))
+            gedruckt.push_back(m[1]);
+    }
+    EXPECT_EQ(gedruckt, std::vector<std::string>(std::begin(testsupport::kOlderCatalogueCodes),
+                                                 std::end(testsupport::kOlderCatalogueCodes)))
+        << text;
+    EXPECT_TRUE(repotest::InOrder(text, {"Rohbau", "Betonarbeiten", "Ausrüstung", "Steuerung",
+                                         "Nachrüstung", "Schieber", "Spülkippe"}));
+    EXPECT_EQ(text.find("Schalungsarbeiten"), std::string::npos);
+
+    const std::string book = Ask("QEB81", "XLSX").Rc_FileName();
+    auto r = repotest::Python(
+        "import openpyxl\n"
+        "ws = openpyxl.load_workbook('" +
+        book +
+        "').active\n"
+        "for r in range(5, ws.max_row + 1):\n"
+        "    code, level, amount = ws[f'A{r}'].value, ws[f'B{r}'].value, ws[f'M{r}'].value\n"
+        "    if code and isinstance(level, (int, float)) and code.startswith('7'):\n"
+        "        print(code, int(level), '%.2f' % amount)\n");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(Lines(r.stdoutText),
+              (std::vector<std::string>{"7 1 3700.00", "7.6 2 3700.00", "7.6.11 3 3700.00",
+                                        "7.6.11.7 4 1200.00", "7.6.11.8 4 2500.00",
+                                        "7.6.11.8.18 5 2500.00"}));
 }
 
 // Amounts so large that their sum is no finite number (two rows of 1E308, stored by some other

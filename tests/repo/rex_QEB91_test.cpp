@@ -85,22 +85,25 @@ TEST_F(Qeb91, OnlyPlantElementsAreLeftOut) {
     EXPECT_EQ(visits, rows.recordCount() + 1);
 }
 
-// A sibling group ends at the first running number without a rule: 1, 2 and 4 list 1 and 2
-// with their subtrees and never reach 4.
-TEST_F(Qeb91, SiblingGroupEndsAtTheFirstGap) {
+// Every rule of a sibling group is listed with its subtree, in the order of the running numbers
+// and, where a number repeats, of the ids, whatever the gaps: numbers 1, 2, 4 and a second 2.
+TEST_F(Qeb91, SiblingGroupGoesOnPastGapsAndDoubles) {
     exec("DELETE FROM FLT_Filter; DELETE FROM MSR_MasterRegeln;" + Rule(1, 1, 1, 1, 0, "Eins") +
          Rule(2, 1, 2, 2, 0, "Zwei") + Rule(3, 1, 4, 4, 0, "Vier") +
          Rule(4, 2, 7, 1, 1, "Eins-Sieben") + Rule(5, 2, 3, 1, 2, "Zwei-Drei") +
-         Rule(6, 3, 5, 1, 3, "Zwei-Drei-Fünf") + Rule(7, 2, 1, 1, 4, "Vier-Eins"));
+         Rule(6, 3, 5, 1, 3, "Zwei-Drei-Fünf") + Rule(7, 2, 1, 1, 4, "Vier-Eins") +
+         Rule(8, 1, 9, 2, 0, "Neun, auch 2"));
     ASSERT_EQ(Run(), "");
-    EXPECT_EQ(Column("CALC_Code"), (std::vector<std::string>{"1", "1.7", "2", "2.3", "2.3.5"}));
-    EXPECT_EQ(Column("MSR_Text"), (std::vector<std::string>{"Eins", "Eins-Sieben", "Zwei",
-                                                            "Zwei-Drei", "Zwei-Drei-Fünf"}));
+    EXPECT_EQ(Column("CALC_Code"),
+              (std::vector<std::string>{"1", "1.7", "2", "2.3", "2.3.5", "9", "4", "4.1"}));
+    EXPECT_EQ(Column("MSR_Text"),
+              (std::vector<std::string>{"Eins", "Eins-Sieben", "Zwei", "Zwei-Drei",
+                                        "Zwei-Drei-Fünf", "Neun, auch 2", "Vier", "Vier-Eins"}));
 }
 
-// Running numbers above 999 share the key part "*": the first such rule is listed once and the
-// group ends there (its subtree included), so the walk ends.
-TEST_F(Qeb91, GroupReachingRunningNumber1000Ends) {
+// Running numbers beyond three digits: every rule is listed in the order of its number, and
+// each rule above 999 keeps its own subtree.
+TEST_F(Qeb91, GroupBeyondRunningNumber999IsListedWhole) {
     std::string script = "DELETE FROM FLT_Filter; DELETE FROM MSR_MasterRegeln;";
     for (int lfd = 1; lfd <= 1001; ++lfd)
         script += Rule(lfd, 1, lfd, lfd, 0, "Typ " + std::to_string(lfd));
@@ -108,11 +111,11 @@ TEST_F(Qeb91, GroupReachingRunningNumber1000Ends) {
     exec(script);
     ASSERT_EQ(Run(), "");
     const std::vector<std::string> codes = Column("CALC_Code");
-    ASSERT_EQ(codes.size(), 1001u);
+    ASSERT_EQ(codes.size(), 1002u);
     EXPECT_EQ(codes[998], "999");
     EXPECT_EQ(codes[999], "1000");
     EXPECT_EQ(codes[1000], "1000.1");
-    EXPECT_EQ(RowOf("1001"), -1);
+    EXPECT_EQ(codes[1001], "1001");
 }
 
 TEST_F(Qeb91, RuleQueryErrorIsReturnedAndLeavesTheTableWithoutFields) {

@@ -49,6 +49,7 @@
 #include "frm_W260Client.h"
 #include "mdl_W260Tree.h"
 #include "mem_table.h"
+#include "older_catalogue.h"
 #include "pas_ParamRpc.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260Forms.h"
@@ -1180,6 +1181,120 @@ TEST_F(MasterStrukturTest, NewRuleWithANewStandardText) {
     ASSERT_EQ(Rows(), 3);
     EXPECT_EQ(Cell(2, "Text"), "Regenüberlaufbecken");
     EXPECT_TRUE(boxes.lines.empty());
+}
+
+// Older data on the demo database: a gap and a double in the running numbers of the part groups
+// of 7.6.11, a rule behind the gap with its elements and a project amount, filter rows of other
+// levels, of value 0 and without value. Every rule is in reach on both pages, in the standard
+// texts' dialog, in the moves and in the project workbook of the report server.
+TEST_F(MasterStrukturTest, OlderDataKeepsEveryRuleInReach) {
+    f.Run([](vq::TSQX& sqx) {
+        ASSERT_EQ(sqx.Init(), "");
+        ASSERT_EQ(sqx.Connection()->executeScript(testsupport::kOlderCatalogue), "");
+    });
+    Form();
+    for (const char* code : testsupport::kOlderCatalogueCodes) EXPECT_TRUE(Shown(code)) << code;
+    EXPECT_FALSE(Shown(testsupport::kOlderCatalogueHidden));
+
+    // The group in the tree's order; the buttons follow the place of the row.
+    Select("7.6.11");
+    ASSERT_EQ(Rows(), 4);
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(Cell(r, "ID"), std::to_string(904 + r));
+    EXPECT_EQ(Form().dxMemData2()->recordCount(), 4);
+    const struct {
+        int row;
+        bool hoch, runter;
+    } knoepfe[] = {{0, false, true}, {1, true, true}, {2, true, true}, {3, true, false}};
+    for (const auto& k : knoepfe) {
+        SelectRow(k.row);
+        EXPECT_EQ(ui().btnHoch->isEnabled(), k.hoch) << k.row;
+        EXPECT_EQ(ui().btnRunter->isEnabled(), k.runter) << k.row;
+    }
+    for (const char* code : {"7", "7.6", "7.6.11", "7.6.11.5", "7.6.11.8"})
+        tree()->expand(model().IndexOfCode(code));
+    tree()->scrollTo(model().IndexOfCode("7.6.11.8.18"));
+    Picture(Form(), "W260Client-masterstruktur-altdaten.png");
+
+    // A new rule is offered the texts no part group uses, those behind the gap included.
+    std::vector<std::string> angeboten;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<vq::TfrmMasterTexte*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        report::MemTable* m = d->dxMemData1();
+        for (int r = 0; r < m->recordCount(); ++r)
+            angeboten.push_back(m->valueAt(r, m->findField("Nr")).asText());
+        d->reject();
+    });
+    Click(ui().btnNeu);
+    EXPECT_EQ(angeboten, (std::vector<std::string>{"1", "2", "3", "4", "9"}));
+
+    // A rule behind the gap goes up past its neighbour: their numbers 5 and 2 change places.
+    const auto gruppe = [&] {
+        return Query(
+            "SELECT MSR_ID,MSR_Lfd FROM MSR_MasterRegeln WHERE MSR_Ebene=4 AND "
+            "MSR_MST_IX_Parent=11 ORDER BY MSR_Lfd,MSR_ID",
+            {"MSR_ID", "MSR_Lfd"});
+    };
+    SelectRow(2);
+    Click(ui().btnHoch);
+    EXPECT_EQ(gruppe(), (std::vector<std::string>{"904|1", "906|2", "905|5", "907|5"}));
+    EXPECT_EQ(Log(), std::vector<std::string>{"MOV|MSR_MasterRegeln|906|5|2"});
+    EXPECT_EQ(CurrentRow(), 1);
+    EXPECT_EQ(Cell(1, "ID"), "906");
+    // Up past a rule of the same number: both go to the change with the numbers they have.
+    SelectRow(3);
+    ASSERT_EQ(Cell(3, "ID"), "907");
+    Click(ui().btnHoch);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    const std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].rfind("MOV|MSR_MasterRegeln|907|5|", 0), 0u) << log[1];
+    EXPECT_EQ(CurrentCode(), "7.6.11");
+    EXPECT_EQ(Cell(CurrentRow(), "ID"), "907");
+
+    // A filter row of other levels, of value 0 or without value hides nothing; the switch
+    // writes and deletes a row of its own levels beside the one of other levels.
+    const auto zeilen = [&] {
+        return Query(
+            "SELECT FLT_ID,FLT_Ebene,FLT_ErgebnisEbene,FLT_FilterEbene FROM FLT_Filter "
+            "WHERE FLT_ErgebnisCode=17 ORDER BY FLT_ID",
+            {"FLT_ID", "FLT_Ebene", "FLT_ErgebnisEbene", "FLT_FilterEbene"});
+    };
+    Select("7.6.11.5");
+    EXPECT_EQ(Cell(RowOfNr("19"), "B3"), "True");
+    EXPECT_EQ(Cell(RowOfNr("20"), "B3"), "False");
+    Select("7.6.11.8");
+    ASSERT_EQ(Cell(0, "Nr"), "17");
+    EXPECT_EQ(Cell(0, "B3"), "True");
+    EXPECT_EQ(Cell(1, "B3"), "True");
+    ClickBox(0);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    EXPECT_EQ(Cell(0, "B3"), "False");
+    const std::vector<std::string> beide = zeilen();
+    ASSERT_EQ(beide.size(), 2u);
+    EXPECT_EQ(beide[0], "901|3|4|2");
+    EXPECT_EQ(beide[1].substr(beide[1].find('|')), "|4|5|3");
+    ClickBox(0);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    EXPECT_EQ(Cell(0, "B3"), "True");
+    EXPECT_EQ(zeilen(), std::vector<std::string>{"901|3|4|2"});
+
+    // The project page shows the rows behind the gap and on the double, and the project
+    // workbook of the report server lists what the page sums.
+    auto projekt = Projektseite();
+    const std::map<std::string, long long> seite = Seitensummen(*projekt);
+    EXPECT_EQ(seite.at("7"), 370000);
+    EXPECT_EQ(seite.at("7.6.11.7"), 120000);
+    EXPECT_EQ(seite.at("7.6.11.8.18"), 250000);
+    QTreeView* view = projekt->ui()->VTree1;
+    for (const char* code : {"7", "7.6", "7.6.11", "7.6.11.8"})
+        view->expand(projekt->ViewIndexOfCode(code));
+    view->setCurrentIndex(projekt->ViewIndexOfCode("7.6.11.8.18"));
+    view->scrollTo(projekt->ViewIndexOfCode("7.6.11.8.18"));
+    Picture(*projekt, "W260Client-projektstruktur-altdaten.png");
+    EXPECT_EQ(Projektmappe(*projekt), seite);
+    projekt->FormFini();
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 
 // With no rule at all there is no node to add a level-1 rule to: "&Neu" reports the missing

@@ -128,7 +128,8 @@ TEST_F(TreeModelTest, RowsFollowTheTreesNavigationOnTheDemoCatalogue) {
 
 TEST_F(TreeModelTest, GappedAndOrphanedRulesAndAResetThatForgetsTheOldTree) {
     // A small catalogue: 1 with children 1.1 and 1.2, 1.1 with 1.1.7; a gap in the running
-    // numbers below 2, a rule whose parent code belongs to no rule, and a negative code.
+    // numbers below 2 (the rule behind it is shown), a rule whose parent code belongs to no
+    // rule, and a negative code.
     auto tree = Build("DELETE FROM MSR_MasterRegeln");
     ASSERT_EQ(tree->NodeCount(), 0);
     vq::TW260TreeModel model;
@@ -150,7 +151,7 @@ TEST_F(TreeModelTest, GappedAndOrphanedRulesAndAResetThatForgetsTheOldTree) {
     const QPersistentModelIndex old = model.index(0, 0);
     EXPECT_FALSE(old.isValid());
     model.SetTree(tree2.get());
-    EXPECT_EQ(Dump(model, {}), "1 [1.1 [1.1.7] 1.2] 2 [2.3] -4 [-4.6]");
+    EXPECT_EQ(Dump(model, {}), "1 [1.1 [1.1.7] 1.2] 2 [2.3 2.4] -4 [-4.6]");
     EXPECT_EQ(Dump(model, {}), Walk(*tree2, tree2->NodeAt(0)));
 
     // A persistent index into the shown tree does not survive the switch to another tree.
@@ -160,7 +161,7 @@ TEST_F(TreeModelTest, GappedAndOrphanedRulesAndAResetThatForgetsTheOldTree) {
     model.SetTree(tree.get());
     EXPECT_FALSE(kept.isValid());
     tree2.reset();
-    EXPECT_EQ(Dump(model, {}), "1 [1.1 [1.1.7] 1.2] 2 [2.3] -4 [-4.6]");
+    EXPECT_EQ(Dump(model, {}), "1 [1.1 [1.1.7] 1.2] 2 [2.3 2.4] -4 [-4.6]");
     model.SetTree(nullptr);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.NodeOf(model.index(0, 0)), nullptr);
