@@ -80,9 +80,9 @@ private:
 // (levels without an entry are skipped) and the sum of all amounts.
 //
 // A failing read (also of a row after the first ones) is shown in the warning box "Es ist ein
-// Fehler aufgetreten:", leaves the list empty and is answered by Execute as well. Index-based reads outside the list
-// answer 0, -1, an empty text or nullptr. Positions and entries stay valid until the next
-// Execute. Nothing throws.
+// Fehler aufgetreten:", leaves the list empty and is answered by Execute as well. Index-based reads
+// outside the list answer 0, -1, an empty text or nullptr. Positions and entries stay valid until
+// the next Execute. Nothing throws.
 class TPsr {
 public:
     // CreateEx: an empty list on the given database component (not owned).
@@ -101,6 +101,8 @@ public:
     TPsrCode* GetPsrCodeByIndex(int Index) const;
     // The entry with that PSR_ID (its code as stored); nullptr when there is none.
     TPsrCode* GetPsrCodeById(int iId) const;
+    // The entry with that PSR_ID and that code as stored; nullptr when there is none.
+    TPsrCode* GetPsrCode(int iId, const std::string& sCode) const;
     // Position of the first entry whose code equals sCode without regard to case; -1 if none.
     int IndexOf(const std::string& sCode) const;
     // Entries of a deeper level that share the entry's numbers down to its level.
