@@ -32,7 +32,7 @@ std::vector<int> CodeZahlen(const std::string& sCode) {
 }  // namespace
 
 std::string TPsrSummen::OhneElementGrund(const TPsrCode& oZeile, const TImKatalog& fImKatalog) {
-    if (Trim(oZeile.Code()).empty()) return "ohne Code";
+    if (Trim(oZeile.Code()).empty()) return "kein Code";
     // The numbers the row is filed under must be those the code says.
     const std::vector<int> zahlen = CodeZahlen(oZeile.Code());
     bool gleich = !zahlen.empty() && oZeile.Ebene() >= 1;

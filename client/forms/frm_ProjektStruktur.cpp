@@ -333,7 +333,7 @@ QString TfrmProjektStruktur::StatusText(int iNrIcon) {
 
 QString TfrmProjektStruktur::OhneElementText(const TPsrOhneElement& oZeile) {
     const std::string& code = oZeile.oZeile.Code();
-    return (Trim(code).empty() ? QStringLiteral("(ohne Code)") : QString::fromStdString(code)) +
+    return (Trim(code).empty() ? QStringLiteral("(leer)") : QString::fromStdString(code)) +
            QStringLiteral(" : ") + QString::fromStdString(oZeile.sGrund);
 }
 

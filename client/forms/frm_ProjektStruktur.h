@@ -64,7 +64,7 @@ public:
     void btnKurzformClick();
     void btnAusgabeXlsClick();
 
-    // A row without element as the tree shows it: its code as stored (or "(ohne Code)"), " : "
+    // A row without element as the tree shows it: its code as stored (or "(leer)"), " : "
     // and why no element stands for it.
     static QString OhneElementText(const TPsrOhneElement& oZeile);
     // The state pictures of the image list, by icon number (0 to 4).
