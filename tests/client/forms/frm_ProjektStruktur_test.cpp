@@ -770,6 +770,45 @@ TEST_F(OhneElementTest, AreSeenChangedAndRemovedUnderTheirHeading) {
     EXPECT_NE(form->AktNode(), nullptr);
 }
 
+// Another planner's change of such a row: the box says so, the page shows the database, and the
+// amount typed here waits in the row's edit to be saved over it on purpose; a row another
+// planner removed is gone from the page.
+TEST_F(OhneElementTest, AnotherUsersChangeIsReported) {
+    auto* ui = form->ui();
+    const auto other = [&](const std::string& sql) {
+        f.Run([&](vq::TSQX& sqx) { ASSERT_EQ(sqx.Execute(sql), "") << sql; });
+    };
+    ClickOhneElement(3);
+    Press(ui->btnAendern);
+    other("UPDATE PSR_ProjektStruktur SET PSR_Betrag=120 WHERE PSR_ID=61");
+    Type("5");
+    Press(ui->btnspeichern);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_NE(boxes.lines[0].find("Der Betrag des Elementes 1.9 wurde geändert"), std::string::npos)
+        << boxes.lines[0];
+    EXPECT_EQ(Rows("1.9"), (std::vector<Zeile>{{61, "1.9", 120}}));
+    ASSERT_NE(form->AktOhneElement(), nullptr);
+    EXPECT_EQ(form->AktOhneElement()->oZeile.ID(), 61);
+    EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Betrag(), "5,00 €");
+    Press(ui->btnspeichern);
+    EXPECT_EQ(Rows("1.9"), (std::vector<Zeile>{{61, "1.9", 5}}));
+    EXPECT_EQ(Summe(), "1.108.968,06 €");
+    EXPECT_EQ(SummeOben(), Cent(Summe()));
+
+    other("DELETE FROM PSR_ProjektStruktur WHERE PSR_ID=63");
+    ClickOhneElement(5);
+    Press(ui->btnAktivieren);
+    ASSERT_EQ(boxes.lines.size(), 3u);
+    EXPECT_NE(boxes.lines[2].find("Das Element 1.9.1.1.1 wurde aus der Kostenplanung entfernt."),
+              std::string::npos)
+        << boxes.lines[2];
+    EXPECT_EQ(Abschnitt().size(), 5u);
+    EXPECT_EQ(Summe(), "1.108.967,07 €");
+    EXPECT_EQ(SummeOben(), Cent(Summe()));
+    EXPECT_EQ(DatenbankSumme(), Cent(Summe()));
+}
+
 // The project workbook of the real report server lists the same rows as the page: the sums of
 // level 1 and the heading of the rows without element, to the cent, each such row with its code
 // as stored; its rows of level 1 add up to "Gesamtsumme" and to the database's sum.
