@@ -592,6 +592,8 @@ void TfrmProjektStruktur::FormInit() {
             view->setCurrentIndex(index);
             view->scrollTo(index, QAbstractItemView::PositionAtCenter);
         }
+        // Rows without element are shown open: the planner is to see them.
+        view->expand(ViewIndexOhneElement(-1));
     } else {
         Leeren();
     }
@@ -1089,6 +1091,9 @@ void TfrmProjektStruktur::btnKurzformClick() {
     // The element focused before the switch is focused again. The short form may hide it; then
     // the nearest element above it that stays stands in, until the long form brings it back.
     const TNodeInfo* akt = AktNode();
+    // A row without element stays in both forms: it stays the selected one.
+    const int ohne =
+        Modell(m_pModel)->OhneElementNr(m_pKurzform->mapToSource(m_ui->VTree1->currentIndex()));
     std::string ziel = akt ? akt->Code() : m_sFokus;
     if (m_bKurzForm && (!akt || akt->Code() == m_sErsatz)) ziel = m_sFokus;
     m_sFokus = ziel;
@@ -1105,6 +1110,11 @@ void TfrmProjektStruktur::btnKurzformClick() {
     const TNodeInfo* node = tree ? tree->GetNodeInfo(ziel) : nullptr;
     while (node && !ViewIndex(node).isValid()) node = tree->GetParentNodeInfo(node);
     m_sErsatz = node && node->Code() != ziel ? node->Code() : std::string();
+    if (ohne >= 0) {
+        m_ui->VTree1->setCurrentIndex(ViewIndexOhneElement(ohne));
+        m_ui->VTree1->setFocus();
+        return;
+    }
     Fokussieren(node);
 }
 

@@ -690,6 +690,7 @@ TEST_F(OhneElementTest, AreSeenChangedAndRemovedUnderTheirHeading) {
     // After the elements of level 1, with their sum; each with its code as stored and why.
     const QModelIndex kopf = form->ViewIndexOhneElement(-1);
     ASSERT_TRUE(kopf.isValid());
+    EXPECT_TRUE(View()->isExpanded(kopf));
     EXPECT_EQ(kopf.row(), View()->model()->rowCount() - 1);
     EXPECT_EQ(kopf.data().toString().toStdString(), "Nicht im Katalog");
     EXPECT_EQ(kopf.siblingAtColumn(1).data().toString().toStdString(), "1.663,06 €");
@@ -751,9 +752,11 @@ TEST_F(OhneElementTest, AreSeenChangedAndRemovedUnderTheirHeading) {
     EXPECT_EQ(Summe(), "1.108.821,01 €");
     EXPECT_EQ(SummeOben(), Cent(Summe()));
 
-    // The short form keeps them: they are in the project.
+    // The short form keeps them, and the selected one: they are in the project.
     Press(ui->btnKurzform);
     EXPECT_EQ(Abschnitt().size(), 5u);
+    ASSERT_NE(form->AktOhneElement(), nullptr);
+    EXPECT_EQ(form->AktOhneElement()->oZeile.Code(), "02.9");
     Press(ui->btnKurzform);
 
     // A double click removes as the button does; once the last row is gone, so is the heading.
