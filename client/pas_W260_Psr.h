@@ -80,9 +80,9 @@ private:
 // (levels without an entry are skipped) and the sum of all amounts.
 //
 // A failing read (also of a row after the first ones) is shown in the warning box "Es ist ein
-// Fehler aufgetreten:", leaves the list empty and is answered by Execute as well. Index-based reads
-// outside the list answer 0, -1, an empty text or nullptr. Positions and entries stay valid until
-// the next Execute. Nothing throws.
+// Fehler aufgetreten:", leaves the list empty and is answered by Execute as well. Index-based reads outside the list
+// answer 0, -1, an empty text or nullptr. Positions and entries stay valid until the next
+// Execute. Nothing throws.
 class TPsr {
 public:
     // CreateEx: an empty list on the given database component (not owned).

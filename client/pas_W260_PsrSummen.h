@@ -14,10 +14,10 @@ class TNodeInfo;
 class TW260;
 
 // State pictures of the project-structure tree (the node's NrIcon).
-inline constexpr int kPsrIconFrei = 0;       // the element is not in the project
-inline constexpr int kPsrIconDarunter = 1;   // an element below it is in the project
-inline constexpr int kPsrIconImProjekt = 2;  // the element has a project row
-inline constexpr int kPsrIconGeaendert = 3;  // as 1, and something below changed in this session
+inline constexpr int kPsrIconFrei = 0;         // the element is not in the project
+inline constexpr int kPsrIconDarunter = 1;     // an element below it is in the project
+inline constexpr int kPsrIconImProjekt = 2;    // the element has a project row
+inline constexpr int kPsrIconGeaendert = 3;    // as 1, and something below changed in this session
 // The element has a project row and elements below it have rows too, so that its own amount
 // counts beside theirs (older data, or a row added by another client): it can be removed.
 inline constexpr int kPsrIconDoppelt = 4;
@@ -46,11 +46,11 @@ struct TPsrOhneElement {
 class TPsrSummen {
 public:
     struct Eintrag {
-        int iEigeneZeilen = 0;  // rows with exactly this code
-        int iPsrId = 0;         // PSR_ID of the first of them (in the list's order)
-        Money curBetrag;        // its amount
-        int iDarunter = 0;      // rows below the element, any depth
-        Money curSumme;         // own amounts plus all amounts below
+        int iEigeneZeilen = 0;   // rows with exactly this code
+        int iPsrId = 0;          // PSR_ID of the first of them (in the list's order)
+        Money curBetrag;         // its amount
+        int iDarunter = 0;       // rows below the element, any depth
+        Money curSumme;          // own amounts plus all amounts below
     };
     // Whether the catalogue as shown has an element of that dotted code.
     using TImKatalog = std::function<bool(const std::string& sCode)>;

@@ -48,9 +48,7 @@ const char* const kTabelle = "PSR_ProjektStruktur";
 const char* const kBetragsFormat = ",0.00 €;-,0.00 €;#";
 constexpr int kEbenen = 5;
 
-TUserLogin* Login() {
-    return DatW260Client ? DatW260Client->UserLogin1 : nullptr;
-}
+TUserLogin* Login() { return DatW260Client ? DatW260Client->UserLogin1 : nullptr; }
 
 // An amount as the tree shows it, with all its digits.
 QString BetragsText(const Money& betrag) {
@@ -493,9 +491,7 @@ TfrmProjektStruktur::~TfrmProjektStruktur() {
     Modell(m_pModel)->Zeigen(nullptr);
 }
 
-TW260* TfrmProjektStruktur::Tree() const {
-    return m_pModel->Tree();
-}
+TW260* TfrmProjektStruktur::Tree() const { return m_pModel->Tree(); }
 
 TColor TfrmProjektStruktur::KopLevel(int n) const {
     const TColor levels[] = {clKopLevel1, clKopLevel2, clKopLevel3, clKopLevel4, clKopLevel5};
@@ -666,10 +662,10 @@ void TfrmProjektStruktur::SchreibeBaumStatus() const {
 void TfrmProjektStruktur::SetNaviModus(bool bOn) {
     TfrbW260::SetNaviModus(bOn);
     // While an amount is edited, the element it belongs to stays the selected one.
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_ui->VTree1), static_cast<QWidget*>(m_ui->Button5),
-          static_cast<QWidget*>(m_ui->Button6), static_cast<QWidget*>(m_ui->btnKurzform),
-          static_cast<QWidget*>(m_ui->btnAusgabeXls)})
+    for (QWidget* w : {static_cast<QWidget*>(m_ui->VTree1), static_cast<QWidget*>(m_ui->Button5),
+                       static_cast<QWidget*>(m_ui->Button6),
+                       static_cast<QWidget*>(m_ui->btnKurzform),
+                       static_cast<QWidget*>(m_ui->btnAusgabeXls)})
         w->setEnabled(bOn);
     if (bOn) {
         const TNodeInfo* node = AktNode();
@@ -1118,8 +1114,6 @@ void TfrmProjektStruktur::btnKurzformClick() {
     Fokussieren(node);
 }
 
-void TfrmProjektStruktur::btnAusgabeXlsClick() {
-    ReportAsXlsx("QEB81");
-}
+void TfrmProjektStruktur::btnAusgabeXlsClick() { ReportAsXlsx("QEB81"); }
 
 }  // namespace vq

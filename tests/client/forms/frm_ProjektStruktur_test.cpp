@@ -153,8 +153,8 @@ protected:
         EXPECT_EQ(sqx->QueryOpen("SELECT * FROM SYL_Logging ORDER BY SYL_ID"), "");
         for (; !sqx->Eof(); sqx->Next())
             out.push_back(sqx->gS("SYL_Aktion") + "|" + sqx->gS("SYL_Tabelle") + "|" +
-                          std::to_string(sqx->gI("SYL_Record_ID")) + "|" + sqx->gS("SYL_Wert_Alt") +
-                          "|" + sqx->gS("SYL_Wert_Neu"));
+                          std::to_string(sqx->gI("SYL_Record_ID")) + "|" +
+                          sqx->gS("SYL_Wert_Alt") + "|" + sqx->gS("SYL_Wert_Neu"));
         sqx->QueryClose();
         return out;
     }
@@ -554,7 +554,8 @@ TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDataba
     Type("5");
     Press(ui->btnspeichern);
     ASSERT_EQ(boxes.lines.size(), 1u);
-    EXPECT_NE(boxes.lines[0].find("Der Betrag des Elementes 2.5 wurde geändert"), std::string::npos)
+    EXPECT_NE(boxes.lines[0].find("Der Betrag des Elementes 2.5 wurde geändert"),
+              std::string::npos)
         << boxes.lines[0];
     EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 120}}));
     EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
@@ -616,8 +617,8 @@ TEST_F(ProjektStrukturTest, DuplicateRowsAreChangedAndRemovedOneByOne) {
     // Removing takes one row; the element stays in the project with the other one.
     Press(ui->btnAktivieren);
     ASSERT_EQ(Rows("1.2.4"), std::vector<Zeile>{kept});
-    EXPECT_EQ(Log(), std::vector<std::string>{"DEL|PSR_ProjektStruktur|" + std::to_string(first) +
-                                              "|1.2.4|"});
+    EXPECT_EQ(Log(), std::vector<std::string>{"DEL|PSR_ProjektStruktur|" +
+                                              std::to_string(first) + "|1.2.4|"});
     EXPECT_EQ(Icon("1.2.4"), vq::kPsrIconImProjekt);
     EXPECT_EQ(Tree()->GetNodeInfo("1.2.4")->PSR_ID(), other);
     EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Löschen");
