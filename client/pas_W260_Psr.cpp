@@ -122,6 +122,12 @@ TPsrCode* TPsr::GetPsrCodeById(int iId) const {
     return nullptr;
 }
 
+TPsrCode* TPsr::GetPsrCode(int iId, const std::string& sCode) const {
+    for (const auto& entry : m_SlPsr)
+        if (entry->ID() == iId && entry->Code() == sCode) return entry.get();
+    return nullptr;
+}
+
 int TPsr::IndexOf(const std::string& sCode) const {
     for (int i = 0; i < Count(); ++i)
         if (SameText(m_SlPsr[static_cast<std::size_t>(i)]->Code(), sCode)) return i;

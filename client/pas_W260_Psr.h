@@ -101,6 +101,8 @@ public:
     TPsrCode* GetPsrCodeByIndex(int Index) const;
     // The entry with that PSR_ID (its code as stored); nullptr when there is none.
     TPsrCode* GetPsrCodeById(int iId) const;
+    // The entry with that PSR_ID and that code as stored; nullptr when there is none.
+    TPsrCode* GetPsrCode(int iId, const std::string& sCode) const;
     // Position of the first entry whose code equals sCode without regard to case; -1 if none.
     int IndexOf(const std::string& sCode) const;
     // Entries of a deeper level that share the entry's numbers down to its level.

@@ -1,20 +1,71 @@
 #include "pas_W260_PsrSummen.h"
 
+#include <algorithm>
+
+#include "cmod_string.h"
 #include "pas_VqTreeMSR.h"
-#include "pas_W260_Psr.h"
 
 namespace vq {
 
-void TPsrSummen::Aufbauen(const TPsr& oPsr) {
+namespace {
+
+constexpr int kEbenen = 5;
+
+// The numbers of a stored code when it is one: one to five parts joined by ".", each a decimal
+// number of at most nine digits, blanks around it allowed (older data); empty otherwise.
+std::vector<int> CodeZahlen(const std::string& sCode) {
+    std::vector<int> zahlen;
+    std::size_t from = 0;
+    for (;;) {
+        std::size_t to = sCode.find('.', from);
+        if (to == std::string::npos) to = sCode.size();
+        const std::string part = Trim(sCode.substr(from, to - from));
+        if (part.empty() || part.size() > 9 || static_cast<int>(zahlen.size()) == kEbenen ||
+            !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return {};
+        zahlen.push_back(std::stoi(part));
+        if (to == sCode.size()) return zahlen;
+        from = to + 1;
+    }
+}
+
+}  // namespace
+
+std::string TPsrSummen::OhneElementGrund(const TPsrCode& oZeile, const TImKatalog& fImKatalog) {
+    if (Trim(oZeile.Code()).empty()) return "kein Code";
+    // The numbers the row is filed under must be those the code says.
+    const std::vector<int> zahlen = CodeZahlen(oZeile.Code());
+    bool gleich = !zahlen.empty() && oZeile.Ebene() >= 1;
+    for (int n = 1; gleich && n <= kEbenen; ++n)
+        gleich = oZeile.ICode(n) == (n <= static_cast<int>(zahlen.size()) ? zahlen[n - 1] : 0);
+    if (!gleich) return "kein gültiger Code";
+    if (!fImKatalog) return {};
+    // The first part of the path that is no element names what is missing.
+    for (int n = 1; n <= oZeile.Ebene(); ++n) {
+        const std::string code = oZeile.CodeBisEbene(n);
+        if (fImKatalog(code)) continue;
+        return n == oZeile.Ebene() ? "keine Regel im Katalog"
+                                   : "keine Regel " + code + " im Katalog";
+    }
+    return {};
+}
+
+void TPsrSummen::Aufbauen(const TPsr& oPsr, const TImKatalog& fImKatalog) {
     m_Eintraege.clear();
     m_Eintraege.reserve(static_cast<std::size_t>(oPsr.Count()) * 2);
     m_curGesamt = Money();
+    m_OhneElement.clear();
+    m_curOhneElement = Money();
     for (int i = 0; i < oPsr.Count(); ++i) {
         const TPsrCode* row = oPsr.GetPsrCodeByIndex(i);
         const Money amount = Money::FromDouble(row->Betrag());
         m_curGesamt += amount;
+        if (std::string grund = OhneElementGrund(*row, fImKatalog); !grund.empty()) {
+            m_OhneElement.push_back({*row, std::move(grund)});
+            m_curOhneElement += amount;
+            continue;
+        }
         const int level = row->Ebene();
-        if (level < 1) continue;
         Eintrag& own = m_Eintraege[row->CodeBisEbene(level)];
         if (own.iEigeneZeilen++ == 0) {
             own.iPsrId = row->ID();
@@ -32,9 +83,19 @@ void TPsrSummen::Aufbauen(const TPsr& oPsr) {
 Money TPsrSummen::GroessteSumme() const {
     const auto size = [](const Money& m) { return m.IsNegative() ? -m : m; };
     Money groesste = m_curGesamt;
-    for (const auto& [code, e] : m_Eintraege)
-        if (size(e.curSumme) > size(groesste)) groesste = e.curSumme;
+    const auto messen = [&](const Money& m) {
+        if (size(m) > size(groesste)) groesste = m;
+    };
+    for (const auto& [code, e] : m_Eintraege) messen(e.curSumme);
+    messen(m_curOhneElement);
+    for (const TPsrOhneElement& o : m_OhneElement) messen(Money::FromDouble(o.oZeile.Betrag()));
     return groesste;
+}
+
+const TPsrOhneElement* TPsrSummen::OhneElement(int iPsrId, const std::string& sCode) const {
+    for (const TPsrOhneElement& o : m_OhneElement)
+        if (o.oZeile.ID() == iPsrId && o.oZeile.Code() == sCode) return &o;
+    return nullptr;
 }
 
 void TPsrSummen::BetragSetzen(TPsrCode& oZeile, double rBetrag) {
@@ -43,6 +104,12 @@ void TPsrSummen::BetragSetzen(TPsrCode& oZeile, double rBetrag) {
     const Money diff = neu - Money::FromDouble(oZeile.Betrag());
     oZeile.SetBetrag(rBetrag);
     m_curGesamt += diff;
+    for (TPsrOhneElement& o : m_OhneElement)
+        if (o.oZeile.ID() == oZeile.ID() && o.oZeile.Code() == oZeile.Code()) {
+            o.oZeile.SetBetrag(rBetrag);
+            m_curOhneElement += diff;
+            return;
+        }
     if (level < 1) return;
     for (int above = level; above >= 1; --above) {
         auto it = m_Eintraege.find(oZeile.CodeBisEbene(above));

@@ -1,7 +1,7 @@
 #include "rex_QEB81.h"
 
-#include <algorithm>
-#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "cmod_MemData.h"
@@ -13,6 +13,7 @@
 #include "pas_QEL_XLS_Call.h"
 #include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
+#include "pas_W260_PsrSummen.h"
 #include "pas_XList.h"
 
 namespace vq {
@@ -53,47 +54,67 @@ std::string SortCodeToDotCode(const std::string& sSortCode) {
 TW260::TW260() : m_XLPsr(TXList::CreateEx()) {}
 TW260::~TW260() = default;
 
-std::string TW260::SummiereProjekt() {
+std::string TW260::LadeProjekt() {
     m_oPsr = std::make_unique<TPsr>(SQX);
     // A project structure that cannot be read whole is not taken for one without entries.
     std::string error = m_oPsr->Execute();
     if (!error.empty()) return error;
+    // Before the catalogue is walked: which hidden plant elements hold a row.
+    m_oSummen.Aufbauen(*m_oPsr);
+    return {};
+}
 
-    // Sums per dotted code, in the order the codes first occur. An entry counts once for each
-    // distinct code among its own and its ancestors': with an inner zero group ("3.0.21") the
-    // ancestors of levels 1 and 2 are the same code "3", and project codes that differ only in
-    // writing ("3" and "3.0") are one code.
-    std::vector<std::string> order;
-    std::unordered_map<std::string, Money> sums;
-    std::vector<std::string> codes;
-    for (int i = 0; i < m_oPsr->Count(); ++i) {
-        const TPsrCode* entry = m_oPsr->GetPsrCodeByIndex(i);
-        const std::string& sortCode = entry->SortCode();
-        codes.clear();
-        auto collect = [&codes](const std::string& sort) {
-            std::string code = SortCodeToDotCode(sort);
-            if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end())
-                codes.push_back(std::move(code));
-        };
-        collect(sortCode);
-        for (int k = 1; k < entry->Ebene() && k < kGroups; ++k)
-            collect(sortCode.substr(0, static_cast<std::size_t>(k * kGroupWidth)));
-        for (const std::string& code : codes) {
-            auto [it, inserted] = sums.emplace(code, Money());
-            if (inserted) order.push_back(code);
-            it->second += Money::FromDouble(entry->Betrag());
-        }
-    }
+void TW260::SummiereProjekt(const std::unordered_set<std::string>& oGelistet) {
+    // The sums the project page shows: a row counts for its element and each element above it,
+    // once each, when every part of its path is a rule listed here; the others are listed under
+    // a heading of their own.
+    m_oSummen.Aufbauen(
+        *m_oPsr, [&oGelistet](const std::string& sCode) { return oGelistet.count(sCode) > 0; });
+    // The codes in the order they first occur: a row's own code, then those above it.
     m_XLPsr->Clear();
     m_Summen.clear();
-    for (const std::string& code : order) {
-        const Money& sum = sums[code];
+    const auto add = [this](const std::string& code) {
+        if (m_XLPsr->IndexOf(code) >= 0) return;
+        const TPsrSummen::Eintrag* e = m_oSummen.Get(code);
+        const Money sum = e ? e->curSumme : Money();
         const int index = m_XLPsr->AddKeyAndDouble(code, sum.ToDouble());
         if (index >= static_cast<int>(m_Summen.size()))
             m_Summen.resize(static_cast<std::size_t>(index) + 1);
         if (index >= 0) m_Summen[static_cast<std::size_t>(index)] = sum;
+    };
+    for (int i = 0; i < m_oPsr->Count(); ++i) {
+        const TPsrCode* entry = m_oPsr->GetPsrCodeByIndex(i);
+        if (m_oSummen.OhneElement(entry->ID(), entry->Code())) continue;
+        add(entry->CodeBisEbene(entry->Ebene()));
+        for (int k = 1; k < entry->Ebene(); ++k) add(entry->CodeBisEbene(k));
     }
-    return {};
+}
+
+void TW260::OhneElementAnhaengen() {
+    const std::vector<TPsrOhneElement>& ohne = m_oSummen.OhneElement();
+    if (ohne.empty()) return;
+    // The heading is a row of level 1, so that the total over level 1 is the sum of all rows;
+    // each row below it as level 2 with its code as stored and why no rule stands for it.
+    const int fEbene = MemTable->findField("MSR_Ebene");
+    const int fText = MemTable->findField("MSR_Text");
+    const int fMax = MemTable->findField("CALC_MaxEbene");
+    const int fCode = MemTable->findField("CALC_Code");
+    const int fPsr = MemTable->findField("CALC_PSR");
+    const int fWert = MemTable->findField("CALC_Wert");
+    const auto row = [&](int ebene, const std::string& code, const std::string& text,
+                         const Money& wert) {
+        MemTable->append();
+        MemTable->setField(fEbene, ebene);
+        MemTable->setField(fText, text);
+        MemTable->setField(fMax, MaxEbene);
+        MemTable->setField(fCode, code);
+        MemTable->setField(fPsr, true);
+        MemTable->setField(fWert, Variant(wert));
+        MemTable->post();
+    };
+    row(1, "", kPsrOhneElementTitel, m_oSummen.OhneElementSumme());
+    for (const TPsrOhneElement& o : ohne)
+        row(2, o.oZeile.Code(), o.sGrund, Money::FromDouble(o.oZeile.Betrag()));
 }
 
 Money TW260::Summe(int iIndex) const {
@@ -114,26 +135,37 @@ std::string TW260::Execute() {
     KbmDefineFields(MemTable, kDescriptor);
     MemTable->open();
 
-    error = SummiereProjekt();
+    error = LadeProjekt();
     if (!error.empty()) return error;
+
+    // The rules listed, found first: the sums count only rows whose whole path is listed.
+    std::vector<std::pair<const TQebRegeln::Rule*, std::string>> gelistet;
+    std::unordered_set<std::string> codes;
+    TQebWalk walk(m_SLDaten, MaxEbene, [&](const TQebRegeln::Rule& rule, const std::string& code) {
+        // Hidden plant elements are left out as in the catalogue, except one that the project
+        // holds: its amount is in every sum above it, so its row is printed too.
+        const TPsrSummen::Eintrag* e = m_oSummen.Get(code);
+        if (rule.MSR_Ebene() == TW260Filter::kEbene && !(e && e->iEigeneZeilen > 0) &&
+            !m_oW260Filter->IsVisibleE5(code, 0))
+            return;
+        gelistet.emplace_back(&rule, code);
+        codes.insert(code);
+    });
+    LfdZeile = walk.Walk(1, 0);
+    SummiereProjekt(codes);
 
     const TQebRuleColumns columns(*MemTable);
     const int fPsr = MemTable->findField("CALC_PSR");
     const int fWert = MemTable->findField("CALC_Wert");
-    TQebWalk walk(m_SLDaten, MaxEbene, [&](const TQebRegeln::Rule& rule, const std::string& code) {
+    for (const auto& [rule, code] : gelistet) {
         const int index = m_XLPsr->IndexOf(code);
-        // Hidden plant elements are left out as in the catalogue, except one that the project
-        // holds: its amount is in every sum above it, so its row is printed too.
-        if (rule.MSR_Ebene() == TW260Filter::kEbene && index < 0 &&
-            !m_oW260Filter->IsVisibleE5(code, 0))
-            return;
         MemTable->append();
-        columns.Set(*MemTable, rule, MaxEbene, code);
+        columns.Set(*MemTable, *rule, MaxEbene, code);
         MemTable->setField(fPsr, index >= 0);
         MemTable->setField(fWert, index >= 0 ? Variant(Summe(index)) : Variant(Money()));
         MemTable->post();
-    });
-    LfdZeile = walk.Walk(1, 0);
+    }
+    OhneElementAnhaengen();
     MemTable->first();
     return {};
 }

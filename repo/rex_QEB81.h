@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "DateTime.h"
 #include "Money.h"
 #include "TObject.h"
 #include "cprg_Vq_Rpc_Srv.h"
+#include "pas_W260_PsrSummen.h"
 #include "rex_QEB91.h"
 
 namespace vq {
@@ -33,8 +35,12 @@ std::string SortCodeToDotCode(const std::string& sSortCode);
 // hidden plant element with an entry of the project structure is listed: every sum counts it)
 // with the amount of the project structure that belongs to each rule's code: the amount of the
 // entry of that code plus those of all entries below it. CALC_PSR tells whether the code occurs
-// in the project structure, as an entry or as the parent of one. The caller sets PrintDate, SQX,
-// MemTable and MaxEbene, then calls Execute once.
+// in the project structure, as an entry or as the parent of one. Entries that no listed rule
+// stands for (no code, or a part of the path without a rule) count in no rule's sum: they
+// follow the catalogue under a heading row of level 1 (text kPsrOhneElementTitel, no code, their
+// sum), each as a row of level 2 with its code as stored, why no rule stands for it and its
+// amount; so the rows of level 1 add up to the sum of all entries, as "Gesamtsumme" on the
+// project page. The caller sets PrintDate, SQX, MemTable and MaxEbene, then calls Execute once.
 class TW260 : public TObject {
 public:
     TW260();  // CreateEx
@@ -60,14 +66,19 @@ public:
     Money Summe(int iIndex) const;
 
 private:
-    // Loads the project structure and sums the amounts per dotted code into m_XLPsr; the error
-    // text when the project structure cannot be read.
-    std::string SummiereProjekt();
+    // Loads the project structure; the error text when it cannot be read.
+    std::string LadeProjekt();
+    // Sums the amounts per dotted code into m_XLPsr, counting the entries whose whole path is
+    // among the listed codes.
+    void SummiereProjekt(const std::unordered_set<std::string>& oGelistet);
+    // The heading and the rows of the entries that no listed rule stands for, if there are any.
+    void OhneElementAnhaengen();
 
     TQebRegeln m_SLDaten;
     std::unique_ptr<TPsr> m_oPsr;
     std::unique_ptr<TXList> m_XLPsr;
     std::vector<Money> m_Summen;  // by the position of the code in m_XLPsr
+    TPsrSummen m_oSummen;
     std::unique_ptr<TW260Filter> m_oW260Filter;
 };
 

@@ -58,27 +58,107 @@ QString BetragsText(const Money& betrag) {
 }
 
 // The tree with a second column: beside an element in the project its amount, beside an
-// element above such elements the sum of the amounts below it (own amounts included).
+// element above such elements the sum of the amounts below it (own amounts included). After the
+// elements of level 1, when there are project rows that no element stands for, a heading of
+// their own (kPsrOhneElementTitel, with their sum) and below it each of them: its code as
+// stored, why no element stands for it, its amount. The section's rows have no node; their
+// internal ids count down from the largest id, far from the node positions of the tree.
 class TPsrTreeModel : public TW260TreeModel {
 public:
     using TW260TreeModel::TW260TreeModel;
 
     void SetSummen(const TPsrSummen* pSummen) { m_pSummen = pSummen; }
+    // Shows the tree with the section as the sums have it (a reset).
+    void Zeigen(TW260* oTree) {
+        m_iOhne = oTree && m_pSummen ? static_cast<int>(m_pSummen->OhneElement().size()) : 0;
+        SetTree(oTree);
+    }
     // Both columns of the node changed.
     void ZeileGeaendert(const TNodeInfo* oNode) {
         const QModelIndex first = IndexOf(oNode);
         if (first.isValid()) emit dataChanged(first, first.siblingAtColumn(1));
     }
+    // The section goes before the rows it stands for are read anew, and comes back after.
+    void OhneElementWeg() {
+        if (!Abschnitt()) {
+            m_iOhne = 0;
+            return;
+        }
+        const int row = Oben();
+        beginRemoveRows({}, row, row);
+        m_iOhne = 0;
+        endRemoveRows();
+    }
+    void OhneElementDa() {
+        const int n = m_pSummen ? static_cast<int>(m_pSummen->OhneElement().size()) : 0;
+        if (m_iOhne > 0 || !Tree() || n == 0) return;
+        const int row = Oben();
+        beginInsertRows({}, row, row);
+        m_iOhne = n;
+        endInsertRows();
+    }
+    // The amount of the section's row i changed, and with it the heading's sum.
+    void OhneElementGeaendert(int i) {
+        for (const QModelIndex& first : {KopfIndex(), OhneElementIndex(i)})
+            if (first.isValid()) emit dataChanged(first, first.siblingAtColumn(1));
+    }
+    QModelIndex KopfIndex() const {
+        return Abschnitt() ? createIndex(Oben(), 0, kKopf) : QModelIndex();
+    }
+    QModelIndex OhneElementIndex(int i) const {
+        return i >= 0 && i < m_iOhne ? createIndex(i, 0, kKopf - 1 - static_cast<quintptr>(i))
+                                     : QModelIndex();
+    }
+    bool IstKopf(const QModelIndex& index) const {
+        return Eigener(index) && index.internalId() == kKopf;
+    }
+    // The position of the section's row in the list of rows without element; -1 for others.
+    int OhneElementNr(const QModelIndex& index) const {
+        if (!Eigener(index) || index.internalId() == kKopf) return -1;
+        const quintptr nr = kKopf - 1 - index.internalId();
+        return nr < static_cast<quintptr>(m_iOhne) ? static_cast<int>(nr) : -1;
+    }
+    const TPsrOhneElement* OhneElement(const QModelIndex& index) const {
+        const int nr = OhneElementNr(index);
+        return nr >= 0 ? &m_pSummen->OhneElement()[static_cast<std::size_t>(nr)] : nullptr;
+    }
 
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() && parent.column() != 0 ? 0 : 2;
     }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        if (!parent.isValid()) return Oben() + (Abschnitt() ? 1 : 0);
+        if (IstKopf(parent)) return parent.column() == 0 ? m_iOhne : 0;
+        if (OhneElementNr(parent) >= 0) return 0;
+        return TW260TreeModel::rowCount(parent);
+    }
+    bool hasChildren(const QModelIndex& parent = {}) const override { return rowCount(parent) > 0; }
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+        if (row < 0 || column < 0 || column > 1) return {};
+        if (!parent.isValid() && Abschnitt() && row == Oben())
+            return createIndex(row, column, kKopf);
+        if (IstKopf(parent)) {
+            const QModelIndex first = OhneElementIndex(row);
+            return first.isValid() ? createIndex(row, column, first.internalId()) : QModelIndex();
+        }
+        if (OhneElementNr(parent) >= 0) return {};
         if (column != 1) return TW260TreeModel::index(row, column, parent);
         const QModelIndex first = TW260TreeModel::index(row, 0, parent);
         return first.isValid() ? createIndex(row, 1, first.internalId()) : QModelIndex();
     }
+    QModelIndex parent(const QModelIndex& child) const override {
+        if (IstKopf(child)) return {};
+        if (OhneElementNr(child) >= 0) return KopfIndex();
+        return TW260TreeModel::parent(child);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (IstKopf(index)) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (OhneElementNr(index) >= 0)
+            return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        return TW260TreeModel::flags(index);
+    }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+        if (IstKopf(index) || OhneElementNr(index) >= 0) return AbschnittDaten(index, role);
         if (index.column() == 0 &&
             (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)) {
             const TNodeInfo* node = NodeOf(index);
@@ -123,8 +203,63 @@ public:
     }
 
 private:
+    static constexpr quintptr kKopf = ~quintptr(0);
+
+    // The number of rows of level 1 (the heading comes after them).
+    int Oben() const { return TW260TreeModel::rowCount({}); }
+    bool Abschnitt() const { return m_iOhne > 0 && Tree(); }
+    bool Eigener(const QModelIndex& index) const {
+        return Abschnitt() && index.isValid() && index.model() == this &&
+               index.internalId() >= kKopf - static_cast<quintptr>(m_iOhne);
+    }
+    QVariant AbschnittDaten(const QModelIndex& index, int role) const {
+        const TPsrOhneElement* o = OhneElement(index);
+        const bool zeile = o != nullptr;
+        if (index.column() == 1) {
+            if (role == Qt::DisplayRole)
+                return BetragsText(zeile ? Money::FromDouble(o->oZeile.Betrag())
+                                         : m_pSummen->OhneElementSumme());
+            if (role == Qt::TextAlignmentRole)
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        }
+        switch (role) {
+            case Qt::DisplayRole:
+                return zeile ? TfrmProjektStruktur::OhneElementText(*o)
+                             : QString::fromUtf8(kPsrOhneElementTitel);
+            case Qt::DecorationRole:
+                return TfrmProjektStruktur::StatusIcon(zeile ? kPsrIconImProjekt
+                                                             : kPsrIconDarunter);
+            case Qt::ToolTipRole:
+            case Qt::AccessibleDescriptionRole:
+                return zeile ? QStringLiteral(
+                                   "In der Kostenplanung, aber kein Element des "
+                                   "Katalogs: %1; Betrag mit \"Ändern\" ändern, mit "
+                                   "\"Löschen\" entfernen")
+                                   .arg(QString::fromStdString(o->sGrund))
+                             : QStringLiteral(
+                                   "Zeilen der Kostenplanung, für die der Katalog "
+                                   "kein Element hat: ihre Beträge zählen in der "
+                                   "Gesamtsumme, in keiner Summe darüber");
+            case Qt::FontRole: {
+                if (zeile) return {};
+                QFont font;
+                font.setBold(true);
+                return font;
+            }
+            default:
+                return {};
+        }
+    }
+
     const TPsrSummen* m_pSummen = nullptr;
+    // The rows of the section as the views know them (0: no section).
+    int m_iOhne = 0;
 };
+
+TPsrTreeModel* Modell(TW260TreeModel* pModel) {
+    return static_cast<TPsrTreeModel*>(pModel);
+}
 
 // The short form of the tree shows only the elements whose picture is not 0. The filter is
 // applied when the form is switched, not at every change of a picture, so that an element
@@ -144,8 +279,11 @@ public:
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         if (!m_bKurz) return true;
-        auto* model = static_cast<const TW260TreeModel*>(sourceModel());
-        const TNodeInfo* node = model->NodeOf(model->index(row, 0, parent));
+        auto* model = static_cast<const TPsrTreeModel*>(sourceModel());
+        const QModelIndex index = model->index(row, 0, parent);
+        // Rows without element are in the project.
+        if (model->IstKopf(index) || model->OhneElementNr(index) >= 0) return true;
+        const TNodeInfo* node = model->NodeOf(index);
         return node && node->NrIcon() != kPsrIconFrei;
     }
 
@@ -191,6 +329,12 @@ QString TfrmProjektStruktur::StatusText(int iNrIcon) {
         default:
             return QStringLiteral("Nicht in der Kostenplanung");
     }
+}
+
+QString TfrmProjektStruktur::OhneElementText(const TPsrOhneElement& oZeile) {
+    const std::string& code = oZeile.oZeile.Code();
+    return (Trim(code).empty() ? QStringLiteral("(leer)") : QString::fromStdString(code)) +
+           QStringLiteral(" : ") + QString::fromStdString(oZeile.sGrund);
 }
 
 QIcon TfrmProjektStruktur::StatusIcon(int iNrIcon) {
@@ -311,6 +455,9 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
             [this](const QModelIndex& current) {
                 if (TNodeInfo* node = NodeOfView(current)) {
                     VTree1Change(node);
+                } else if (current.isValid()) {
+                    // The heading of the rows without element, or one of them.
+                    OhneElementWaehlen(OhneElementOfView(current));
                 } else {
                     m_ui->btnAktivieren->setEnabled(false);
                     m_ui->btnAendern->setEnabled(false);
@@ -343,7 +490,7 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
 
 TfrmProjektStruktur::~TfrmProjektStruktur() {
     // The tree belongs to the data module and may outlive the form; the views let go of it.
-    m_pModel->SetTree(nullptr);
+    Modell(m_pModel)->Zeigen(nullptr);
 }
 
 TW260* TfrmProjektStruktur::Tree() const {
@@ -371,6 +518,19 @@ TNodeInfo* TfrmProjektStruktur::AktNode() const {
     return NodeOfView(m_ui->VTree1->currentIndex());
 }
 
+const TPsrOhneElement* TfrmProjektStruktur::OhneElementOfView(const QModelIndex& index) const {
+    return Modell(m_pModel)->OhneElement(m_pKurzform->mapToSource(index));
+}
+
+const TPsrOhneElement* TfrmProjektStruktur::AktOhneElement() const {
+    return OhneElementOfView(m_ui->VTree1->currentIndex());
+}
+
+QModelIndex TfrmProjektStruktur::ViewIndexOhneElement(int iNr) const {
+    const TPsrTreeModel* model = Modell(m_pModel);
+    return m_pKurzform->mapFromSource(iNr < 0 ? model->KopfIndex() : model->OhneElementIndex(iNr));
+}
+
 void TfrmProjektStruktur::FormInit() {
     if (m_bSchonMal || !DatW260Client) return;
     m_bSchonMal = true;
@@ -390,7 +550,8 @@ void TfrmProjektStruktur::FormInit() {
         *levels[n - 1] =
             login->GetInpValueI("QEL", "KOPLEVEL" + std::to_string(n), KopLevelStandard(n));
     // Everything the page reads from the database: the project rows here, the catalogue's
-    // tree below.
+    // tree below. Until the tree is there, a row counts for the element its code names.
+    Modell(m_pModel)->Zeigen(nullptr);
     bool geladen = PsrLaden();
     Tvqm_EDT_* posten[] = {m_ui->vqm_EDT_Posten1, m_ui->vqm_EDT_Posten2, m_ui->vqm_EDT_Posten3,
                            m_ui->vqm_EDT_Posten4, m_ui->vqm_EDT_Posten5};
@@ -408,15 +569,17 @@ void TfrmProjektStruktur::FormInit() {
     m_bStartup = true;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_pModel->SetTree(nullptr);
     geladen = LadeBaum() && geladen;
     m_pModel->SetLevelColors({clKopLevel1, clKopLevel2, clKopLevel3, clKopLevel4, clKopLevel5});
     QTreeView* view = m_ui->VTree1;
     if (geladen) {
         m_bGeladen = true;
         TW260* t = DatW260Client->m_oMasterTree.get();
+        // Rows whose path the tree does not have count under a heading of their own.
+        m_oSummen.Aufbauen(*m_oPsr, ImKatalog(t));
+        BetragsSpalteAnpassen();
         PsrIconsSetzen(*t, m_oSummen);
-        m_pModel->SetTree(t);
+        Modell(m_pModel)->Zeigen(t);
         // Expanded and marked state from the tree-state file.
         const TNodeInfo* marked = nullptr;
         for (int i = 0; i < t->NodeCount(); ++i) {
@@ -429,6 +592,8 @@ void TfrmProjektStruktur::FormInit() {
             view->setCurrentIndex(index);
             view->scrollTo(index, QAbstractItemView::PositionAtCenter);
         }
+        // Rows without element are shown open: the planner is to see them.
+        view->expand(ViewIndexOhneElement(-1));
     } else {
         Leeren();
     }
@@ -470,7 +635,7 @@ bool TfrmProjektStruktur::LadeBaum() {
 
 void TfrmProjektStruktur::Leeren() {
     m_bGeladen = false;
-    m_pModel->SetTree(nullptr);
+    Modell(m_pModel)->Zeigen(nullptr);
     for (Tvqm_EDT_* field : findChildren<Tvqm_EDT_*>(
              QRegularExpression(QStringLiteral("^vqm_EDT_(Posten|Text|MSE_Code)"))))
         field->SetVqmText(QString());
@@ -509,16 +674,30 @@ void TfrmProjektStruktur::SetNaviModus(bool bOn) {
     if (bOn) {
         const TNodeInfo* node = AktNode();
         SetzeAktivierenButton(node);
-        m_ui->btnAendern->setEnabled(node && EigeneZeile(node->NrIcon()));
+        m_ui->btnAendern->setEnabled((node && EigeneZeile(node->NrIcon())) ||
+                                     (!node && AktOhneElement()));
     } else {
         m_ui->btnAktivieren->setEnabled(false);
         m_ui->btnAendern->setEnabled(false);
     }
 }
 
+TPsrSummen::TImKatalog TfrmProjektStruktur::ImKatalog(const TW260* oTree) {
+    if (!oTree) return {};
+    return [oTree](const std::string& sCode) { return oTree->GetNodeInfo(sCode) != nullptr; };
+}
+
 bool TfrmProjektStruktur::PsrLaden() {
+    TPsrTreeModel* model = Modell(m_pModel);
+    // The rows without element stand for rows of the list about to be read anew: their section
+    // goes first and comes back as the list now is, open when it was.
+    QTreeView* view = m_ui->VTree1;
+    const bool offen = view->isExpanded(ViewIndexOhneElement(-1));
+    model->OhneElementWeg();
     const bool ok = m_oPsr->Execute().empty();
-    m_oSummen.Aufbauen(*m_oPsr);
+    m_oSummen.Aufbauen(*m_oPsr, ImKatalog(Tree()));
+    model->OhneElementDa();
+    if (offen) view->expand(ViewIndexOhneElement(-1));
     BetragsSpalteAnpassen();
     if (!ok) Leeren();
     return ok;
@@ -545,6 +724,22 @@ void TfrmProjektStruktur::BetragsSpalteAnpassen() {
 void TfrmProjektStruktur::VTree1Change(TNodeInfo* oNode) {
     if (!oNode) return;
     const std::string& code = oNode->Code();
+    ZeigeCode(code);
+    if (TW260* tree = Tree()) tree->MarkedNode = code;
+    ZeigeBetraege(oNode);
+    SetzeAktivierenButton(oNode);
+}
+
+void TfrmProjektStruktur::OhneElementWaehlen(const TPsrOhneElement* oZeile) {
+    // A row without element shows its code as stored, part by part; the heading names itself.
+    ZeigeCode(oZeile ? oZeile->oZeile.Code() : std::string());
+    m_ui->LabelCode->setText(oZeile ? OhneElementText(*oZeile)
+                                    : QString::fromUtf8(kPsrOhneElementTitel));
+    ZeigeBetraege(nullptr);
+    SetzeAktivierenButton(nullptr);
+}
+
+void TfrmProjektStruktur::ZeigeCode(const std::string& code) {
     m_ui->vqm_EDT_MSE_Code1->SetVqmText(QString::fromStdString(code));
     const TPsrCode parts(code, 0, 0, "", 0);
     m_ui->LabelCode->setText(QString::fromStdString(parts.CodeBisEbene(parts.Ebene())));
@@ -571,9 +766,6 @@ void TfrmProjektStruktur::VTree1Change(TNodeInfo* oNode) {
             field->SetColorVqm(filled ? KopLevel(n) : m_ui->vqm_EDT_MSE_Code1->StateColorVqm());
         }
     }
-    if (TW260* tree = Tree()) tree->MarkedNode = code;
-    ZeigeBetraege(oNode);
-    SetzeAktivierenButton(oNode);
 }
 
 void TfrmProjektStruktur::ZeigeBetraege(const TNodeInfo* oNode) {
@@ -585,19 +777,24 @@ void TfrmProjektStruktur::ZeigeBetraege(const TNodeInfo* oNode) {
         return;
     }
     Money betrag;
+    const TPsrOhneElement* ohne = oNode ? nullptr : AktOhneElement();
     if (const TPsrSummen::Eintrag* e = oNode ? m_oSummen.Get(oNode->Code()) : nullptr)
         if (e->iEigeneZeilen > 0) betrag = e->curBetrag;
+    if (ohne) betrag = Money::FromDouble(ohne->oZeile.Betrag());
     // Both with all their digits: the sum of the project is exact however large.
     m_ui->vqm_EDC_1->SetVqmMoney(betrag);
     m_ui->vqm_EDC_7->SetVqmMoney(m_oPsr ? m_oSummen.Gesamt() : Money());
-    m_ui->btnAendern->setEnabled(oNode && EigeneZeile(oNode->NrIcon()) &&
+    m_ui->btnAendern->setEnabled(((oNode && EigeneZeile(oNode->NrIcon())) || ohne) &&
                                  !m_pVQM_1->VqmIsEditing());
 }
 
 void TfrmProjektStruktur::SetzeAktivierenButton(const TNodeInfo* oNode) {
     QPushButton* b = m_ui->btnAktivieren;
     if (!oNode) {
-        b->setEnabled(false);
+        // A row without element can only be removed.
+        const bool ohne = AktOhneElement() != nullptr;
+        if (ohne) b->setText(QStringLiteral("&Löschen"));
+        b->setEnabled(ohne && !m_pVQM_1->VqmIsEditing());
         return;
     }
     const int icon = oNode->NrIcon();
@@ -609,7 +806,15 @@ void TfrmProjektStruktur::SetzeAktivierenButton(const TNodeInfo* oNode) {
 
 void TfrmProjektStruktur::btnAktivierenClick() {
     TNodeInfo* node = AktNode();
-    if (!node || !m_ui->btnAktivieren->isEnabled()) return;
+    const TPsrOhneElement* ohne = node ? nullptr : AktOhneElement();
+    if ((!node && !ohne) || !m_ui->btnAktivieren->isEnabled()) return;
+    if (ohne) {
+        if (os::notifier().question(
+                "Warnung", "Soll die angewählte Zeile aus der Kostenplanung entfernt werden?",
+                true))
+            OhneElementEntfernen(*ohne);
+        return;
+    }
     if (m_ui->btnAktivieren->text().contains("schen")) {
         if (os::notifier().question(
                 "Warnung", "Soll das angewählte Element aus der Kostenplanung entfernt werden?",
@@ -662,6 +867,34 @@ void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
     NachAenderung(oNode);
 }
 
+void TfrmProjektStruktur::OhneElementEntfernen(const TPsrOhneElement& oZeile) {
+    // Copies: the reload below reads the section anew.
+    const int id = oZeile.oZeile.ID();
+    const std::string code = oZeile.oZeile.Code();
+    const int nr =
+        Modell(m_pModel)->OhneElementNr(m_pKurzform->mapToSource(m_ui->VTree1->currentIndex()));
+    const TAenderungsErgebnis ergebnis = PsrElementEntfernen(*DatW260Client->SQX1, id, code);
+    MeldeAenderung(ergebnis);
+    if (ergebnis.Konflikt()) NeuLaden();
+    if (!ergebnis.Ok()) return;
+    if (!PsrLaden()) return;
+    // The next row of the section takes its place, else the heading's last one; without rows
+    // the section is gone and the last element of level 1 is the selected one.
+    const int rest = static_cast<int>(m_oSummen.OhneElement().size());
+    QModelIndex next =
+        rest > 0 ? ViewIndexOhneElement(std::min(std::max(nr, 0), rest - 1)) : QModelIndex();
+    if (next.isValid()) {
+        m_ui->VTree1->expand(next.parent());
+    } else {
+        const QAbstractItemModel* m = m_ui->VTree1->model();
+        if (m->rowCount() > 0) next = m->index(m->rowCount() - 1, 0);
+    }
+    m_ui->VTree1->setCurrentIndex(next);
+    BetragsSpalteAnpassen();
+    ZeigeBetraege(AktNode());
+    m_ui->VTree1->setFocus();
+}
+
 void TfrmProjektStruktur::NachAenderung(TNodeInfo* oNode) {
     TW260* tree = Tree();
     if (!tree) return;
@@ -685,13 +918,14 @@ void TfrmProjektStruktur::BetragBearbeiten(bool bNeu) {
 
 void TfrmProjektStruktur::btnAendernClick() {
     const TNodeInfo* node = AktNode();
-    if (!node || !EigeneZeile(node->NrIcon())) return;
+    if (node ? !EigeneZeile(node->NrIcon()) : !AktOhneElement()) return;
     BetragBearbeiten(false);
 }
 
 void TfrmProjektStruktur::btnspeichernClick() {
     TNodeInfo* node = AktNode();
-    if (!node || !m_pVQM_1->VqmIsEditing()) return;
+    const TPsrOhneElement* ohne = node ? nullptr : AktOhneElement();
+    if ((!node && !ohne) || !m_pVQM_1->VqmIsEditing()) return;
     NullableCurrencyEdit* editor = m_ui->vqm_EDC_1->Editor();
     const QString falsch = editor->InputError();
     if (!falsch.isEmpty()) {
@@ -703,6 +937,10 @@ void TfrmProjektStruktur::btnspeichernClick() {
     double betrag = m_ui->vqm_EDC_1->VqmValue();
     // An emptied field is an amount of 0, not the no-value mark.
     if (betrag == m_ui->vqm_EDC_1->VqmDblNullValue() || IsNoValue(betrag)) betrag = 0;
+    if (ohne) {
+        OhneElementSpeichern(*ohne, betrag);
+        return;
+    }
     TSQX& sqx = *DatW260Client->SQX1;
     TPsrCode* zeile = m_bNeuesElement ? nullptr : m_oPsr->GetPsrCodeById(node->PSR_ID());
     TAenderungsErgebnis ergebnis;
@@ -746,6 +984,47 @@ void TfrmProjektStruktur::btnspeichernClick() {
     SetNaviModus(true);
     if (neuLesen && !PsrLaden()) return;
     NachAenderung(node);
+    m_ui->VTree1->setFocus();
+}
+
+void TfrmProjektStruktur::OhneElementSpeichern(const TPsrOhneElement& oZeile, double rBetrag) {
+    // Copies: a reload reads the section anew.
+    const int id = oZeile.oZeile.ID();
+    const std::string code = oZeile.oZeile.Code();
+    const int nr =
+        Modell(m_pModel)->OhneElementNr(m_pKurzform->mapToSource(m_ui->VTree1->currentIndex()));
+    // The amount the planner saw is the loaded one, on the row as it is stored.
+    const TAenderungsErgebnis ergebnis =
+        PsrBetragAendern(*DatW260Client->SQX1, id, code, oZeile.oZeile.Betrag(), rBetrag);
+    MeldeAenderung(ergebnis);
+    if (ergebnis.Konflikt()) {
+        // The page shows the database again; where the row is still there, its edit opens
+        // again with what the planner typed.
+        const QString getippt = m_ui->vqm_EDC_1->Editor()->text();
+        NeuLaden();
+        const std::vector<TPsrOhneElement>& rows = m_oSummen.OhneElement();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].oZeile.ID() != id || rows[i].oZeile.Code() != code) continue;
+            const QModelIndex index = ViewIndexOhneElement(static_cast<int>(i));
+            m_ui->VTree1->expand(index.parent());
+            m_ui->VTree1->setCurrentIndex(index);
+            BetragBearbeiten(false);
+            m_ui->vqm_EDC_1->Editor()->setText(getippt);
+            m_ui->vqm_EDC_1->Editor()->selectAll();
+            break;
+        }
+        return;
+    }
+    if (!ergebnis.Ok()) return;
+    // The loaded row and the sums follow without reading all again.
+    TPsrCode* zeile = m_oPsr->GetPsrCode(id, code);
+    if (zeile) m_oSummen.BetragSetzen(*zeile, rBetrag);
+    m_pVQM_1->VqmEndeEdit();
+    SetNaviModus(true);
+    if (!zeile && !PsrLaden()) return;
+    Modell(m_pModel)->OhneElementGeaendert(nr);
+    BetragsSpalteAnpassen();
+    ZeigeBetraege(nullptr);
     m_ui->VTree1->setFocus();
 }
 
@@ -812,6 +1091,9 @@ void TfrmProjektStruktur::btnKurzformClick() {
     // The element focused before the switch is focused again. The short form may hide it; then
     // the nearest element above it that stays stands in, until the long form brings it back.
     const TNodeInfo* akt = AktNode();
+    // A row without element stays in both forms: it stays the selected one.
+    const int ohne =
+        Modell(m_pModel)->OhneElementNr(m_pKurzform->mapToSource(m_ui->VTree1->currentIndex()));
     std::string ziel = akt ? akt->Code() : m_sFokus;
     if (m_bKurzForm && (!akt || akt->Code() == m_sErsatz)) ziel = m_sFokus;
     m_sFokus = ziel;
@@ -828,6 +1110,11 @@ void TfrmProjektStruktur::btnKurzformClick() {
     const TNodeInfo* node = tree ? tree->GetNodeInfo(ziel) : nullptr;
     while (node && !ViewIndex(node).isValid()) node = tree->GetParentNodeInfo(node);
     m_sErsatz = node && node->Code() != ziel ? node->Code() : std::string();
+    if (ohne >= 0) {
+        m_ui->VTree1->setCurrentIndex(ViewIndexOhneElement(ohne));
+        m_ui->VTree1->setFocus();
+        return;
+    }
     Fokussieren(node);
 }
 

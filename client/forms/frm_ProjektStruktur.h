@@ -64,6 +64,9 @@ public:
     void btnKurzformClick();
     void btnAusgabeXlsClick();
 
+    // A row without element as the tree shows it: its code as stored (or "(leer)"), " : "
+    // and why no element stands for it.
+    static QString OhneElementText(const TPsrOhneElement& oZeile);
     // The state pictures of the image list, by icon number (0 to 4).
     static QIcon StatusIcon(int iNrIcon);
     // What the picture says, for the tool tip and screen readers.
@@ -78,6 +81,11 @@ public:
     TNodeInfo* AktNode() const;
     // The tree view's index of the element with that dotted code (invalid when not shown).
     QModelIndex ViewIndexOfCode(const std::string& sCode) const;
+    // The tree view's index of the iNr-th row without element, or with -1 of their heading
+    // (invalid when there is none).
+    QModelIndex ViewIndexOhneElement(int iNr) const;
+    // The selected row without element, nullptr when none is selected.
+    const TPsrOhneElement* AktOhneElement() const;
     bool KurzForm() const { return m_bKurzForm; }
     // An amount edit of an element not yet in the project is open.
     bool NeuesElement() const { return m_bNeuesElement; }
@@ -87,7 +95,18 @@ private:
     void SetzeAktivierenButton(const TNodeInfo* oNode);
     void ElementHinzufuegen();
     void ElementEntfernen(TNodeInfo* oNode);
-    // Reloads the project rows and their sums. A read that failed (said by the list) leaves the
+    // The rows that no element stands for: selecting one (nullptr: their heading), removing
+    // one, saving its amount.
+    void OhneElementWaehlen(const TPsrOhneElement* oZeile);
+    void OhneElementEntfernen(const TPsrOhneElement& oZeile);
+    void OhneElementSpeichern(const TPsrOhneElement& oZeile, double rBetrag);
+    const TPsrOhneElement* OhneElementOfView(const QModelIndex& index) const;
+    // The code's parts level by level with the standard texts, in the fields of the selection.
+    void ZeigeCode(const std::string& sCode);
+    // Whether the tree has an element of a dotted code; nothing without a tree.
+    static TPsrSummen::TImKatalog ImKatalog(const TW260* oTree);
+    // Reloads the project rows and their sums (the rows whose path the tree shown does not have
+    // apart, under their heading). A read that failed (said by the list) leaves the
     // page empty: the sums of a part of the project, or of none, would read as the project's.
     // False then.
     bool PsrLaden();

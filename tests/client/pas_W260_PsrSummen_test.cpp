@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
@@ -24,13 +26,7 @@ protected:
                                               {2, 2, 1, 2},
                                               {1, 2, 0, 2},
                                               {2, 3, 2, 1}})
-            ASSERT_EQ(sqx->Execute("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,"
-                                   "MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) "
-                                   "VALUES (" +
-                                   std::to_string(++id) + ",1," + std::to_string(level) + "," +
-                                   std::to_string(ix) + "," + std::to_string(lfd) + ",'Regel'," +
-                                   std::to_string(parent) + ")"),
-                      "");
+            regel(++id, level, ix, parent, lfd);
         filter = std::make_unique<TW260Filter>(sqx);
         filter->Execute();
         tree.SQX = sqx;
@@ -39,6 +35,15 @@ protected:
         tree.StrukturNr = 1;
         ASSERT_EQ(tree.Execute(), "");
         ASSERT_EQ(tree.NodeCount(), 7);
+    }
+    void regel(int id, int level, int ix, int parent, int lfd) {
+        ASSERT_EQ(sqx->Execute("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,"
+                               "MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) "
+                               "VALUES (" +
+                               std::to_string(id) + ",1," + std::to_string(level) + "," +
+                               std::to_string(ix) + "," + std::to_string(lfd) + ",'Regel'," +
+                               std::to_string(parent) + ")"),
+                  "");
     }
     void row(int id, const std::string& code, double amount) {
         ASSERT_EQ(sqx->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) "
@@ -173,6 +178,107 @@ TEST_P(PsrSummenTest, ASavedAmountFollowsWithoutAReload) {
             EXPECT_EQ(summen.Get(code)->iPsrId, expected.Get(code)->iPsrId);
         }
     }
+}
+
+// Rows of older data that no element of the catalogue stands for count in the sum of the project
+// and in no element's sum; each is listed with why, so that the sums of level 1 and the rows
+// without element add up to the project to the cent. A saved amount of such a row follows
+// there, as a reload would give it.
+TEST_P(PsrSummenTest, RowsWithoutElementCountApartFromTheElements) {
+    // Down to level 5 below 1.1.1.
+    regel(8, 4, 1, 1, 1);
+    regel(9, 5, 1, 1, 1);
+    TW260 katalog;
+    katalog.SQX = sqx;
+    katalog.m_oW260Filter = filter.get();
+    katalog.MaxEbene = 5;
+    katalog.StrukturNr = 1;
+    ASSERT_EQ(katalog.Execute(), "");
+    ASSERT_NE(katalog.GetNodeInfo("1.1.1.1.1"), nullptr);
+    const auto imKatalog = [&katalog](const std::string& code) {
+        return katalog.GetNodeInfo(code) != nullptr;
+    };
+
+    struct Fall {
+        int id;
+        const char* code;  // nullptr: NULL
+        double betrag;
+        const char* grund;  // "": an element stands for it
+    } faelle[] = {
+        {1, "1.1.1", 100, ""},
+        {2, "01.1.1.1.1", 10.10, ""},  // leading zeros, the rule is there
+        {3, "1.1.1.1.9", 1234.56, "keine Regel im Katalog"},
+        {4, "1.9", 100, "keine Regel im Katalog"},
+        {5, "1.9.1", 20.01, "keine Regel 1.9 im Katalog"},
+        {6, "1.9.1.1.1", 0.99, "keine Regel 1.9 im Katalog"},
+        {7, "", 7.50, "kein Code"},
+        {8, nullptr, 0.25, "kein Code"},
+        {9, "02.9", 300, "keine Regel im Katalog"},  // leading zeros, no rule 2.9
+        {10, "0", 9, "kein gültiger Code"},
+        {11, "1.x", 1, "kein gültiger Code"},
+        {12, "1.1.1.1.1.1", 2, "kein gültiger Code"},
+        {13, "1..1", 3, "kein gültiger Code"},
+        {14, "2.3", 5, ""},
+    };
+    Money gesamt, ohne;
+    for (const Fall& f : faelle) {
+        if (f.code)
+            row(f.id, f.code, f.betrag);
+        else
+            ASSERT_EQ(sqx->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) "
+                                   "VALUES (" +
+                                   sqx->vI(f.id) + ",NULL," + sqx->vR(f.betrag) + ")"),
+                      "");
+        gesamt += Money::FromDouble(f.betrag);
+        if (*f.grund) ohne += Money::FromDouble(f.betrag);
+    }
+    psr.Execute();
+    summen.Aufbauen(psr, imKatalog);
+
+    std::map<int, std::string> gruende;
+    for (const TPsrOhneElement& o : summen.OhneElement()) gruende[o.oZeile.ID()] = o.sGrund;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.id);
+        EXPECT_EQ(gruende.count(f.id) ? gruende[f.id] : "", f.grund);
+        if (const TPsrOhneElement* o = summen.OhneElement(f.id, f.code ? f.code : "")) {
+            EXPECT_EQ(o->oZeile.Betrag(), f.betrag);
+        }
+    }
+    EXPECT_EQ(summen.Gesamt().Text(), gesamt.Text());
+    EXPECT_EQ(summen.OhneElementSumme().Text(), ohne.Text());
+    EXPECT_EQ(summen.OhneElementSumme().Text(), "1678.31");
+    // The elements' sums hold only what their own rows and the rows below them give.
+    EXPECT_EQ(summen.Get("1")->curSumme.Text(), "110.10");
+    EXPECT_EQ(summen.Get("1.1.1.1")->curSumme.Text(), "10.10");
+    EXPECT_EQ(summen.Get("1.1.1.1.1")->iPsrId, 2);
+    EXPECT_EQ(summen.Get("1.9"), nullptr);
+    EXPECT_EQ(summen.Get("2.9"), nullptr);
+    EXPECT_EQ(
+        (summen.Get("1")->curSumme + summen.Get("2")->curSumme + summen.OhneElementSumme()).Text(),
+        summen.Gesamt().Text());
+    EXPECT_EQ(summen.GroessteSumme().Text(), gesamt.Text());
+
+    // A saved amount of a row without element: its list and the sum of the project follow, no
+    // element's sum.
+    TPsrCode* zeile = psr.GetPsrCode(3, "1.1.1.1.9");
+    ASSERT_NE(zeile, nullptr);
+    summen.BetragSetzen(*zeile, 1000);
+    ASSERT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=1000 WHERE PSR_ID=3"), "");
+    TPsr fresh(sqx);
+    fresh.Execute();
+    TPsrSummen expected;
+    expected.Aufbauen(fresh, imKatalog);
+    EXPECT_EQ(summen.Gesamt().Text(), expected.Gesamt().Text());
+    EXPECT_EQ(summen.OhneElementSumme().Text(), expected.OhneElementSumme().Text());
+    EXPECT_EQ(summen.OhneElement(3, "1.1.1.1.9")->oZeile.Betrag(), 1000);
+    EXPECT_EQ(summen.Get("1.1.1.1")->curSumme.Text(), "10.10");
+    EXPECT_EQ(summen.Get("1")->curSumme.Text(), expected.Get("1")->curSumme.Text());
+
+    // Before the catalogue is known, a row with a code counts for the element it names.
+    summen.Aufbauen(psr);
+    EXPECT_EQ(summen.Get("1.9")->curSumme.Text(), "121.00");
+    EXPECT_EQ(summen.OhneElement().size(), 6u);
+    EXPECT_TRUE(boxes.lines.empty());
 }
 
 INSTANTIATE_OVER_ENGINES(PsrSummenTest);

@@ -1,8 +1,8 @@
 // The three reports as a user gets them: W260Repo run on requests against a copy of the demo
-// database with edge cases (project codes with inner zero groups and codes that differ only in
-// writing, a rule text with letter pairs that fonts like to join). The files are read back by
-// independent readers: pdftotext, openpyxl, xlrd and Python's XML parser. With W260_REX_PDF_DIR
-// set, the PDFs are also copied there to be looked at.
+// database with edge cases (project codes with inner zero groups, which no rule stands for, and
+// codes that differ only in writing, a rule text with letter pairs that fonts like to join). The
+// files are read back by independent readers: pdftotext, openpyxl, xlrd and Python's XML parser.
+// With W260_REX_PDF_DIR set, the PDFs are also copied there to be looked at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -159,12 +159,12 @@ protected:
     std::string out;
 };
 
-// Each entry counts once for each code among its own and its ancestors': by hand, rule 1 gets
-// 5 + 2 + 3, rule 2 gets 10 + 1 + 4 + 20 (not 4 twice for "2.0.21", not 3 three times for
-// "1.0.0.7"), the project 45.
+// Each entry counts once: by hand, rule 1 gets 5 + 2, rule 2 gets 10 + 1 + 20 ("2.0" is the
+// element 2); "1.0.0.7" and "2.0.21" have no rule on their path and follow the catalogue under
+// "Nicht im Katalog" (3 + 4) with their codes as stored; the project 45.
 const std::vector<std::pair<std::string, std::string>> kProjectSums = {
-    {"1", "10,00 €"}, {"1.2", "7,00 €"},  {"1.2.3", "2,00 €"},
-    {"2", "35,00 €"}, {"2.4", "20,00 €"}, {"2.4.7", "20,00 €"}};
+    {"1", "7,00 €"},    {"1.2", "7,00 €"},    {"1.2.3", "2,00 €"},   {"2", "31,00 €"},
+    {"2.4", "20,00 €"}, {"2.4.7", "20,00 €"}, {"1.0.0.7", "3,00 €"}, {"2.0.21", "4,00 €"}};
 
 TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
     if (!FileThere(kReports + "QEB81.fr3") || !FileThere(kReports + "QEB81.xlsx"))
@@ -174,7 +174,8 @@ TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
     EXPECT_EQ(printed, kProjectSums) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(Gesamtkosten des Projekts\s+45,00 €)")))
         << text;
-    EXPECT_NE(text.find("6 Positionen der Projektstruktur"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n\s+Nicht im Katalog\s+7,00 €)"))) << text;
+    EXPECT_NE(text.find("9 Positionen der Projektstruktur"), std::string::npos);
 
     const std::string book = Ask("QEB81", "XLSX").Rc_FileName();
     auto r = repotest::Python(
@@ -184,12 +185,17 @@ TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
         "').active\n"
         "for r in range(5, ws.max_row + 1):\n"
         "    code, level, amount = ws[f'A{r}'].value, ws[f'B{r}'].value, ws[f'M{r}'].value\n"
-        "    if code and isinstance(level, (int, float)):\n"
-        "        print(code, int(level), '%.2f' % amount)\n");
+        "    if isinstance(level, (int, float)):\n"
+        "        text = ws.cell(row=r, column=2 + int(level)).value\n"
+        "        print('|'.join([code or '', str(int(level)), '%.2f' % amount, text]))\n");
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     EXPECT_EQ(Lines(r.stdoutText),
-              (std::vector<std::string>{"1 1 10.00", "1.2 2 7.00", "1.2.3 3 2.00", "2 1 35.00",
-                                        "2.4 2 20.00", "2.4.7 3 20.00"}));
+              (std::vector<std::string>{
+                  "1|1|7.00|Kläranlage", "1.2|2|7.00|Biologische Reinigung",
+                  "1.2.3|3|2.00|Belebungsbecken", "2|1|31.00|Abwasserpumpwerk",
+                  "2.4|2|20.00|Pumpstation mit Zuluftfilter", "2.4.7|3|20.00|Pumpensumpf",
+                  "|1|7.00|Nicht im Katalog", "1.0.0.7|2|3.00|keine Regel 1.0 im Katalog",
+                  "2.0.21|2|4.00|keine Regel 2.0 im Katalog"}));
 }
 
 // An element of the project that the filter hides (the element code 1 below the part group
@@ -203,16 +209,18 @@ TEST_F(ReportOutputs, AHiddenElementOfTheProjectIsPrintedWithItsAmount) {
          "1, 1);");
     const std::string text = repotest::PdfText(PdfOf("QEB81"));
     const std::vector<std::pair<std::string, std::string>> printed = CodesAndSums(text);
-    EXPECT_EQ(printed, (std::vector<std::pair<std::string, std::string>>{{"1", "16,00 €"},
+    EXPECT_EQ(printed, (std::vector<std::pair<std::string, std::string>>{{"1", "13,00 €"},
                                                                          {"1.1", "6,00 €"},
                                                                          {"1.1.1", "6,00 €"},
                                                                          {"1.1.1.1", "6,00 €"},
                                                                          {"1.1.1.1.1", "6,00 €"},
                                                                          {"1.2", "7,00 €"},
                                                                          {"1.2.3", "2,00 €"},
-                                                                         {"2", "35,00 €"},
+                                                                         {"2", "31,00 €"},
                                                                          {"2.4", "20,00 €"},
-                                                                         {"2.4.7", "20,00 €"}}))
+                                                                         {"2.4.7", "20,00 €"},
+                                                                         {"1.0.0.7", "3,00 €"},
+                                                                         {"2.0.21", "4,00 €"}}))
         << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(Gesamtkosten des Projekts\s+51,00 €)")))
         << text;
@@ -495,9 +503,10 @@ TEST_F(ReportOutputs, SpreadsheetExportsAreOneTable) {
          {{"Pumpstation mit Zuluftfilter", ":n:30"}}},
         {"QEB81",
          "Projektkosten nach Kostenregeln",
-         {"Code", "Betrag", "Gesamtkosten des Projekts", "6 Positionen der Projektstruktur"},
+         {"Code", "Betrag", "Gesamtkosten des Projekts", "9 Positionen der Projektstruktur",
+          "Nicht im Katalog"},
          // The total stands in the amount column.
-         {{"2", "5:n:35"}, {"Gesamtkosten des Projekts", "5:n:45"}}},
+         {{"2", "5:n:31"}, {"Nicht im Katalog", "5:n:7"}, {"Gesamtkosten des Projekts", "5:n:45"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.methode);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "Money.h"
 #include "pas_XList.h"
 #include "rex_fixture.h"
 
@@ -80,8 +81,9 @@ TEST_F(Qeb81, AmountOfACodeIncludesEverythingBelowIt) {
     EXPECT_EQ(ProjectCodes(), (std::vector<std::string>{"1", "1.2", "1.2.3"}));
 }
 
-// Inner zero groups make an entry's ancestors the same code ("2.0.21": levels 1 and 2 are both
-// "2"), and "2" and "2.0" are one code: each entry still counts once for each code.
+// "2" and "2.0" are one code, whose sums count both once; an entry with an inner zero group
+// ("2.0.21") has no rule on its path and counts in no rule's sum: it follows the catalogue under
+// the heading of the entries without rule.
 TEST_F(Qeb81, EntryCountsOnceForEachOfItsCodes) {
     SetProject({{"1.2", 5},
                 {"1.2.3", 2},
@@ -92,9 +94,11 @@ TEST_F(Qeb81, EntryCountsOnceForEachOfItsCodes) {
                 {"2.4.7", 20}});
     ASSERT_EQ(Run(), "");
     const std::vector<std::pair<std::string, double>> sums = {
-        {"1", 10}, {"1.2", 7}, {"1.2.3", 2}, {"2", 35}, {"2.4", 20}, {"2.4.7", 20}};
+        {"1", 7},    {"1.2", 7},    {"1.2.3", 2},   {"2", 31},
+        {"2.4", 20}, {"2.4.7", 20}, {"1.0.0.7", 3}, {"2.0.21", 4}};
     for (const auto& [code, sum] : sums) EXPECT_EQ(Amount(code), std::make_pair(true, sum)) << code;
-    EXPECT_EQ(ProjectCodes(), (std::vector<std::string>{"1", "1.2", "1.2.3", "2", "2.4", "2.4.7"}));
+    EXPECT_EQ(ProjectCodes(), (std::vector<std::string>{"1", "1.2", "1.2.3", "2", "2.4", "2.4.7",
+                                                        "", "1.0.0.7", "2.0.21"}));
 }
 
 // The demo project: the catalogue with the filter as in the catalogue report, each code of the
@@ -148,6 +152,39 @@ TEST_F(Qeb81, AHiddenElementOfTheProjectIsListedWithItsAmount) {
     }
     EXPECT_EQ(top, 1107400.0);
     EXPECT_EQ(listed, top);
+}
+
+// Older entries that no rule of the catalogue stands for (a plant element without rule, a plant
+// area without rule with entries below it, no code at all, leading zeros of a missing rule)
+// count in no rule's sum: they follow the catalogue under a heading of level 1 with their sum,
+// each with its code as stored, why, and its amount. The rows of level 1 add up to every entry.
+TEST_F(Qeb81, EntriesWithoutRuleFollowUnderAHeadingOfTheirOwn) {
+    exec(
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag) VALUES "
+        "(60, '1.1.1.1.99', 1234.56), (61, '1.9', 100), (62, '1.9.1', 20.01), "
+        "(63, '1.9.1.1.1', 0.99), (64, NULL, 7.5), (65, '', 0.25), (66, '02.9', 300)");
+    ASSERT_EQ(Run(), "");
+    EXPECT_EQ(Amount("1.1.1.1"), std::make_pair(true, 50500.0));
+    EXPECT_EQ(Amount("1"), std::make_pair(true, 1053400.0));
+    EXPECT_EQ(Amount("2"), std::make_pair(true, 54000.0));
+    std::vector<std::string> tail;
+    for (int r = rows.recordCount() - 9; r < rows.recordCount(); ++r)
+        tail.push_back(std::to_string(Value(r, "MSR_Ebene").asInteger()) + "|" +
+                       Value(r, "CALC_Code").asText() + "|" + Value(r, "MSR_Text").asText() + "|" +
+                       Value(r, "CALC_Wert").asMoney().Text() + "|" +
+                       (Value(r, "CALC_PSR").asBoolean() ? "x" : ""));
+    EXPECT_EQ(
+        tail,
+        (std::vector<std::string>{
+            "5|2.5.10.1.16|Rohrverlegung|0.00|", "1||Nicht im Katalog|1663.31|x",
+            "2||kein Code|7.50|x", "2||kein Code|0.25|x", "2|02.9|keine Regel im Katalog|300.00|x",
+            "2|1.1.1.1.99|keine Regel im Katalog|1234.56|x",
+            "2|1.9|keine Regel im Katalog|100.00|x", "2|1.9.1|keine Regel 1.9 im Katalog|20.01|x",
+            "2|1.9.1.1.1|keine Regel 1.9 im Katalog|0.99|x"}));
+    Money top;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        if (Value(r, "MSR_Ebene").asInteger() == 1) top += Value(r, "CALC_Wert").asMoney();
+    EXPECT_EQ(top.Text(), "1109063.31");
 }
 
 // A project structure that cannot be read is an error of the report, not a project without

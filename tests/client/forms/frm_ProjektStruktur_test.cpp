@@ -20,6 +20,7 @@
 #include <map>
 #include <sstream>
 
+#include "Money.h"
 #include "NullableCurrencyEdit.h"
 #include "TVQM_.h"
 #include "Tvqm_EDC_.h"
@@ -621,6 +622,258 @@ TEST_F(ProjektStrukturTest, DuplicateRowsAreChangedAndRemovedOneByOne) {
     EXPECT_EQ(Icon("1.2.4"), vq::kPsrIconImProjekt);
     EXPECT_EQ(Tree()->GetNodeInfo("1.2.4")->PSR_ID(), other);
     EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Löschen");
+}
+
+// Rows of older data that no element of the catalogue stands for: a plant element without
+// rule, a plant area without rule with rows below it, a row without code, leading zeros of a
+// missing rule. Their amounts are in "Gesamtsumme" and in no element's sum.
+class OhneElementTest : public ProjektStrukturTest {
+protected:
+    void SetUp() override {
+        ProjektStrukturTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(
+            dat->SQX1->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES "
+                               "(60,'1.1.1.1.99',1234.56),(61,'1.9',100),(62,'1.9.1',20.01),"
+                               "(63,'1.9.1.1.1',0.99),(64,NULL,7.5),(65,'02.9',300)"),
+            "");
+        Reopen();
+    }
+    // The rows under the heading as the tree shows them, each with its amount.
+    std::vector<std::string> Abschnitt() const {
+        std::vector<std::string> rows;
+        for (int i = 0;; ++i) {
+            const QModelIndex index = form->ViewIndexOhneElement(i);
+            if (!index.isValid()) return rows;
+            rows.push_back(index.data().toString().toStdString() + " | " +
+                           index.siblingAtColumn(1).data().toString().toStdString());
+        }
+    }
+    void ClickOhneElement(int i) {
+        const QModelIndex index = form->ViewIndexOhneElement(i);
+        ASSERT_TRUE(index.isValid()) << i;
+        View()->expand(index.parent());
+        View()->scrollTo(index);
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {},
+                          View()->visualRect(index).center());
+        ASSERT_EQ(form->AktOhneElement(), form->Summen().OhneElement().data() + i);
+    }
+    // The cents of an amount as the page shows it ("1.234,56 €").
+    static vq::Money::Cents Cent(std::string text) {
+        std::string plain;
+        for (char c : text.substr(0, text.find(" €")))
+            if (c != '.') plain += c == ',' ? '.' : c;
+        vq::Money m;
+        EXPECT_TRUE(vq::Money::Parse(plain, m)) << text;
+        return m.CentsValue();
+    }
+    // The sums beside the rows of level 1, the heading of the rows without element among them.
+    vq::Money::Cents SummeOben() const {
+        vq::Money::Cents sum = 0;
+        const QAbstractItemModel* m = View()->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const std::string text = m->index(r, 1).data().toString().toStdString();
+            if (!text.empty()) sum += Cent(text);
+        }
+        return sum;
+    }
+    vq::Money::Cents DatenbankSumme() {
+        vq::TSQX* sqx = dat->SQX1;
+        EXPECT_EQ(sqx->QueryOpen("SELECT SUM(PSR_Betrag) AS s FROM PSR_ProjektStruktur"), "");
+        const double sum = sqx->gR("s");
+        sqx->QueryClose();
+        return vq::Money::FromDouble(sum).CentsValue();
+    }
+};
+
+TEST_F(OhneElementTest, AreSeenChangedAndRemovedUnderTheirHeading) {
+    auto* ui = form->ui();
+    // After the elements of level 1, with their sum; each with its code as stored and why.
+    const QModelIndex kopf = form->ViewIndexOhneElement(-1);
+    ASSERT_TRUE(kopf.isValid());
+    EXPECT_TRUE(View()->isExpanded(kopf));
+    EXPECT_EQ(kopf.row(), View()->model()->rowCount() - 1);
+    EXPECT_EQ(kopf.data().toString().toStdString(), "Nicht im Katalog");
+    EXPECT_EQ(kopf.siblingAtColumn(1).data().toString().toStdString(), "1.663,06 €");
+    EXPECT_EQ(Abschnitt(),
+              (std::vector<std::string>{"(leer) : kein Code | 7,50 €",
+                                        "02.9 : keine Regel im Katalog | 300,00 €",
+                                        "1.1.1.1.99 : keine Regel im Katalog | 1.234,56 €",
+                                        "1.9 : keine Regel im Katalog | 100,00 €",
+                                        "1.9.1 : keine Regel 1.9 im Katalog | 20,01 €",
+                                        "1.9.1.1.1 : keine Regel 1.9 im Katalog | 0,99 €"}));
+    EXPECT_NE(kopf.data(Qt::AccessibleDescriptionRole).toString().toStdString().find("Gesamtsumme"),
+              std::string::npos);
+    // The elements' sums are over the rows they show; every row is in "Gesamtsumme".
+    EXPECT_EQ(Spalte("1.1.1.1"), "50.500,00 €");
+    EXPECT_EQ(Spalte("1"), "1.053.400,00 €");
+    EXPECT_EQ(Summe(), "1.109.063,06 €");
+    EXPECT_EQ(SummeOben(), Cent(Summe()));
+    EXPECT_EQ(DatenbankSumme(), Cent(Summe()));
+
+    // Seen: its code and amount; it can be changed and removed, not added.
+    ClickOhneElement(2);
+    EXPECT_EQ(ui->LabelCode->text().toStdString(), "1.1.1.1.99 : keine Regel im Katalog");
+    EXPECT_EQ(ui->vqm_EDT_MSE_Code1->VqmText().toStdString(), "1.1.1.1.99");
+    EXPECT_EQ(ui->vqm_EDT_Posten5->VqmText().toStdString(), "99");
+    EXPECT_EQ(Betrag(), "1.234,56 €");
+    EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Löschen");
+    EXPECT_TRUE(ui->btnAktivieren->isEnabled());
+    Picture(*form, "W260Client-projektstruktur-nicht-im-katalog.png");
+
+    // Changed: the row as stored, the heading's sum and "Gesamtsumme" follow; no log row.
+    Press(ui->btnAendern);
+    Type("1.000,01");
+    Press(ui->btnspeichern);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Rows("1.1.1.1.99"), (std::vector<Zeile>{{60, "1.1.1.1.99", 1000.01}}));
+    EXPECT_EQ(form->ViewIndexOhneElement(-1).siblingAtColumn(1).data().toString().toStdString(),
+              "1.428,51 €");
+    EXPECT_EQ(form->ViewIndexOhneElement(2).siblingAtColumn(1).data().toString().toStdString(),
+              "1.000,01 €");
+    EXPECT_EQ(Betrag(), "1.000,01 €");
+    EXPECT_EQ(Summe(), "1.108.828,51 €");
+    EXPECT_EQ(Spalte("1.1.1.1"), "50.500,00 €");
+    EXPECT_EQ(SummeOben(), Cent(Summe()));
+    EXPECT_EQ(DatenbankSumme(), Cent(Summe()));
+    EXPECT_TRUE(Log().empty());
+
+    // Removed: the row without code goes by its key, the next row takes its place.
+    ClickOhneElement(0);
+    Press(ui->btnAktivieren);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(boxes.lines[0],
+              "Q|Warnung|Soll die angewählte Zeile aus der Kostenplanung entfernt werden?");
+    EXPECT_EQ(Count("PSR_ProjektStruktur WHERE PSR_ID=64"), 0);
+    EXPECT_EQ(Log(), std::vector<std::string>{"DEL|PSR_ProjektStruktur|64||"});
+    EXPECT_EQ(Abschnitt().size(), 5u);
+    ASSERT_NE(form->AktOhneElement(), nullptr);
+    EXPECT_EQ(form->AktOhneElement()->oZeile.Code(), "02.9");
+    EXPECT_EQ(Summe(), "1.108.821,01 €");
+    EXPECT_EQ(SummeOben(), Cent(Summe()));
+
+    // The short form keeps them, and the selected one: they are in the project.
+    Press(ui->btnKurzform);
+    EXPECT_EQ(Abschnitt().size(), 5u);
+    ASSERT_NE(form->AktOhneElement(), nullptr);
+    EXPECT_EQ(form->AktOhneElement()->oZeile.Code(), "02.9");
+    Press(ui->btnKurzform);
+
+    // A double click removes as the button does; once the last row is gone, so is the heading.
+    while (form->ViewIndexOhneElement(0).isValid()) {
+        ClickOhneElement(0);
+        QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {},
+                           View()->visualRect(form->ViewIndexOhneElement(0)).center());
+    }
+    EXPECT_FALSE(form->ViewIndexOhneElement(-1).isValid());
+    EXPECT_EQ(Count("PSR_ProjektStruktur WHERE PSR_ID>=60"), 0);
+    EXPECT_EQ(Summe(), "1.107.400,00 €");
+    EXPECT_EQ(SummeOben(), Cent(Summe()));
+    EXPECT_EQ(DatenbankSumme(), Cent(Summe()));
+    EXPECT_NE(form->AktNode(), nullptr);
+}
+
+// Another planner's change of such a row: the box says so, the page shows the database, and the
+// amount typed here waits in the row's edit to be saved over it on purpose; a row another
+// planner removed is gone from the page.
+TEST_F(OhneElementTest, AnotherUsersChangeIsReported) {
+    auto* ui = form->ui();
+    const auto other = [&](const std::string& sql) {
+        f.Run([&](vq::TSQX& sqx) { ASSERT_EQ(sqx.Execute(sql), "") << sql; });
+    };
+    ClickOhneElement(3);
+    Press(ui->btnAendern);
+    other("UPDATE PSR_ProjektStruktur SET PSR_Betrag=120 WHERE PSR_ID=61");
+    Type("5");
+    Press(ui->btnspeichern);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_NE(boxes.lines[0].find("Der Betrag des Elementes 1.9 wurde geändert"), std::string::npos)
+        << boxes.lines[0];
+    EXPECT_EQ(Rows("1.9"), (std::vector<Zeile>{{61, "1.9", 120}}));
+    ASSERT_NE(form->AktOhneElement(), nullptr);
+    EXPECT_EQ(form->AktOhneElement()->oZeile.ID(), 61);
+    EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
+    EXPECT_EQ(Betrag(), "5,00 €");
+    Press(ui->btnspeichern);
+    EXPECT_EQ(Rows("1.9"), (std::vector<Zeile>{{61, "1.9", 5}}));
+    EXPECT_EQ(Summe(), "1.108.968,06 €");
+    EXPECT_EQ(SummeOben(), Cent(Summe()));
+
+    other("DELETE FROM PSR_ProjektStruktur WHERE PSR_ID=63");
+    ClickOhneElement(5);
+    Press(ui->btnAktivieren);
+    ASSERT_EQ(boxes.lines.size(), 3u);
+    EXPECT_NE(boxes.lines[2].find("Das Element 1.9.1.1.1 wurde aus der Kostenplanung entfernt."),
+              std::string::npos)
+        << boxes.lines[2];
+    EXPECT_EQ(Abschnitt().size(), 5u);
+    EXPECT_EQ(Summe(), "1.108.967,07 €");
+    EXPECT_EQ(SummeOben(), Cent(Summe()));
+    EXPECT_EQ(DatenbankSumme(), Cent(Summe()));
+}
+
+// The project workbook of the real report server lists the same rows as the page: the sums of
+// level 1 and the heading of the rows without element, to the cent, each such row with its code
+// as stored; its rows of level 1 add up to "Gesamtsumme" and to the database's sum.
+TEST_F(OhneElementTest, AreInTheProjectWorkbookAsOnThePage) {
+    dat->UserLogin1->SetRepServer(f.ReportServer());
+    clienttest::ServerResponses responses;
+    Press(form->ui()->btnAusgabeXls);
+    responses.Stop();
+    const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
+    ASSERT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
+    const std::string script = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for r in range(5, ws.max_row + 1):
+    level = ws[f'B{r}'].value
+    if isinstance(level, (int, float)):
+        text = ws.cell(row=r, column=2 + int(level)).value
+        print('%s|%d|%.2f|%s' % (ws[f'A{r}'].value or '', level, ws[f'M{r}'].value, text))
+)";
+    auto r = testsupport::runProgram("/usr/bin/python3", {"-c", script, answer.Rc_FileName()});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    std::vector<std::string> oben, ohne;
+    vq::Money::Cents summe = 0;
+    bool imAbschnitt = false;
+    std::istringstream in(r.stdoutText);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '|');) f.push_back(cell);
+        ASSERT_EQ(f.size(), 4u) << line;
+        vq::Money m;
+        ASSERT_TRUE(vq::Money::Parse(f[2], m)) << line;
+        if (f[1] == "1") {
+            summe += m.CentsValue();
+            oben.push_back(f[0] + "|" + f[2]);
+            // The heading is the row of level 1 without code.
+            imAbschnitt = f[0].empty();
+        } else if (imAbschnitt) {
+            ohne.push_back(f[0] + "|" + f[2] + "|" + f[3]);
+        }
+    }
+    // The page's rows of level 1 with their sums, the heading last.
+    std::vector<std::string> seite;
+    const QAbstractItemModel* m = View()->model();
+    for (int row = 0; row < m->rowCount(); ++row) {
+        const std::string code =
+            m->index(row, 0).data(vq::TW260TreeModel::CodeRole).toString().toStdString();
+        const vq::Money::Cents cent = Cent(m->index(row, 1).data().toString().toStdString());
+        seite.push_back(code + "|" + vq::Money::FromCents(cent).Text());
+    }
+    EXPECT_EQ(oben, seite);
+    EXPECT_EQ(oben, (std::vector<std::string>{"1|1053400.00", "2|54000.00", "|1663.06"}));
+    EXPECT_EQ(ohne,
+              (std::vector<std::string>{"|7.50|kein Code", "02.9|300.00|keine Regel im Katalog",
+                                        "1.1.1.1.99|1234.56|keine Regel im Katalog",
+                                        "1.9|100.00|keine Regel im Katalog",
+                                        "1.9.1|20.01|keine Regel 1.9 im Katalog",
+                                        "1.9.1.1.1|0.99|keine Regel 1.9 im Katalog"}));
+    EXPECT_EQ(summe, Cent(Summe()));
+    EXPECT_EQ(summe, DatenbankSumme());
+    EXPECT_TRUE(boxes.lines.empty());
 }
 
 TEST_F(ProjektStrukturTest, ShortFormAndTreeStateAcrossReopening) {
