@@ -441,9 +441,10 @@ int TfrmMasterStruktur::SuchTreffer() const {
 void TfrmMasterStruktur::FormInit() {
     if (m_bSchonMal || !DatW260Client) return;
     m_bSchonMal = true;
-    // What keeps the page from loading is said once, however many loads meet it, and a server
-    // that cannot be reached is waited for once.
+    // What keeps the page from loading is said once, however many loads meet it, and as a
+    // read's failure; a server that cannot be reached is waited for once.
     TMeldungEinmal einmal;
+    TMeldungBeimLesen lesen;
     TWiederverbindenEinmal verbinden;
     TfrbW260::FormInit();
     m_ui->btnDruckRegeln->setVisible(true);

@@ -2,6 +2,7 @@
 // on database files of their own; message boxes and desktop opens are recorded.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -23,9 +24,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "DbBusyWait.h"
@@ -502,6 +505,145 @@ TEST_F(MainWindowTest, ALoadThatMeetsALockedFileSaysNothingAboutStoring) {
     ASSERT_EQ(shown.lines.size(), 1u);
     EXPECT_NE(text(shown.lines[0]).find("Es wurde nichts gespeichert"), std::string::npos)
         << shown.lines[0];
+}
+
+// A read that fails says what became of the read, never that nothing was stored, on each of its
+// ways: a page load, the client's start (here, and as the program of a user who may not write the
+// folder), the report server's answer as the client shows it. The database file is made so for
+// real: held locked by another connection; made unwritable while the client runs, after a change
+// it refused (immutable: the superuser writes a file whatever its mode); left by a program that
+// died in the middle of a change, in a folder the reader may not write.
+TEST(AFailedRead, SaysWhatHappenedToTheReadAndNothingAboutStoring) {
+    clienttest::EnsureApplication();
+    enum class Datei { Gesperrt, Schreibgeschuetzt, Abgebrochen };
+    enum class Weg { Seite, Start, Programm, ReportServer };
+    struct Case {
+        const char* name;
+        Datei datei;
+        Weg weg;
+        std::string gelesen;  // what the planner reads (of a start: after the database's name)
+    };
+    const std::string gesperrt =
+        "Die Datenbank ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie es in "
+        "einem Augenblick noch einmal.";
+    const std::vector<Case> cases = {
+        {"page load of a file made unwritable", Datei::Schreibgeschuetzt, Weg::Seite,
+         "Die Datenbank kann nicht gelesen werden: die Datei wurde schreibgeschützt, während das "
+         "Programm lief, und eine abgebrochene Änderung ist darin zurückzunehmen. Bitte fragen Sie "
+         "Ihren System-Administrator."},
+        {"start on a locked file", Datei::Gesperrt, Weg::Start,
+         "\" kann nicht geöffnet werden:\r\n" + gesperrt +
+             "\r\nBitte fragen Sie Ihren System-Administrator."},
+        {"report server on a locked file", Datei::Gesperrt, Weg::ReportServer, gesperrt},
+        {"program start on an unfinished change it cannot undo", Datei::Abgebrochen, Weg::Programm,
+         "\" kann nicht geöffnet werden: | Die Datenbank kann nicht gelesen werden: eine "
+         "abgebrochene Änderung ist darin zurückzunehmen, aber die Datei oder ihr Ordner ist "
+         "schreibgeschützt, oder sie gehört einem anderen Benutzer. | Bitte fragen Sie Ihren "
+         "System-Administrator."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientFolder f;
+        f.MakeDemo();
+        f.WriteLogin();
+        testsupport::RecordingNotifier boxes;
+        vq::TComponent owner{nullptr};
+        std::unique_ptr<vq::TfrmW260Client> window;
+        sqldrv::SqliteConnection other(f.db);
+        struct Danach {
+            std::function<void()> f;
+            ~Danach() {
+                if (f) f();
+            }
+        } danach;
+        // What the first box of the read says, as the planner reads it.
+        const auto ersteBox = [&] {
+            if (boxes.lines.empty()) return std::string("<keine Meldung>");
+            const std::string& line = boxes.lines.front();
+            return vq::MeldungFuerBenutzer(line.substr(line.find('|', 2) + 1)).sText;
+        };
+        const auto sperren = [&] {
+            ASSERT_EQ(other.open(), "");
+            ASSERT_EQ(other.execute("BEGIN EXCLUSIVE"), "");
+        };
+        std::string gezeigt;
+
+        if (c.weg == Weg::Seite) {
+            vq::TDatW260Client* dat = new vq::TDatW260Client(&owner, f.uli);
+            ASSERT_FALSE(dat->Abbruch());
+            window = std::make_unique<vq::TfrmW260Client>();
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            const auto chattr = [&](const char* flag) {
+                return testsupport::runProgram("/usr/bin/chattr", {flag, f.db}).exitCode == 0;
+            };
+            if (!chattr("+i")) {
+                std::cout << "[  SKIPPED ] " << c.name << ": chattr +i is not possible here\n";
+                continue;
+            }
+            danach.f = [=] { chattr("-i"); };
+            ASSERT_NE(dat->SQX1->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=1"), "");
+            boxes.lines.clear();
+            QTabBar* bar = window->PageControl()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+            gezeigt = ersteBox();
+        } else if (c.weg == Weg::Start) {
+            sperren();
+            EXPECT_TRUE((new vq::TDatW260Client(&owner, f.uli))->Abbruch());
+            gezeigt = ersteBox();
+        } else if (c.weg == Weg::ReportServer) {
+            vq::TDatW260Client* dat = new vq::TDatW260Client(&owner, f.uli);
+            ASSERT_FALSE(dat->Abbruch());
+            dat->UserLogin1->SetRepServer(f.ReportServer());
+            sperren();
+            EXPECT_NE(vq::ReportAsPdf("QEB91"), "");
+            gezeigt =
+                vq::VqMeldungFuerBenutzer(dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_Text())
+                    .sText;
+        } else {
+            // The program that died left its journal: the first reader must undo the change.
+            const auto hot = testsupport::runProgram(
+                "/usr/bin/python3",
+                {"-c",
+                 "import sqlite3, os, sys\n"
+                 "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                 "db.execute('PRAGMA cache_size=1')\n"
+                 "db.execute('BEGIN')\n"
+                 "db.execute('CREATE TABLE halb (x)')\n"
+                 "db.executemany('INSERT INTO halb VALUES (?)', [('x' * 500,)] * 3000)\n"
+                 "os._exit(0)\n",
+                 f.db});
+            ASSERT_EQ(hot.exitCode, 0) << hot.stderrText;
+            ASSERT_TRUE(std::filesystem::exists(f.db + "-journal"));
+            const std::string program = f.tmp.path() + "W260Client";
+            std::filesystem::copy_file(W260CLIENT_PROGRAM, program);
+            using std::filesystem::perms;
+            for (const std::string& file : {f.uli, f.db, f.db + "-journal"})
+                std::filesystem::permissions(
+                    file, perms::owner_read | perms::group_read | perms::others_read);
+            const perms lesbar = perms::owner_read | perms::owner_exec | perms::group_read |
+                                 perms::group_exec | perms::others_read | perms::others_exec;
+            std::filesystem::permissions(f.tmp.path(), lesbar);
+            const std::string ordner = f.tmp.path();
+            danach.f = [ordner] { std::filesystem::permissions(ordner, perms::owner_all); };
+            // The owner of the test process may write anything: the program runs as another
+            // user, to whom the folder is read-only.
+            std::vector<std::string> args = {"-k", "10", "120"};
+            if (::geteuid() == 0)
+                args.insert(args.end(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                         "--clear-groups"});
+            args.push_back(program);
+            const auto run = testsupport::runProgram(
+                "/usr/bin/timeout", args,
+                {{"QT_QPA_PLATFORM", "offscreen"}, {"W260_CLIENT_QUIT_AFTER_START", "1"}});
+            EXPECT_EQ(run.exitCode, 1) << run.stderrText;
+            std::istringstream lines(run.stderrText);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("Warnung:", 0) == 0) gezeigt += line;
+        }
+        EXPECT_NE(gezeigt.find(c.gelesen), std::string::npos) << gezeigt;
+        EXPECT_EQ(gezeigt.find("gespeichert"), std::string::npos) << gezeigt;
+    }
 }
 
 // Escape belongs to what is open: the amount edit of the project-structure form (Undo after
