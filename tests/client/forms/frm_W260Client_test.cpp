@@ -31,6 +31,7 @@
 #include <sstream>
 #include <thread>
 
+#include "AppLogLine.h"
 #include "DbBusyWait.h"
 #include "NullableCurrencyEdit.h"
 #include "RpcReportMenu.h"
@@ -175,6 +176,32 @@ TEST_F(ClientTest, UnreachableServerDatabaseIsNamedWithTheReason) {
                                       "System-Administrator.")
                               .size());
     EXPECT_EQ(box.find("APPLOG;"), std::string::npos);
+}
+
+// The box of a database that cannot be reached gives the advice to ask the administrator once:
+// whether the reason gives none, the same one, or its own (a server that does not answer in the
+// connect's time: try again, then ask).
+TEST(TextDatenbankNichtErreichbar, GivesTheAdviceOnce) {
+    for (const char* engine :
+         {"Can't connect to server on '127.0.0.1' (111)",
+          "Lost connection to server at 'handshake: reading initial communication packet', "
+          "system error: 110",
+          "Can't connect to server on '127.0.0.1:3306' (no answer within 10 s)",
+          "database disk image is malformed"}) {
+        SCOPED_TRACE(engine);
+        const std::string grund =
+            vq::MeldungFuerBenutzer(
+                vq::FormatAppLogLine(engine, "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.DatabaseInit"),
+                vq::TVorgang::Lesen)
+                .sText;
+        const std::string text = vq::TextDatenbankNichtErreichbar("w260 auf 127.0.0.1", grund);
+        std::size_t mal = 0;
+        for (std::size_t at = text.find("System-Administrator"); at != std::string::npos;
+             at = text.find("System-Administrator", at + 1))
+            ++mal;
+        EXPECT_EQ(mal, 1u) << text;
+        EXPECT_EQ(text.substr(text.size() - 21), "System-Administrator.") << text;
+    }
 }
 
 // A report request whose server cannot be started: the error text comes back and the response
