@@ -979,6 +979,11 @@ void TfrmMasterStruktur::SichtbarChanged(int iFilterEbene, int iRow, bool bCheck
     const int code =
         TextToInt(posten[std::clamp(iFilterEbene, 1, 3) - 1]->VqmText().toStdString(), 0);
     filter->SetFilterWert(regel.iParent, regel.iCode, code, bChecked ? 0 : 1);
+    // The box said the display is reloaded: the tree too, whose elements follow the filter.
+    if (filter->SchalterKonflikt()) {
+        NeuLaden();
+        return;
+    }
     ZeigeRegeln(m_oAktNodeInfo, regel.iId);
 }
 

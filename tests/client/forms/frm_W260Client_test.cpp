@@ -549,6 +549,7 @@ TEST(AFailedRead, SaysWhatHappenedToTheReadAndNothingAboutStoring) {
         Datei datei;
         Weg weg;
         std::string gelesen;  // what the planner reads (of a start: after the database's name)
+        const char* bild = nullptr;  // the picture of the box
     };
     const std::string gesperrt =
         "Die Datenbank ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie es in "
@@ -557,10 +558,12 @@ TEST(AFailedRead, SaysWhatHappenedToTheReadAndNothingAboutStoring) {
         {"page load of a file made unwritable", Datei::Schreibgeschuetzt, Weg::Seite,
          "Die Datenbank kann nicht gelesen werden: die Datei wurde schreibgeschützt, während das "
          "Programm lief, und eine abgebrochene Änderung ist darin zurückzunehmen. Bitte fragen Sie "
-         "Ihren System-Administrator."},
+         "Ihren System-Administrator.",
+         "W260Client-lesen-schreibgeschuetzt.png"},
         {"start on a locked file", Datei::Gesperrt, Weg::Start,
          "\" kann nicht geöffnet werden:\r\n" + gesperrt +
-             "\r\nBitte fragen Sie Ihren System-Administrator."},
+             "\r\nBitte fragen Sie Ihren System-Administrator.",
+         "W260Client-start-gesperrt.png"},
         {"report server on a locked file", Datei::Gesperrt, Weg::ReportServer, gesperrt},
         {"program start on an unfinished change it cannot undo", Datei::Abgebrochen, Weg::Programm,
          "\" kann nicht geöffnet werden: | Die Datenbank kann nicht gelesen werden: eine "
@@ -670,6 +673,8 @@ TEST(AFailedRead, SaysWhatHappenedToTheReadAndNothingAboutStoring) {
         }
         EXPECT_NE(gezeigt.find(c.gelesen), std::string::npos) << gezeigt;
         EXPECT_EQ(gezeigt.find("gespeichert"), std::string::npos) << gezeigt;
+        if (c.bild && !boxes.lines.empty())
+            clienttest::BoxPicture(boxes.lines.front(), window.get(), c.bild);
     }
 }
 
