@@ -354,6 +354,63 @@ TEST_F(MainWindowTest, RightButtonOpensTheReportMenuOnItsButtonAndTheWindowMenuE
     EXPECT_EQ(menus.size(), 1u);
 }
 
+// One click on an output of the report menu opens the output once, through the real report
+// server: the HTML output in the browser by the client once the answer has come, the other
+// exports by the server's export filters (which the server hands to the desktop, here written
+// into a file).
+TEST_F(MainWindowTest, AnOutputOfTheReportMenuOpensOnce) {
+    WriteInp("[frmMasterStruktur]\r\nReiter1=3\r\n");
+    Open();
+    dat->UserLogin1->SetRepServer(f.ReportServer());
+    const std::string log = f.tmp.path() + "vom-server-geoeffnet.txt";
+    testsupport::ScopedEnv serverOpens("W260_SHELL_OPEN_LOG", log.c_str());
+    const auto serverOpened = [&] {
+        std::vector<std::string> lines;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    };
+    std::unique_ptr<QMenu> menu;
+    vq::TRpcClient::SetPopupPresenter([&](vq::TRpcClient& c, int x, int y) {
+        menu = vq::BuildRpcReportMenu(c);
+        menu->popup(QPoint(x, y));
+    });
+    auto* button = window->findChild<QPushButton*>("btnDruckRegeln");
+    ASSERT_TRUE(button && button->isVisible());
+    struct Case {
+        const char* entry;
+        const char* extension;
+        bool byTheClient;
+    } cases[] = {
+        {"HTML-Ausgabe => Browser", ".html", true},
+        {"RTF-Ausgabe => MS-Word ©", ".rtf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        opener.opened.clear();
+        std::filesystem::remove(log);
+        const QPoint at = button->mapTo(window.get(), button->rect().center());
+        QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, at);
+        ASSERT_TRUE(menu && QTest::qWaitForWindowExposed(menu.get()));
+        QAction* action = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().toStdString() == c.entry) action = a;
+        ASSERT_NE(action, nullptr);
+        QTest::mouseClick(menu.get(), Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
+        ASSERT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
+        const std::string file = answer.Rc_FileName();
+        EXPECT_EQ(std::filesystem::path(file).extension().string(), c.extension);
+        const std::vector<std::string> one{file};
+        EXPECT_EQ(opener.opened, c.byTheClient ? one : std::vector<std::string>{});
+        EXPECT_EQ(serverOpened(), c.byTheClient ? std::vector<std::string>{} : one);
+        menu.reset();
+    }
+    vq::TRpcClient::SetPopupPresenter(nullptr);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
 // Leaving a page and coming back keeps the width of its tree to the pixel, however often.
 TEST_F(MainWindowTest, TreeWidthsStayWhenThePagesChange) {
     WriteInp("[frmMasterStruktur]\r\nBreite1=401\r\n[PROJEKTSTRUKTUR]\r\nBreite1=345\r\n");
