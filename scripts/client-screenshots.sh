@@ -2,8 +2,8 @@
 # Renders the client's windows on the demo database on a virtual X display and writes the
 # pictures into docs/screenshots/ (or the given folder):
 # - the dialogs (print, log and standard-text forms), the master-structure form after a search,
-#   the project-structure form adding an element, naming an element's parts and with the largest
-#   amounts, both forms with a plant element hidden (the master form without it, the project form
+#   the project-structure form adding an element, naming an element's parts, with the largest
+#   amounts and with an amount it refuses (in red), both forms with a plant element hidden (the master form without it, the project form
 #   keeping it for its project row), the box that tells of another planner's change, of a rule in
 #   use elsewhere, of an element of the project that is not hidden, of an element with a row below
 #   it or above it, of a database file that stopped taking writes, of a load that met a locked
@@ -38,7 +38,7 @@ mkdir -p "$out"
 # A fixed locale and time zone; the X display is private to each run.
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.Largest*:ProjektStrukturTest.AnotherUsers*:ProjektStrukturTest.NoRowsInside*:ProjektStrukturTest.ElementsAreNamed*:ProjektStrukturTest.AFileThatStops*:MainWindowTest.ALoadThatMeets*:AFailedRead.*:MasterStrukturTest.ASwitchThatMet*:MasterStrukturTest.ARuleInUse*:MasterStrukturTest.HidingAnElement*:MasterStrukturTest.AnElementOfTheProject*:ClientOnMariaDbTest.AnElementStored*:ClientOnOldServerTest.*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MainWindowTest.AnOutput*:MainWindowTest.AServer*:MessageBoxTest.*:ClientServerRestartTest.APage*'
+  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.Largest*:ProjektStrukturTest.AmountsThatCannot*:ProjektStrukturTest.AnotherUsers*:ProjektStrukturTest.NoRowsInside*:ProjektStrukturTest.ElementsAreNamed*:ProjektStrukturTest.AFileThatStops*:MainWindowTest.ALoadThatMeets*:AFailedRead.*:MasterStrukturTest.ASwitchThatMet*:MasterStrukturTest.ARuleInUse*:MasterStrukturTest.HidingAnElement*:MasterStrukturTest.AnElementOfTheProject*:ClientOnMariaDbTest.AnElementStored*:ClientOnOldServerTest.*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MainWindowTest.AnOutput*:MainWindowTest.AServer*:MessageBoxTest.*:ClientServerRestartTest.APage*'
 engine=$(find "$build" -name test_platform_report -type f -perm -u+x | head -n 1)
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \
