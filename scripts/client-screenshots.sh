@@ -3,12 +3,14 @@
 # pictures into docs/screenshots/ (or the given folder):
 # - the dialogs (print, log and standard-text forms), the master-structure form after a search,
 #   the project-structure form adding an element, naming an element's parts, with the largest
-#   amounts and with an amount it refuses (in red), both forms with a plant element hidden (the master form without it, the project form
-#   keeping it for its project row), the box that tells of another planner's change, of a rule in
-#   use elsewhere, of an element of the project that is not hidden, of an element with a row below
-#   it or above it, of a database file that stopped taking writes, of a load that met a locked
-#   file, of a page load on a file made unwritable and of a start on a locked file, the master
-#   form reloaded after a switch of "sichtbar?" that met another planner's, and (with the MariaDB test servers of W260_TEST_MARIADB and W260_TEST_MARIADB_OLD) of a
+#   amounts and with an amount it refuses (in red), both forms with a plant element hidden (the
+#   master form without it, the project form keeping it for its project row), the master form
+#   reloaded after a switch of "sichtbar?" that met another planner's, the box that tells of
+#   another planner's change, of a rule in use elsewhere, of an element of the project that is
+#   not hidden, of an element with a row below it or above it, of a database file that stopped
+#   taking writes, of a load that met a locked file, of a page load on a file made unwritable, of
+#   a start on a locked file, and (with the MariaDB test servers of W260_TEST_MARIADB and
+#   W260_TEST_MARIADB_OLD) of a
 #   text a latin1 column cannot hold and of a change stored without its log row, the main window
 #   while a report is being made and with the report menu open, the report
 #   server's answers for an output the desktop cannot open and for a server that ended without
