@@ -197,21 +197,27 @@ void TDatW260Client::DataModuleCreate() {
     // The start-up loads wait once for a server that cannot be reached again.
     TWiederverbindenEinmal verbinden;
     // The first database access opens the connection. A database that cannot be reached is not
-    // "unsuitable": it is named as unreachable, with the reason.
+    // "unsuitable": it is named as unreachable, with the reason. Opening only reads (a file
+    // another program holds locked, an unfinished change the engine cannot undo in a file it
+    // may not write): nothing was being stored.
     const std::string sVerbindung = SQX1->Init();
     if (!sVerbindung.empty()) {
-        ShowWarningText(TextDatenbankNichtErreichbar(DatenbankBezeichnung(SQX1),
-                                                     MeldungFuerBenutzer(sVerbindung).sText,
-                                                     IstDateiDatenbank(DbTypeCode(SQX1->DbType()))),
-                        "Warnung");
+        ShowWarningText(
+            TextDatenbankNichtErreichbar(DatenbankBezeichnung(SQX1),
+                                         MeldungFuerBenutzer(sVerbindung, TVorgang::Lesen).sText,
+                                         IstDateiDatenbank(DbTypeCode(SQX1->DbType()))),
+            "Warnung");
         m_bAbbruch = true;
         return;
     }
+    // The schema upgrade is a change: its failures say what became of it.
     if (!DbCheckVersion(SQX1)) {
         ShowWarningText(TextDatenbankUngeeignet(SQX1->DbDatabaseFile()), "Warnung");
         m_bAbbruch = true;
         return;
     }
+    // From here on the start only reads.
+    TMeldungBeimLesen lesen;
     // Columns that are not there would read as empty or 0 and be written nowhere.
     const std::string sSchema = DbCheckSchema(SQX1);
     if (!sSchema.empty()) {
@@ -350,12 +356,15 @@ std::string TextDatenbankUngeeignet(const std::string& sDatenbankDatei) {
 
 std::string TextDatenbankNichtErreichbar(const std::string& sDatenbank, const std::string& sGrund,
                                          bool bDatei) {
-    // The reason may end with the same advice (a damaged file, say): it is given once.
+    // The reason may end with the same advice (a damaged file, say), or give it in its own
+    // words (a server that does not answer: try again, then ask): it is given once.
     std::string grund = sGrund;
     for (std::size_t at; (at = grund.find(kFragen)) != std::string::npos;)
         grund.erase(at, std::strlen(kFragen));
+    grund = Trim(grund);
+    const bool gefragt = grund.find("System-Administrator") != std::string::npos;
     return "Die Datenbank \"" + sDatenbank + "\" kann nicht " + (bDatei ? "geöffnet" : "erreicht") +
-           " werden:\r\n" + Trim(grund) + "\r\n" + kFragen;
+           " werden:\r\n" + grund + (gefragt ? "" : std::string("\r\n") + kFragen);
 }
 
 TColor KopLevelStandard(int n) {

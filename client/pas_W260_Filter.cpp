@@ -204,6 +204,7 @@ std::string TW260Filter::MasterTextProEbene(int iEbene, int iCode) const {
 // --- switching --------------------------------------------------------------------------------
 
 bool TW260Filter::SetFilterWert(int i4, int i5, int i3, int iWert) {
+    m_bSchalterKonflikt = false;
     if (!m_oSQX) return false;
     const int index = m_SL_FLT->IndexOf(FilterKey(i4, i5, i3));
     if (index < 0 && iWert != 0) {
@@ -225,7 +226,8 @@ bool TW260Filter::SetFilterWert(int i4, int i5, int i3, int iWert) {
 bool TW260Filter::Gemeldet(const TAenderungsErgebnis& oErgebnis) {
     MeldeAenderung(oErgebnis);
     // Another user switched the filter: what the database holds is shown.
-    if (oErgebnis.AnzeigeVeraltet()) FillFLT();
+    m_bSchalterKonflikt = oErgebnis.AnzeigeVeraltet();
+    if (m_bSchalterKonflikt) FillFLT();
     return oErgebnis.Ok();
 }
 

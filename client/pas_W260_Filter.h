@@ -78,6 +78,8 @@ public:
     // shown and changes nothing; where another user switched it meanwhile, the filter rows are
     // read again. False when the switch did not happen.
     bool SetFilterWert(int i4, int i5, int i3, int iWert);
+    // Whether the last switch met another user's change (its box promised a reload).
+    bool SchalterKonflikt() const { return m_bSchalterKonflikt; }
     void KonvertFromMsrText() {}
     // FLT_ID of the first loaded filter row that names the element (i4, i5, i3) when it is
     // active, else 0; i2 and i1 are not used.
@@ -115,6 +117,7 @@ private:
 
     TSQX* m_oSQX = nullptr;
     std::string m_sLadeFehler;
+    bool m_bSchalterKonflikt = false;
     std::unique_ptr<TXList> m_XMSR;
     std::unique_ptr<TXList> m_XMST;
     std::unique_ptr<TXList> m_XMSV;

@@ -84,8 +84,9 @@ public:
     // reason.
     static std::string UnexpectedFailureText();
     // The answer's text for a failure. A database error (an application-log line of the database
-    // layer, or a text with its statement) is said in German as the client says it
-    // (MeldungFuerBenutzer), with the whole line under it in a line "Details: " (TextMitDetails);
+    // layer, or a text with its statement) is said in German as the client says a read's failure
+    // (MeldungFuerBenutzer; the server only reads, so nothing is said about storing), with the
+    // whole line under it in a line "Details: " (TextMitDetails);
     // the client's answer dialog shows that part on request. Other texts, and texts that carry
     // their details already, stay as they are.
     static std::string AntwortText(const std::string& sFehler);

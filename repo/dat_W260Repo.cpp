@@ -73,8 +73,10 @@ TDatW260Repo::TDatW260Repo(TComponent* AOwner, TDatW260RepoParam* oParam,
     frxXLSExport1->setOpenAfterExport(true);
     frxXMLExport1 = Make<report::XmlExport>(this, "frxXMLExport1");
     frxXMLExport1->setOpenAfterExport(true);
+    // The HTML output is asked for from the client's report menu only ("HTML-Ausgabe =>
+    // Browser"), and the client opens it in the browser once the answer has come: opened here
+    // as well, every click would open it twice.
     frxHTMLExport1 = Make<report::HtmlExport>(this, "frxHTMLExport1");
-    frxHTMLExport1->setOpenAfterExport(true);
 
     kbmProjekt = new TkbmMemTable(this);
     kbmProjekt->SetName("kbmProjekt");

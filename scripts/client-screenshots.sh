@@ -2,14 +2,16 @@
 # Renders the client's windows on the demo database on a virtual X display and writes the
 # pictures into docs/screenshots/ (or the given folder):
 # - the dialogs (print, log and standard-text forms), the master-structure form after a search,
-#   the project-structure form adding an element, naming an element's parts and with the largest
-#   amounts and with project rows that no element of the catalogue stands for, both forms with a
-#   plant element hidden (the master form without it, the project form keeping it for its project
-#   row), both forms on older data (gaps and doubles in running numbers), the box that tells of
-#   another planner's change, of a rule in
-#   use elsewhere, of an element of the project that is not hidden, of an element with a row below
-#   it or above it, of a database file that stopped taking writes, of a load that met a locked
-#   file, and (with the MariaDB test servers of W260_TEST_MARIADB and W260_TEST_MARIADB_OLD) of a
+#   the project-structure form adding an element, naming an element's parts, with the largest
+#   amounts, with an amount it refuses (in red) and with project rows that no element of the
+#   catalogue stands for, both forms with a plant element hidden (the master form without it, the
+#   project form keeping it for its project row), both forms on older data (gaps and doubles in
+#   running numbers), the master form reloaded after a switch of "sichtbar?" that met another
+#   planner's, the box that tells of another planner's change, of a rule in use elsewhere, of an
+#   element of the project that is not hidden, of an element with a row below it or above it, of
+#   a database file that stopped taking writes, of a load that met a locked file, of a page load
+#   on a file made unwritable, of a start on a locked file, and (with the MariaDB test servers of
+#   W260_TEST_MARIADB and W260_TEST_MARIADB_OLD) of a
 #   text a latin1 column cannot hold and of a change stored without its log row, the main window
 #   while a report is being made and with the report menu open, the report
 #   server's answers for an output the desktop cannot open and for a server that ended without
@@ -39,7 +41,7 @@ mkdir -p "$out"
 # A fixed locale and time zone; the X display is private to each run.
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.Largest*:ProjektStrukturTest.AnotherUsers*:ProjektStrukturTest.NoRowsInside*:ProjektStrukturTest.ElementsAreNamed*:ProjektStrukturTest.AFileThatStops*:OhneElementTest.AreSeen*:MainWindowTest.ALoadThatMeets*:MasterStrukturTest.ARuleInUse*:MasterStrukturTest.HidingAnElement*:MasterStrukturTest.AnElementOfTheProject*:MasterStrukturTest.OlderData*:ClientOnMariaDbTest.AnElementStored*:ClientOnOldServerTest.*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MainWindowTest.AnOutput*:MainWindowTest.AServer*:MessageBoxTest.*:ClientServerRestartTest.APage*'
+  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.Largest*:ProjektStrukturTest.AmountsThatCannot*:ProjektStrukturTest.AnotherUsers*:ProjektStrukturTest.NoRowsInside*:ProjektStrukturTest.ElementsAreNamed*:ProjektStrukturTest.AFileThatStops*:OhneElementTest.AreSeen*:MainWindowTest.ALoadThatMeets*:AFailedRead.*:MasterStrukturTest.ASwitchThatMet*:MasterStrukturTest.ARuleInUse*:MasterStrukturTest.HidingAnElement*:MasterStrukturTest.AnElementOfTheProject*:MasterStrukturTest.OlderData*:ClientOnMariaDbTest.AnElementStored*:ClientOnOldServerTest.*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MainWindowTest.AnOutput*:MainWindowTest.AServer*:MessageBoxTest.*:ClientServerRestartTest.APage*'
 engine=$(find "$build" -name test_platform_report -type f -perm -u+x | head -n 1)
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -13,10 +13,13 @@ namespace {
 struct Uebersetzung {
     const char* engine;  // a part of the engine's message, in lower case
     const char* deutsch;
-    // What a read (a load, a reload) that meets it says, which stored nothing because it was
-    // storing nothing; nullptr where the sentence holds for a read too, or a read does not meet
-    // it outside a change.
+    // What a read (a load, a reload, a report) that meets it says, which stored nothing because
+    // it was storing nothing; nullptr where the sentence holds for a read too.
     const char* lesend = nullptr;
+    // The engine's words tell what became of a change that was under way: a statement that
+    // only reads (the change's own check) meets them too and says the change's sentence; only
+    // a caller that reads (TVorgang::Lesen) gets the read's.
+    bool bAenderungLief = false;
 };
 
 // A server that took no call or connect in its time, or never greeted.
@@ -24,16 +27,25 @@ const char* const kAntwortetNicht =
     "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem Augenblick noch "
     "einmal; gelingt es weiterhin nicht, fragen Sie Ihren System-Administrator.";
 
+// A connection the server dropped, as a read says it: no change was under way.
+const char* const kAbgebrochen = "Die Verbindung zum Datenbankserver ist abgebrochen.";
+
 // The engine messages that planners meet, in the order they are tried.
 const Uebersetzung kUebersetzungen[] = {
     {"moved or deleted",
      "Die Datenbankdatei wurde verschoben oder gelöscht, während das Programm lief. Es wurde "
      "nichts gespeichert. Bitte beenden Sie das Programm und fragen Sie Ihren "
-     "System-Administrator."},
+     "System-Administrator.",
+     "Die Datenbankdatei wurde verschoben oder gelöscht, während das Programm lief. Bitte "
+     "beenden Sie das Programm und fragen Sie Ihren System-Administrator."},
     {"the database file cannot be written",
      "Die Datenbankdatei kann nicht mehr geschrieben werden: sie wurde schreibgeschützt, während "
      "das Programm lief. Es wurde nichts gespeichert. Bitte fragen Sie Ihren "
-     "System-Administrator."},
+     "System-Administrator.",
+     // a read that must first undo a change the file refused
+     "Die Datenbank kann nicht gelesen werden: die Datei wurde schreibgeschützt, während das "
+     "Programm lief, und eine abgebrochene Änderung ist darin zurückzunehmen. Bitte fragen Sie "
+     "Ihren System-Administrator."},
     {"readonly database",
      "Die Datenbank kann nicht geschrieben werden: die Datei oder ihr Ordner ist "
      "schreibgeschützt, oder sie gehört einem anderen Benutzer. Es wurde nichts gespeichert.",
@@ -41,7 +53,8 @@ const Uebersetzung kUebersetzungen[] = {
      "Die Datenbank kann nicht gelesen werden: eine abgebrochene Änderung ist darin "
      "zurückzunehmen, aber die Datei oder ihr Ordner ist schreibgeschützt, oder sie gehört einem "
      "anderen Benutzer. Bitte fragen Sie Ihren System-Administrator."},
-    {"read-only", "Die Datenbank kann nur gelesen werden. Es wurde nichts gespeichert."},
+    {"read-only", "Die Datenbank kann nur gelesen werden. Es wurde nichts gespeichert.",
+     "Die Datenbank kann nur gelesen werden."},
     {"database is locked",
      "Die Datenbank ist gerade von einem anderen Programm gesperrt. Es wurde nichts "
      "gespeichert; bitte versuchen Sie es in einem Augenblick noch einmal.",
@@ -54,14 +67,16 @@ const Uebersetzung kUebersetzungen[] = {
      "Augenblick noch einmal."},
     {"deadlock",
      "Ein anderer Benutzer hat gleichzeitig dieselben Daten geändert. Es wurde nichts "
-     "gespeichert; bitte versuchen Sie es noch einmal."},
+     "gespeichert; bitte versuchen Sie es noch einmal.",
+     "Ein anderer Benutzer hat gleichzeitig dieselben Daten geändert. Bitte versuchen Sie es "
+     "noch einmal."},
     {"disk is full",
      "Auf dem Datenträger der Datenbank ist kein Platz mehr frei. Es wurde nichts gespeichert.",
      "Auf dem Datenträger der Datenbank ist kein Platz mehr frei."},
     {"no space left",
      "Auf dem Datenträger der Datenbank ist kein Platz mehr frei. Es wurde nichts gespeichert.",
      "Auf dem Datenträger der Datenbank ist kein Platz mehr frei."},
-    {"is full", "Die Datenbank ist voll. Es wurde nichts gespeichert."},
+    {"is full", "Die Datenbank ist voll. Es wurde nichts gespeichert.", "Die Datenbank ist voll."},
     {"malformed",
      "Die Datenbankdatei ist beschädigt. Bitte fragen Sie Ihren System-Administrator."},
     {"file is not a database",
@@ -76,14 +91,17 @@ const Uebersetzung kUebersetzungen[] = {
     // safe; these are the cases it cannot settle alone.
     {"what the server could not undo may stand",
      "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die Änderung ist "
-     "nicht oder nur zum Teil gespeichert; bitte laden Sie die Anzeige neu und prüfen Sie sie."},
+     "nicht oder nur zum Teil gespeichert; bitte laden Sie die Anzeige neu und prüfen Sie sie.",
+     kAbgebrochen, true},
     {"server has discarded the transaction",
      "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde nichts "
-     "gespeichert; bitte versuchen Sie es noch einmal."},
+     "gespeichert; bitte versuchen Sie es noch einmal.",
+     kAbgebrochen, true},
     {"it may have been carried out",
      "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
      "gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen Sie die "
-     "Änderung."},
+     "Änderung.",
+     kAbgebrochen, true},
     // A call that had no answer in the connection's time; the rest of its load fails at once
     // with the same words.
     {"(no answer from the server within", kAntwortetNicht},
@@ -93,14 +111,15 @@ const Uebersetzung kUebersetzungen[] = {
      "nicht, fragen Sie Ihren System-Administrator."},
     {"incorrect string value",
      "Der Text enthält Zeichen, die die Datenbank nicht speichern kann. Es wurde nichts "
-     "gespeichert."},
+     "gespeichert.",
+     "Der Text enthält Zeichen, die die Datenbank nicht verarbeiten kann."},
     // A server that takes the connection but never greets (stopped, hanging, or something
     // else on its port): the client library calls it a lost connection, but none was made.
     {"initial communication packet", kAntwortetNicht},
     // A connect that got no answer in its time (a network that went silent).
     {"(no answer within", kAntwortetNicht},
-    {"server has gone away", "Die Verbindung zum Datenbankserver ist abgebrochen."},
-    {"lost connection", "Die Verbindung zum Datenbankserver ist abgebrochen."},
+    {"server has gone away", kAbgebrochen},
+    {"lost connection", kAbgebrochen},
     {"can't connect", "Der Datenbankserver ist nicht zu erreichen."},
     {"access denied", "Der Datenbankserver hat die Anmeldung abgelehnt."},
 };
@@ -157,7 +176,8 @@ bool IstDatenbankFehler(const std::string& sText, bool bStatement) {
     return bStatement || AppLogUnit(sText).rfind("dede_VQ_SQX", 0) == 0;
 }
 
-TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText) {
+// bLesen: the caller reads, whatever statement failed.
+TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText, bool bLesen) {
     bool statement = false;
     std::string sql;
     std::string text = OhneStatement(AppLogText(sText), statement, sql);
@@ -175,8 +195,8 @@ TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText) {
             ende != std::string::npos && ende > doppelpunkt) {
             text = "Der Text enthält Zeichen, die die Datenbank nicht speichern kann: " +
                    rest.substr(doppelpunkt + 2, ende - doppelpunkt - 2) +
-                   " (die Spalte hat den Zeichensatz " + rest.substr(0, name) +
-                   "). Es wurde nichts gespeichert.";
+                   " (die Spalte hat den Zeichensatz " + rest.substr(0, name) + ")." +
+                   (bLesen ? "" : " Es wurde nichts gespeichert.");
             return {text, sText};
         }
     }
@@ -190,7 +210,8 @@ TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText) {
         bool bekannt = false;
         for (const Uebersetzung& u : kUebersetzungen) {
             if (klein.find(u.engine) != std::string::npos) {
-                text = NurLesen(sql) && u.lesend ? u.lesend : u.deutsch;
+                const bool lesen = bLesen || (NurLesen(sql) && !u.bAenderungLief);
+                text = lesen && u.lesend ? u.lesend : u.deutsch;
                 bekannt = true;
                 break;
             }
@@ -214,7 +235,7 @@ std::string MeldungMitDetails(const std::string& sText, const std::string& sDeta
     return sText + kDetailsTrenner + sDetails;
 }
 
-TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText) {
+TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText, TVorgang eVorgang) {
     if (const std::size_t at = sText.find(kDetailsTrenner); at != std::string::npos)
         return {sText.substr(0, at), sText.substr(at + 1)};
     // What the caller says came of the failure follows an application-log line after a blank
@@ -227,7 +248,7 @@ TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText) {
             zeile = sText.substr(0, ende + 1);
         }
     }
-    TBenutzerMeldung meldung = ZeileFuerBenutzer(zeile);
+    TBenutzerMeldung meldung = ZeileFuerBenutzer(zeile, eVorgang == TVorgang::Lesen);
     if (!zusatz.empty()) {
         if (meldung.sDetails.empty()) meldung.sDetails = zeile;
         meldung.sText += "\n\n" + zusatz;
@@ -302,6 +323,44 @@ void TMeldungEinmal::information(const std::string& title, const std::string& te
 
 bool TMeldungEinmal::question(const std::string& title, const std::string& text,
                               bool defaultAnswer) {
+    return m_pVorher->question(title, text, defaultAnswer);
+}
+
+TMeldungBeimLesen::TMeldungBeimLesen() : m_pVorher(&os::notifier()) {
+    os::setNotifier(this);
+}
+
+TMeldungBeimLesen::~TMeldungBeimLesen() {
+    if (&os::notifier() == this) os::setNotifier(m_pVorher);
+}
+
+namespace {
+
+// A text as a read says it, in the form the notifiers take apart again. A text that carries its
+// details in a line "Details: " (a report server's answer) stays as it is.
+std::string GelesenerText(const std::string& sText) {
+    if (!TextUndDetails(sText).sDetails.empty()) return sText;
+    const TBenutzerMeldung m = MeldungFuerBenutzer(sText, TVorgang::Lesen);
+    if (m.sDetails.empty()) return m.sText;
+    return MeldungMitDetails(m.sText, m.sDetails);
+}
+
+}  // namespace
+
+void TMeldungBeimLesen::warning(const std::string& title, const std::string& text) {
+    m_pVorher->warning(title, GelesenerText(text));
+}
+
+void TMeldungBeimLesen::error(const std::string& title, const std::string& text) {
+    m_pVorher->error(title, GelesenerText(text));
+}
+
+void TMeldungBeimLesen::information(const std::string& title, const std::string& text) {
+    m_pVorher->information(title, text);
+}
+
+bool TMeldungBeimLesen::question(const std::string& title, const std::string& text,
+                                 bool defaultAnswer) {
     return m_pVorher->question(title, text, defaultAnswer);
 }
 

@@ -20,12 +20,20 @@ struct TBenutzerMeldung {
 // connection and what became of the change it carried) are said in plain German. Any other
 // error of the database back ends (a line of a unit "dede_VQ_SQX_...", or a text with its
 // statement) gets a German sentence that points to the details. The original text goes to the
-// details whenever the shown text differs from it. Other texts stay as they are. A failure of a
-// statement that only reads (a load, a reload) says nothing about storing; one of a change says
-// that nothing was stored. Sentences that follow an application-log line after a blank line
-// (what came of the failure: nothing stored, say) are the caller's own and follow the line's
-// German text.
-TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText);
+// details whenever the shown text differs from it. Other texts stay as they are. Sentences that
+// follow an application-log line after a blank line (what came of the failure: nothing stored,
+// say) are the caller's own and follow the line's German text.
+//
+// A change that fails says that nothing was stored; a read stored nothing because it was
+// storing nothing and says nothing about storing. What the caller was doing decides: one that
+// only reads (a page load, a reload, the start-up loads, a report) passes TVorgang::Lesen and
+// gets the read's words whatever failed (the connect, a lock met before any statement, an
+// unfinished change the engine must undo before it can read). Without it a failed statement
+// that only reads is taken for a read, except where the engine's words tell what became of a
+// change that was under way (a read inside a change meets them too).
+enum class TVorgang { Unbekannt, Lesen };
+TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText,
+                                     TVorgang eVorgang = TVorgang::Unbekannt);
 
 // A text that a box shows as it stands, with sDetails under "Details" (an error line, say):
 // MeldungFuerBenutzer takes the two apart again. A text of its own words tells what became of a
@@ -63,6 +71,27 @@ private:
 
     os::Notifier* m_pVorher;
     std::set<std::string> m_Gezeigt;
+};
+
+// While it lives, the warnings and errors shown are those of a read (a page load, a reload, the
+// start-up loads): a database error among them is said in the read's words
+// (MeldungFuerBenutzer with TVorgang::Lesen), with the whole original under "Details", and
+// passes on as MeldungMitDetails; other messages and questions pass as they are. A change must
+// not run inside it. Scopes nest with TMeldungEinmal; each restores the notifier it found.
+class TMeldungBeimLesen : public os::Notifier {
+public:
+    TMeldungBeimLesen();
+    ~TMeldungBeimLesen() override;
+    TMeldungBeimLesen(const TMeldungBeimLesen&) = delete;
+    TMeldungBeimLesen& operator=(const TMeldungBeimLesen&) = delete;
+
+    void warning(const std::string& title, const std::string& text) override;
+    void error(const std::string& title, const std::string& text) override;
+    void information(const std::string& title, const std::string& text) override;
+    bool question(const std::string& title, const std::string& text, bool defaultAnswer) override;
+
+private:
+    os::Notifier* m_pVorher;
 };
 
 }  // namespace vq

@@ -1,5 +1,6 @@
 #include "NullableCurrencyEdit.h"
 
+#include <QEvent>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -18,7 +19,7 @@ NullableCurrencyEdit::NullableCurrencyEdit(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_bSetting) m_bExact = false;
         QPalette pal = palette();
-        pal.setColor(QPalette::Text, IsValidInput() ? QColor(Qt::black) : QColor(200, 0, 0));
+        pal.setColor(QPalette::Text, IsValidInput() ? QColor(Qt::black) : kUngueltig);
         setPalette(pal);
         // A wider text (a larger sum) asks the layout for more room.
         updateGeometry();
@@ -221,6 +222,20 @@ void NullableCurrencyEdit::onFinished() {
         if (normal != text()) setText(normal);
     }
     m_sLastValid = text();
+}
+
+void NullableCurrencyEdit::changeEvent(QEvent* e) {
+    QLineEdit::changeEvent(e);
+    // The field control colours the editor after each change by its state (changed, edit
+    // mode), text colour included: a text that is no amount stays red all the same.
+    if (e->type() != QEvent::PaletteChange || IsValidInput()) return;
+    if (palette().color(QPalette::Active, QPalette::Text) == kUngueltig &&
+        palette().color(QPalette::Inactive, QPalette::Text) == kUngueltig)
+        return;
+    QPalette pal = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        pal.setColor(group, QPalette::Text, kUngueltig);
+    setPalette(pal);
 }
 
 void NullableCurrencyEdit::focusInEvent(QFocusEvent* e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLineEdit>
 
 
@@ -69,7 +70,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The colour of a text that is no valid amount.
+    static inline const QColor kUngueltig{200, 0, 0};
+
 protected:
+    void changeEvent(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
 
 private:

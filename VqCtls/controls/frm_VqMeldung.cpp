@@ -52,7 +52,7 @@ const Feld kSpalteRechts[] = {{"vqm_EDT_9", "Datum, Uhrzeit"},
 TBenutzerMeldung VqMeldungFuerBenutzer(const std::string& sRcText) {
     const TBenutzerMeldung meldung = TextUndDetails(Trim(sRcText));
     if (meldung.sDetails.empty() && StrLeft(meldung.sText, 7) == "APPLOG;")
-        return MeldungFuerBenutzer(meldung.sText);
+        return MeldungFuerBenutzer(meldung.sText, TVorgang::Lesen);
     return meldung;
 }
 

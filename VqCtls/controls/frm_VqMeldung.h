@@ -36,7 +36,8 @@ std::vector<std::pair<std::string, std::string>> VqMeldungTexte(const TParamRpc*
 
 // The message of an answer as the dialog shows it: the text above its "Details: " line, and what
 // that line holds. A bare application-log line (from a server that passes the database's words
-// on as they are) is read as the client's message boxes read it (MeldungFuerBenutzer).
+// on as they are) is read as the client's message boxes read a read's failure
+// (MeldungFuerBenutzer): a report server stores nothing.
 TBenutzerMeldung VqMeldungFuerBenutzer(const std::string& sRcText);
 
 // The modal dialog "Programm-Rückmeldung" that shows the outcome of a report-server client's

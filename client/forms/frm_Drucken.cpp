@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "CxTabModel.h"
+#include "cmod_Meldung.h"
 #include "cmod_glo.h"
 #include "cmod_sys.h"
 #include "cprg_FormSaver.h"
@@ -90,6 +91,7 @@ bool TfrmDrucken::eventFilter(QObject* watched, QEvent* event) {
 void TfrmDrucken::FormActivate() {
     if (!DatW260Client) return;
     TVQList_TABLE_MST_MasterTexte texte(DatW260Client->SQX1->DbType());
+    TMeldungBeimLesen lesen;
     const std::string error = LeseAlleStandardTexte(*DatW260Client->SQX1, texte);
     if (!error.empty()) ShowWarningText(error, "Es ist ein Fehler aufgetreten:");
     FillGridRows(*m_pMemData, *m_pCxTabVq->DataSource(), texte.RecordCount(),

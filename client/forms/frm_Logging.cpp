@@ -6,6 +6,7 @@
 
 #include "CxTabModel.h"
 #include "GridSpalten.h"
+#include "cmod_Meldung.h"
 #include "cmod_sys.h"
 #include "cprg_FormSaver.h"
 #include "cprg_VQ_CxTab.h"
@@ -97,6 +98,7 @@ void TfrmLogging::FormShow() {
 void TfrmLogging::Laden() {
     if (!DatW260Client) return;
     std::vector<TAktionsLogZeile> zeilen;
+    TMeldungBeimLesen lesen;
     const std::string error = LeseAktionsLog(*DatW260Client->SQX1, zeilen);
     if (!error.empty()) ShowWarningText(error, "Es ist ein Fehler aufgetreten:");
     FillGridRows(*m_pMemData, *m_pCxTabVq->DataSource(), static_cast<int>(zeilen.size()),

@@ -441,9 +441,10 @@ int TfrmMasterStruktur::SuchTreffer() const {
 void TfrmMasterStruktur::FormInit() {
     if (m_bSchonMal || !DatW260Client) return;
     m_bSchonMal = true;
-    // What keeps the page from loading is said once, however many loads meet it, and a server
-    // that cannot be reached is waited for once.
+    // What keeps the page from loading is said once, however many loads meet it, and as a
+    // read's failure; a server that cannot be reached is waited for once.
     TMeldungEinmal einmal;
+    TMeldungBeimLesen lesen;
     TWiederverbindenEinmal verbinden;
     TfrbW260::FormInit();
     m_ui->btnDruckRegeln->setVisible(true);
@@ -978,6 +979,11 @@ void TfrmMasterStruktur::SichtbarChanged(int iFilterEbene, int iRow, bool bCheck
     const int code =
         TextToInt(posten[std::clamp(iFilterEbene, 1, 3) - 1]->VqmText().toStdString(), 0);
     filter->SetFilterWert(regel.iParent, regel.iCode, code, bChecked ? 0 : 1);
+    // The box said the display is reloaded: the tree too, whose elements follow the filter.
+    if (filter->SchalterKonflikt()) {
+        NeuLaden();
+        return;
+    }
     ZeigeRegeln(m_oAktNodeInfo, regel.iId);
 }
 

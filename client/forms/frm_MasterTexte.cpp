@@ -17,6 +17,7 @@
 #include "Tvqm_PAB_.h"
 #include "VqmButtonRoles.h"
 #include "VqmFormComponents.h"
+#include "cmod_Meldung.h"
 #include "cmod_date.h"
 #include "cmod_sys.h"
 #include "cprg_FormSaver.h"
@@ -220,11 +221,14 @@ void TfrmMasterTexte::FormActivate() {
     m_iEbene = regel.MSR_Ebene() + 1;
 
     TVQList_TABLE_MST_MasterTexte texte(DatW260Client->SQX1->DbType());
-    const std::string sError =
-        LeseStandardTexte(*DatW260Client->SQX1, regel.MSR_Nr_Struktur(), m_iEbene, texte);
+    std::string sError;
+    {
+        TMeldungBeimLesen lesen;
+        sError = LeseStandardTexte(*DatW260Client->SQX1, regel.MSR_Nr_Struktur(), m_iEbene, texte);
+        if (!sError.empty()) ShowWarningText(sError, kFehlerTitel);
+    }
     XLMST->Clear();
     if (!sError.empty()) {
-        ShowWarningText(sError, kFehlerTitel);
         ZeigeGrid(0);
         return;
     }

@@ -535,8 +535,9 @@ void TfrmProjektStruktur::FormInit() {
     if (m_bSchonMal || !DatW260Client) return;
     m_bSchonMal = true;
     // What keeps the page from loading (the project and the catalogue read from a server that
-    // cannot be reached, say) is said once, and waited for once.
+    // cannot be reached, say) is said once, as a read's failure, and waited for once.
     TMeldungEinmal einmal;
+    TMeldungBeimLesen lesen;
     TWiederverbindenEinmal verbinden;
     TfrbW260::FormInit();
     TUserLogin* login = Login();
@@ -694,6 +695,8 @@ bool TfrmProjektStruktur::PsrLaden() {
     QTreeView* view = m_ui->VTree1;
     const bool offen = view->isExpanded(ViewIndexOhneElement(-1));
     model->OhneElementWeg();
+    // Also after a change that succeeded: what fails now is the reading.
+    TMeldungBeimLesen lesen;
     const bool ok = m_oPsr->Execute().empty();
     m_oSummen.Aufbauen(*m_oPsr, ImKatalog(Tree()));
     model->OhneElementDa();

@@ -1,6 +1,8 @@
 #include "notifier.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace os {
 
@@ -11,16 +13,30 @@ Notifier*& installed() {
     return n;
 }
 
+// The title as the line says it after the kind: nothing where it only names the kind again
+// (a warning box titled "Warnung").
+std::string titleAfter(const char* kind, const std::string& title) {
+    const std::size_t n = std::strlen(kind);
+    if (title.size() != n) return title;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(title[i])) !=
+            std::tolower(static_cast<unsigned char>(kind[i])))
+            return title;
+    return {};
+}
+
 void writeLine(const char* kind, const std::string& title, const std::string& text) {
     std::string line = kind;
     line += ": ";
-    std::string body = title.empty() ? text : title + " " + text;
+    const std::string shownTitle = titleAfter(kind, title);
+    std::string body = shownTitle.empty() ? text : shownTitle + " " + text;
     for (std::size_t i = 0; i < body.size(); ++i) {
         char c = body[i];
         if (c == '\r') {
             if (i + 1 < body.size() && body[i + 1] == '\n') ++i;
             line += " | ";
-        } else if (c == '\n') {
+        } else if (c == '\n' || c == '\x1f') {
+            // A unit separator parts a message from its details, which a box shows below it.
             line += " | ";
         } else {
             line += c;

@@ -18,7 +18,9 @@ public:
                           bool defaultAnswer) = 0;
 };
 
-// Writes "<kind>: <title> <text>" lines to standard error, line breaks folded to " | ".
+// Writes "<kind>: <title> <text>" lines to standard error, line breaks (and the unit separator
+// between a message and its details) folded to " | "; a title that only names the kind again
+// ("Warnung" on a warning) is left out.
 class StderrNotifier : public Notifier {
 public:
     void warning(const std::string& title, const std::string& text) override;

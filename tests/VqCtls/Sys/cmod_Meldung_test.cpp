@@ -8,61 +8,71 @@
 namespace vq {
 namespace {
 
+// The engine messages planners meet and the start of what a change's box says of each.
+struct EngineMeldung {
+    std::string engine;  // the engine's message
+    const char* shown;   // the start of what the box says
+};
+const EngineMeldung kEngineMeldungen[] = {
+    {"database is locked", "Die Datenbank ist gerade von einem anderen Programm gesperrt."},
+    {"database or disk is full", "Auf dem Datenträger der Datenbank ist kein Platz mehr"},
+    {"attempt to write a readonly database",
+     "Die Datenbank kann nicht geschrieben werden: die Datei oder ihr Ordner"},
+    {"attempt to write a readonly database (the database file was moved or deleted)",
+     "Die Datenbankdatei wurde verschoben oder gelöscht, während das Programm lief."},
+    {"database disk image is malformed", "Die Datenbankdatei ist beschädigt."},
+    {"Lock wait timeout exceeded; try restarting transaction",
+     "Die Daten sind gerade von einem anderen Benutzer gesperrt."},
+    {"Deadlock found when trying to get lock", "Ein anderer Benutzer hat gleichzeitig"},
+    {"MySQL server has gone away", "Die Verbindung zum Datenbankserver ist abgebrochen."},
+    {"Could not find file '/srv/w260/planung.db'.",
+     "Die Datenbankdatei \"/srv/w260/planung.db\" gibt es nicht."},
+    {"The path is a folder, not a database file: /srv/w260",
+     "Der angegebene Pfad ist ein Ordner, keine Datenbankdatei."},
+    {"file is not a database: /srv/w260/planung.db", "Die Datei ist keine Datenbankdatei."},
+    // A file that stopped taking writes while it was open; a failing disk stays unnamed.
+    {"disk I/O error (the database file cannot be written: Operation not permitted)",
+     "Die Datenbankdatei kann nicht mehr geschrieben werden: sie wurde schreibgeschützt"},
+    {"disk I/O error", "Die Datenbank hat einen Fehler gemeldet."},
+    // What the database component could not settle alone after the server dropped its
+    // connection.
+    {"Lost connection to server during query (the connection was lost inside a "
+     "transaction; the server has discarded the transaction)",
+     "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde "
+     "nichts gespeichert;"},
+    {"Server has gone away (the connection was lost inside a transaction that had written; "
+     "what the server could not undo may stand)",
+     "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die Änderung "
+     "ist nicht oder nur zum Teil gespeichert;"},
+    {"Lost connection to server during query (the connection was lost while the statement "
+     "ran; it may have been carried out)",
+     "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
+     "gespeichert wurde, ist nicht sicher."},
+    {"Server has gone away (the connection was lost and could not be made again: Can't "
+     "connect to server on '127.0.0.1' (111))",
+     "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
+     "aufbauen."},
+    // A server that takes the connection and never greets has not lost one.
+    {"Lost connection to server at 'handshake: reading initial communication packet', "
+     "system error: 110",
+     "Der Datenbankserver antwortet nicht."},
+    {"Can't connect to server on '127.0.0.1' (111)", "Der Datenbankserver ist nicht zu erreichen."},
+    // Anything else the engine says is a German sentence too; its words are in the details.
+    {"no such table: PSR_ProjektStruktur", "Die Datenbank hat einen Fehler gemeldet."},
+    {"Duplicate entry '13' for key 'PRIMARY'", "Die Datenbank hat einen Fehler gemeldet."},
+    {"The MariaDB server is running with the --read-only option",
+     "Die Datenbank kann nur gelesen werden. Es wurde nichts gespeichert."},
+    {"The table 'PSR_ProjektStruktur' is full", "Die Datenbank ist voll."},
+    {"Incorrect string value: '\\xE6\\x8E\\x92' for column `MST_Text`",
+     "Der Text enthält Zeichen, die die Datenbank nicht speichern kann."},
+    {"Data too long (characters the column's character set latin1 cannot hold: 排 水)",
+     "Der Text enthält Zeichen, die die Datenbank nicht speichern kann: 排 水 (die Spalte hat "
+     "den Zeichensatz latin1)."},
+};
+
 // What a planner reads of the errors the database layer reports, and that nothing is lost.
 TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails) {
-    struct Case {
-        std::string engine;  // the engine's message
-        const char* shown;   // the start of what the box says
-    } cases[] = {
-        {"database is locked", "Die Datenbank ist gerade von einem anderen Programm gesperrt."},
-        {"database or disk is full", "Auf dem Datenträger der Datenbank ist kein Platz mehr"},
-        {"attempt to write a readonly database",
-         "Die Datenbank kann nicht geschrieben werden: die Datei oder ihr Ordner"},
-        {"attempt to write a readonly database (the database file was moved or deleted)",
-         "Die Datenbankdatei wurde verschoben oder gelöscht, während das Programm lief."},
-        {"database disk image is malformed", "Die Datenbankdatei ist beschädigt."},
-        {"Lock wait timeout exceeded; try restarting transaction",
-         "Die Daten sind gerade von einem anderen Benutzer gesperrt."},
-        {"Deadlock found when trying to get lock", "Ein anderer Benutzer hat gleichzeitig"},
-        {"MySQL server has gone away", "Die Verbindung zum Datenbankserver ist abgebrochen."},
-        {"Could not find file '/srv/w260/planung.db'.",
-         "Die Datenbankdatei \"/srv/w260/planung.db\" gibt es nicht."},
-        {"The path is a folder, not a database file: /srv/w260",
-         "Der angegebene Pfad ist ein Ordner, keine Datenbankdatei."},
-        {"file is not a database: /srv/w260/planung.db", "Die Datei ist keine Datenbankdatei."},
-        // A file that stopped taking writes while it was open; a failing disk stays unnamed.
-        {"disk I/O error (the database file cannot be written: Operation not permitted)",
-         "Die Datenbankdatei kann nicht mehr geschrieben werden: sie wurde schreibgeschützt"},
-        {"disk I/O error", "Die Datenbank hat einen Fehler gemeldet."},
-        // What the database component could not settle alone after the server dropped its
-        // connection.
-        {"Lost connection to server during query (the connection was lost inside a "
-         "transaction; the server has discarded the transaction)",
-         "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde "
-         "nichts gespeichert;"},
-        {"Server has gone away (the connection was lost inside a transaction that had written; "
-         "what the server could not undo may stand)",
-         "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die Änderung "
-         "ist nicht oder nur zum Teil gespeichert;"},
-        {"Lost connection to server during query (the connection was lost while the statement "
-         "ran; it may have been carried out)",
-         "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
-         "gespeichert wurde, ist nicht sicher."},
-        {"Server has gone away (the connection was lost and could not be made again: Can't "
-         "connect to server on '127.0.0.1' (111))",
-         "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
-         "aufbauen."},
-        // A server that takes the connection and never greets has not lost one.
-        {"Lost connection to server at 'handshake: reading initial communication packet', "
-         "system error: 110",
-         "Der Datenbankserver antwortet nicht."},
-        {"Can't connect to server on '127.0.0.1' (111)",
-         "Der Datenbankserver ist nicht zu erreichen."},
-        // Anything else the engine says is a German sentence too; its words are in the details.
-        {"no such table: PSR_ProjektStruktur", "Die Datenbank hat einen Fehler gemeldet."},
-        {"Duplicate entry '13' for key 'PRIMARY'", "Die Datenbank hat einen Fehler gemeldet."},
-    };
-    for (const Case& c : cases) {
+    for (const EngineMeldung& c : kEngineMeldungen) {
         SCOPED_TRACE(c.engine);
         const std::string line =
             FormatAppLogLine(c.engine + " bei SQL:UPDATE PSR_ProjektStruktur SET PSR_Betrag=5",
@@ -129,12 +139,14 @@ TEST(TextMitDetails, OneLineThatComesApartAgain) {
     }
 }
 
-// A read (a load, a reload) that meets a locked file or a full disk stored nothing because it
-// was storing nothing: it says nothing about storing. The same failure of a change still does.
+// A read (a load, a reload, a report) stored nothing because it was storing nothing: it says
+// nothing about storing, whatever failed: a statement that only reads, or the connect of a
+// caller that reads (a file held locked, a change to undo in a file that cannot be written). The
+// same failure of a change still says that nothing was stored.
 TEST(MeldungFuerBenutzer, AReadSaysNothingAboutStoring) {
     struct Case {
         const char* engine;
-        const char* read;  // what a read says
+        const char* read;  // the start of what a read says
     } cases[] = {
         {"database is locked",
          "Die Datenbank ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie es in "
@@ -146,29 +158,79 @@ TEST(MeldungFuerBenutzer, AReadSaysNothingAboutStoring) {
         {"attempt to write a readonly database",
          "Die Datenbank kann nicht gelesen werden: eine abgebrochene Änderung ist darin "
          "zurückzunehmen"},
+        {"disk I/O error (the database file cannot be written: Operation not permitted)",
+         "Die Datenbank kann nicht gelesen werden: die Datei wurde schreibgeschützt, während das "
+         "Programm lief, und eine abgebrochene Änderung ist darin zurückzunehmen."},
+    };
+    const auto zeile = [](const std::string& engine, const std::string& sql) {
+        return FormatAppLogLine(
+            sql.empty() ? engine + ": /srv/w260/planung.db" : engine + " bei SQL:" + sql,
+            "dede_VQ_SQX_ADOMDB",
+            sql.empty() ? "TSQY_ADOMDB.DatabaseInit" : "TSQY_ADOMDB.QueryOpen");
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.engine);
-        const auto zeile = [&](const std::string& sql) {
-            return FormatAppLogLine(std::string(c.engine) + " bei SQL:" + sql, "dede_VQ_SQX_ADOMDB",
-                                    "TSQY_ADOMDB.QueryOpen");
-        };
-        const std::string read = MeldungFuerBenutzer(zeile("SELECT * FROM FLT_Filter")).sText;
-        EXPECT_EQ(read.rfind(c.read, 0), 0u) << read;
-        EXPECT_EQ(read.find("gespeichert"), std::string::npos) << read;
-        const std::string write =
-            MeldungFuerBenutzer(zeile("DELETE FROM FLT_Filter WHERE FLT_ID=3")).sText;
-        EXPECT_NE(write.find("Es wurde nichts gespeichert"), std::string::npos) << write;
+        for (const std::string& read :
+             {MeldungFuerBenutzer(zeile(c.engine, "SELECT * FROM FLT_Filter")).sText,
+              MeldungFuerBenutzer(zeile(c.engine, ""), TVorgang::Lesen).sText}) {
+            EXPECT_EQ(read.rfind(c.read, 0), 0u) << read;
+            EXPECT_EQ(read.find("gespeichert"), std::string::npos) << read;
+        }
+        for (const std::string& sql :
+             {std::string("DELETE FROM FLT_Filter WHERE FLT_ID=3"), std::string()}) {
+            const std::string write = MeldungFuerBenutzer(zeile(c.engine, sql)).sText;
+            EXPECT_NE(write.find("Es wurde nichts gespeichert"), std::string::npos) << write;
+        }
     }
+    // No sentence of a read speaks of storing, whatever the engine said and whatever statement
+    // failed.
+    for (const EngineMeldung& c : kEngineMeldungen)
+        for (const char* sql : {"", "UPDATE PSR_ProjektStruktur SET PSR_Betrag=5"}) {
+            const std::string read =
+                MeldungFuerBenutzer(zeile(c.engine, sql), TVorgang::Lesen).sText;
+            EXPECT_EQ(read.find("gespeichert"), std::string::npos) << c.engine << ": " << read;
+        }
     // Of a change that was under way, a lost connection says what became of it, whatever the
-    // statement.
-    EXPECT_NE(MeldungFuerBenutzer(
-                  FormatAppLogLine("Lost connection to server during query (the connection was "
-                                   "lost inside a transaction; the server has discarded the "
-                                   "transaction) bei SQL:SELECT COUNT(*) AS anzy FROM X",
-                                   "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.QueryOpen"))
-                  .sText.find("Es wurde nichts gespeichert"),
+    // statement; a caller that reads had none under way.
+    const std::string verloren = FormatAppLogLine(
+        "Lost connection to server during query (the connection was lost inside "
+        "a transaction; the server has discarded the transaction) bei SQL:SELECT "
+        "COUNT(*) AS anzy FROM X",
+        "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.QueryOpen");
+    EXPECT_NE(MeldungFuerBenutzer(verloren).sText.find("Es wurde nichts gespeichert"),
               std::string::npos);
+    EXPECT_EQ(MeldungFuerBenutzer(verloren, TVorgang::Lesen).sText,
+              "Die Verbindung zum Datenbankserver ist abgebrochen.");
+}
+
+// While a read's scope lives, the database errors its boxes show are said in the read's words
+// with the whole line under "Details"; other texts and questions pass as they are, and the
+// notifier in force before is back afterwards. Nested with the scope that tells a failure once.
+TEST(MeldungBeimLesen, TheBoxesOfAReadSpeakOfTheRead) {
+    testsupport::RecordingNotifier boxes;
+    const std::string gesperrt = FormatAppLogLine("database is locked: /srv/w260/planung.db",
+                                                  "dede_VQ_SQX_ADOMDB", "TSQY_ADOMDB.DatabaseInit");
+    {
+        TMeldungEinmal einmal;
+        TMeldungBeimLesen lesen;
+        EXPECT_EQ(&os::notifier(), &lesen);
+        os::notifier().warning("Warnung", gesperrt);
+        os::notifier().error("Fehler", gesperrt);
+        os::notifier().warning("Warnung", "Suchbegriff nicht gefunden.");
+        EXPECT_FALSE(os::notifier().question("Frage", "Ja?", false));
+    }
+    EXPECT_EQ(&os::notifier(), &boxes);
+    ASSERT_EQ(boxes.lines.size(), 3u);
+    const std::string prefix = "W|Warnung|";
+    ASSERT_EQ(boxes.lines[0].rfind(prefix, 0), 0u) << boxes.lines[0];
+    const TBenutzerMeldung m = MeldungFuerBenutzer(boxes.lines[0].substr(prefix.size()));
+    EXPECT_EQ(
+        m.sText,
+        "Die Datenbank ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie es "
+        "in einem Augenblick noch einmal.");
+    EXPECT_EQ(m.sDetails, gesperrt);
+    EXPECT_EQ(boxes.lines[1], "W|Warnung|Suchbegriff nicht gefunden.");
+    EXPECT_EQ(boxes.lines[2], "Q|Frage|Ja?");
 }
 
 // One load that meets the same failure at every table says it once; other messages pass, and

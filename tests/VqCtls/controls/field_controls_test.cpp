@@ -504,8 +504,9 @@ TEST(FieldControlAmount, DisplayFormatWithSuffix) {
 }
 
 // Typed amounts hold at most 15 digits and the decimals shown; InputError says why a text is
-// refused. A field that keeps a refused text counts as changed, so that saving reaches the form
-// and the form can refuse it.
+// refused, and such a text stands in red although the field colours itself as changed. A field
+// that keeps a refused text counts as changed, so that saving reaches the form and the form can
+// refuse it.
 TEST(FieldControlAmount, TypedAmountsBeyondWhatIsStoredExactlyAreRefused) {
     auto form = vqtest::newForm();
     auto* c = new Tvqm_EDC_(form.get());
@@ -541,6 +542,10 @@ TEST(FieldControlAmount, TypedAmountsBeyondWhatIsStoredExactlyAreRefused) {
         EXPECT_EQ(error.empty(), std::string(k.error).empty()) << error;
         EXPECT_NE(error.find(k.error), std::string::npos) << error;
         EXPECT_EQ(c->Editor()->IsValidInput(), error.empty());
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            EXPECT_EQ(c->Editor()->palette().color(group, QPalette::Text) ==
+                          NullableCurrencyEdit::kUngueltig,
+                      !error.empty());
         EXPECT_TRUE(c->GetVqmModified());
         emit c->Editor()->editingFinished();
         if (!error.empty()) {

@@ -95,7 +95,7 @@ TEST(W260ClientProgram, RefusesDatabasesItCannotUse) {
         auto run = Start(f);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.stdoutText, "");
-        EXPECT_NE(run.stderrText.find("Warnung: Warnung Die Datenbank \"" + f.db + c.warning),
+        EXPECT_NE(run.stderrText.find("Warnung: Die Datenbank \"" + f.db + c.warning),
                   std::string::npos)
             << run.stderrText;
         EXPECT_NE(run.stderrText.find("Bitte fragen Sie Ihren System-Administrator."),
@@ -141,7 +141,7 @@ TEST(W260ClientProgram, DamagedDatabaseFilesAreNamedByWhatTheyAre) {
         std::istringstream lines(run.stderrText);
         for (std::string line; std::getline(lines, line);)
             if (line.rfind("Warnung:", 0) == 0) warnings += line + "\n";
-        EXPECT_EQ(warnings, "Warnung: Warnung Die Datenbank \"" + f.db +
+        EXPECT_EQ(warnings, "Warnung: Die Datenbank \"" + f.db +
                                 "\" kann nicht geöffnet werden: | " + c.reason +
                                 " | Bitte fragen Sie Ihren System-Administrator.\n")
             << run.stderrText;

@@ -917,6 +917,36 @@ TEST_F(MasterStrukturTest, AnotherPlannersSwitchShowsAfterAReload) {
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 
+// A switch of "sichtbar?" that meets another planner's switch of the same element stores
+// nothing, and the box promises a reload: the tree is read again too (the element the other
+// planner hid leaves it, as after "&Aktualisieren"), the selected node stays selected and the
+// grid shows the element as the database holds it.
+TEST_F(MasterStrukturTest, ASwitchThatMetAnotherPlannersReloadsTheTreeToo) {
+    Form();
+    Select("1.1.2.1");
+    tree()->expand(model().IndexOfCode("1.1.2.1"));
+    const int row = RowOfNr("1");
+    ASSERT_EQ(Cell(row, "B3"), "True");
+    ASSERT_TRUE(Shown("1.1.2.1.1"));
+    // The other planner's client hides the element: a database component of its own.
+    f.Run([](vq::TSQX& sqx) {
+        const vq::TAenderungsErgebnis e = vq::FilterEinschalten(sqx, 1, 1, 2);
+        ASSERT_TRUE(e.Ok()) << e.sText;
+    });
+    const std::vector<std::string> filter = Filter();
+    ClickBox(row);
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_NE(boxes.lines[0].find("Es wurde nichts gespeichert; die Anzeige wird neu geladen."),
+              std::string::npos)
+        << boxes.lines[0];
+    EXPECT_EQ(Filter(), filter);
+    EXPECT_FALSE(Shown("1.1.2.1.1"));
+    EXPECT_TRUE(Shown("1.1.2.1.2"));
+    EXPECT_EQ(CurrentCode(), "1.1.2.1");
+    EXPECT_EQ(Cell(RowOfNr("1"), "B3"), "False");
+    Picture(Form(), "W260Client-masterstruktur-schalter-neu-geladen.png");
+}
+
 TEST_F(MasterStrukturTest, OpeningTheLevelChoiceChangesNothing) {
     vq::TCheckComboBox* box = ui().cxCheckComboBox1;
     ASSERT_EQ(box->ShownText().toStdString(), "Alle Ebenen");

@@ -974,7 +974,7 @@ for r in range(5, ws.max_row + 1):
 
 // Amounts that a stored amount and the reports cannot hold exactly, and texts that are no
 // amount, are refused with their reason when saved: nothing is written, the typed text stays
-// for correcting, and the amount before stays in the project.
+// for correcting (in red), and the amount before stays in the project.
 TEST_F(ProjektStrukturTest, AmountsThatCannotBeStoredAreRefusedWithTheReason) {
     auto* ui = form->ui();
     const std::string riesig = "1" + std::string(308, '0');
@@ -997,9 +997,12 @@ TEST_F(ProjektStrukturTest, AmountsThatCannotBeStoredAreRefusedWithTheReason) {
             Click(neu ? "2.5" : "1.2.4");
             Press(neu ? ui->btnAktivieren : ui->btnAendern);
             Type(c.typed.c_str());
-            // Leaving the field keeps the text; Return (or "&Speichern") refuses it.
+            // Leaving the field keeps the text, in red; Return (or "&Speichern") refuses it.
             ui->btnRueck->setFocus();
             EXPECT_EQ(Betrag(), c.typed);
+            EXPECT_EQ(ui->vqm_EDC_1->Editor()->palette().color(QPalette::Text),
+                      vq::NullableCurrencyEdit::kUngueltig);
+            if (c.typed == "abc" && !neu) Picture(*form, "W260Client-betrag-abgelehnt.png");
             ui->vqm_EDC_1->Editor()->setFocus();
             QTest::keyClick(ui->vqm_EDC_1->Editor(), Qt::Key_Return);
             ASSERT_EQ(boxes.lines.size(), 1u);

@@ -2,6 +2,7 @@
 // on database files of their own; message boxes and desktop opens are recorded.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -23,11 +24,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
+#include "AppLogLine.h"
 #include "DbBusyWait.h"
 #include "NullableCurrencyEdit.h"
 #include "RpcReportMenu.h"
@@ -172,6 +176,32 @@ TEST_F(ClientTest, UnreachableServerDatabaseIsNamedWithTheReason) {
                                       "System-Administrator.")
                               .size());
     EXPECT_EQ(box.find("APPLOG;"), std::string::npos);
+}
+
+// The box of a database that cannot be reached gives the advice to ask the administrator once:
+// whether the reason gives none, the same one, or its own (a server that does not answer in the
+// connect's time: try again, then ask).
+TEST(TextDatenbankNichtErreichbar, GivesTheAdviceOnce) {
+    for (const char* engine :
+         {"Can't connect to server on '127.0.0.1' (111)",
+          "Lost connection to server at 'handshake: reading initial communication packet', "
+          "system error: 110",
+          "Can't connect to server on '127.0.0.1:3306' (no answer within 10 s)",
+          "database disk image is malformed"}) {
+        SCOPED_TRACE(engine);
+        const std::string grund =
+            vq::MeldungFuerBenutzer(
+                vq::FormatAppLogLine(engine, "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.DatabaseInit"),
+                vq::TVorgang::Lesen)
+                .sText;
+        const std::string text = vq::TextDatenbankNichtErreichbar("w260 auf 127.0.0.1", grund);
+        std::size_t mal = 0;
+        for (std::size_t at = text.find("System-Administrator"); at != std::string::npos;
+             at = text.find("System-Administrator", at + 1))
+            ++mal;
+        EXPECT_EQ(mal, 1u) << text;
+        EXPECT_EQ(text.substr(text.size() - 21), "System-Administrator.") << text;
+    }
 }
 
 // A report request whose server cannot be started: the error text comes back and the response
@@ -322,6 +352,63 @@ TEST_F(MainWindowTest, RightButtonOpensTheReportMenuOnItsButtonAndTheWindowMenuE
     menu->close();
     vq::TRpcClient::SetPopupPresenter(nullptr);
     EXPECT_EQ(menus.size(), 1u);
+}
+
+// One click on an output of the report menu opens the output once, through the real report
+// server: the HTML output in the browser by the client once the answer has come, the other
+// exports by the server's export filters (which the server hands to the desktop, here written
+// into a file).
+TEST_F(MainWindowTest, AnOutputOfTheReportMenuOpensOnce) {
+    WriteInp("[frmMasterStruktur]\r\nReiter1=3\r\n");
+    Open();
+    dat->UserLogin1->SetRepServer(f.ReportServer());
+    const std::string log = f.tmp.path() + "vom-server-geoeffnet.txt";
+    testsupport::ScopedEnv serverOpens("W260_SHELL_OPEN_LOG", log.c_str());
+    const auto serverOpened = [&] {
+        std::vector<std::string> lines;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    };
+    std::unique_ptr<QMenu> menu;
+    vq::TRpcClient::SetPopupPresenter([&](vq::TRpcClient& c, int x, int y) {
+        menu = vq::BuildRpcReportMenu(c);
+        menu->popup(QPoint(x, y));
+    });
+    auto* button = window->findChild<QPushButton*>("btnDruckRegeln");
+    ASSERT_TRUE(button && button->isVisible());
+    struct Case {
+        const char* entry;
+        const char* extension;
+        bool byTheClient;
+    } cases[] = {
+        {"HTML-Ausgabe => Browser", ".html", true},
+        {"RTF-Ausgabe => MS-Word ©", ".rtf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        opener.opened.clear();
+        std::filesystem::remove(log);
+        const QPoint at = button->mapTo(window.get(), button->rect().center());
+        QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, at);
+        ASSERT_TRUE(menu && QTest::qWaitForWindowExposed(menu.get()));
+        QAction* action = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().toStdString() == c.entry) action = a;
+        ASSERT_NE(action, nullptr);
+        QTest::mouseClick(menu.get(), Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
+        ASSERT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
+        const std::string file = answer.Rc_FileName();
+        EXPECT_EQ(std::filesystem::path(file).extension().string(), c.extension);
+        const std::vector<std::string> one{file};
+        EXPECT_EQ(opener.opened, c.byTheClient ? one : std::vector<std::string>{});
+        EXPECT_EQ(serverOpened(), c.byTheClient ? std::vector<std::string>{} : one);
+        menu.reset();
+    }
+    vq::TRpcClient::SetPopupPresenter(nullptr);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 
 // Leaving a page and coming back keeps the width of its tree to the pixel, however often.
@@ -502,6 +589,150 @@ TEST_F(MainWindowTest, ALoadThatMeetsALockedFileSaysNothingAboutStoring) {
     ASSERT_EQ(shown.lines.size(), 1u);
     EXPECT_NE(text(shown.lines[0]).find("Es wurde nichts gespeichert"), std::string::npos)
         << shown.lines[0];
+}
+
+// A read that fails says what became of the read, never that nothing was stored, on each of its
+// ways: a page load, the client's start (here, and as the program of a user who may not write the
+// folder), the report server's answer as the client shows it. The database file is made so for
+// real: held locked by another connection; made unwritable while the client runs, after a change
+// it refused (immutable: the superuser writes a file whatever its mode); left by a program that
+// died in the middle of a change, in a folder the reader may not write.
+TEST(AFailedRead, SaysWhatHappenedToTheReadAndNothingAboutStoring) {
+    clienttest::EnsureApplication();
+    enum class Datei { Gesperrt, Schreibgeschuetzt, Abgebrochen };
+    enum class Weg { Seite, Start, Programm, ReportServer };
+    struct Case {
+        const char* name;
+        Datei datei;
+        Weg weg;
+        std::string gelesen;  // what the planner reads (of a start: after the database's name)
+        const char* bild = nullptr;  // the picture of the box
+    };
+    const std::string gesperrt =
+        "Die Datenbank ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie es in "
+        "einem Augenblick noch einmal.";
+    const std::vector<Case> cases = {
+        {"page load of a file made unwritable", Datei::Schreibgeschuetzt, Weg::Seite,
+         "Die Datenbank kann nicht gelesen werden: die Datei wurde schreibgeschützt, während das "
+         "Programm lief, und eine abgebrochene Änderung ist darin zurückzunehmen. Bitte fragen Sie "
+         "Ihren System-Administrator.",
+         "W260Client-lesen-schreibgeschuetzt.png"},
+        {"start on a locked file", Datei::Gesperrt, Weg::Start,
+         "\" kann nicht geöffnet werden:\r\n" + gesperrt +
+             "\r\nBitte fragen Sie Ihren System-Administrator.",
+         "W260Client-start-gesperrt.png"},
+        {"report server on a locked file", Datei::Gesperrt, Weg::ReportServer, gesperrt},
+        {"program start on an unfinished change it cannot undo", Datei::Abgebrochen, Weg::Programm,
+         "\" kann nicht geöffnet werden: | Die Datenbank kann nicht gelesen werden: eine "
+         "abgebrochene Änderung ist darin zurückzunehmen, aber die Datei oder ihr Ordner ist "
+         "schreibgeschützt, oder sie gehört einem anderen Benutzer. | Bitte fragen Sie Ihren "
+         "System-Administrator."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientFolder f;
+        f.MakeDemo();
+        f.WriteLogin();
+        testsupport::RecordingNotifier boxes;
+        vq::TComponent owner{nullptr};
+        std::unique_ptr<vq::TfrmW260Client> window;
+        sqldrv::SqliteConnection other(f.db);
+        struct Danach {
+            std::function<void()> f;
+            ~Danach() {
+                if (f) f();
+            }
+        } danach;
+        // What the first box of the read says, as the planner reads it.
+        const auto ersteBox = [&] {
+            if (boxes.lines.empty()) return std::string("<keine Meldung>");
+            const std::string& line = boxes.lines.front();
+            return vq::MeldungFuerBenutzer(line.substr(line.find('|', 2) + 1)).sText;
+        };
+        const auto sperren = [&] {
+            ASSERT_EQ(other.open(), "");
+            ASSERT_EQ(other.execute("BEGIN EXCLUSIVE"), "");
+        };
+        std::string gezeigt;
+
+        if (c.weg == Weg::Seite) {
+            vq::TDatW260Client* dat = new vq::TDatW260Client(&owner, f.uli);
+            ASSERT_FALSE(dat->Abbruch());
+            window = std::make_unique<vq::TfrmW260Client>();
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            const auto chattr = [&](const char* flag) {
+                return testsupport::runProgram("/usr/bin/chattr", {flag, f.db}).exitCode == 0;
+            };
+            if (!chattr("+i")) {
+                std::cout << "[  SKIPPED ] " << c.name << ": chattr +i is not possible here\n";
+                continue;
+            }
+            danach.f = [=] { chattr("-i"); };
+            ASSERT_NE(dat->SQX1->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=1"), "");
+            boxes.lines.clear();
+            QTabBar* bar = window->PageControl()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+            gezeigt = ersteBox();
+        } else if (c.weg == Weg::Start) {
+            sperren();
+            EXPECT_TRUE((new vq::TDatW260Client(&owner, f.uli))->Abbruch());
+            gezeigt = ersteBox();
+        } else if (c.weg == Weg::ReportServer) {
+            vq::TDatW260Client* dat = new vq::TDatW260Client(&owner, f.uli);
+            ASSERT_FALSE(dat->Abbruch());
+            dat->UserLogin1->SetRepServer(f.ReportServer());
+            sperren();
+            EXPECT_NE(vq::ReportAsPdf("QEB91"), "");
+            gezeigt =
+                vq::VqMeldungFuerBenutzer(dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_Text())
+                    .sText;
+        } else {
+            // The program that died left its journal: the first reader must undo the change.
+            const auto hot = testsupport::runProgram(
+                "/usr/bin/python3",
+                {"-c",
+                 "import sqlite3, os, sys\n"
+                 "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                 "db.execute('PRAGMA cache_size=1')\n"
+                 "db.execute('BEGIN')\n"
+                 "db.execute('CREATE TABLE halb (x)')\n"
+                 "db.executemany('INSERT INTO halb VALUES (?)', [('x' * 500,)] * 3000)\n"
+                 "os._exit(0)\n",
+                 f.db});
+            ASSERT_EQ(hot.exitCode, 0) << hot.stderrText;
+            ASSERT_TRUE(std::filesystem::exists(f.db + "-journal"));
+            const std::string program = f.tmp.path() + "W260Client";
+            std::filesystem::copy_file(W260CLIENT_PROGRAM, program);
+            using std::filesystem::perms;
+            for (const std::string& file : {f.uli, f.db, f.db + "-journal"})
+                std::filesystem::permissions(
+                    file, perms::owner_read | perms::group_read | perms::others_read);
+            const perms lesbar = perms::owner_read | perms::owner_exec | perms::group_read |
+                                 perms::group_exec | perms::others_read | perms::others_exec;
+            std::filesystem::permissions(f.tmp.path(), lesbar);
+            const std::string ordner = f.tmp.path();
+            danach.f = [ordner] { std::filesystem::permissions(ordner, perms::owner_all); };
+            // The owner of the test process may write anything: the program runs as another
+            // user, to whom the folder is read-only.
+            std::vector<std::string> args = {"-k", "10", "120"};
+            if (::geteuid() == 0)
+                args.insert(args.end(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                         "--clear-groups"});
+            args.push_back(program);
+            const auto run = testsupport::runProgram(
+                "/usr/bin/timeout", args,
+                {{"QT_QPA_PLATFORM", "offscreen"}, {"W260_CLIENT_QUIT_AFTER_START", "1"}});
+            EXPECT_EQ(run.exitCode, 1) << run.stderrText;
+            std::istringstream lines(run.stderrText);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("Warnung:", 0) == 0) gezeigt += line;
+        }
+        EXPECT_NE(gezeigt.find(c.gelesen), std::string::npos) << gezeigt;
+        EXPECT_EQ(gezeigt.find("gespeichert"), std::string::npos) << gezeigt;
+        if (c.bild && !boxes.lines.empty())
+            clienttest::BoxPicture(boxes.lines.front(), window.get(), c.bild);
+    }
 }
 
 // Escape belongs to what is open: the amount edit of the project-structure form (Undo after
