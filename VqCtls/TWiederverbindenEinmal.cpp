@@ -7,6 +7,7 @@ namespace {
 struct Zustand {
     int iTiefe = 0;
     std::string sGrund;
+    std::string sGesperrt;
 };
 
 Zustand& Hier() {
@@ -21,7 +22,9 @@ TWiederverbindenEinmal::TWiederverbindenEinmal() {
 }
 
 TWiederverbindenEinmal::~TWiederverbindenEinmal() {
-    if (--Hier().iTiefe == 0) Hier().sGrund.clear();
+    if (--Hier().iTiefe > 0) return;
+    Hier().sGrund.clear();
+    Hier().sGesperrt.clear();
 }
 
 bool TWiederverbindenEinmal::Aktiv() {
@@ -34,6 +37,14 @@ std::string TWiederverbindenEinmal::Fehlgeschlagen() {
 
 void TWiederverbindenEinmal::Merken(const std::string& sGrund) {
     if (Aktiv() && Hier().sGrund.empty()) Hier().sGrund = sGrund;
+}
+
+std::string TWiederverbindenEinmal::Gesperrt() {
+    return Aktiv() ? Hier().sGesperrt : std::string();
+}
+
+void TWiederverbindenEinmal::MerkenGesperrt(const std::string& sGrund) {
+    if (Aktiv() && Hier().sGesperrt.empty()) Hier().sGesperrt = sGrund;
 }
 
 }  // namespace vq

@@ -243,6 +243,12 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
     m_eLoss = Loss::None;
     m_eLockFailure = sqldrv::Connection::LockFailure::None;
     if (!m_Connection) return kNoConnection;
+    // A lock that kept an earlier call of the load or change waiting as long as the server lets
+    // it is not waited for again.
+    if (const std::string gesperrt = TWiederverbindenEinmal::Gesperrt(); !gesperrt.empty()) {
+        m_eLockFailure = sqldrv::Connection::LockFailure::Timeout;
+        return gesperrt;
+    }
     if (m_bVerbindungVerloren) {
         // The rest of a transaction (or of a change under table locks) must not run on a new
         // connection without its beginning.
@@ -278,6 +284,8 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
             return {};
         }
         MerkeAbbruch();
+        if (m_eLockFailure == sqldrv::Connection::LockFailure::Timeout)
+            TWiederverbindenEinmal::MerkenGesperrt(error);
         loss = m_Connection->lastLoss();
         if (loss == Loss::None) return error;
     } else {

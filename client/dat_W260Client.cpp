@@ -1,11 +1,11 @@
 #include "dat_W260Client.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QColor>
 #include <QPalette>
 #include <QTableView>
 #include <QWidget>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <iostream>
@@ -78,9 +78,10 @@ std::string AnmeldeDateiPruefen(TUserLogin& login) {
     if (!FileExists(file)) return name + " gibt es nicht.";
     const std::string typ = Trim(login.DbType());
     if (typ.empty())
-        return name + " nennt keine Datenbank (kein Datenbanktyp DBTYPE): sie ist leer, "
-                      "beschädigt oder mit dem Schlüssel einer anderen Installation "
-                      "verschlüsselt.";
+        return name +
+               " nennt keine Datenbank (kein Datenbanktyp DBTYPE): sie ist leer, "
+               "beschädigt oder mit dem Schlüssel einer anderen Installation "
+               "verschlüsselt.";
     if (DbTypeCode(typ) == 0) return name + " nennt den unbekannten Datenbanktyp \"" + typ + "\".";
     return {};
 }
@@ -130,8 +131,7 @@ std::string Report(const std::string& sReport, TAusgabeTyp at, const std::string
         return TRpcClient::kLaeuft;
     }
     std::string sError = rpc->ZeigeBericht(sReport, rmViewer, at, sFilter, sDatumAnf, sDatumEnd,
-                                           sDatumStich, false, true, sReport, false, ttIniFile,
-                                           "");
+                                           sDatumStich, false, true, sReport, false, ttIniFile, "");
     ShowResponse(rpc, !sError.empty());
     return sError;
 }
@@ -202,11 +202,11 @@ void TDatW260Client::DataModuleCreate() {
     // may not write): nothing was being stored.
     const std::string sVerbindung = SQX1->Init();
     if (!sVerbindung.empty()) {
-        ShowWarningText(
-            TextDatenbankNichtErreichbar(DatenbankBezeichnung(SQX1),
-                                         MeldungFuerBenutzer(sVerbindung, TVorgang::Lesen).sText,
-                                         IstDateiDatenbank(DbTypeCode(SQX1->DbType()))),
-            "Warnung");
+        ShowWarningText(TextDatenbankNichtErreichbar(
+                            DatenbankBezeichnung(SQX1),
+                            MeldungFuerBenutzer(sVerbindung, TMeldungsAnlass::Lesen).sText,
+                            IstDateiDatenbank(DbTypeCode(SQX1->DbType()))),
+                        "Warnung");
         m_bAbbruch = true;
         return;
     }
@@ -243,7 +243,9 @@ void TDatW260Client::DataModuleDestroy() {
     m_oW260Filter.reset();
 }
 
-void SetServerResponseView(TServerResponseView view) { g_ServerResponseView = std::move(view); }
+void SetServerResponseView(TServerResponseView view) {
+    g_ServerResponseView = std::move(view);
+}
 
 std::string ReportAsPdf(const std::string& sReport, const std::string& sFilter,
                         const std::string& sDatumAnf, const std::string& sDatumEnd,
@@ -262,8 +264,8 @@ std::string ReportPopup(const std::string& sReport, int x, int y, const std::str
                         const std::string& sDatumStich) {
     if (!DatW260Client) return "Das Datenmodul fehlt.";
     return DatW260Client->RpcClient1->ZeigePopup(sReport, x, y, sFilter, sDatumAnf, sDatumEnd,
-                                                 sDatumStich, false, true, sReport, true,
-                                                 ttIniFile, "");
+                                                 sDatumStich, false, true, sReport, true, ttIniFile,
+                                                 "");
 }
 
 void SetGridStyleVqGrau(QTableView* grid) {
@@ -287,9 +289,8 @@ void SetTreeColorsStruktur(QWidget* tree) {
     if (DatW260Client) SetHighlight(tree, DatW260Client->m_cAktivStruktur);
 }
 
-std::string LogStructureAction(const std::string& sAktion, const std::string& sTabelle,
-                               int iRecord, const std::string& sWertAlt,
-                               const std::string& sWertNeu) {
+std::string LogStructureAction(const std::string& sAktion, const std::string& sTabelle, int iRecord,
+                               const std::string& sWertAlt, const std::string& sWertNeu) {
     if (!DatW260Client) return "Das Datenmodul fehlt.";
     return SylLogAction(DatW260Client->SQX1, sAktion, sTabelle, iRecord, sWertAlt, sWertNeu);
 }

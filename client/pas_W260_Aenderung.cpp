@@ -462,18 +462,20 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
         // value column) are switched on; an active one means the element is hidden already.
         const std::string filter = FilterBedingung(oSQX, i4, i5, i3);
         const std::string inaktiv = "(FLT_Wert IS NULL OR FLT_Wert=0)";
-        bool aktiv = false;
+        // As when the filter is read, the first row of these codes decides.
+        bool aktiv = false, erste = true;
         std::vector<int> inaktive;
         bool ohneWert = false;
         if (!v.Lesen("SELECT FLT_ID, FLT_Wert FROM FLT_Filter WHERE " + filter + " ORDER BY FLT_ID",
                      [&] {
                          const bool leer = oSQX.Query()->value(1).isNull();
                          if (!leer && oSQX.gI("FLT_Wert") != 0) {
-                             aktiv = true;
+                             aktiv = aktiv || erste;
                          } else {
                              inaktive.push_back(oSQX.gI("FLT_ID"));
                              ohneWert = ohneWert || leer;
                          }
+                         erste = false;
                      }))
             return v.Ergebnis();
         if (aktiv) {
@@ -563,14 +565,16 @@ TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iF
     return TVorgang::Ausfuehren(oSQX, {{}, {kFLT}}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
         const std::string filter = FilterBedingung(oSQX, i4, i5, i3);
-        long long zeilen = 0, aktive = 0;
-        if (!v.Lesen("SELECT FLT_Wert FROM FLT_Filter WHERE " + filter, [&] {
-                ++zeilen;
-                if (!oSQX.Query()->value(0).isNull() && oSQX.gI("FLT_Wert") != 0) ++aktive;
+        long long zeilen = 0;
+        bool aktiv = false;
+        if (!v.Lesen("SELECT FLT_Wert FROM FLT_Filter WHERE " + filter + " ORDER BY FLT_ID", [&] {
+                // As when the filter is read, the first row of these codes decides.
+                if (zeilen++ == 0)
+                    aktiv = !oSQX.Query()->value(0).isNull() && oSQX.gI("FLT_Wert") != 0;
             }))
             return v.Ergebnis();
-        // The planner saw the element hidden: an active row must still hide it.
-        if (aktive == 0) {
+        // The planner saw the element hidden: the row must still hide it.
+        if (!aktiv) {
             v.Konflikt(kSichtbarkeitGeaendert);
             return v.Ergebnis();
         }

@@ -207,13 +207,21 @@ bool TW260Filter::SetFilterWert(int i4, int i5, int i3, int iWert) {
     m_bSchalterKonflikt = false;
     if (!m_oSQX) return false;
     const int index = m_SL_FLT->IndexOf(FilterKey(i4, i5, i3));
-    if (index < 0 && iWert != 0) {
+    // A row of these codes that is not active (value 0, or none) leaves the element visible:
+    // the switch turns it on, as it writes a row where there is none.
+    const bool sichtbar = GetFilterId(i5, i4, i3, 0, 0) == 0;
+    if (sichtbar && iWert != 0) {
         const TAenderungsErgebnis ergebnis = FilterEinschalten(*m_oSQX, i4, i5, i3);
         // Memory follows the database: a row that was not written is not shown as written.
-        if (ergebnis.Ok()) addFilter(ergebnis.iId, ergebnis.dStandkorr, i4, i5, i3);
+        if (ergebnis.Ok()) {
+            if (index < 0)
+                addFilter(ergebnis.iId, ergebnis.dStandkorr, i4, i5, i3);
+            else
+                FillFLT();
+        }
         return Gemeldet(ergebnis);
     }
-    if (index >= 0 && iWert == 0) {
+    if (!sichtbar && iWert == 0) {
         const TVQRecord_TABLE_FLT_Filter* found = filterAt(index);
         const TAenderungsErgebnis ergebnis =
             FilterAusschalten(*m_oSQX, i4, i5, i3, found ? found->FLT_ID() : 0);

@@ -205,7 +205,7 @@ std::string TRpcSrv::AntwortText(const std::string& sFehler) {
     const bool datenbank = sFehler.find("APPLOG;") != std::string::npos ||
                            sFehler.find("bei SQL:") != std::string::npos;
     if (!datenbank || !TextUndDetails(sFehler).sDetails.empty()) return sFehler;
-    return TextMitDetails(MeldungFuerBenutzer(sFehler, TVorgang::Lesen));
+    return TextMitDetails(MeldungFuerBenutzer(sFehler, TMeldungsAnlass::Lesen));
 }
 
 namespace {

@@ -18,7 +18,7 @@ struct Uebersetzung {
     const char* lesend = nullptr;
     // The engine's words tell what became of a change that was under way: a statement that
     // only reads (the change's own check) meets them too and says the change's sentence; only
-    // a caller that reads (TVorgang::Lesen) gets the read's.
+    // a caller that reads (TMeldungsAnlass::Lesen) gets the read's.
     bool bAenderungLief = false;
 };
 
@@ -203,8 +203,8 @@ TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText, bool bLesen) {
     if (klein.rfind(datei, 0) == 0) {
         const std::size_t ende = text.find('\'', datei.size());
         text = "Die Datenbankdatei \"" +
-               text.substr(datei.size(), ende == std::string::npos ? std::string::npos
-                                                                   : ende - datei.size()) +
+               text.substr(datei.size(),
+                           ende == std::string::npos ? std::string::npos : ende - datei.size()) +
                "\" gibt es nicht.";
     } else {
         bool bekannt = false;
@@ -235,7 +235,7 @@ std::string MeldungMitDetails(const std::string& sText, const std::string& sDeta
     return sText + kDetailsTrenner + sDetails;
 }
 
-TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText, TVorgang eVorgang) {
+TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText, TMeldungsAnlass eAnlass) {
     if (const std::size_t at = sText.find(kDetailsTrenner); at != std::string::npos)
         return {sText.substr(0, at), sText.substr(at + 1)};
     // What the caller says came of the failure follows an application-log line after a blank
@@ -248,7 +248,7 @@ TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText, TVorgang eVorgang
             zeile = sText.substr(0, ende + 1);
         }
     }
-    TBenutzerMeldung meldung = ZeileFuerBenutzer(zeile, eVorgang == TVorgang::Lesen);
+    TBenutzerMeldung meldung = ZeileFuerBenutzer(zeile, eAnlass == TMeldungsAnlass::Lesen);
     if (!zusatz.empty()) {
         if (meldung.sDetails.empty()) meldung.sDetails = zeile;
         meldung.sText += "\n\n" + zusatz;
@@ -340,7 +340,7 @@ namespace {
 // details in a line "Details: " (a report server's answer) stays as it is.
 std::string GelesenerText(const std::string& sText) {
     if (!TextUndDetails(sText).sDetails.empty()) return sText;
-    const TBenutzerMeldung m = MeldungFuerBenutzer(sText, TVorgang::Lesen);
+    const TBenutzerMeldung m = MeldungFuerBenutzer(sText, TMeldungsAnlass::Lesen);
     if (m.sDetails.empty()) return m.sText;
     return MeldungMitDetails(m.sText, m.sDetails);
 }

@@ -26,14 +26,14 @@ struct TBenutzerMeldung {
 //
 // A change that fails says that nothing was stored; a read stored nothing because it was
 // storing nothing and says nothing about storing. What the caller was doing decides: one that
-// only reads (a page load, a reload, the start-up loads, a report) passes TVorgang::Lesen and
-// gets the read's words whatever failed (the connect, a lock met before any statement, an
+// only reads (a page load, a reload, the start-up loads, a report) passes TMeldungsAnlass::Lesen
+// and gets the read's words whatever failed (the connect, a lock met before any statement, an
 // unfinished change the engine must undo before it can read). Without it a failed statement
 // that only reads is taken for a read, except where the engine's words tell what became of a
 // change that was under way (a read inside a change meets them too).
-enum class TVorgang { Unbekannt, Lesen };
+enum class TMeldungsAnlass { Unbekannt, Lesen };
 TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText,
-                                     TVorgang eVorgang = TVorgang::Unbekannt);
+                                     TMeldungsAnlass eAnlass = TMeldungsAnlass::Unbekannt);
 
 // A text that a box shows as it stands, with sDetails under "Details" (an error line, say):
 // MeldungFuerBenutzer takes the two apart again. A text of its own words tells what became of a
@@ -75,7 +75,7 @@ private:
 
 // While it lives, the warnings and errors shown are those of a read (a page load, a reload, the
 // start-up loads): a database error among them is said in the read's words
-// (MeldungFuerBenutzer with TVorgang::Lesen), with the whole original under "Details", and
+// (MeldungFuerBenutzer with TMeldungsAnlass::Lesen), with the whole original under "Details", and
 // passes on as MeldungMitDetails; other messages and questions pass as they are. A change must
 // not run inside it. Scopes nest with TMeldungEinmal; each restores the notifier it found.
 class TMeldungBeimLesen : public os::Notifier {

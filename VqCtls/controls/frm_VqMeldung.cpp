@@ -52,7 +52,7 @@ const Feld kSpalteRechts[] = {{"vqm_EDT_9", "Datum, Uhrzeit"},
 TBenutzerMeldung VqMeldungFuerBenutzer(const std::string& sRcText) {
     const TBenutzerMeldung meldung = TextUndDetails(Trim(sRcText));
     if (meldung.sDetails.empty() && StrLeft(meldung.sText, 7) == "APPLOG;")
-        return MeldungFuerBenutzer(meldung.sText, TVorgang::Lesen);
+        return MeldungFuerBenutzer(meldung.sText, TMeldungsAnlass::Lesen);
     return meldung;
 }
 
@@ -135,8 +135,8 @@ TfrmVqMeldung::TfrmVqMeldung(TUserLogin* userLogin, QWidget* parent)
     m_pText->setTabChangesFocus(true);
     m_pText->setMinimumHeight(fontMetrics().lineSpacing() * 4 + 10);
     QPalette farbe = m_pText->palette();
-    farbe.setColor(QPalette::Base, QColor(kFeldFarbe & 0xFF, (kFeldFarbe >> 8) & 0xFF,
-                                          (kFeldFarbe >> 16) & 0xFF));
+    farbe.setColor(QPalette::Base,
+                   QColor(kFeldFarbe & 0xFF, (kFeldFarbe >> 8) & 0xFF, (kFeldFarbe >> 16) & 0xFF));
     m_pText->setPalette(farbe);
     beschriftung->setBuddy(m_pText);
     zeile->addWidget(beschriftung);

@@ -956,13 +956,17 @@ void TfrmMasterStruktur::Bewegen(bool bRunter) {
     const int parent = m_oAktNodeInfo->m_oMSR->MSR_MST_IX();
     TVQRecord_TABLE_MSR_MasterRegeln* bewegt = tree->RuleForChange(ebene, parent, regel.iId);
     TVQRecord_TABLE_MSR_MasterRegeln* anderer = tree->RuleForChange(ebene, parent, nachbar.iId);
-    if (regel.iLfd != nachbar.iLfd && bewegt && anderer) {
+    // A group numbered 1, 2, 3 ... has the two numbers swapped; where it had gaps or doubles the
+    // change numbered the whole group anew, which is read back.
+    bool lueckenlos = true;
+    const int lfd = m_pMemData1->findField("Lfd");
+    for (int r = 0; r < m_pMemData1->recordCount(); ++r)
+        lueckenlos = lueckenlos && m_pMemData1->valueAt(r, lfd).asInteger() == r + 1;
+    if (lueckenlos && bewegt && anderer) {
         bewegt->SetMSR_Lfd(nachbar.iLfd);
         anderer->SetMSR_Lfd(regel.iLfd);
         tree->RekeyRules();
     } else {
-        // Two rules of one number have no numbers to swap in memory: what the change stored is
-        // read back.
         NeuLaden();
     }
     ZeigeRegeln(m_oAktNodeInfo, regel.iId);

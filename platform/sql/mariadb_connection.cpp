@@ -425,8 +425,10 @@ std::string MariaDbConnection::open() {
         }
     }
     if (lostThread_ != 0) {
-        // A server that started since has ended the session with everything else.
-        const bool derselbe = serverStart_ != 0 && std::llabs(serverStart_ - lostStart_) <= 1;
+        // A server that started since has ended the session with everything else. The same
+        // run of the server hands out ever larger numbers; its start is known to the second.
+        const bool derselbe = serverStart_ != 0 && std::llabs(serverStart_ - lostStart_) <= 1 &&
+                              threadId_ > lostThread_;
         std::string error = derselbe ? endLostSession(db) : std::string();
         lostThread_ = 0;
         if (!error.empty()) {

@@ -635,11 +635,15 @@ TEST_F(MySqlSilentNetworkTest, ALoadWaitsOnceAndThenFailsAtOnce) {
     EXPECT_EQ(relay->connections(), before + 2);
 }
 
-// A table lock that another program holds (a backup's LOCK TABLES) makes a load wait the
-// connection's time once: the statement is not run again, and the rest of the load fails at
-// once instead of waiting as long at each statement. Once the lock is gone the next load works.
+// A table lock that another program holds (a backup's LOCK TABLES) makes a load wait once: the
+// server lets a session wait for a lock shorter than the program waits for an answer, so the
+// load hears that the data are locked, on a connection that stands; the rest of the load fails
+// at once instead of waiting as long at each statement. Once the lock is gone the next load
+// works on the same connection.
 TEST_F(MySqlSilentNetworkTest, ATableLockHeldByAnotherProgramCostsALoadOneWait) {
     TSQX* sqx = db->sqx;
+    // A second for the lock wait, two for the answer.
+    ASSERT_TRUE(testsupport::ShortenTimeouts(*sqx, std::chrono::seconds(2)));
     ASSERT_EQ(db->tryExec("INSERT INTO T VALUES (1)"), "");
     sqldrv::MariaDbConnection backup(db->database->settings());
     ASSERT_EQ(backup.open(), "");
@@ -649,15 +653,14 @@ TEST_F(MySqlSilentNetworkTest, ATableLockHeldByAnotherProgramCostsALoadOneWait) 
         TWiederverbindenEinmal laden;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT count(*) FROM T")),
-                      "Der Datenbankserver antwortet nicht. Bitte versuchen Sie es in einem "
-                      "Augenblick noch einmal; gelingt es weiterhin nicht, fragen Sie Ihren "
-                      "System-Administrator.");
-        EXPECT_EQ(relay->connections(), before);
+                      "Die Daten sind gerade von einem anderen Benutzer gesperrt. Bitte versuchen "
+                      "Sie es in einem Augenblick noch einmal.");
+        EXPECT_EQ(sqx->LastLockFailure(), sqldrv::Connection::LockFailure::Timeout);
     }
     ASSERT_EQ(backup.execute("UNLOCK TABLES"), "");
     TWiederverbindenEinmal laden;
     EXPECT_EQ(db->scalar("SELECT count(*) FROM T"), "1");
-    EXPECT_EQ(relay->connections(), before + 1);
+    EXPECT_EQ(relay->connections(), before);
 }
 
 // A write that went out before the network went silent may have been carried out: it is not

@@ -234,18 +234,32 @@ TEST_P(W260FilterTest, SwitchingOnWritesARowAndLogsIt) {
               0u)
         << statements[1];
 
-    // Switching on again, or switching on a loaded row that is off, writes nothing.
-    filter.SetFilterWert(12, 5, 3, 7);
-    filterRow(9, 2, 2, 2, 0);
-    ruleRow(2, 2, 2);
-    filter.FillFLT();
+    // Switching on again writes nothing.
     log.take();
-    filter.SetFilterWert(2, 2, 2, 1);
+    filter.SetFilterWert(12, 5, 3, 7);
     EXPECT_TRUE(log.take().empty());
     EXPECT_EQ(count("FLT_Code=12"), "1");
-    EXPECT_TRUE(filter.IsVisibleE5_E3(2, 2, 2));
 
-    EXPECT_EQ(logRows(), (std::vector<std::string>{"NEW|FLT_Filter|8||3:12:5"}));
+    // A loaded row that is off (value 0, or none as older rows have) is switched on: the row
+    // itself gets the value 1 and this change's time and user, and the change is logged.
+    filterRow(9, 2, 2, 2, 0);
+    filterRow(10, 3, 3, 3, 0);
+    exec("UPDATE FLT_Filter SET FLT_Wert=NULL WHERE FLT_ID=10");
+    ruleRow(2, 2, 2);
+    ruleRow(3, 3, 3);
+    filter.FillFLT();
+    for (const int code : {2, 3}) {
+        ASSERT_TRUE(filter.IsVisibleE5_E3(code, code, code));
+        EXPECT_TRUE(filter.SetFilterWert(code, code, code, 1));
+        EXPECT_FALSE(filter.IsVisibleE5_E3(code, code, code));
+        EXPECT_EQ(
+            count("FLT_Code=" + std::to_string(code) + " AND FLT_Wert=1 AND FLT_KrzKorr='mm'"),
+            "1");
+    }
+    EXPECT_EQ(count("1=1"), "4");
+    EXPECT_EQ(logRows(), (std::vector<std::string>{"NEW|FLT_Filter|8||3:12:5",
+                                                   "CHA|FLT_Filter|9|2:2:2=0|2:2:2=1",
+                                                   "CHA|FLT_Filter|10|3:3:3=|3:3:3=1"}));
     EXPECT_TRUE(boxes.lines.empty());
 }
 

@@ -172,7 +172,7 @@ TEST(MeldungFuerBenutzer, AReadSaysNothingAboutStoring) {
         SCOPED_TRACE(c.engine);
         for (const std::string& read :
              {MeldungFuerBenutzer(zeile(c.engine, "SELECT * FROM FLT_Filter")).sText,
-              MeldungFuerBenutzer(zeile(c.engine, ""), TVorgang::Lesen).sText}) {
+              MeldungFuerBenutzer(zeile(c.engine, ""), TMeldungsAnlass::Lesen).sText}) {
             EXPECT_EQ(read.rfind(c.read, 0), 0u) << read;
             EXPECT_EQ(read.find("gespeichert"), std::string::npos) << read;
         }
@@ -187,7 +187,7 @@ TEST(MeldungFuerBenutzer, AReadSaysNothingAboutStoring) {
     for (const EngineMeldung& c : kEngineMeldungen)
         for (const char* sql : {"", "UPDATE PSR_ProjektStruktur SET PSR_Betrag=5"}) {
             const std::string read =
-                MeldungFuerBenutzer(zeile(c.engine, sql), TVorgang::Lesen).sText;
+                MeldungFuerBenutzer(zeile(c.engine, sql), TMeldungsAnlass::Lesen).sText;
             EXPECT_EQ(read.find("gespeichert"), std::string::npos) << c.engine << ": " << read;
         }
     // Of a change that was under way, a lost connection says what became of it, whatever the
@@ -199,7 +199,7 @@ TEST(MeldungFuerBenutzer, AReadSaysNothingAboutStoring) {
         "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.QueryOpen");
     EXPECT_NE(MeldungFuerBenutzer(verloren).sText.find("Es wurde nichts gespeichert"),
               std::string::npos);
-    EXPECT_EQ(MeldungFuerBenutzer(verloren, TVorgang::Lesen).sText,
+    EXPECT_EQ(MeldungFuerBenutzer(verloren, TMeldungsAnlass::Lesen).sText,
               "Die Verbindung zum Datenbankserver ist abgebrochen.");
 }
 

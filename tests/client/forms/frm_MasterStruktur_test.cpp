@@ -354,8 +354,8 @@ TEST_F(MasterStrukturTest, ShowsTheTreeAndTheSelectedRuleWithItsRules) {
     Select("1.1.1.2.5");
     EXPECT_TRUE(ui().cxGrid1->isHidden());
     EXPECT_TRUE(ui().grpUnter->isHidden());
-    for (QWidget* w : std::initializer_list<QWidget*>{ui().btnNeu, ui().btnLoeschen,
-                                                      ui().btnHoch, ui().btnRunter})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui().btnNeu, ui().btnLoeschen, ui().btnHoch,
+                                                      ui().btnRunter})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     auto* hinweis = Form().findChild<QLabel*>("lblKeineRegeln");
     ASSERT_NE(hinweis, nullptr);
@@ -1258,7 +1258,8 @@ TEST_F(MasterStrukturTest, OlderDataKeepsEveryRuleInReach) {
     Click(ui().btnNeu);
     EXPECT_EQ(angeboten, (std::vector<std::string>{"1", "2", "3", "4", "9"}));
 
-    // A rule behind the gap goes up past its neighbour: their numbers 5 and 2 change places.
+    // A rule behind the gap goes up past its neighbour: the group is numbered 1, 2, 3, 4 in its
+    // new order, the gap and the double closed.
     const auto gruppe = [&] {
         return Query(
             "SELECT MSR_ID,MSR_Lfd FROM MSR_MasterRegeln WHERE MSR_Ebene=4 AND "
@@ -1267,18 +1268,18 @@ TEST_F(MasterStrukturTest, OlderDataKeepsEveryRuleInReach) {
     };
     SelectRow(2);
     Click(ui().btnHoch);
-    EXPECT_EQ(gruppe(), (std::vector<std::string>{"904|1", "906|2", "905|5", "907|5"}));
+    EXPECT_EQ(gruppe(), (std::vector<std::string>{"904|1", "906|2", "905|3", "907|4"}));
     EXPECT_EQ(Log(), std::vector<std::string>{"MOV|MSR_MasterRegeln|906|5|2"});
     EXPECT_EQ(CurrentRow(), 1);
     EXPECT_EQ(Cell(1, "ID"), "906");
-    // Up past a rule of the same number: both go to the change with the numbers they have.
+    // The page shows the group as stored: the next move goes from the new numbers.
     SelectRow(3);
     ASSERT_EQ(Cell(3, "ID"), "907");
     Click(ui().btnHoch);
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
-    const std::vector<std::string> log = Log();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[1].rfind("MOV|MSR_MasterRegeln|907|5|", 0), 0u) << log[1];
+    EXPECT_EQ(gruppe(), (std::vector<std::string>{"904|1", "906|2", "907|3", "905|4"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"MOV|MSR_MasterRegeln|906|5|2",
+                                               "MOV|MSR_MasterRegeln|907|4|3"}));
     EXPECT_EQ(CurrentCode(), "7.6.11");
     EXPECT_EQ(Cell(CurrentRow(), "ID"), "907");
 

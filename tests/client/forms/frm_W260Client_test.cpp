@@ -133,8 +133,7 @@ TEST_F(ClientTest, StructureActionsAreLogged) {
     };
     const std::vector<Case> cases = {
         {[] { return vq::LogNew("MSR_MasterRegeln", 7, "Neue Regel"); }, "NEW", "", "Neue Regel"},
-        {[] { return vq::LogDelete("MST_MasterTexte", 8, "Alter Text"); }, "DEL", "Alter Text",
-         ""},
+        {[] { return vq::LogDelete("MST_MasterTexte", 8, "Alter Text"); }, "DEL", "Alter Text", ""},
         {[] { return vq::LogDelete("PSR_ProjektStruktur", 0, ""); }, "DEL", "", ""},
         {[] { return vq::LogChange("MST_MasterTexte", 9, "vorher", "nachher"); }, "CHA", "vorher",
          "nachher"},
@@ -192,7 +191,7 @@ TEST(TextDatenbankNichtErreichbar, GivesTheAdviceOnce) {
         const std::string grund =
             vq::MeldungFuerBenutzer(
                 vq::FormatAppLogLine(engine, "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.DatabaseInit"),
-                vq::TVorgang::Lesen)
+                vq::TMeldungsAnlass::Lesen)
                 .sText;
         const std::string text = vq::TextDatenbankNichtErreichbar("w260 auf 127.0.0.1", grund);
         std::size_t mal = 0;
