@@ -46,6 +46,8 @@ int connectTo(const std::string& host, unsigned port) {
 struct Pair {
     int client = -1;
     int server = -1;
+    // What the client sent that waits for resume() (holdFrom).
+    std::string held;
 };
 
 }  // namespace
@@ -98,10 +100,16 @@ void TcpRelay::silenceAfter(const std::string& marker) {
     marker_ = marker;
 }
 
+void TcpRelay::holdFrom(const std::string& marker) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdMarker_ = marker;
+}
+
 void TcpRelay::resume() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         marker_.clear();
+        holdMarker_.clear();
     }
     silent_ = false;
     wake();
@@ -140,10 +148,16 @@ void TcpRelay::run() {
                 if (server < 0)
                     ::close(client);
                 else
-                    pairs.push_back({client, server});
+                    pairs.push_back({client, server, {}});
             }
         }
         if (silent) continue;
+        // What waited goes first.
+        for (Pair& p : pairs)
+            if (!p.held.empty()) {
+                writeAll(p.server, p.held.data(), p.held.size());
+                p.held.clear();
+            }
         // Back to front, so that closing a pair leaves the places of the others.
         for (std::size_t i = pairs.size(); i-- > 0;) {
             const pollfd& fromClient = fds[2 + 2 * i];
@@ -155,6 +169,18 @@ void TcpRelay::run() {
             }
             if (!gone && !silent_ && (fromClient.revents & (POLLIN | POLLHUP | POLLERR))) {
                 const ssize_t n = ::recv(pairs[i].client, buffer.data(), buffer.size(), 0);
+                {
+                    // A statement that is to come late stays with the relay, from its beginning.
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    if (n > 0 && !holdMarker_.empty() &&
+                        std::string(buffer.data(), std::size_t(n)).find(holdMarker_) !=
+                            std::string::npos) {
+                        holdMarker_.clear();
+                        pairs[i].held.assign(buffer.data(), std::size_t(n));
+                        silent_ = true;
+                        break;
+                    }
+                }
                 gone = n <= 0 || !writeAll(pairs[i].server, buffer.data(), std::size_t(n));
                 if (!gone) {
                     std::lock_guard<std::mutex> lock(mutex_);

@@ -35,6 +35,10 @@ public:
     // What a client sends passes until the marker (a statement's text, say) has passed; then
     // nothing passes, so that the statement reaches the server and its answer never comes back.
     void silenceAfter(const std::string& marker);
+    // What a client sends passes until a piece of it holds the marker; that piece stays with the
+    // relay and nothing passes from then on, so that the statement reaches the server only at
+    // resume(), late, after the client has given up on it.
+    void holdFrom(const std::string& marker);
     // Forwards again, beginning with what waited.
     void resume();
 
@@ -52,7 +56,8 @@ private:
     std::atomic<bool> silent_{false};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
-    std::string marker_;  // guarded by mutex_
+    std::string marker_;      // guarded by mutex_
+    std::string holdMarker_;  // guarded by mutex_
     std::thread thread_;
 };
 

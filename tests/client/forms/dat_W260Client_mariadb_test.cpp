@@ -30,6 +30,7 @@
 #include "frm_ProjektStruktur.h"
 #include "frm_StandardTextNeu.h"
 #include "frm_W260Client.h"
+#include "mariadb_connection.h"
 #include "mariadb_fixture.h"
 #include "mariadb_server.h"
 #include "mdl_W260Tree.h"
@@ -37,6 +38,7 @@
 #include "pas_VqTreeMSR.h"
 #include "pas_W260Forms.h"
 #include "pas_W260_Filter.h"
+#include "pas_W260_Aenderung.h"
 #include "pas_W260_Psr.h"
 #include "pas_W260_PsrSummen.h"
 #include "recorders.h"
@@ -300,7 +302,7 @@ protected:
     static void SetUpTestSuite() { clienttest::EnsureApplication(); }
     void SetUp() override {
         std::string why;
-        const auto server = testsupport::MariaDbServer::fromEnvironment(why);
+        server = testsupport::MariaDbServer::fromEnvironment(why);
         if (!server) GTEST_SKIP() << why;
         relay = std::make_unique<testsupport::TcpRelay>(server->host, server->port);
         ASSERT_EQ(relay->error(), "");
@@ -316,10 +318,89 @@ protected:
         client.reset();
     }
 
+    // A connection of the test's own to the client's database, past the relay.
+    std::unique_ptr<sqldrv::MariaDbConnection> Direkt() {
+        auto c = std::make_unique<sqldrv::MariaDbConnection>(
+            server->settings(client->dat->SQX1->DbDatabase()));
+        EXPECT_EQ(c->open(), "");
+        return c;
+    }
+
     testsupport::RecordingNotifier boxes;
+    std::optional<testsupport::MariaDbServer> server;
     std::unique_ptr<testsupport::TcpRelay> relay;
     std::unique_ptr<ClientOnServer> client;
 };
+
+// The first column of the first row of a query on a connection of the test's own.
+std::string Wert(sqldrv::Connection& c, const std::string& sql) {
+    sqldrv::ResultSet rs;
+    EXPECT_EQ(c.query(sql, rs), "") << sql;
+    if (rs.recordCount() == 0) return {};
+    rs.first();
+    return rs.value(0).asText();
+}
+
+// A statement that the network delivers late, after the client gave up on it: the planner reads
+// what is true. Where the project table has transactions, the late statement runs inside the
+// transaction of a session that is gone, and nothing is stored, as the planner read. A MyISAM
+// table stores it when it arrives: the planner read that it is not known whether the amount was
+// stored, never that nothing was.
+TEST_F(ClientSilentNetworkTest, AStatementTheNetworkDeliversLateIsNeverToldAsNothingStored) {
+    std::unique_ptr<sqldrv::MariaDbConnection> direkt = Direkt();
+    const std::string id = Wert(*direkt, "SELECT MIN(PSR_ID) FROM PSR_ProjektStruktur");
+    ASSERT_NE(id, "");
+    const std::string code =
+        Wert(*direkt, "SELECT PSR_SEN FROM PSR_ProjektStruktur WHERE PSR_ID=" + id);
+    const auto betrag = [&] {
+        return Wert(*direkt, "SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_ID=" + id);
+    };
+    struct Fall {
+        const char* engine;
+        vq::TAenderungsErgebnis::Art art;
+        const char* satz;
+        bool spaeterGespeichert;
+    } faelle[] = {
+        {"InnoDB", vq::TAenderungsErgebnis::Art::Fehler,
+         "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde "
+         "nichts gespeichert; bitte versuchen Sie es noch einmal.",
+         false},
+        {"MyISAM", vq::TAenderungsErgebnis::Art::Ungewiss,
+         "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
+         "gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen Sie die "
+         "Änderung.",
+         true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.engine);
+        ASSERT_EQ(direkt->execute("ALTER TABLE PSR_ProjektStruktur ENGINE=" + std::string(f.engine)),
+                  "");
+        // The client sees the table's engine as it is now.
+        client->dat->SQX1->Fini();
+        ASSERT_EQ(client->dat->SQX1->Init(), "");
+        ASSERT_TRUE(
+            testsupport::ShortenTimeouts(*client->dat->SQX1, std::chrono::milliseconds(1500)));
+        const std::string vorher = betrag();
+        const std::string sitzung = client->ConnectionId();
+        ASSERT_NE(sitzung, "");
+        relay->holdFrom("UPDATE PSR_ProjektStruktur");
+        const double alt = std::stod(vorher);
+        const vq::TAenderungsErgebnis e =
+            vq::PsrBetragAendern(*client->dat->SQX1, std::stoi(id), code, alt, alt + 1);
+        EXPECT_EQ(e.eArt, f.art) << e.sText;
+        EXPECT_EQ(vq::MeldungFuerBenutzer(e.sText).sText, f.satz);
+        // The statement arrives; the server ends the session it belonged to.
+        relay->resume();
+        std::string offen = "1";
+        for (int i = 0; i < 500 && offen != "0"; ++i) {
+            offen = Wert(*direkt, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
+                                      sitzung);
+            if (offen != "0") QTest::qWait(20);
+        }
+        ASSERT_EQ(offen, "0");
+        EXPECT_EQ(std::stod(betrag()), f.spaeterGespeichert ? alt + 1 : alt);
+    }
+}
 
 // A page load on the silent network (the project page reads the project and the catalogue)
 // waits for its first statement, with the busy cursor and its window painted meanwhile, and then
