@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "db_scripts.h"
 #include "engine_fixture.h"
 #include "mariadb_connection.h"
+#include "mariadb_fixture.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Abfragen.h"
 #include "pas_W260_Filter.h"
@@ -345,6 +347,19 @@ protected:
         const std::size_t titel = line.find('|');
         const std::size_t text = line.find('|', titel + 1);
         return MeldungFuerBenutzer(line.substr(text + 1));
+    }
+    // The planner reads that the data are locked and that nothing was stored.
+    void IstGesperrtNichtsGespeichert(const TAenderungsErgebnis& e) {
+        EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+        boxes.lines.clear();
+        EXPECT_FALSE(MeldeAenderung(e));
+        ASSERT_EQ(boxes.lines.size(), 1u);
+        const TBenutzerMeldung m = Gezeigt(boxes.lines[0]);
+        EXPECT_EQ(m.sText.rfind("Die Daten sind gerade von einem anderen Benutzer gesperrt.", 0),
+                  0u)
+            << m.sText;
+        EXPECT_NE(m.sText.find("Es wurde nichts gespeichert"), std::string::npos) << m.sText;
+        boxes.lines.clear();
     }
     static void IstKonflikt(const TAenderungsErgebnis& e) {
         EXPECT_EQ(e.eArt, Art::Konflikt) << e.sText;
@@ -1458,6 +1473,137 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
         EXPECT_EQ(Zeilen(f.abfrage, f.spalten), oldServer ? f.zeilenOhne : f.zeilenMit);
         EXPECT_EQ(Protokoll(), oldServer ? f.logOhne : f.logMit);
     }
+}
+
+// A delete renumbers the siblings it leaves 1, 2, 3 ... in their order, closing the gaps and
+// doubles it meets (older data, a change cut off half-way); a new rule goes behind the last.
+TEST_P(AenderungTest, ADeleteClosesTheGapsItMeetsAndANewRuleGoesBehindTheLast) {
+    exec(
+        "UPDATE MSR_MasterRegeln SET MSR_Lfd=4 WHERE MSR_ID=3;"
+        "UPDATE MSR_MasterRegeln SET MSR_Lfd=4 WHERE MSR_ID=4;"
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent) VALUES (8,1,2,6,9,'Faulturm',1)");
+    ASSERT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:4", "4:3:4", "8:6:9"}));
+    const TAenderungsErgebnis neu = RegelEinfuegen(*sqx, Regel(1), 5, 4, "Schlammbehandlung");
+    ASSERT_TRUE(neu.Ok()) << neu.sText;
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:4", "4:3:4", "8:6:9", "9:4:10"}));
+    ASSERT_TRUE(RegelLoeschen(*sqx, Regel(2)).Ok());
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"3:2:1", "4:3:2", "8:6:3", "9:4:4"}));
+}
+
+// Two planners delete two rules under one parent at the same moment, each on its own connection
+// and thread: the engine keeps one waiting for the other (or ends one in a deadlock, which runs
+// again), so both deletes are stored, each logged once by its planner, and the siblings left are
+// numbered 1, 2, 3 without a gap or a double.
+TEST_P(AenderungTest, TwoPlannersDeletingSiblingsAtOnceAreBothStoredAndNumberedWhole) {
+    const std::string mehr =
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent) VALUES (8,1,2,6,4,'Faulturm',1);"
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent) VALUES (9,1,2,7,5,'Nachklärung',1)";
+    for (int runde = 0; runde < 5; ++runde) {
+        SCOPED_TRACE(runde);
+        exec("DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging;" + std::string(kRegeln) + ";" +
+             mehr);
+        const TRegelStand belebung = Regel(3), ablauf = Regel(4);
+        std::mutex m;
+        std::condition_variable cv;
+        int bereit = 0;
+        const auto zugleich = [&] {
+            std::unique_lock<std::mutex> lock(m);
+            ++bereit;
+            cv.notify_all();
+            cv.wait(lock, [&] { return bereit == 2; });
+        };
+        TAenderungsErgebnis zweiter;
+        std::thread anderer([&] {
+            zugleich();
+            zweiter = RegelLoeschen(*sqx2, ablauf);
+        });
+        zugleich();
+        const TAenderungsErgebnis erster = RegelLoeschen(*sqx, belebung);
+        anderer.join();
+        EXPECT_EQ(erster.eArt, Art::Gespeichert) << erster.sText;
+        EXPECT_EQ(zweiter.eArt, Art::Gespeichert) << zweiter.sText;
+        EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "8:6:2", "9:7:3"}));
+        Rows log = Protokoll();
+        std::sort(log.begin(), log.end());
+        EXPECT_EQ(log, (Rows{"DEL:MSR_MasterRegeln:3:Belebung::mm",
+                             "DEL:MSR_MasterRegeln:4:Ablauf::ab"}));
+    }
+}
+
+// Another session holds a sibling (a planner's change, a program) longer than the server lets a
+// change wait: the change that waited ends, the transaction rolled back, and nothing is read or
+// written after it to "undo" anything. Another planner's delete of the same rule, which waited
+// for that change's locks, goes through: the rule stays deleted, logged once, by that planner.
+TEST_P(AenderungTest, ALockWaitThatEndsAChangeUndoesNothingOfAnotherPlanners) {
+    if (!onServer() || oldServer) GTEST_SKIP() << "row locks are InnoDB's";
+    Steuern();
+    ASSERT_TRUE(testsupport::ShortenTimeouts(*sqx, std::chrono::seconds(2)));
+    std::string meine;
+    ASSERT_EQ(LeseZeilen(*sqx, "SELECT CONNECTION_ID() AS id", [&] { meine = sqx->gS("id"); }),
+              "");
+    sqldrv::MariaDbConnection halter(database->settings()), beobachter(database->settings());
+    ASSERT_EQ(halter.open(), "");
+    ASSERT_EQ(beobachter.open(), "");
+    ASSERT_EQ(halter.beginWrite(), "");
+    sqldrv::ResultSet rs;
+    ASSERT_EQ(halter.query("SELECT MSR_ID FROM MSR_MasterRegeln WHERE MSR_ID=4 FOR UPDATE", rs),
+              "");
+    const auto wartet = [&](const std::string& sitzung) {
+        sqldrv::ResultSet r;
+        // The session's locking read of the rules has run a while: it waits for a lock.
+        EXPECT_EQ(beobachter.query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
+                                       sitzung +
+                                       " AND COMMAND='Query' AND INFO LIKE 'SELECT MSR_ID, "
+                                       "MSR_Lfd%FOR UPDATE' AND TIME_MS>=200",
+                                   r),
+                  "");
+        r.first();
+        return r.recordCount() > 0 && r.value(0).asInteger() > 0;
+    };
+    const TRegelStand zulauf = Regel(2);
+    TAenderungsErgebnis zweiter;
+    // The other planner deletes the same rule once the first one's change waits for the
+    // holder, holding the rules it has read.
+    std::thread anderer([&] {
+        for (int i = 0; i < 20000 && !wartet(meine); ++i) std::this_thread::yield();
+        zweiter = RegelLoeschen(*sqx2, zulauf);
+    });
+    const TAenderungsErgebnis erster = RegelLoeschen(*sqx, zulauf);
+    ASSERT_EQ(halter.commit(), "");
+    anderer.join();
+    IstGesperrtNichtsGespeichert(erster);
+    EXPECT_EQ(zweiter.eArt, Art::Gespeichert) << zweiter.sText;
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"3:2:1", "4:3:2"}));
+    EXPECT_EQ(Protokoll(), Rows{"DEL:MSR_MasterRegeln:2:Zulauf::ab"});
+}
+
+// A backup locks the planning tables for reading (as a dump does) while planners save: a change
+// waits as long as the server lets it, then hears that the data are locked; nothing of it is
+// stored, nor comes later when the backup ends.
+TEST_P(AenderungTest, ABackupsTableLockEndsAChangeWithNothingStored) {
+    if (!onServer()) GTEST_SKIP() << "a database file has no table locks of another program";
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
+    ASSERT_EQ(sqx->Init(), "");
+    ASSERT_TRUE(testsupport::ShortenTimeouts(*sqx, std::chrono::seconds(2)));
+    sqldrv::MariaDbConnection sicherung(database->settings());
+    ASSERT_EQ(sicherung.open(), "");
+    ASSERT_EQ(sicherung.execute("LOCK TABLES MSR_MasterRegeln READ, MST_MasterTexte READ, "
+                                "FLT_Filter READ, PSR_ProjektStruktur READ, SYL_Logging READ"),
+              "");
+    const std::vector<std::pair<const char*, std::function<TAenderungsErgebnis()>>> aenderungen = {
+        {"amount", [&] { return PsrBetragAendern(*sqx, 1, "1.1", 100, 250); }},
+        {"new element", [&] { return PsrElementEinfuegen(*sqx, "1.2", 70); }},
+    };
+    for (const auto& [name, aenderung] : aenderungen) {
+        SCOPED_TRACE(name);
+        IstGesperrtNichtsGespeichert(aenderung());
+    }
+    ASSERT_EQ(sicherung.execute("UNLOCK TABLES"), "");
+    EXPECT_EQ(Projekt(), Rows{"1:1.1:100"});
+    EXPECT_TRUE(Protokoll().empty());
 }
 
 INSTANTIATE_OVER_ENGINES(AenderungTest);
