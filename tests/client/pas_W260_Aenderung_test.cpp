@@ -1206,13 +1206,16 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
         bool gelaufen;          // it ran before the answer was lost
         std::function<TAenderungsErgebnis()> aenderung;
         std::function<void()> anderer;  // the other planner, right after the loss
-        // With transactions on every table, and on MyISAM tables.
-        Erwartet mitTransaktion, ohneTransaktion;
+        // With transactions on every table; on the tables the schema upgrade makes MyISAM (as
+        // earlier versions made them), the rules and texts InnoDB; on MyISAM tables only.
+        Erwartet mitTransaktion, gemischt, ohneTransaktion;
         // What the tables hold afterwards (the same query for both), and the log rows.
         std::string abfrage;
         std::initializer_list<const char*> spalten;
         Rows zeilenMit, zeilenOhne;
         Rows logMit, logOhne;
+        // The mixed tables end as MyISAM tables do (else as InnoDB tables).
+        bool gemischtWieOhne;
     };
     // The rules as both planners loaded them.
     const TRegelStand anlage = Regel(1), zulauf = Regel(2), belebung = Regel(3), ablauf = Regel(4);
@@ -1231,6 +1234,7 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          [&] { return RegelEinfuegen(*sqx, anlage, 5, 4, "Schlammbehandlung"); },
          [&] { EXPECT_TRUE(RegelEinfuegen(*sqx2, anlage, 6, 5, "Gebläsestation").Ok()); },
          Erwartet::Nichts,
+         Erwartet::Nichts,
          Erwartet::Gespeichert,
          regeln,
          {"MSR_ID", "MSR_MST_IX", "MSR_KrzKorr"},
@@ -1238,7 +1242,8 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          Rows{"2:1:", "3:2:", "4:3:", "51:4:mm", "52:5:ab"},
          Rows{"NEW:MSR_MasterRegeln:51::Gebläsestation:ab"},
          Rows{"NEW:MSR_MasterRegeln:52::Gebläsestation:ab",
-              "NEW:MSR_MasterRegeln:51::Schlammbehandlung:mm"}},
+              "NEW:MSR_MasterRegeln:51::Schlammbehandlung:mm"},
+         false},
         // A new rule whose insert never got there; the other planner's rule takes the same key
         // and place: a proof by the key alone would take it for this change's.
         {"new rule, not there",
@@ -1247,13 +1252,15 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          [&] { return RegelEinfuegen(*sqx, anlage, 5, 4, "Schlammbehandlung"); },
          [&] { EXPECT_TRUE(RegelEinfuegen(*sqx2, anlage, 5, 4, "Schlammbehandlung").Ok()); },
          Erwartet::Nichts,
+         Erwartet::Nichts,
          Erwartet::Ungewiss,
          regeln,
          {"MSR_ID", "MSR_MST_IX", "MSR_KrzKorr"},
          Rows{"2:1:", "3:2:", "4:3:", "51:4:ab"},
          Rows{"2:1:", "3:2:", "4:3:", "51:4:ab"},
          Rows{"NEW:MSR_MasterRegeln:51::Schlammbehandlung:ab"},
-         Rows{"NEW:MSR_MasterRegeln:51::Schlammbehandlung:ab"}},
+         Rows{"NEW:MSR_MasterRegeln:51::Schlammbehandlung:ab"},
+         false},
         // A rule's delete that never got there, while another planner deletes the same rule:
         // "the rule is gone" is no proof, and the removal is logged once.
         {"rule delete, not there",
@@ -1262,13 +1269,15 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          [&] { return RegelLoeschen(*sqx, ablauf); },
          [&] { EXPECT_TRUE(RegelLoeschen(*sqx2, ablauf).Ok()); },
          Erwartet::Nichts,
+         Erwartet::Nichts,
          Erwartet::Ungewiss,
          regeln,
          {"MSR_ID", "MSR_Lfd"},
          Rows{"2:1", "3:2"},
          Rows{"2:1", "3:2"},
          Rows{"DEL:MSR_MasterRegeln:4:Ablauf::ab"},
-         Rows{"DEL:MSR_MasterRegeln:4:Ablauf::ab"}},
+         Rows{"DEL:MSR_MasterRegeln:4:Ablauf::ab"},
+         false},
         // A delete that ran, its renumbering not sent: MyISAM kept the delete, whose renumbering
         // is missing; a later renumbering closes the gap.
         {"rule delete, ran",
@@ -1277,13 +1286,15 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          [&] { return RegelLoeschen(*sqx, belebung); },
          nullptr,
          Erwartet::Nichts,
+         Erwartet::Nichts,
          Erwartet::Ungewiss,
          regeln,
          {"MSR_ID", "MSR_Lfd"},
          Rows{"2:1", "3:2", "4:3"},
          Rows{"2:1", "4:3"},
          Rows{},
-         Rows{}},
+         Rows{},
+         false},
         // A text change that never got there while another planner writes the same text: "the
         // text reads as wanted" is no proof; this change's change time and user are.
         {"text change, not there",
@@ -1291,6 +1302,7 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          false,
          [&] { return StandardTextAendern(*sqx, 4, "Ablauf", "Auslauf"); },
          [&] { EXPECT_TRUE(StandardTextAendern(*sqx2, 4, "Ablauf", "Auslauf").Ok()); },
+         Erwartet::Nichts,
          Erwartet::Nichts,
          Erwartet::Ungewiss,
          texte,
@@ -1300,12 +1312,14 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          Rows{"2:Zulauf:", "3:Belebung:", "4:Auslauf:ab",
               "5:Schlammbehandlung:", "6:Gebläsestation:"},
          Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:ab"},
-         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:ab"}},
+         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:ab"},
+         false},
         {"text change, ran",
          "UPDATE MST_MasterTexte",
          true,
          [&] { return StandardTextAendern(*sqx, 4, "Ablauf", "Auslauf"); },
          nullptr,
+         Erwartet::Nichts,
          Erwartet::Nichts,
          Erwartet::Gespeichert,
          texte,
@@ -1314,7 +1328,8 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          Rows{"2:Zulauf:", "3:Belebung:", "4:Auslauf:mm",
               "5:Schlammbehandlung:", "6:Gebläsestation:"},
          Rows{},
-         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:mm"}},
+         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:mm"},
+         false},
         // An amount carries no change time or user: whether it was this change that stored it
         // cannot be known, and another planner may save the same amount.
         {"amount, not there",
@@ -1324,12 +1339,14 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          andererSql("UPDATE PSR_ProjektStruktur SET PSR_Betrag=250 WHERE PSR_ID=1"),
          Erwartet::Nichts,
          Erwartet::Ungewiss,
+         Erwartet::Ungewiss,
          "SELECT * FROM PSR_ProjektStruktur",
          {"PSR_ID", "PSR_Betrag"},
          Rows{"1:250"},
          Rows{"1:250"},
          Rows{},
-         Rows{}},
+         Rows{},
+         true},
         {"amount, ran",
          "UPDATE PSR_ProjektStruktur",
          true,
@@ -1337,12 +1354,14 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          nullptr,
          Erwartet::Nichts,
          Erwartet::Ungewiss,
+         Erwartet::Ungewiss,
          "SELECT * FROM PSR_ProjektStruktur",
          {"PSR_ID", "PSR_Betrag"},
          Rows{"1:100"},
          Rows{"1:250"},
          Rows{},
-         Rows{}},
+         Rows{},
+         true},
         // New rows whose insert ran are found by their own values: stored, logged once, never
         // written again.
         {"new element, ran",
@@ -1352,17 +1371,20 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          nullptr,
          Erwartet::Nichts,
          Erwartet::Gespeichert,
+         Erwartet::Gespeichert,
          "SELECT * FROM PSR_ProjektStruktur ORDER BY PSR_ID",
          {"PSR_ID", "PSR_SEN"},
          Rows{"1:1.1"},
          Rows{"1:1.1", "2:1.2"},
          Rows{},
-         Rows{"NEW:PSR_ProjektStruktur:2::1.2:mm"}},
+         Rows{"NEW:PSR_ProjektStruktur:2::1.2:mm"},
+         true},
         {"new text, ran",
          "INSERT INTO MST_MasterTexte",
          true,
          [&] { return StandardTextEinfuegen(*sqx, 1, 2, "Faulturm"); },
          nullptr,
+         Erwartet::Nichts,
          Erwartet::Nichts,
          Erwartet::Gespeichert,
          "SELECT * FROM MST_MasterTexte WHERE MST_Text='Faulturm'",
@@ -1370,7 +1392,8 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          Rows{},
          Rows{"8:6"},
          Rows{},
-         Rows{"NEW:MST_MasterTexte:8::Faulturm:mm"}},
+         Rows{"NEW:MST_MasterTexte:8::Faulturm:mm"},
+         false},
         {"filter, ran",
          "INSERT INTO FLT_Filter",
          true,
@@ -1378,12 +1401,14 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          nullptr,
          Erwartet::Nichts,
          Erwartet::Gespeichert,
+         Erwartet::Gespeichert,
          filter,
          {"FLT_ID", "FLT_Wert"},
          Rows{},
          Rows{"1:1"},
          Rows{},
-         Rows{"NEW:FLT_Filter:1::2:1:1:mm"}},
+         Rows{"NEW:FLT_Filter:1::2:1:1:mm"},
+         true},
         // The commit went through, its answer lost: the log row in the same transaction tells.
         // Where the tables have no transactions, every write had its answer: stored.
         {"commit, ran",
@@ -1393,25 +1418,29 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          nullptr,
          Erwartet::Gespeichert,
          Erwartet::Gespeichert,
+         Erwartet::Gespeichert,
          regeln,
          {"MSR_ID", "MSR_Lfd"},
          Rows{"2:2", "3:1", "4:3"},
          Rows{"2:2", "3:1", "4:3"},
          Rows{"MOV:MSR_MasterRegeln:3:2:1:mm"},
-         Rows{"MOV:MSR_MasterRegeln:3:2:1:mm"}},
+         Rows{"MOV:MSR_MasterRegeln:3:2:1:mm"},
+         false},
         {"commit, not there",
          "COMMIT",
          false,
          [&] { return RegelVerschieben(*sqx, belebung, zulauf); },
          nullptr,
          Erwartet::Nichts,
+         Erwartet::Ungewiss,
          Erwartet::Gespeichert,
          regeln,
          {"MSR_ID", "MSR_Lfd"},
          Rows{"2:1", "3:2", "4:3"},
          Rows{"2:2", "3:1", "4:3"},
          Rows{},
-         Rows{"MOV:MSR_MasterRegeln:3:2:1:mm"}},
+         Rows{"MOV:MSR_MasterRegeln:3:2:1:mm"},
+         false},
         // The log row's answer is lost: in the transaction, the change goes with it; after the
         // commit, the row is found by its own values or written once more.
         {"log row, ran",
@@ -1421,12 +1450,14 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          nullptr,
          Erwartet::Nichts,
          Erwartet::Gespeichert,
+         Erwartet::Gespeichert,
          texte,
          {"MST_ID", "MST_Text"},
          Rows{"2:Zulauf", "3:Belebung", "4:Ablauf", "5:Schlammbehandlung", "6:Gebläsestation"},
          Rows{"2:Zulauf", "3:Belebung", "4:Auslauf", "5:Schlammbehandlung", "6:Gebläsestation"},
          Rows{},
-         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:mm"}},
+         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:mm"},
+         true},
         {"log row, not there",
          "INSERT INTO SYL_Logging",
          false,
@@ -1434,12 +1465,14 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          nullptr,
          Erwartet::Nichts,
          Erwartet::Gespeichert,
+         Erwartet::Gespeichert,
          texte,
          {"MST_ID", "MST_Text"},
          Rows{"2:Zulauf", "3:Belebung", "4:Ablauf", "5:Schlammbehandlung", "6:Gebläsestation"},
          Rows{"2:Zulauf", "3:Belebung", "4:Auslauf", "5:Schlammbehandlung", "6:Gebläsestation"},
          Rows{},
-         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:mm"}},
+         Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:mm"},
+         true},
     };
     // A level-5 element for the filter, and a project row for the amount.
     const std::string grundstand =
@@ -1449,29 +1482,44 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
         ";INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
         "MSR_Text,MSR_MST_IX_Parent) VALUES (50,1,5,1,1,'Motor',1);"
         "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)";
-    Steuerung& steuern = Steuern();
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.name);
-        exec(grundstand);
-        steuern.verliereAntwort(f.anweisung, f.gelaufen, f.anderer);
-        const TAenderungsErgebnis e = f.aenderung();
-        const Erwartet erwartet = oldServer ? f.ohneTransaktion : f.mitTransaktion;
-        switch (erwartet) {
-            case Erwartet::Nichts:
-                EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
-                EXPECT_EQ(Satz(e), kNichtsGespeichertVerbindung);
-                break;
-            case Erwartet::Gespeichert:
-                EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
-                break;
-            case Erwartet::Ungewiss:
-                EXPECT_EQ(e.eArt, Art::Ungewiss) << e.sText;
-                EXPECT_EQ(Satz(e), kNichtSicher);
-                EXPECT_TRUE(e.AnzeigeVeraltet());
-                break;
+    enum class Tabellen { Mit, Gemischt, Ohne };
+    for (const Tabellen tabellen : oldServer
+                                       ? std::vector<Tabellen>{Tabellen::Ohne}
+                                       : std::vector<Tabellen>{Tabellen::Mit, Tabellen::Gemischt}) {
+        if (tabellen == Tabellen::Gemischt)
+            exec(
+                "ALTER TABLE FLT_Filter ENGINE=MyISAM;ALTER TABLE MSV_Verweise ENGINE=MyISAM;"
+                "ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM;"
+                "ALTER TABLE SYL_Logging ENGINE=MyISAM");
+        // A connection of its own, which asks the catalogue for the tables' engines as they are.
+        Steuerung& steuern = Steuern();
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(std::string(f.name) + (tabellen == Tabellen::Gemischt ? ", mixed" : ""));
+            exec(grundstand);
+            steuern.verliereAntwort(f.anweisung, f.gelaufen, f.anderer);
+            const TAenderungsErgebnis e = f.aenderung();
+            const bool wieOhne =
+                tabellen == Tabellen::Ohne || (tabellen == Tabellen::Gemischt && f.gemischtWieOhne);
+            const Erwartet erwartet = tabellen == Tabellen::Ohne       ? f.ohneTransaktion
+                                      : tabellen == Tabellen::Gemischt ? f.gemischt
+                                                                       : f.mitTransaktion;
+            switch (erwartet) {
+                case Erwartet::Nichts:
+                    EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+                    EXPECT_EQ(Satz(e), kNichtsGespeichertVerbindung);
+                    break;
+                case Erwartet::Gespeichert:
+                    EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
+                    break;
+                case Erwartet::Ungewiss:
+                    EXPECT_EQ(e.eArt, Art::Ungewiss) << e.sText;
+                    EXPECT_EQ(Satz(e), kNichtSicher);
+                    EXPECT_TRUE(e.AnzeigeVeraltet());
+                    break;
+            }
+            EXPECT_EQ(Zeilen(f.abfrage, f.spalten), wieOhne ? f.zeilenOhne : f.zeilenMit);
+            EXPECT_EQ(Protokoll(), wieOhne ? f.logOhne : f.logMit);
         }
-        EXPECT_EQ(Zeilen(f.abfrage, f.spalten), oldServer ? f.zeilenOhne : f.zeilenMit);
-        EXPECT_EQ(Protokoll(), oldServer ? f.logOhne : f.logMit);
     }
 }
 
@@ -1542,8 +1590,7 @@ TEST_P(AenderungTest, ALockWaitThatEndsAChangeUndoesNothingOfAnotherPlanners) {
     Steuern();
     ASSERT_TRUE(testsupport::ShortenTimeouts(*sqx, std::chrono::seconds(2)));
     std::string meine;
-    ASSERT_EQ(LeseZeilen(*sqx, "SELECT CONNECTION_ID() AS id", [&] { meine = sqx->gS("id"); }),
-              "");
+    ASSERT_EQ(LeseZeilen(*sqx, "SELECT CONNECTION_ID() AS id", [&] { meine = sqx->gS("id"); }), "");
     sqldrv::MariaDbConnection halter(database->settings()), beobachter(database->settings());
     ASSERT_EQ(halter.open(), "");
     ASSERT_EQ(beobachter.open(), "");
@@ -1554,11 +1601,11 @@ TEST_P(AenderungTest, ALockWaitThatEndsAChangeUndoesNothingOfAnotherPlanners) {
     const auto wartet = [&](const std::string& sitzung) {
         sqldrv::ResultSet r;
         // The session's locking read of the rules has run a while: it waits for a lock.
-        EXPECT_EQ(beobachter.query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
-                                       sitzung +
-                                       " AND COMMAND='Query' AND INFO LIKE 'SELECT MSR_ID, "
-                                       "MSR_Lfd%FOR UPDATE' AND TIME_MS>=200",
-                                   r),
+        EXPECT_EQ(beobachter.query(
+                      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + sitzung +
+                          " AND COMMAND='Query' AND INFO LIKE 'SELECT MSR_ID, "
+                          "MSR_Lfd%FOR UPDATE' AND TIME_MS>=200",
+                      r),
                   "");
         r.first();
         return r.recordCount() > 0 && r.value(0).asInteger() > 0;
