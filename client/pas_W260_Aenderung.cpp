@@ -51,6 +51,23 @@ private:
     std::string m_sNamen, m_sWerte;
 };
 
+// The write of a new row under the key iId in sKeyColumn: the INSERT that checks its conditions
+// (sFromWhere) itself, and its plain form where the tables are locked. sEigen finds the row by
+// this change's own values; an undo takes it out by them.
+TSchreibschritt NeueZeile(TSQX& sqx, const char* sTable, const Neu& oNeu,
+                          const std::string& sFromWhere, const std::string& sEigen,
+                          const char* sKeyColumn, int iId) {
+    TSchreibschritt s;
+    s.sTabelle = sTable;
+    s.sql = oNeu.Bedingt(sTable, sFromWhere);
+    s.sGesperrt = oNeu.Werte(sTable);
+    s.bEinfuegen = true;
+    s.sEigen = s.sPruefung = Zaehlung(sTable, sEigen);
+    s.sSchluessel = Zaehlung(sTable, std::string(sKeyColumn) + "=" + sqx.vI(iId));
+    s.rueck = {{{}, "DELETE FROM " + std::string(sTable) + " WHERE " + sEigen}};
+    return s;
+}
+
 // "col=v" for an integer column that may hold NULL where 0 was seen.
 std::string GleichI(TSQX& sqx, const std::string& sCol, long long iWert) {
     const std::string eq = sCol + "=" + sqx.vI(iWert);
@@ -245,23 +262,16 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
                                   " AND (MSR_MST_IX=" + oSQX.vI(iCode) +
                                   ") AND (MSR_Lfd=" + oSQX.vI(iLfd) + ") AND " +
                                   v.Korrektur("MSR", " AND ");
-        TSchreibschritt s;
-        s.sTabelle = kMSR;
         // Where the tables are not locked, the insert checks its conditions again itself, so
         // that a server engine whose reads above see an older state cannot let a second rule
         // into the same place.
-        s.sql = neu.Bedingt(
-            kMSR, "MSR_MasterRegeln WHERE " + parentDa +
-                      " AND EXISTS (SELECT MST_ID FROM MST_MasterTexte WHERE " + textDa + ")" +
-                      " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + geschwister +
-                      " AND ((MSR_MST_IX=" + oSQX.vI(iCode) + ") OR (MSR_Lfd>=" + oSQX.vI(iLfd) +
-                      ")))");
-        s.sGesperrt = neu.Werte(kMSR);
-        s.bEinfuegen = true;
-        s.sEigen = s.sPruefung = Zaehlung(kMSR, eigen);
-        s.sSchluessel = Zaehlung(kMSR, "MSR_ID=" + oSQX.vI(iId));
-        s.rueck = {{{}, "DELETE FROM MSR_MasterRegeln WHERE " + eigen}};
-        v.Schreiben(std::move(s));
+        v.Schreiben(NeueZeile(
+            oSQX, kMSR, neu,
+            "MSR_MasterRegeln WHERE " + parentDa +
+                " AND EXISTS (SELECT MST_ID FROM MST_MasterTexte WHERE " + textDa + ")" +
+                " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + geschwister +
+                " AND ((MSR_MST_IX=" + oSQX.vI(iCode) + ") OR (MSR_Lfd>=" + oSQX.vI(iLfd) + ")))",
+            eigen, "MSR_ID", iId));
         v.Protokollieren("NEW", kMSR, iId, "", sText);
         return v.Abschliessen(iId);
     });
@@ -541,21 +551,15 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
             "FLT_StandKorr", oSQX.vD(v.Jetzt()))("FLT_KrzKorr", oSQX.vS(v.Benutzer()));
         const std::string eigen = "(FLT_ID=" + oSQX.vI(iId) + ") AND " + filter +
                                   " AND (FLT_Wert=1) AND " + v.Korrektur("FLT", " AND ");
-        TSchreibschritt s;
-        s.sTabelle = kFLT;
         // One row as the source: the first level-5 rule of these codes, which must still be
         // there (the element stands under every level-4 rule of code i4).
-        s.sql = neu.Bedingt(kFLT,
-                            "MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM "
-                            "MSR_MasterRegeln WHERE " +
-                                element + ") AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " +
-                                filter + ") AND " + nichtImProjekt);
-        s.sGesperrt = neu.Werte(kFLT);
-        s.bEinfuegen = true;
-        s.sEigen = s.sPruefung = Zaehlung(kFLT, eigen);
-        s.sSchluessel = Zaehlung(kFLT, "FLT_ID=" + oSQX.vI(iId));
-        s.rueck = {{{}, "DELETE FROM FLT_Filter WHERE " + eigen}};
-        v.Schreiben(std::move(s));
+        v.Schreiben(NeueZeile(oSQX, kFLT, neu,
+                              "MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM "
+                              "MSR_MasterRegeln WHERE " +
+                                  element +
+                                  ") AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " +
+                                  filter + ") AND " + nichtImProjekt,
+                              eigen, "FLT_ID", iId));
         v.Protokollieren("NEW", kFLT, iId, "", FilterLogText(i3, i4, i5));
         return v.Abschliessen(iId);
     });
@@ -613,19 +617,13 @@ TAenderungsErgebnis StandardTextEinfuegen(TSQX& oSQX, int iStrukt, int iEbene,
             "MST_Standkorr", oSQX.vD(v.Jetzt()))("MST_KrzKorr", oSQX.vS(v.Benutzer()));
         const std::string eigen =
             "(MST_ID=" + oSQX.vI(iId) + ") AND " + ebene + " AND " + v.Korrektur("MST", " AND ");
-        TSchreibschritt s;
-        s.sTabelle = kMST;
         // The code must still be free when the row is written: the count is read by the
         // insert itself, also where the table is still empty. A code taken meanwhile makes
         // the text take the next one.
-        s.sql = neu.Bedingt(kMST, "(SELECT COUNT(*) AS anzy FROM MST_MasterTexte WHERE " + ebene +
-                                      ") belegt WHERE belegt.anzy=0");
-        s.sGesperrt = neu.Werte(kMST);
-        s.bEinfuegen = true;
-        s.sEigen = s.sPruefung = Zaehlung(kMST, eigen);
-        s.sSchluessel = Zaehlung(kMST, "MST_ID=" + oSQX.vI(iId));
-        s.rueck = {{{}, "DELETE FROM MST_MasterTexte WHERE " + eigen}};
-        v.Schreiben(std::move(s));
+        v.Schreiben(NeueZeile(oSQX, kMST, neu,
+                              "(SELECT COUNT(*) AS anzy FROM MST_MasterTexte WHERE " + ebene +
+                                  ") belegt WHERE belegt.anzy=0",
+                              eigen, "MST_ID", iId));
         v.Protokollieren("NEW", kMST, iId, "", sText);
         return v.Abschliessen(iId);
     });
@@ -774,23 +772,16 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
         const std::string eigen = PsrBedingung(oSQX, iId, sSen) +
                                   " AND (PSR_Standkorr=" + oSQX.vD(v.Jetzt()) + ") AND " +
                                   BetragBedingung(oSQX, rBetrag);
-        TSchreibschritt s;
-        s.sTabelle = kPSR;
-        s.sql = neu.Bedingt(
-            kPSR,
+        v.Schreiben(NeueZeile(
+            oSQX, kPSR, neu,
             "MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln "
             "WHERE " +
                 PfadRegel(oSQX, iEbene, element.ICode(iEbene), element.ICode(iEbene - 1)) + ")" +
                 oben +
                 " AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN IN (" +
                 codes + ") OR PSR_SEN LIKE " + oSQX.vS(element.CodeBisEbene(iEbene) + ".%") + ")" +
-                sichtbar);
-        s.sGesperrt = neu.Werte(kPSR);
-        s.bEinfuegen = true;
-        s.sEigen = s.sPruefung = Zaehlung(kPSR, eigen);
-        s.sSchluessel = Zaehlung(kPSR, "PSR_ID=" + oSQX.vI(iId));
-        s.rueck = {{{}, "DELETE FROM PSR_ProjektStruktur WHERE " + eigen}};
-        v.Schreiben(std::move(s));
+                sichtbar,
+            eigen, "PSR_ID", iId));
         v.Protokollieren("NEW", kPSR, iId, "", sSen);
         return v.Abschliessen(iId);
     });
