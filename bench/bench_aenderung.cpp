@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -107,6 +108,33 @@ sqldrv::MariaDbSettings Settings(const Server& s, const std::string& database) {
     out.password = s.password;
     out.database = database;
     return out;
+}
+
+// The processor time the server has taken so far, all its threads, in seconds (from the
+// scheduler's nanoseconds, /proc/<pid>/task/*/schedstat); -1 where it cannot be read (a server
+// on another machine, or of another user). The server is the one of the connection file: its
+// folder holds mariadbd.pid.
+double ServerCpu(int pid) {
+    if (pid <= 0) return -1;
+    std::error_code ec;
+    double ns = 0;
+    bool any = false;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        double t = 0;
+        if (in >> t) {
+            ns += t;
+            any = true;
+        }
+    }
+    return any ? ns / 1e9 : -1;
+}
+
+int ServerPid(const std::string& connectionFile) {
+    std::ifstream in(std::filesystem::path(connectionFile).parent_path() / "mariadbd.pid");
+    int pid = 0;
+    return in >> pid ? pid : 0;
 }
 
 // A connection that notes every call that goes to the server, while noting is on. The calls the
@@ -516,9 +544,10 @@ std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
 
 // Makes the change kChanges + 1 times (the first apart, as the first of the connection) and
 // prints: the medians of one change ("SECONDS"), "FIRST <round trips>", "TRIPS <least> <most>"
-// of the others, "SERVER <least> <most>" as the server counted them, and with bStatements the
-// calls of the last one ("CALL <statement>").
-int Child(const Server& server, const std::string& database, const std::string& name,
+// of the others, "SERVER <least> <most>" as the server counted them, "SERVERCPU <µs>" the
+// median of the server's processor time (-1: not known), and with bStatements the calls of the
+// last one ("CALL <statement>").
+int Child(const Server& server, int serverPid, const std::string& database, const std::string& name,
           bool bGeprueft, bool bStatements) {
     Sitzung s;
     if (!s.Oeffnen(server, database)) {
@@ -537,16 +566,18 @@ int Child(const Server& server, const std::string& database, const std::string& 
     // by is taken off.
     const long long erste = c.Serverzahl();
     const long long leer = c.Serverzahl() - erste;
-    std::vector<double> cpus, walls;
+    std::vector<double> cpus, walls, serverCpus;
     long long first = 0, tripsMin = -1, tripsMax = -1, serverMin = -1, serverMax = -1;
     for (int i = 0; i <= kChanges; ++i) {
         c.anrufe.clear();
         const long long vorher = c.Serverzahl();
         c.zaehlen = true;
         int id = 0;
+        const double serverVorher = ServerCpu(serverPid);
         bench::Clock clock;
         const bool ok = bGeprueft ? a.geprueft(s, id) : a.einfach(s, id);
         const double cpu = clock.cpu(), wall = clock.wall();
+        const double serverCpu = ServerCpu(serverPid) - serverVorher;
         c.zaehlen = false;
         const long long server = c.Serverzahl() - vorher - leer;
         if (!ok || !a.zurueck(s, id)) return 1;
@@ -557,14 +588,17 @@ int Child(const Server& server, const std::string& database, const std::string& 
         }
         cpus.push_back(cpu);
         walls.push_back(wall);
+        serverCpus.push_back(serverVorher < 0 ? -1 : serverCpu);
         tripsMin = tripsMin < 0 ? trips : std::min(tripsMin, trips);
         tripsMax = std::max(tripsMax, trips);
         serverMin = serverMin < 0 ? server : std::min(serverMin, server);
         serverMax = std::max(serverMax, server);
     }
     bench::reportSeconds(bench::median(cpus), bench::median(walls));
-    std::printf("FIRST %lld\nTRIPS %lld %lld\nSERVER %lld %lld\n", first, tripsMin, tripsMax,
-                serverMin, serverMax);
+    const double serverCpu = bench::median(serverCpus);
+    std::printf("FIRST %lld\nTRIPS %lld %lld\nSERVER %lld %lld\nSERVERCPU %lld\n", first, tripsMin,
+                tripsMax, serverMin, serverMax,
+                serverCpu < 0 ? -1LL : static_cast<long long>(serverCpu * 1e6));
     if (bStatements)
         for (const std::string& call : c.anrufe) std::printf("CALL %s\n", call.c_str());
     return 0;
@@ -577,7 +611,9 @@ std::vector<long long> Werte(const std::string& output, const std::string& key) 
     std::vector<long long> out;
     const auto at = output.find("\n" + key + " ");
     if (at == std::string::npos) return out;
-    const char* p = output.c_str() + at + key.size() + 2;
+    const auto from = at + key.size() + 2;
+    const std::string line = output.substr(from, output.find('\n', from) - from);
+    const char* p = line.c_str();
     char* end = nullptr;
     for (long long v = std::strtoll(p, &end, 10); end != p; v = std::strtoll(p, &end, 10)) {
         out.push_back(v);
@@ -586,13 +622,48 @@ std::vector<long long> Werte(const std::string& output, const std::string& key) 
     return out;
 }
 
-std::string Einzeln(const std::vector<long long>& v) {
-    return v.empty() ? "?" : Zahl(v[0]);
+// What the runs of one child kind give: the medians of the times, the round trips (least and
+// most over all runs), those of the first change, the server's count, and the median of the
+// server's processor time (-1: not known).
+struct Messung {
+    bench::Figure median;
+    std::string trips, first, server;
+    double serverCpu = -1;
+};
+
+Messung Auswerten(const std::vector<bench::Figure>& runs) {
+    Messung m;
+    m.median = bench::medianOf(runs);
+    std::vector<long long> trips, first, server;
+    std::vector<double> serverCpu;
+    for (const bench::Figure& f : runs) {
+        const std::string out = "\n" + f.output;
+        for (long long v : Werte(out, "TRIPS")) trips.push_back(v);
+        for (long long v : Werte(out, "FIRST")) first.push_back(v);
+        for (long long v : Werte(out, "SERVER")) server.push_back(v);
+        for (long long v : Werte(out, "SERVERCPU")) serverCpu.push_back(v < 0 ? -1 : v / 1e6);
+    }
+    const auto spanne = [](const std::vector<long long>& v) {
+        if (v.empty()) return std::string("?");
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        return *lo == *hi ? Zahl(*lo) : Zahl(*lo) + "-" + Zahl(*hi);
+    };
+    m.trips = spanne(trips);
+    m.first = spanne(first);
+    m.server = spanne(server);
+    if (!serverCpu.empty() && *std::min_element(serverCpu.begin(), serverCpu.end()) >= 0)
+        m.serverCpu = bench::median(serverCpu);
+    return m;
 }
 
-std::string Spanne(const std::vector<long long>& v) {
-    if (v.size() < 2) return "?";
-    return v[0] == v[1] ? Zahl(v[0]) : Zahl(v[0]) + "-" + Zahl(v[1]);
+// Seconds as milliseconds in a column of 8; "-" for a time not known.
+std::string Ms(double seconds) {
+    char buf[32];
+    if (seconds < 0)
+        std::snprintf(buf, sizeof buf, "%8s", "-");
+    else
+        std::snprintf(buf, sizeof buf, "%5.2f ms", seconds * 1e3);
+    return buf;
 }
 
 }  // namespace
@@ -609,7 +680,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (argc == 6 && std::strcmp(argv[1], "--child") == 0)
-        return Child(server, argv[2], argv[3], std::strcmp(argv[4], "checked") == 0,
+        return Child(server, ServerPid(env), argv[2], argv[3], std::strcmp(argv[4], "checked") == 0,
                      std::strcmp(argv[5], "statements") == 0);
 
     int runs = 5;
@@ -639,8 +710,9 @@ int main(int argc, char** argv) {
         "for the tables' engines (not in the times)\n"
         "baseline: the rows the change writes, each by one plain statement on the same kind "
         "of connection, without reads, checks or transaction\n"
-        "cpu: the client's processor time (the server's is not in it); elapsed: time on the "
-        "clock, of the same change; peak: the child's own resident set\n",
+        "cpu: the client's processor time; server: the server's processor time over the same "
+        "change (all its threads); elapsed: time on the clock, of the same change; peak: the "
+        "child's own resident set\n",
         kRegeln, kProjektZeilen, runs, kChanges);
 
     std::vector<std::string> report;
@@ -649,36 +721,34 @@ int main(int argc, char** argv) {
          {std::pair{innodb, "InnoDB tables (a change is one transaction)"},
           std::pair{myisam, "MyISAM tables (a change locks its tables)"}}) {
         if (rc != 0) break;
-        std::printf("\n%s\n%-32s %5s %5s %8s %8s %7s | %5s %8s %8s %7s | %6s %6s\n", engine,
-                    "change", "trips", "first", "cpu", "elapsed", "peak", "trips", "cpu", "elapsed",
-                    "peak", "cpu", "elapsed");
+        std::printf("\n%s\n%-32s %5s %5s %8s %8s %8s %7s | %5s %8s %8s %8s %7s | %6s %6s\n", engine,
+                    "change", "trips", "first", "cpu", "server", "elapsed", "peak", "trips", "cpu",
+                    "server", "elapsed", "peak", "cpu", "elapsed");
         for (const Aenderung& a : alle) {
             const std::string mode = statements ? "statements" : "-";
-            const std::vector<bench::Figure> both =
-                bench::runByTurns({{program, "--child", database, a.name, "checked", mode},
-                                   {program, "--child", database, a.name, "plain", mode}},
-                                  runs);
-            if (!bench::allRan(both)) {
+            std::vector<bench::Figure> figures, baselines;
+            if (!bench::runAlternating({program, "--child", database, a.name, "checked", mode},
+                                       {program, "--child", database, a.name, "plain", mode}, runs,
+                                       figures, baselines)) {
                 std::fprintf(stderr, "bench_aenderung: a child failed (%s)\n", a.text);
                 rc = 1;
                 break;
             }
-            const bench::Figure &f = both[0], &b = both[1];
-            const std::string fo = "\n" + f.output, bo = "\n" + b.output;
-            const std::vector<long long> ft = Werte(fo, "TRIPS"), bt = Werte(bo, "TRIPS");
-            std::printf(
-                "%-32s %5s %5s %6.2f ms %6.2f ms %4.1f MB | %5s %6.2f ms %6.2f ms %4.1f MB | "
-                "%5.2fx %5.2fx\n",
-                a.text, Spanne(ft).c_str(), Einzeln(Werte(fo, "FIRST")).c_str(), f.seconds * 1e3,
-                f.wall * 1e3, f.peakMb, Spanne(bt).c_str(), b.seconds * 1e3, b.wall * 1e3, b.peakMb,
-                b.seconds > 0 ? f.seconds / b.seconds : 0, b.wall > 0 ? f.wall / b.wall : 0);
+            const Messung f = Auswerten(figures), b = Auswerten(baselines);
+            std::printf("%-32s %5s %5s %s %s %s %4.1f MB | %5s %s %s %s %4.1f MB | %5.2fx %5.2fx\n",
+                        a.text, f.trips.c_str(), f.first.c_str(), Ms(f.median.seconds).c_str(),
+                        Ms(f.serverCpu).c_str(), Ms(f.median.wall).c_str(), f.median.peakMb,
+                        b.trips.c_str(), Ms(b.median.seconds).c_str(), Ms(b.serverCpu).c_str(),
+                        Ms(b.median.wall).c_str(), b.median.peakMb,
+                        b.median.seconds > 0 ? f.median.seconds / b.median.seconds : 0,
+                        b.median.wall > 0 ? f.median.wall / b.median.wall : 0);
             // The server's own count of the statements, where it says otherwise.
-            for (const auto& [what, out, trips] :
-                 {std::tuple{"change", fo, ft}, std::tuple{"baseline", bo, bt}})
-                if (Werte(out, "SERVER") != trips)
+            for (const auto& [what, m] : {std::pair{"change", &f}, std::pair{"baseline", &b}})
+                if (m->server != m->trips)
                     std::printf("    %s: the server counted %s statements\n", what,
-                                Spanne(Werte(out, "SERVER")).c_str());
+                                m->server.c_str());
             if (statements) {
+                const std::string fo = "\n" + f.median.output;
                 std::string calls;
                 for (std::size_t at = fo.find("\nCALL "); at != std::string::npos;
                      at = fo.find("\nCALL ", at + 1)) {
