@@ -30,12 +30,6 @@ std::string NichtWiederverbunden(const std::string& sGrund) {
     return " (the connection was lost and could not be made again: " + sGrund + ")";
 }
 
-// The engine's words for a call that had no answer in the connection's time (a network gone
-// silent, a table lock a backup holds).
-bool KeineAntwort(const std::string& sError) {
-    return sError.find("(no answer from the server within") != std::string::npos;
-}
-
 bool isNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '.' ||
            static_cast<unsigned char>(c) >= 0x80;
@@ -296,7 +290,7 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
     m_sVerlust = error;
     // A server that did not answer in time is not asked again in the same load or change, nor
     // is the call run once more: each would make the planner wait as long again.
-    const bool keineAntwort = KeineAntwort(error);
+    const bool keineAntwort = m_Connection->lastTimedOut();
     if (keineAntwort) TWiederverbindenEinmal::Merken(error);
     if (AnSitzungGebunden()) return error + ImTransaktion();
     // A write that may have run is not run again, and the planner must hear that it may be

@@ -94,6 +94,7 @@ public:
     std::string transactional(const std::string& table, bool& yes) override;
     long long rowsAffected() const override { return rowsAffected_; }
     Loss lastLoss() const override { return lastLoss_; }
+    bool lastTimedOut() const override { return timedOut_; }
     LockFailure lastLockFailure() const override { return lockFailure_; }
     // The server's number of the session; 0 while not connected.
     unsigned long threadId() const { return threadId_; }

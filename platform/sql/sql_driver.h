@@ -238,6 +238,9 @@ public:
     // that what is read afterwards stays as read.
     enum class Loss { None, NotRun, MayHaveRun };
     virtual Loss lastLoss() const { return Loss::None; }
+    // The last call was given up for want of an answer in the connection's time (a network gone
+    // silent, a server that stopped): asking again would wait as long.
+    virtual bool lastTimedOut() const { return false; }
     // Asks the server whether the connection still stands, so that a write can be sent on a
     // connection known to be alive; a dropped one gives its error with lastLoss() NotRun.
     // Engines without a server answer at once.
