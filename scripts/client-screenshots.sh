@@ -12,7 +12,8 @@
 #   a database file that stopped taking writes, of a load that met a locked file, of a page load
 #   on a file made unwritable, of a start on a locked file, and (with the MariaDB test servers of
 #   W260_TEST_MARIADB and W260_TEST_MARIADB_OLD) of a
-#   text a latin1 column cannot hold and of a change stored without its log row, the main window
+#   text a latin1 column cannot hold, of a change stored without its log row and of a change
+#   whose answer never came (nothing stored; not known whether stored), the main window
 #   while a report is being made and with the report menu open, the report
 #   server's answers for an output the desktop cannot open and for a server that ended without
 #   an answer, a question box, an error box with its details, the boxes of a database file
@@ -41,7 +42,7 @@ mkdir -p "$out"
 # A fixed locale and time zone; the X display is private to each run.
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.Largest*:ProjektStrukturTest.AmountsThatCannot*:ProjektStrukturTest.AnotherUsers*:ProjektStrukturTest.NoRowsInside*:ProjektStrukturTest.ElementsAreNamed*:ProjektStrukturTest.AFileThatStops*:OhneElementTest.AreSeen*:MainWindowTest.ALoadThatMeets*:AFailedRead.*:MasterStrukturTest.ASwitchThatMet*:MasterStrukturTest.ARuleInUse*:MasterStrukturTest.HidingAnElement*:MasterStrukturTest.AnElementOfTheProject*:MasterStrukturTest.OlderData*:ClientOnMariaDbTest.AnElementStored*:ClientOnOldServerTest.*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MainWindowTest.AnOutput*:MainWindowTest.AServer*:MessageBoxTest.*:ClientServerRestartTest.APage*'
+  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.Largest*:ProjektStrukturTest.AmountsThatCannot*:ProjektStrukturTest.AnotherUsers*:ProjektStrukturTest.NoRowsInside*:ProjektStrukturTest.ElementsAreNamed*:ProjektStrukturTest.AFileThatStops*:OhneElementTest.AreSeen*:MainWindowTest.ALoadThatMeets*:AFailedRead.*:MasterStrukturTest.ASwitchThatMet*:MasterStrukturTest.ARuleInUse*:MasterStrukturTest.HidingAnElement*:MasterStrukturTest.AnElementOfTheProject*:MasterStrukturTest.OlderData*:ClientOnMariaDbTest.AnElementStored*:ClientOnOldServerTest.*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MainWindowTest.AnOutput*:MainWindowTest.AServer*:MessageBoxTest.*:ClientServerRestartTest.APage*:ClientSilentNetworkTest.AStatementTheNetwork*'
 engine=$(find "$build" -name test_platform_report -type f -perm -u+x | head -n 1)
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -389,6 +389,12 @@ TEST_F(ClientSilentNetworkTest, AStatementTheNetworkDeliversLateIsNeverToldAsNot
             vq::PsrBetragAendern(*client->dat->SQX1, std::stoi(id), code, alt, alt + 1);
         EXPECT_EQ(e.eArt, f.art) << e.sText;
         EXPECT_EQ(vq::MeldungFuerBenutzer(e.sText).sText, f.satz);
+        boxes.lines.clear();
+        EXPECT_FALSE(vq::MeldeAenderung(e));
+        ASSERT_EQ(boxes.lines.size(), 1u);
+        clienttest::BoxPicture(boxes.lines[0], client->window.get(),
+                               f.spaeterGespeichert ? "W260Client-nicht-sicher.png"
+                                                    : "W260Client-verbindung-nichts-gespeichert.png");
         // The statement arrives; the server ends the session it belonged to.
         relay->resume();
         std::string offen = "1";
