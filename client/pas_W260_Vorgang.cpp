@@ -225,7 +225,7 @@ const std::string& TVorgang::Anweisung(const TSchreibschritt& s) const {
 TAenderungsErgebnis TVorgang::Abschliessen(int iId) {
     m_iId = iId;
     for (const TSchreibschritt& s : m_Schritte)
-        if (!Ausfuehren(s)) return m_Ergebnis;
+        if (!SchrittAusfuehren(s)) return m_Ergebnis;
     if (m_Log && m_bLogImVorgang) {
         const std::string error = LogSchreiben();
         if (!error.empty()) {
@@ -254,7 +254,7 @@ std::string TVorgang::LogNachDemCommit() {
     return n > 0 ? std::string() : LogSchreiben();
 }
 
-bool TVorgang::Ausfuehren(const TSchreibschritt& s) {
+bool TVorgang::SchrittAusfuehren(const TSchreibschritt& s) {
     const std::size_t i = m_nGelaufen;
     const std::string error = m_SQX.Execute(Anweisung(s));
     if (!error.empty()) {

@@ -174,7 +174,7 @@ private:
     // The statement of a write as this change runs it.
     const std::string& Anweisung(const TSchreibschritt& s) const;
     // Runs one write and checks its count. False when the change ends there.
-    bool Ausfuehren(const TSchreibschritt& s);
+    bool SchrittAusfuehren(const TSchreibschritt& s);
     // The log row, in the transaction or after it.
     std::string LogSchreiben();
     // Commits; after a lost answer to the commit, what the proofs tell.
