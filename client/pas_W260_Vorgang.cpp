@@ -387,18 +387,21 @@ TVorgang::Rueckgang TVorgang::Zuruecknehmen() {
         const TSchreibschritt& s = m_Schritte[i];
         // A write that changed no row leaves nothing to undo.
         if (Transaktional(s.sTabelle) || (i < m_Gefunden.size() && m_Gefunden[i] == 0)) continue;
-        bool ok = !s.rueck.empty();
-        for (const TSchreibschritt::Rueck& r : s.rueck) {
-            if (!r.sPruefeLeer.empty()) {
-                long long n = 0;
-                if (!Anzahl(m_SQX, r.sPruefeLeer, n).empty()) {
-                    ok = false;
-                    continue;
+        // Only while the locks keep every other writer out does an undo meet this change's own
+        // rows alone (an engine that has neither transactions nor locks gets none).
+        bool ok = m_bGesperrt && !s.rueck.empty();
+        if (m_bGesperrt)
+            for (const TSchreibschritt::Rueck& r : s.rueck) {
+                if (!r.sPruefeLeer.empty()) {
+                    long long n = 0;
+                    if (!Anzahl(m_SQX, r.sPruefeLeer, n).empty()) {
+                        ok = false;
+                        continue;
+                    }
+                    if (n > 0) continue;
                 }
-                if (n > 0) continue;
+                if (!m_SQX.Execute(r.sql).empty()) ok = false;
             }
-            if (!m_SQX.Execute(r.sql).empty()) ok = false;
-        }
         if (ok) continue;
         // A write that was answered stands; of the failed one it is not known.
         if (i < m_nGelaufen)
