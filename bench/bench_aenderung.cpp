@@ -41,6 +41,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,6 +52,7 @@
 #include "cprg_VQ_SQX.h"
 #include "db_scripts.h"
 #include "mariadb_connection.h"
+#include "mariadb_server.h"
 #include "pas_W260_Aenderung.h"
 #include "pas_W260_Konvert.h"
 
@@ -78,37 +80,7 @@ constexpr double kBetrag = 100.5;
 constexpr double kBetragNeu = 200.25;
 const char* const kBenutzer = "bench";
 
-// Where the MariaDB server is, as scripts/mariadb-test-server.sh writes it ("key=value" lines).
-struct Server {
-    std::string host, user, password;
-    unsigned port = 0;
-};
-
-bool ReadServer(const std::string& file, Server& s) {
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key == "host") s.host = value;
-        if (key == "port") s.port = static_cast<unsigned>(std::atoi(value.c_str()));
-        if (key == "user") s.user = value;
-        if (key == "password") s.password = value;
-    }
-    return !s.host.empty() && s.port != 0 && !s.user.empty();
-}
-
-sqldrv::MariaDbSettings Settings(const Server& s, const std::string& database) {
-    sqldrv::MariaDbSettings out;
-    out.host = s.host;
-    out.port = s.port;
-    out.user = s.user;
-    out.password = s.password;
-    out.database = database;
-    return out;
-}
+using Server = testsupport::MariaDbServer;
 
 // The processor time the server has taken so far, all its threads, in seconds (from the
 // scheduler's nanoseconds, /proc/<pid>/task/*/schedstat); -1 where it cannot be read (a server
@@ -301,7 +273,7 @@ struct Sitzung {
         sqx = new vq::TSQX(&owner);
         sqx->SetUserLogin(login);
         if (!sqx->Init().empty()) return false;
-        verbindung = std::make_unique<ZaehlendeVerbindung>(Settings(server, database));
+        verbindung = std::make_unique<ZaehlendeVerbindung>(server.settings(database));
         return sqx->ConnectionLink(verbindung.get()).empty();
     }
     ~Sitzung() {
@@ -316,7 +288,7 @@ struct Sitzung {
 // MyISAM every table altered to that engine afterwards. Prints the engines the tables have.
 bool Anlegen(const Server& server, const std::string& database, bool myisam) {
     {
-        sqldrv::MariaDbConnection admin(Settings(server, ""));
+        sqldrv::MariaDbConnection admin(server.settings(""));
         if (!admin.open().empty() ||
             !admin.execute("DROP DATABASE IF EXISTS " + database).empty() ||
             !admin.execute("CREATE DATABASE " + database).empty())
@@ -670,8 +642,10 @@ std::string Ms(double seconds) {
 
 int main(int argc, char** argv) {
     const char* env = std::getenv("W260_TEST_MARIADB");
-    Server server;
-    if (!env || !*env || !ReadServer(env, server)) {
+    std::string why;
+    const std::optional<Server> gefunden = Server::fromEnvironment(why);
+    if (!gefunden) {
+        std::fprintf(stderr, "%s\n", why.c_str());
         std::fprintf(stderr,
                      "bench_aenderung needs a MariaDB server: W260_TEST_MARIADB names its "
                      "connection.env, as written by\n"
@@ -679,6 +653,7 @@ int main(int argc, char** argv) {
                      "(then W260_TEST_MARIADB=<folder>/connection.env)\n");
         return 2;
     }
+    const Server& server = *gefunden;
     if (argc == 6 && std::strcmp(argv[1], "--child") == 0)
         return Child(server, ServerPid(env), argv[2], argv[3], std::strcmp(argv[4], "checked") == 0,
                      std::strcmp(argv[5], "statements") == 0);
@@ -770,7 +745,7 @@ int main(int argc, char** argv) {
         for (const std::string& r : report) std::printf("\n%s", r.c_str());
     }
 
-    sqldrv::MariaDbConnection admin(Settings(server, ""));
+    sqldrv::MariaDbConnection admin(server.settings(""));
     if (admin.open().empty())
         for (const std::string& database : {innodb, myisam})
             admin.execute("DROP DATABASE IF EXISTS " + database);
