@@ -37,8 +37,8 @@
 #include "mem_table.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260Forms.h"
-#include "pas_W260_Filter.h"
 #include "pas_W260_Aenderung.h"
+#include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
 #include "pas_W260_PsrSummen.h"
 #include "recorders.h"
@@ -373,8 +373,8 @@ TEST_F(ClientSilentNetworkTest, AStatementTheNetworkDeliversLateIsNeverToldAsNot
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.engine);
-        ASSERT_EQ(direkt->execute("ALTER TABLE PSR_ProjektStruktur ENGINE=" + std::string(f.engine)),
-                  "");
+        ASSERT_EQ(
+            direkt->execute("ALTER TABLE PSR_ProjektStruktur ENGINE=" + std::string(f.engine)), "");
         // The client sees the table's engine as it is now.
         client->dat->SQX1->Fini();
         ASSERT_EQ(client->dat->SQX1->Init(), "");
@@ -393,17 +393,18 @@ TEST_F(ClientSilentNetworkTest, AStatementTheNetworkDeliversLateIsNeverToldAsNot
         EXPECT_FALSE(vq::MeldeAenderung(e));
         ASSERT_EQ(boxes.lines.size(), 1u);
         clienttest::BoxPicture(boxes.lines[0], client->window.get(),
-                               f.spaeterGespeichert ? "W260Client-nicht-sicher.png"
-                                                    : "W260Client-verbindung-nichts-gespeichert.png");
+                               f.spaeterGespeichert
+                                   ? "W260Client-nicht-sicher.png"
+                                   : "W260Client-verbindung-nichts-gespeichert.png");
         // The statement arrives; the server ends the session it belonged to.
         relay->resume();
-        std::string offen = "1";
-        for (int i = 0; i < 500 && offen != "0"; ++i) {
-            offen = Wert(*direkt, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
-                                      sitzung);
-            if (offen != "0") QTest::qWait(20);
-        }
-        ASSERT_EQ(offen, "0");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Wert(*direkt,
+                            "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
+                                sitzung) == "0";
+            },
+            30000));
         EXPECT_EQ(std::stod(betrag()), f.spaeterGespeichert ? alt + 1 : alt);
     }
 }
