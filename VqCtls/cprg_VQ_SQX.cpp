@@ -337,6 +337,10 @@ sqldrv::Connection::LockFailure TSQX::LastLockFailure() const {
     return m_oSQY ? m_oSQY->LastLockFailure() : sqldrv::Connection::LockFailure::None;
 }
 
+bool TSQX::LastDenied() const {
+    return m_oSQY && m_oSQY->LastDenied();
+}
+
 std::string TSQX::fLockingRead() {
     return m_oSQY ? m_oSQY->fLockingRead() : std::string();
 }

@@ -114,6 +114,8 @@ public:
     // ended it for a lock. None after a call that succeeded.
     sqldrv::Connection::Loss LastLoss() const;
     sqldrv::Connection::LockFailure LastLockFailure() const;
+    // The last call was refused for want of a right of the database account.
+    bool LastDenied() const;
 
     // Row loop: QueryBegin, then QueryGetRecord delivers row 1, 2, ... and false at the end.
     bool QueryBegin(const std::string& SQL, bool bMeldung);

@@ -129,6 +129,8 @@ public:
     virtual sqldrv::Connection::LockFailure LastLockFailure() const {
         return sqldrv::Connection::LockFailure::None;
     }
+    // The last call was refused for want of a right of the database account.
+    virtual bool LastDenied() const { return false; }
     // What follows a query so that it reads the rows as they are committed now and keeps other
     // sessions from changing them until the transaction ends; empty where the engine's
     // transaction keeps every other writer out anyway (the database file).

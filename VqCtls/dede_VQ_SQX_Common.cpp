@@ -184,7 +184,7 @@ std::string TSQY_Common::DatabaseFini() {
     }
     m_ownConnection.reset();
     m_bConnectionCreated = false;
-    m_bVerbindungVerloren = false;
+    m_bVerbindungVerloren = m_bSitzungVerloren = false;
     m_bGesperrt = false;
     m_sVerlust.clear();
     return {};
@@ -194,7 +194,7 @@ void TSQY_Common::UseConnection(sqldrv::Connection* oConnection) {
     if (m_ownConnection && m_ownConnection.get() != oConnection) m_ownConnection.reset();
     m_Connection = oConnection;
     m_bConnectionCreated = oConnection != nullptr;
-    m_bVerbindungVerloren = false;
+    m_bVerbindungVerloren = m_bSitzungVerloren = false;
     m_bGesperrt = false;
     m_sVerlust.clear();
 }
@@ -218,7 +218,8 @@ std::string TSQY_Common::Wiederverbinden() {
     }
     if (error.empty()) {
         m_bVerbindungVerloren = false;
-        m_sVerlust.clear();
+        // The calls of the lost transaction keep failing with its message.
+        if (!m_bSitzungVerloren) m_sVerlust.clear();
     } else {
         TWiederverbindenEinmal::Merken(error);
     }
@@ -229,6 +230,24 @@ void TSQY_Common::MerkeAbbruch() {
     m_eLoss = m_Connection ? m_Connection->lastLoss() : sqldrv::Connection::Loss::None;
     m_eLockFailure =
         m_Connection ? m_Connection->lastLockFailure() : sqldrv::Connection::LockFailure::None;
+    m_bDenied = m_Connection && m_Connection->lastDenied();
+}
+
+void TSQY_Common::Verloren(const std::string& sError, bool bHaelt) {
+    m_bVerbindungVerloren = true;
+    m_sVerlust = sError;
+    if (AnSitzungGebunden()) m_bSitzungVerloren = true;
+    const bool keineAntwort = m_Connection->lastTimedOut();
+    if (!bHaelt && !m_bSitzungVerloren) {
+        // A server that did not answer in time is not asked again in the same load: each try
+        // would make the planner wait as long again.
+        if (keineAntwort) TWiederverbindenEinmal::Merken(sError);
+        return;
+    }
+    // The server may still hold the session: its transaction, its locks, a statement arriving
+    // late. Connecting anew ends it there (the connection kills it and waits until it is gone),
+    // before anything is concluded from what the database holds.
+    if (TWiederverbindenEinmal::Fehlgeschlagen().empty()) Wiederverbinden();
 }
 
 std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
@@ -236,6 +255,7 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
     using Loss = sqldrv::Connection::Loss;
     m_eLoss = Loss::None;
     m_eLockFailure = sqldrv::Connection::LockFailure::None;
+    m_bDenied = false;
     if (!m_Connection) return kNoConnection;
     // A lock that kept an earlier call of the load or change waiting as long as the server lets
     // it is not waited for again.
@@ -243,13 +263,13 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
         m_eLockFailure = sqldrv::Connection::LockFailure::Timeout;
         return gesperrt;
     }
+    // The rest of a transaction (or of a change under table locks) must not run on a new
+    // connection without its beginning.
+    if (m_bSitzungVerloren) {
+        m_eLoss = Loss::NotRun;
+        return m_sVerlust + ImTransaktion();
+    }
     if (m_bVerbindungVerloren) {
-        // The rest of a transaction (or of a change under table locks) must not run on a new
-        // connection without its beginning.
-        if (AnSitzungGebunden()) {
-            m_eLoss = Loss::NotRun;
-            return m_sVerlust + ImTransaktion();
-        }
         const std::string error = Wiederverbinden();
         if (!error.empty()) {
             m_eLoss = Loss::NotRun;
@@ -286,20 +306,19 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
         // The ping found the connection dropped: the call itself was not sent.
         m_eLoss = Loss::NotRun;
     }
-    m_bVerbindungVerloren = true;
-    m_sVerlust = error;
-    // A server that did not answer in time is not asked again in the same load or change, nor
-    // is the call run once more: each would make the planner wait as long again.
+    const bool gebunden = AnSitzungGebunden();
     const bool keineAntwort = m_Connection->lastTimedOut();
-    if (keineAntwort) TWiederverbindenEinmal::Merken(error);
-    if (AnSitzungGebunden()) return error + ImTransaktion();
+    Verloren(error, eZugriff != Zugriff::Lesen && loss == Loss::MayHaveRun);
+    if (gebunden) return error + ImTransaktion();
     // A write that may have run is not run again, and the planner must hear that it may be
     // stored even when the connection cannot be made again now (the next call tries).
     if (eZugriff == Zugriff::Schreiben && loss == Loss::MayHaveRun)
         return error + kVielleichtGelaufen;
     if (keineAntwort) return error;
-    const std::string neu = Wiederverbinden();
-    if (!neu.empty()) return error + NichtWiederverbunden(neu);
+    if (m_bVerbindungVerloren) {
+        const std::string neu = Wiederverbinden();
+        if (!neu.empty()) return error + NichtWiederverbunden(neu);
+    }
     error = fCall();
     if (error.empty()) {
         m_eLoss = Loss::None;
@@ -444,13 +463,15 @@ std::string TSQY_Common::EndTransaction(bool bCommit) {
     SetErrorText("");
     m_eLoss = sqldrv::Connection::Loss::None;
     m_eLockFailure = sqldrv::Connection::LockFailure::None;
+    m_bDenied = false;
     if (!InTransaction()) return {};
     SetInTransaction(false);
     if (!m_Connection) return ReportError(kNoConnection, Fn("EndTransaction"));
     const std::string sFunction = Fn(bCommit ? "TransactionCommit" : "TransactionRollback");
     // The server discarded the transaction with the connection: nothing is left to undo, and
     // nothing to write. The next call connects anew.
-    if (m_bVerbindungVerloren) {
+    if (m_bSitzungVerloren) {
+        if (!AnSitzungGebunden()) m_bSitzungVerloren = false;
         m_eLoss = sqldrv::Connection::Loss::NotRun;
         return bCommit ? ReportError(m_sVerlust + ImTransaktion(), sFunction) : std::string();
     }
@@ -459,8 +480,10 @@ std::string TSQY_Common::EndTransaction(bool bCommit) {
     MerkeAbbruch();
     const sqldrv::Connection::Loss loss = m_Connection->lastLoss();
     if (loss != sqldrv::Connection::Loss::None) {
-        m_bVerbindungVerloren = true;
-        m_sVerlust = error;
+        // The commit went out: the session may still hold the transaction, and a commit that
+        // arrives late would change what is read afterwards.
+        Verloren(error, true);
+        if (!AnSitzungGebunden()) m_bSitzungVerloren = false;
         if (!bCommit) return {};
         // A commit that went out without an answer may have been carried out.
         return ReportError(error + (loss == sqldrv::Connection::Loss::NotRun ? ImTransaktion()
@@ -490,17 +513,26 @@ std::string TSQY_Common::TransactionStartLocked(
 std::string TSQY_Common::TransactionUnlock() {
     SetErrorText("");
     if (!m_bGesperrt) return {};
-    m_bGesperrt = false;
     // The locks went with a dropped connection.
-    if (!m_Connection || m_bVerbindungVerloren) return {};
-    const std::string error = m_Connection->unlock();
-    if (error.empty()) return {};
-    MerkeAbbruch();
-    if (m_Connection->lastLoss() != sqldrv::Connection::Loss::None) {
-        m_bVerbindungVerloren = true;
-        m_sVerlust = error;
+    if (!m_Connection || m_bSitzungVerloren) {
+        m_bGesperrt = false;
+        if (!InTransaction()) m_bSitzungVerloren = false;
         return {};
     }
+    const std::string error = m_Connection->unlock();
+    if (error.empty()) {
+        m_bGesperrt = false;
+        return {};
+    }
+    MerkeAbbruch();
+    if (m_Connection->lastLoss() != sqldrv::Connection::Loss::None) {
+        // The session may still hold the locks until it is ended.
+        Verloren(error, true);
+        m_bGesperrt = false;
+        if (!InTransaction()) m_bSitzungVerloren = false;
+        return {};
+    }
+    m_bGesperrt = false;
     return ReportError(error, Fn("TransactionUnlock"));
 }
 

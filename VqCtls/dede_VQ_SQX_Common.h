@@ -96,6 +96,7 @@ public:
     std::string TransactionUnlock() override;
     sqldrv::Connection::Loss LastLoss() const override { return m_eLoss; }
     sqldrv::Connection::LockFailure LastLockFailure() const override { return m_eLockFailure; }
+    bool LastDenied() const override { return m_bDenied; }
 
     void TableInit() override;
     void TableFini() override;
@@ -202,12 +203,15 @@ protected:
     // the server may have dropped since the last call (or that had no answer in time). Outside
     // a transaction a dropped connection is made anew, before the call when an earlier call
     // left it dropped, and after the call that met the drop, which then runs once more where
-    // that is safe; a write that may have run is not run again, and the next call connects
-    // anew. A write is preceded by a ping, so that a drop while idle is found before anything
-    // is sent. Inside a transaction the drop fails the call and every later one until the
-    // transaction ends: the server has discarded what it did. Within a TWiederverbindenEinmal
-    // scope a connection that could not be made again is not tried again. The engine's text of
-    // such a failure says so in a closing remark; the caller reports it.
+    // that is safe; a write that may have run is not run again. A write is preceded by a ping,
+    // so that a drop while idle is found before anything is sent. Inside a transaction the drop
+    // fails the call and every later one until the transaction ends: the server has discarded
+    // what it did. A session that may still hold something on the server (its transaction, its
+    // table locks, a write that went out without an answer) is ended at once, by connecting
+    // anew, also after a call that had no answer in time: what comes after the failure then
+    // sees the database as the lost session left it. Within a TWiederverbindenEinmal scope a
+    // connection that could not be made again is not tried again. The engine's text of such a
+    // failure says so in a closing remark; the caller reports it.
     std::string MitVerbindung(Zugriff eZugriff, const std::function<std::string()>& fCall);
     void SetLinkedQuery(sqldrv::ResultSet* oQuery) { m_LinkedQuery = oQuery; }
 
@@ -226,6 +230,9 @@ private:
     std::string EndTransaction(bool bCommit);
     // Connects the dropped connection anew and sets up its session; the error text.
     std::string Wiederverbinden();
+    // The connection went at a call: what is to be known of it, and the lost session ended on
+    // the server at once where it may still hold something (bHaelt).
+    void Verloren(const std::string& sError, bool bHaelt);
     // The calls belong to the session as it is: a transaction or table locks are open.
     bool AnSitzungGebunden() const { return InTransaction() || m_bGesperrt; }
     // Keeps what the connection says of the call that just failed.
@@ -242,9 +249,11 @@ private:
     std::unique_ptr<sqldrv::Connection> m_ownConnection;
     sqldrv::Connection* m_Connection = nullptr;
     bool m_bConnectionCreated = false;
-    // The server dropped the connection; it is made anew before the next call, once no
-    // transaction is open.
+    // The server dropped the connection; it is made anew before the next call.
     bool m_bVerbindungVerloren = false;
+    // The session of the open transaction or table locks went with the connection: every call
+    // fails until the transaction and the locks are ended.
+    bool m_bSitzungVerloren = false;
     // The message of the drop that ended the open transaction.
     std::string m_sVerlust;
     // Tables are locked for the session (TransactionStartLocked) until TransactionUnlock.
@@ -252,6 +261,7 @@ private:
     // What became of the last call (LastLoss, LastLockFailure).
     sqldrv::Connection::Loss m_eLoss = sqldrv::Connection::Loss::None;
     sqldrv::Connection::LockFailure m_eLockFailure = sqldrv::Connection::LockFailure::None;
+    bool m_bDenied = false;
     // A write of the open transaction has run: what the server cannot undo may stand.
     bool m_bGeschrieben = false;
     std::unique_ptr<sqldrv::ResultSet> m_Query;

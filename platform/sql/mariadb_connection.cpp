@@ -11,7 +11,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <sstream>
 
 #include "DateTime.h"
 #include "GermanFormat.h"
@@ -328,23 +330,71 @@ std::string lockWaitSeconds(milliseconds readWriteTimeout) {
     return std::to_string(std::max<long long>(1, readWriteTimeout.count() * 2 / 3 / 1000));
 }
 
+// How long a session may sit idle in the middle of a change before the server ends it: as long
+// as the program waits for an answer, after which it has given up on the session anyway.
+std::string idleSeconds(milliseconds readWriteTimeout) {
+    return std::to_string(wholeSeconds(readWriteTimeout));
+}
+
+// The session variables the connection sets for its waits.
+std::string waitSettings(const ServerDialect& dialect, milliseconds readWriteTimeout) {
+    const std::string wait = lockWaitSeconds(readWriteTimeout);
+    std::string set = "SESSION innodb_lock_wait_timeout=" + wait + ",SESSION lock_wait_timeout=" + wait;
+    if (dialect.idleTransactionTimeout())
+        set += ",SESSION idle_transaction_timeout=" + idleSeconds(readWriteTimeout);
+    return set;
+}
+
 }  // namespace
+
+ServerDialect ServerDialect::of(const std::string& serverInfo, unsigned long version) {
+    ServerDialect d;
+    d.mariaDb = serverInfo.find("MariaDB") != std::string::npos;
+    d.version = version;
+    return d;
+}
+
+std::string ServerDialect::startQuery() const {
+    const bool performanceSchema = !mariaDb && version >= 50706;
+    return std::string("SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE, @@SESSION.wait_timeout FROM ") +
+           (performanceSchema ? "performance_schema.global_status"
+                              : "information_schema.GLOBAL_STATUS") +
+           " WHERE VARIABLE_NAME='UPTIME'";
+}
 
 void MariaDbConnection::setSettings(const MariaDbSettings& settings) {
     const bool andereWartezeit = settings.readWriteTimeout != settings_.readWriteTimeout;
     settings_ = settings;
     if (!db_ || !andereWartezeit) return;
-    const std::string wait = lockWaitSeconds(settings_.readWriteTimeout);
-    run("SET SESSION innodb_lock_wait_timeout=" + wait + ",SESSION lock_wait_timeout=" + wait,
-        nullptr);
+    run("SET " + waitSettings(dialect_, settings_.readWriteTimeout), nullptr);
 }
 
 std::string MariaDbConnection::notOpen() const {
     return "The connection to the MariaDB server is not open.";
 }
 
+namespace {
+
+// The first row of a query run on a handle outside the connection's own calls (while it
+// connects); empty without a row or on failure.
+std::vector<std::string> firstRow(MYSQL* db, const std::string& sql) {
+    std::vector<std::string> out;
+    if (mysql_real_query(db, sql.data(), sql.size()) != 0) return out;
+    if (MYSQL_RES* res = mysql_store_result(db)) {
+        if (MYSQL_ROW row = mysql_fetch_row(res)) {
+            const unsigned n = mysql_num_fields(res);
+            for (unsigned i = 0; i < n; ++i) out.push_back(row[i] ? row[i] : "");
+        }
+        mysql_free_result(res);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string MariaDbConnection::open() {
     lastLoss_ = Loss::None;
+    denied_ = false;
     if (db_) return {};
     MYSQL* db = mysql_init(nullptr);
     if (!db) return "The MariaDB client library could not be initialised.";
@@ -377,8 +427,9 @@ std::string MariaDbConnection::open() {
         &connected, db, host, settings_.user.c_str(), settings_.password.c_str(),
         settings_.database.empty() ? nullptr : settings_.database.c_str(), settings_.port,
         socket ? settings_.unixSocket.c_str() : nullptr,
-        // An UPDATE counts the rows its condition found, as other engines do.
-        CLIENT_FOUND_ROWS);
+        // An UPDATE counts the rows its condition found, as other engines do. Several
+        // statements in one call: execute() and query() refuse them themselves.
+        CLIENT_FOUND_ROWS | CLIENT_MULTI_STATEMENTS);
     const bool timedOut = drive(
         db, call, status,
         [&](int events) { return mysql_real_connect_cont(&connected, db, events); },
@@ -395,6 +446,7 @@ std::string MariaDbConnection::open() {
         mysql_close(db);
         return error;
     }
+    dialect_ = ServerDialect::of(mysql_get_server_info(db), mysql_get_server_version(db));
     // The literals of the dialect above double backslashes; a server set to take them literally
     // would store both. Strict mode on every table: a text the column's character set cannot
     // hold, or a value the column cannot take, is refused instead of stored altered (an older
@@ -402,9 +454,7 @@ std::string MariaDbConnection::open() {
     static const std::string kMode =
         "SET SESSION sql_mode=TRIM(BOTH ',' FROM REPLACE(CONCAT(',',@@SESSION.sql_mode,"
         "',STRICT_ALL_TABLES,'),',NO_BACKSLASH_ESCAPES,',','))";
-    const std::string lockWait = lockWaitSeconds(settings_.readWriteTimeout);
-    const std::string session = kMode + ",SESSION innodb_lock_wait_timeout=" + lockWait +
-                                ",SESSION lock_wait_timeout=" + lockWait;
+    const std::string session = kMode + "," + waitSettings(dialect_, settings_.readWriteTimeout);
     if (mysql_real_query(db, session.data(), session.size()) != 0) {
         std::string error = errorOf(db);
         mysql_close(db);
@@ -412,18 +462,23 @@ std::string MariaDbConnection::open() {
     }
     threadId_ = mysql_thread_id(db);
     // Session numbers start anew with the server: a lost session is told by its number and the
-    // time its server started.
-    static const std::string kStart =
-        "SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
-        "VARIABLE_NAME='UPTIME'";
+    // time its server started. Where the status table cannot be read (a MySQL server without
+    // its performance schema), the server's uptime is taken by the statement every version
+    // knows, against the program's own clock.
     serverStart_ = 0;
-    if (mysql_real_query(db, kStart.data(), kStart.size()) == 0) {
-        if (MYSQL_RES* res = mysql_store_result(db)) {
-            if (MYSQL_ROW row = mysql_fetch_row(res); row && row[0])
-                serverStart_ = std::strtoll(row[0], nullptr, 10);
-            mysql_free_result(res);
-        }
+    std::vector<std::string> start = firstRow(db, dialect_.startQuery());
+    if (start.size() == 2) {
+        serverStart_ = std::strtoll(start[0].c_str(), nullptr, 10);
+        waitTimeout_ = std::strtoll(start[1].c_str(), nullptr, 10);
+    } else {
+        const std::vector<std::string> uptime = firstRow(db, "SHOW GLOBAL STATUS LIKE 'Uptime'");
+        if (uptime.size() == 2)
+            serverStart_ = static_cast<long long>(std::time(nullptr)) -
+                           std::strtoll(uptime[1].c_str(), nullptr, 10);
+        const std::vector<std::string> wait = firstRow(db, "SELECT @@SESSION.wait_timeout");
+        if (wait.size() == 1) waitTimeout_ = std::strtoll(wait[0].c_str(), nullptr, 10);
     }
+    if (waitTimeout_ <= 0) waitTimeout_ = 28800;
     if (lostThread_ != 0) {
         // A server that started since has ended the session with everything else. The same
         // run of the server hands out ever larger numbers; its start is known to the second.
@@ -473,6 +528,7 @@ std::string MariaDbConnection::endLostSession(MYSQL* db) {
 void MariaDbConnection::close() {
     transactional_.clear();
     threadId_ = 0;
+    locked_ = lockedWithoutTransactions_ = false;
     if (!db_) return;
     mysql_close(db_);
     db_ = nullptr;
@@ -492,6 +548,18 @@ std::string MariaDbConnection::failure(bool bAnswered) {
         lockFailure_ = LockFailure::Deadlock;
     else if (code == ER_LOCK_WAIT_TIMEOUT)
         lockFailure_ = LockFailure::Timeout;
+    switch (code) {
+        case ER_DBACCESS_DENIED_ERROR:
+        case ER_TABLEACCESS_DENIED_ERROR:
+        case ER_COLUMNACCESS_DENIED_ERROR:
+        case ER_SPECIFIC_ACCESS_DENIED_ERROR:
+        case ER_PROCACCESS_DENIED_ERROR:
+        case ER_KILL_DENIED_ERROR:
+            denied_ = true;
+            break;
+        default:
+            break;
+    }
     Loss loss = Loss::None;
     switch (code) {
         case CR_SERVER_GONE_ERROR:
@@ -524,6 +592,7 @@ std::string MariaDbConnection::failure(bool bAnswered) {
 std::string MariaDbConnection::ping() {
     lastLoss_ = Loss::None;
     lockFailure_ = LockFailure::None;
+    denied_ = false;
     timedOut_ = false;
     if (!db_) return notOpen();
     int failed = 0;
@@ -543,6 +612,8 @@ std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
     rowsAffected_ = -1;
     lastLoss_ = Loss::None;
     lockFailure_ = LockFailure::None;
+    denied_ = false;
+    failedAt_ = 0;
     timedOut_ = false;
     if (!db_) return notOpen();
     // One wait for the program, from sending the statement to its last result.
@@ -585,8 +656,10 @@ std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
         *out = ResultSet(std::move(columns), std::move(rows));
     }
     if (res) mysql_free_result(res);
-    // A procedure call may leave further results behind; they are read and dropped.
+    // Further statements of the text, or a procedure call, leave further results behind; they
+    // are read and dropped.
     while (mysql_more_results(db_)) {
+        ++failedAt_;
         await(mysql_next_result_start(&failed, db_),
               [&](int events) { return mysql_next_result_cont(&failed, db_, events); });
         if (failed > 0) return failure(true);
@@ -599,8 +672,44 @@ std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
     return error;
 }
 
+namespace {
+
+// A statement whose body holds statements of its own, each ended by ";": a trigger, procedure,
+// function or event, or an anonymous block. The server reads it whole as one.
+bool isCompound(const std::string& statement) {
+    std::istringstream words(vq::utf8::toUpper(statement));
+    std::string word;
+    words >> word;
+    if (word == "BEGIN") return true;
+    if (word != "CREATE") return false;
+    while (words >> word) {
+        if (word == "TRIGGER" || word == "PROCEDURE" || word == "FUNCTION" || word == "EVENT")
+            return true;
+        // OR REPLACE, DEFINER=..., DEFINER = ..., AGGREGATE and the like may come first.
+        if (word != "OR" && word != "REPLACE" && word != "AGGREGATE" && word != "=" &&
+            word.rfind("DEFINER", 0) != 0 && word.find('@') == std::string::npos)
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string MariaDbConnection::oneStatement(const std::string& sql) const {
+    const std::vector<std::string> statements = splitStatements(sql);
+    if (statements.size() <= 1 || isCompound(statements.front())) return {};
+    return "Only one statement at a time is run here; the text holds several: " + sql;
+}
+
+std::string MariaDbConnection::runAll(const std::vector<std::string>& statements) {
+    std::string text;
+    for (const std::string& s : statements) text += (text.empty() ? "" : ";") + s;
+    return run(text, nullptr);
+}
+
 std::string MariaDbConnection::execute(const std::string& sql) {
     try {
+        if (std::string error = oneStatement(sql); !error.empty()) return error;
         return run(withoutClosingSemicolon(sql), nullptr);
     } catch (const std::exception& e) {
         return e.what();
@@ -628,6 +737,7 @@ std::string MariaDbConnection::executeScript(const std::string& sql) {
 std::string MariaDbConnection::query(const std::string& sql, ResultSet& out) {
     try {
         out = ResultSet();
+        if (std::string error = oneStatement(sql); !error.empty()) return error;
         return run(withoutClosingSemicolon(sql), &out);
     } catch (const std::exception& e) {
         return e.what();
@@ -773,42 +883,103 @@ std::string MariaDbConnection::transactional(const std::string& table, bool& yes
     return {};
 }
 
-// Row changes of InnoDB tables are undone by a rollback; those of MyISAM tables (the ones the
-// schema upgrade makes) stand at once, as without a transaction. A schema change would commit
-// by itself, so beginTransaction offers none.
+std::string MariaDbConnection::idleShort() const {
+    return "SET SESSION wait_timeout=" + idleSeconds(settings_.readWriteTimeout);
+}
+
+std::string MariaDbConnection::idleBack() const {
+    return "SET SESSION wait_timeout=" + std::to_string(waitTimeout_);
+}
+
+// Row changes of InnoDB tables are undone by a rollback; those of MyISAM tables stand at once,
+// as without a transaction. A schema change would commit by itself, so beginTransaction offers
+// none. Where the server has no idle-transaction time-out, the session's idle time-out is
+// lowered for the transaction, in the same round trip.
 std::string MariaDbConnection::beginWrite() {
-    return run("START TRANSACTION", nullptr);
-}
-
-std::string MariaDbConnection::commit() {
-    return run("COMMIT", nullptr);
-}
-
-std::string MariaDbConnection::rollback() {
-    return run("ROLLBACK", nullptr);
-}
-
-std::string MariaDbConnection::beginLocked(const std::vector<TableLock>& tables) {
-    std::string list;
-    for (const TableLock& t : tables)
-        list += (list.empty() ? "" : ", ") + t.table + (t.write ? " WRITE" : " READ");
-    std::string error = run("SET autocommit=0", nullptr);
-    if (error.empty()) error = run("LOCK TABLES " + list, nullptr);
-    // A session that could not lock goes on as before; one that lost its connection is gone.
-    if (!error.empty() && db_) {
+    const bool idle = dialect_.idleTransactionTimeout();
+    std::string error =
+        idle ? run("START TRANSACTION", nullptr) : runAll({idleShort(), "START TRANSACTION"});
+    if (!error.empty() && !idle && db_ && failedAt_ > 0) {
         const Loss loss = lastLoss_;
         const LockFailure lockFailure = lockFailure_;
-        run("SET autocommit=1", nullptr);
+        run(idleBack(), nullptr);
         lastLoss_ = loss;
         lockFailure_ = lockFailure;
     }
     return error;
 }
 
-std::string MariaDbConnection::unlock() {
-    std::string error = run("UNLOCK TABLES", nullptr);
-    if (error.empty()) error = run("SET autocommit=1", nullptr);
+namespace {
+
+// The answer of a call whose closing statement (setting the session back) does not decide it.
+bool onlyTheRestFailed(std::size_t failedAt, Connection::Loss loss) {
+    return failedAt > 0 && loss == Connection::Loss::None;
+}
+
+}  // namespace
+
+std::string MariaDbConnection::commit() {
+    if (lockedWithoutTransactions_) return {};
+    if (dialect_.idleTransactionTimeout() || locked_) return run("COMMIT", nullptr);
+    std::string error = runAll({"COMMIT", idleBack()});
+    return onlyTheRestFailed(failedAt_, lastLoss_) ? std::string() : error;
+}
+
+std::string MariaDbConnection::rollback() {
+    if (lockedWithoutTransactions_) return {};
+    if (dialect_.idleTransactionTimeout() || locked_) return run("ROLLBACK", nullptr);
+    std::string error = runAll({"ROLLBACK", idleBack()});
+    return onlyTheRestFailed(failedAt_, lastLoss_) ? std::string() : error;
+}
+
+std::string MariaDbConnection::beginLocked(const std::vector<TableLock>& tables) {
+    std::string list;
+    bool anyTransactional = false;
+    for (const TableLock& t : tables) {
+        list += (list.empty() ? "" : ", ") + t.table + (t.write ? " WRITE" : " READ");
+        const auto it = transactional_.find(vq::utf8::toLower(t.table));
+        anyTransactional = anyTransactional || it == transactional_.end() || it->second;
+    }
+    // A session holding only tables without transactions is no transaction to the server,
+    // whose idle-transaction time-out then does not apply.
+    const bool idle = anyTransactional && dialect_.idleTransactionTimeout();
+    std::string set = anyTransactional ? "SET autocommit=0" : "SET ";
+    if (!idle)
+        set += std::string(anyTransactional ? "," : "") + "SESSION wait_timeout=" +
+               idleSeconds(settings_.readWriteTimeout);
+    std::string error = runAll({set, "LOCK TABLES " + list});
+    if (error.empty()) {
+        locked_ = true;
+        lockedWithoutTransactions_ = !anyTransactional;
+        return {};
+    }
+    // A session that could not lock goes on as before; one that lost its connection is gone.
+    if (db_ && failedAt_ > 0) {
+        const Loss loss = lastLoss_;
+        const LockFailure lockFailure = lockFailure_;
+        const bool denied = denied_;
+        std::string back = anyTransactional ? "SET autocommit=1" : "SET ";
+        if (!idle)
+            back += std::string(anyTransactional ? "," : "") + "SESSION wait_timeout=" +
+                    std::to_string(waitTimeout_);
+        run(back, nullptr);
+        lastLoss_ = loss;
+        lockFailure_ = lockFailure;
+        denied_ = denied;
+    }
     return error;
+}
+
+std::string MariaDbConnection::unlock() {
+    const bool transactional = !lockedWithoutTransactions_;
+    const bool idle = transactional && dialect_.idleTransactionTimeout();
+    std::string back = transactional ? "SET autocommit=1" : "SET ";
+    if (!idle)
+        back += std::string(transactional ? "," : "") + "SESSION wait_timeout=" +
+                std::to_string(waitTimeout_);
+    locked_ = lockedWithoutTransactions_ = false;
+    std::string error = runAll({"UNLOCK TABLES", back});
+    return onlyTheRestFailed(failedAt_, lastLoss_) ? std::string() : error;
 }
 
 }  // namespace sqldrv

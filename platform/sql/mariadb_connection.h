@@ -11,6 +11,24 @@ struct st_mysql;
 
 namespace sqldrv {
 
+// What the connection needs to know of the server it talks to, read from the greeting: MariaDB
+// or MySQL, and which version. The statements that differ between them are chosen here.
+struct ServerDialect {
+    bool mariaDb = true;
+    // major * 10000 + minor * 100 + patch, as the client library reports it.
+    unsigned long version = 0;
+
+    static ServerDialect of(const std::string& serverInfo, unsigned long version);
+    // The server ends a session that sits idle inside an open transaction after a time of the
+    // session's own (MariaDB from 10.3 on). Elsewhere the session's general idle time-out is
+    // lowered while a change runs.
+    bool idleTransactionTimeout() const { return mariaDb && version >= 100300; }
+    // One row: when the server started (seconds since 1970, by the server's clock) and the
+    // session's idle time-out in seconds. MySQL from 5.7.6 on keeps its status variables in
+    // performance_schema only and refuses the older table.
+    std::string startQuery() const;
+};
+
 // Where a MariaDB or MySQL server is reached and as whom. A unix socket, when given, is used in
 // place of host and port; port 0 is the client library's default (3306).
 struct MariaDbSettings {
@@ -47,6 +65,14 @@ struct MariaDbSettings {
 // Each session waits for a lock no longer than two thirds of readWriteTimeout, so that a lock
 // another session holds (a backup's, another planner's) ends the statement with the server's
 // answer (lastLockFailure) while the connection stands, before the program would give up on it.
+// A session that sits idle longer than readWriteTimeout in the middle of a transaction or with
+// tables locked is ended by the server (its idle-transaction time-out, or the session's idle
+// time-out lowered for the time), so that a program that vanished, or whose network went silent,
+// holds nobody out for longer than the program itself would wait.
+//
+// The session takes several statements in one call (the client flag for it is set), so that a
+// change's beginning and end cost one round trip each; execute() and query() still run one
+// statement and refuse a text that holds more.
 //
 // The calls wait for the server through the client library's non-blocking interface, in a loop
 // of our own that polls the connection's socket: the program hears of a wait (WaitNotice) at
@@ -85,8 +111,11 @@ public:
     std::string beginWrite() override;
     std::string commit() override;
     std::string rollback() override;
-    // SET autocommit=0 and LOCK TABLES, as the server's manual has it for tables of mixed
-    // engines; unlock() runs UNLOCK TABLES (which commits what is open) and SET autocommit=1.
+    // LOCK TABLES in one round trip with what the session needs for it: where a locked table
+    // has transactions SET autocommit=0, as the server's manual has it for tables of mixed
+    // engines; where none has, the session's idle time-out lowered (no transaction, so no
+    // commit or rollback is sent either). unlock() runs UNLOCK TABLES (which commits what is
+    // open) and sets the session back, in one round trip.
     std::string beginLocked(const std::vector<TableLock>& tables) override;
     std::string unlock() override;
     // Asks the catalogue for the engines of the database's tables (InnoDB yes, MyISAM and Aria
@@ -96,6 +125,8 @@ public:
     Loss lastLoss() const override { return lastLoss_; }
     bool lastTimedOut() const override { return timedOut_; }
     LockFailure lastLockFailure() const override { return lockFailure_; }
+    bool lastDenied() const override { return denied_; }
+    const ServerDialect& dialect() const { return dialect_; }
     // The server's number of the session; 0 while not connected.
     unsigned long threadId() const { return threadId_; }
     std::string ping() override;
@@ -105,7 +136,16 @@ public:
     static std::vector<std::string> splitStatements(const std::string& script);
 
 private:
+    // Runs the text (one statement, or several joined by ";"); the rows of the first result go
+    // to out. Where a statement after the first fails, failedAt_ says which (0-based).
     std::string run(const std::string& sql, ResultSet* out);
+    // Several statements in one round trip; the failure of the first that fails.
+    std::string runAll(const std::vector<std::string>& statements);
+    // A text of more than one statement is refused before it is sent.
+    std::string oneStatement(const std::string& sql) const;
+    // The statements that lower and restore the session's idle time-out around a change.
+    std::string idleShort() const;
+    std::string idleBack() const;
     std::string notOpen() const;
     // The error of the last call on the handle; a dropped connection is closed, and lastLoss_
     // says whether the statement can have run (bSent: it reached the client library's send).
@@ -126,6 +166,16 @@ private:
     unsigned long lostThread_ = 0;
     long long lostStart_ = 0;
     LockFailure lockFailure_ = LockFailure::None;
+    bool denied_ = false;
+    ServerDialect dialect_;
+    // The session's idle time-out as the server set it, to set it back after a change.
+    long long waitTimeout_ = 28800;
+    // The tables locked by beginLocked all lack transactions: nothing to commit or roll back.
+    bool lockedWithoutTransactions_ = false;
+    // Tables are locked on the session.
+    bool locked_ = false;
+    // The statement of the last multi-statement call that failed.
+    std::size_t failedAt_ = 0;
     // The last call was ended for want of an answer within readWriteTimeout.
     bool timedOut_ = false;
     long long rowsAffected_ = -1;

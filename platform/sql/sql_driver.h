@@ -251,6 +251,10 @@ public:
     // too long (another session holds the rows or tables). None after any other outcome.
     enum class LockFailure { None, Deadlock, Timeout };
     virtual LockFailure lastLockFailure() const { return LockFailure::None; }
+    // The server refused the last call because the account lacks a right for it (to a table,
+    // the database, LOCK TABLES, KILL); nothing of the call ran. False after any other outcome,
+    // and for a login the server refused (that is the connect's failure).
+    virtual bool lastDenied() const { return false; }
 
     static constexpr const char* kNoTransactions = "This engine has no transactions.";
     static constexpr const char* kNoTableLocks = "This engine has no table locks.";

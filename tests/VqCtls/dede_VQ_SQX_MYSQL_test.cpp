@@ -664,8 +664,9 @@ TEST_F(MySqlSilentNetworkTest, ATableLockHeldByAnotherProgramCostsALoadOneWait) 
 }
 
 // A write that went out before the network went silent may have been carried out: it is not
-// sent again (no new connection is even tried for it), and the planner reads that it is not
-// known whether it was stored. The server ran it once.
+// sent again, and the planner reads that it is not known whether it was stored. A connect is
+// tried at once, to end the lost session on the server before anything else is read (the
+// silent network does not answer it either). The server ran the write once.
 TEST_F(MySqlSilentNetworkTest, AWriteThatWentOutIsNotRunAgain) {
     relay->silenceAfter("INSERT INTO T");
     const int before = relay->connections();
@@ -675,7 +676,7 @@ TEST_F(MySqlSilentNetworkTest, AWriteThatWentOutIsNotRunAgain) {
               "sie gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen "
               "Sie die Änderung.")
         << error;
-    EXPECT_EQ(relay->connections(), before);
+    EXPECT_EQ(relay->connections(), before + 1);
     relay->resume();
     EXPECT_EQ(db->scalar("SELECT count(*) FROM T"), "1");
 }

@@ -341,11 +341,13 @@ std::string Wert(sqldrv::Connection& c, const std::string& sql) {
     return rs.value(0).asText();
 }
 
-// A statement that the network delivers late, after the client gave up on it: the planner reads
-// what is true. Where the project table has transactions, the late statement runs inside the
-// transaction of a session that is gone, and nothing is stored, as the planner read. A MyISAM
-// table stores it when it arrives: the planner read that it is not known whether the amount was
-// stored, never that nothing was.
+// A statement that the network holds back until the client gave up on it: the planner reads what
+// is true. The client ends the lost session on the server as soon as it gives up, before it says
+// anything, so a statement the network delivers later finds no session to run in: nothing of it
+// is stored afterwards. Where the project table has transactions, the planner reads that nothing
+// was stored. On a MyISAM table the statement may have reached the server before its session was
+// ended, and an amount carries no mark of the change that wrote it: the planner reads that it is
+// not known whether the amount was stored.
 TEST_F(ClientSilentNetworkTest, AStatementTheNetworkDeliversLateIsNeverToldAsNothingStored) {
     std::unique_ptr<sqldrv::MariaDbConnection> direkt = Direkt();
     const std::string id = Wert(*direkt, "SELECT MIN(PSR_ID) FROM PSR_ProjektStruktur");
@@ -359,17 +361,17 @@ TEST_F(ClientSilentNetworkTest, AStatementTheNetworkDeliversLateIsNeverToldAsNot
         const char* engine;
         vq::TAenderungsErgebnis::Art art;
         const char* satz;
-        bool spaeterGespeichert;
+        const char* bild;
     } faelle[] = {
         {"InnoDB", vq::TAenderungsErgebnis::Art::Fehler,
          "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde "
          "nichts gespeichert; bitte versuchen Sie es noch einmal.",
-         false},
+         "W260Client-verbindung-nichts-gespeichert.png"},
         {"MyISAM", vq::TAenderungsErgebnis::Art::Ungewiss,
          "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
          "gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen Sie die "
          "Änderung.",
-         true},
+         "W260Client-nicht-sicher.png"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.engine);
@@ -392,11 +394,11 @@ TEST_F(ClientSilentNetworkTest, AStatementTheNetworkDeliversLateIsNeverToldAsNot
         boxes.lines.clear();
         EXPECT_FALSE(vq::MeldeAenderung(e));
         ASSERT_EQ(boxes.lines.size(), 1u);
-        clienttest::BoxPicture(boxes.lines[0], client->window.get(),
-                               f.spaeterGespeichert
-                                   ? "W260Client-nicht-sicher.png"
-                                   : "W260Client-verbindung-nichts-gespeichert.png");
-        // The statement arrives; the server ends the session it belonged to.
+        clienttest::BoxPicture(boxes.lines[0], client->window.get(), f.bild);
+        // The session was ended before the planner was told.
+        EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
+                                    sitzung),
+                  "0");
         relay->resume();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -405,7 +407,7 @@ TEST_F(ClientSilentNetworkTest, AStatementTheNetworkDeliversLateIsNeverToldAsNot
                                 sitzung) == "0";
             },
             30000));
-        EXPECT_EQ(std::stod(betrag()), f.spaeterGespeichert ? alt + 1 : alt);
+        EXPECT_EQ(std::stod(betrag()), alt);
     }
 }
 
