@@ -446,7 +446,9 @@ std::string MariaDbConnection::open() {
         mysql_close(db);
         return error;
     }
-    dialect_ = ServerDialect::of(mysql_get_server_info(db), mysql_get_server_version(db));
+    dialect_ = settings_.dialect
+                   ? *settings_.dialect
+                   : ServerDialect::of(mysql_get_server_info(db), mysql_get_server_version(db));
     // The literals of the dialect above double backslashes; a server set to take them literally
     // would store both. Strict mode on every table: a text the column's character set cannot
     // hold, or a value the column cannot take, is refused instead of stored altered (an older

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct MariaDbSettings {
     // How long a call may wait for the server to answer (or to take what is sent) before the
     // connection counts as lost: a network that went silent, a server that stopped.
     std::chrono::milliseconds readWriteTimeout{30000};
+    // The server's kind where it is known better than its greeting tells (a test that speaks to
+    // a MariaDB server in the ways of a MySQL server); empty: from the greeting.
+    std::optional<ServerDialect> dialect;
 };
 
 // The engine behind database type "MYSQL": a MariaDB or MySQL server reached through MariaDB

@@ -143,10 +143,18 @@ TEST_F(MariaDbConnectionTest, ScriptRunsEveryStatementAndStopsAtTheFirstError) {
     EXPECT_NE(error.find(".fehlt' doesn't exist"), std::string::npos) << error;
     EXPECT_EQ(texts("SELECT n FROM T ORDER BY n"), (Texts{"2", "3"}));
 
-    // A single statement may end with ";"; a second one is refused by the server.
+    // A single statement may end with ";"; a second one is refused before anything is sent,
+    // by a query as by a statement. A trigger's body holds statements of its own.
     EXPECT_EQ(db.execute("DELETE FROM T WHERE n=2;  "), "");
     EXPECT_NE(db.execute("DELETE FROM T WHERE n=3; DROP TABLE T"), "");
+    ResultSet rs;
+    EXPECT_NE(db.query("SELECT n FROM T; DROP TABLE T", rs), "");
     EXPECT_EQ(texts("SELECT n FROM T"), (Texts{"3"}));
+    EXPECT_EQ(db.execute("CREATE TRIGGER t_neu BEFORE INSERT ON T FOR EACH ROW "
+                         "BEGIN IF NEW.n = 9 THEN SET NEW.n = 10; END IF; END"),
+              "");
+    exec("INSERT INTO T (n) VALUES (9)");
+    EXPECT_EQ(texts("SELECT n FROM T ORDER BY n"), (Texts{"3", "10"}));
 }
 
 TEST(MariaDbScript, SplitsOutsideLiteralsQuotedNamesAndComments) {
@@ -436,6 +444,170 @@ TEST_F(MariaDbConnectionTest, ADroppedConnectionIsClosedAtTheCallThatMeetsIt) {
         EXPECT_EQ(texts("SELECT count(*) FROM T"), Texts{"0"});
         EXPECT_EQ(db.ping(), "");
         EXPECT_EQ(db.lastLoss(), Connection::Loss::None);
+    }
+}
+
+// What the connection reads off the server's greeting: MariaDB from 10.3 on ends a session idle in
+// a transaction by itself; MySQL 5.7.6 and later keep the server's status (its start) in the
+// performance schema and refuse the older table.
+TEST(MariaDbDialect, StatementsFollowTheServersKindAndVersion) {
+    const struct {
+        const char* info;
+        unsigned long version;
+        bool idleTransaction;
+        const char* statusTable;
+    } cases[] = {
+        {"10.11.19-MariaDB-0+deb12u1", 101119, true, "information_schema.GLOBAL_STATUS"},
+        {"10.3.39-MariaDB", 100339, true, "information_schema.GLOBAL_STATUS"},
+        {"10.2.44-MariaDB-log", 100244, false, "information_schema.GLOBAL_STATUS"},
+        {"5.5.5-10.1.48-MariaDB", 100148, false, "information_schema.GLOBAL_STATUS"},
+        {"5.6.51-log", 50651, false, "information_schema.GLOBAL_STATUS"},
+        {"5.7.44", 50744, false, "performance_schema.global_status"},
+        {"8.0.36", 80036, false, "performance_schema.global_status"},
+        {"8.4.3", 80403, false, "performance_schema.global_status"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.info);
+        const ServerDialect d = ServerDialect::of(c.info, c.version);
+        EXPECT_EQ(d.idleTransactionTimeout(), c.idleTransaction);
+        EXPECT_NE(d.startQuery().find(c.statusTable), std::string::npos) << d.startQuery();
+    }
+}
+
+// The test server's sessions as seen from outside them.
+class MariaDbIdleChangeTest : public MariaDbConnectionTest {
+protected:
+    void SetUp() override {
+        MariaDbConnectionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        exec("CREATE TABLE I (K INTEGER NOT NULL PRIMARY KEY) ENGINE=InnoDB");
+        exec("CREATE TABLE M (K INTEGER NOT NULL PRIMARY KEY) ENGINE=MyISAM");
+        exec("INSERT INTO I VALUES (1)");
+        exec("INSERT INTO M VALUES (1)");
+    }
+    // A session of its own that waits a second for an answer, in the server's ways or in those
+    // of the dialect given.
+    std::unique_ptr<MariaDbConnection> Sitzung(std::optional<ServerDialect> dialect = {}) {
+        MariaDbSettings s = scratch->settings();
+        s.readWriteTimeout = std::chrono::seconds(1);
+        s.dialect = dialect;
+        auto c = std::make_unique<MariaDbConnection>(s);
+        EXPECT_EQ(c->open(), "");
+        return c;
+    }
+    bool Weg(unsigned long id) {
+        return testsupport::waitFor([&] {
+            return texts("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
+                         std::to_string(id)) == Texts{"0"};
+        });
+    }
+};
+
+// A program that vanishes in the middle of a change (its network silent, its machine off) holds
+// nobody out for longer than it would itself wait for an answer: the server ends the session,
+// its transaction and its table locks, whether the tables have transactions, some of them, or
+// none, and on a server without an idle-transaction time-out (MySQL's) as well. A session that
+// is not in a change keeps the server's idle time-out.
+TEST_F(MariaDbIdleChangeTest, ASessionIdleInTheMiddleOfAChangeIsEndedByTheServer) {
+    const std::optional<ServerDialect> mysql = ServerDialect::of("8.0.36", 80036);
+    const struct {
+        const char* name;
+        std::optional<ServerDialect> dialect;
+        std::function<std::string(MariaDbConnection&)> beginnen;
+        const char* gesperrt;  // what another session could not do meanwhile
+    } faelle[] = {
+        {"transaction", {},
+         [](MariaDbConnection& c) {
+             std::string e = c.beginWrite();
+             return e.empty() ? c.execute("UPDATE I SET K=2") : e;
+         },
+         "UPDATE I SET K=3"},
+        {"transaction, MySQL", mysql,
+         [](MariaDbConnection& c) {
+             std::string e = c.beginWrite();
+             return e.empty() ? c.execute("UPDATE I SET K=2") : e;
+         },
+         "UPDATE I SET K=3"},
+        {"locks with a transaction", {},
+         [](MariaDbConnection& c) {
+             bool ja = false;
+             c.transactional("I", ja);
+             return c.beginLocked({{"I", true}, {"M", true}});
+         },
+         "UPDATE M SET K=3"},
+        {"locks without a transaction", {},
+         [](MariaDbConnection& c) {
+             bool ja = false;
+             c.transactional("M", ja);
+             return c.beginLocked({{"M", true}});
+         },
+         "UPDATE M SET K=3"},
+        {"locks without a transaction, MySQL", mysql,
+         [](MariaDbConnection& c) {
+             bool ja = false;
+             c.transactional("M", ja);
+             return c.beginLocked({{"M", true}});
+         },
+         "UPDATE M SET K=3"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<MariaDbConnection> planer = Sitzung(f.dialect);
+        ASSERT_EQ(f.beginnen(*planer), "");
+        // The program is gone: the session waits for its next statement in vain.
+        ASSERT_TRUE(Weg(planer->threadId()));
+        exec(f.gesperrt);
+        exec("UPDATE I SET K=1");
+        exec("UPDATE M SET K=1");
+    }
+    // Between changes the server's own idle time-out holds.
+    std::unique_ptr<MariaDbConnection> planer = Sitzung();
+    const Texts ohne = texts("SELECT @@SESSION.wait_timeout");
+    bool ja = false;
+    ASSERT_EQ(planer->transactional("M", ja), "");
+    ASSERT_EQ(planer->beginLocked({{"M", true}}), "");
+    ResultSet rs;
+    ASSERT_EQ(planer->query("SELECT @@SESSION.wait_timeout", rs), "");
+    rs.first();
+    EXPECT_EQ(rs.value(0).asText(), "1");
+    ASSERT_EQ(planer->unlock(), "");
+    ASSERT_EQ(planer->query("SELECT @@SESSION.wait_timeout", rs), "");
+    rs.first();
+    EXPECT_EQ(Texts{rs.value(0).asText()}, ohne);
+}
+
+// A lost session is told by its number and its server's start, also where the server keeps
+// its start as MySQL does (here the performance schema has nothing, as on a server without it,
+// and the uptime every server names is taken): connecting anew ends it with its transaction.
+TEST_F(MariaDbSilentNetworkTest, ALostSessionIsEndedOnAServerSpokenToAsMySql) {
+    exec("CREATE TABLE I (K INTEGER NOT NULL PRIMARY KEY) ENGINE=InnoDB");
+    exec("INSERT INTO I VALUES (1)");
+    for (const std::optional<ServerDialect>& dialect :
+         {std::optional<ServerDialect>(), std::optional(ServerDialect::of("8.0.36", 80036))}) {
+        SCOPED_TRACE(dialect ? "MySQL" : "MariaDB");
+        relay->resume();
+        MariaDbSettings s = relayed;
+        s.dialect = dialect;
+        MariaDbConnection planer(s);
+        ASSERT_EQ(planer.open(), "");
+        const unsigned long alt = planer.threadId();
+        ASSERT_EQ(planer.beginWrite(), "");
+        ASSERT_EQ(planer.execute("UPDATE I SET K=5"), "");
+        // The statement reaches the server, which works on it; its answer never comes back.
+        relay->silenceAfter("SELECT SLEEP");
+        ResultSet rs;
+        EXPECT_NE(planer.query("SELECT SLEEP(30)", rs), "");
+        EXPECT_EQ(planer.lastLoss(), Connection::Loss::MayHaveRun);
+        EXPECT_EQ(texts("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
+                        std::to_string(alt)),
+                  Texts{"1"});
+        relay->resume();
+        ASSERT_EQ(planer.open(), "");
+        EXPECT_NE(planer.threadId(), alt);
+        EXPECT_EQ(texts("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
+                        std::to_string(alt)),
+                  Texts{"0"});
+        EXPECT_EQ(texts("SELECT K FROM I"), Texts{"1"});
     }
 }
 
