@@ -131,6 +131,11 @@ public:
     }
     // The last call was refused for want of a right of the database account.
     virtual bool LastDenied() const { return false; }
+    // A query whose one row's column "sperre" is 1 once this session holds the lock of the name
+    // (waiting for it a while), and the query that lets it go; empty where the back end has no
+    // such locks (its transactions keep programs apart, or nothing does).
+    virtual std::string fSperreHolen(const std::string&) { return {}; }
+    virtual std::string fSperreFrei(const std::string&) { return {}; }
     // What follows a query so that it reads the rows as they are committed now and keeps other
     // sessions from changing them until the transaction ends; empty where the engine's
     // transaction keeps every other writer out anyway (the database file).

@@ -76,6 +76,13 @@ public:
     // included, is written whole or not at all.
     std::string fCreateTableEnd() override { return ")"; }
     std::string fLockingRead() override { return " FOR UPDATE"; }
+    // A named lock of the server, waited for up to 20 seconds.
+    std::string fSperreHolen(const std::string& sName) override {
+        return "SELECT GET_LOCK(" + vS(sName) + ",20) AS sperre";
+    }
+    std::string fSperreFrei(const std::string& sName) override {
+        return "SELECT RELEASE_LOCK(" + vS(sName) + ") AS sperre";
+    }
     std::string TableCharsets(const std::vector<std::string>& sTables,
                               std::vector<std::pair<std::string, std::string>>& out) override;
     std::string fConCat(const std::string& s1, const std::string& s2, const std::string& s3 = "",

@@ -212,7 +212,7 @@ void TDatW260Client::DataModuleCreate() {
     }
     // The schema upgrade is a change: its failures say what became of it.
     if (!DbCheckVersion(SQX1)) {
-        ShowWarningText(TextDatenbankUngeeignet(SQX1->DbDatabaseFile()), "Warnung");
+        ShowWarningText(TextDatenbankUngeeignet(DatenbankBezeichnung(SQX1)), "Warnung");
         m_bAbbruch = true;
         return;
     }
@@ -349,8 +349,8 @@ std::string DatenbankBezeichnung(TSQX* oSQX) {
     return oSQX->DbDatabase() + (sServer.empty() ? "" : " auf " + sServer);
 }
 
-std::string TextDatenbankUngeeignet(const std::string& sDatenbankDatei) {
-    return "Die Datenbank \"" + sDatenbankDatei +
+std::string TextDatenbankUngeeignet(const std::string& sDatenbank) {
+    return "Die Datenbank \"" + sDatenbank +
            "\" ist nicht für die Verarbeitung mit der aktuellen Programmversion geeignet.\r\n" +
            kFragen;
 }

@@ -119,7 +119,7 @@ void FillGridRows(report::MemTable& oMemData, TCxTabModel& oModel, int iAnzahl,
 // database its name and server.
 std::string DatenbankBezeichnung(TSQX* oSQX);
 // The text of the box for a database of an unsuitable schema version.
-std::string TextDatenbankUngeeignet(const std::string& sDatenbankDatei);
+std::string TextDatenbankUngeeignet(const std::string& sDatenbank);
 // The text of the box for a database that cannot be reached (bDatei: a database file that cannot
 // be opened), with the reason; the advice to ask the administrator comes once.
 std::string TextDatenbankNichtErreichbar(const std::string& sDatenbank, const std::string& sGrund,

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <tuple>
 
 #include "cmod_Meldung.h"
+#include "cmod_date.h"
 #include "cmod_string.h"
 #include "cmod_sys.h"
 #include "cprg_VQ_SQX.h"
@@ -28,50 +30,16 @@ const char* const kPSR = "PSR_ProjektStruktur";
 const char* const kGruppeGeaendert = "Die Regeln dieser Ebene wurden geändert.";
 const char* const kSichtbarkeitGeaendert = "Die Sichtbarkeit des Elementes wurde geändert.";
 
-// The columns and values of a new row, for its INSERT statement in both forms.
-class Neu {
-public:
-    Neu& operator()(const char* sName, const std::string& sLiteral) {
-        m_sNamen += (m_sNamen.empty() ? "" : ",") + std::string(sName);
-        m_sWerte += (m_sWerte.empty() ? "" : ",") + sLiteral;
-        return *this;
-    }
-    // The plain INSERT, for a change whose reads hold (its tables locked).
-    std::string Werte(const std::string& sTable) const {
-        return "INSERT INTO " + sTable + " (" + m_sNamen + ") VALUES (" + m_sWerte + ")";
-    }
-    // The INSERT that writes the row only where sFromWhere ("<source> WHERE <conditions>")
-    // finds its one source row: it checks at the write what the change relies on.
-    std::string Bedingt(const std::string& sTable, const std::string& sFromWhere) const {
-        return "INSERT INTO " + sTable + " (" + m_sNamen + ") SELECT " + m_sWerte + " FROM " +
-               sFromWhere;
-    }
-
-private:
-    std::string m_sNamen, m_sWerte;
-};
-
-// The write of a new row under the key iId in sKeyColumn: the INSERT that checks its conditions
-// (sFromWhere) itself, and its plain form where the tables are locked. sEigen finds the row by
-// this change's own values; an undo takes it out by them.
-TSchreibschritt NeueZeile(TSQX& sqx, const char* sTable, const Neu& oNeu,
-                          const std::string& sFromWhere, const std::string& sEigen,
-                          const char* sKeyColumn, int iId) {
-    TSchreibschritt s;
-    s.sTabelle = sTable;
-    s.sql = oNeu.Bedingt(sTable, sFromWhere);
-    s.sGesperrt = oNeu.Werte(sTable);
-    s.bEinfuegen = true;
-    s.sEigen = s.sPruefung = Zaehlung(sTable, sEigen);
-    s.sSchluessel = Zaehlung(sTable, std::string(sKeyColumn) + "=" + sqx.vI(iId));
-    s.rueck = {{{}, "DELETE FROM " + std::string(sTable) + " WHERE " + sEigen}};
-    return s;
-}
-
 // "col=v" for an integer column that may hold NULL where 0 was seen.
 std::string GleichI(TSQX& sqx, const std::string& sCol, long long iWert) {
     const std::string eq = sCol + "=" + sqx.vI(iWert);
     return iWert == 0 ? "(" + eq + " OR " + sCol + " IS NULL)" : "(" + eq + ")";
+}
+
+// "col=v" for a text column that may hold NULL where an empty text was seen.
+std::string GleichS(TSQX& sqx, const std::string& sCol, const std::string& sWert) {
+    const std::string eq = sqx.fTextGleich(sCol, sWert);
+    return sWert.empty() ? "(" + eq + " OR " + sCol + " IS NULL)" : eq;
 }
 
 // The rules of one sibling group.
@@ -91,6 +59,21 @@ std::string RegelDa(TSQX& sqx, const TRegelStand& r) {
 // The same at the running number the planner saw.
 std::string RegelBedingung(TSQX& sqx, const TRegelStand& r) {
     return RegelDa(sqx, r) + " AND " + GleichI(sqx, "MSR_Lfd", r.iLfd);
+}
+
+// The rule as the planner saw it, whatever its running number: its key, place, code and text,
+// and the change time and user it was loaded with. A rule deleted and made anew meanwhile by
+// another planner may come back under the same id, place and text, but with their stamp; a
+// renumbering stamps no rule. A stamp matches to the second, as dates are stored.
+std::string RegelWieGesehen(TSQX& sqx, const TRegelStand& r) {
+    std::string stand = "(MSR_Standkorr IS NULL)";
+    if (IsDateSet(r.dStandkorr)) {
+        const TDateTime sekunde = 1.0 / 86400;
+        stand = "(MSR_Standkorr>=" + sqx.vD(r.dStandkorr - sekunde) +
+                " AND MSR_Standkorr<=" + sqx.vD(r.dStandkorr + sekunde) + ")";
+    }
+    return RegelDa(sqx, r) + " AND " + sqx.fTextGleich("MSR_Text", r.sText) + " AND " + stand +
+           " AND " + GleichS(sqx, "MSR_KrzKorr", r.sKrzKorr);
 }
 
 // A rule of code iCode on level iEbene below the code iParent (level 1: below none) of the
@@ -120,28 +103,13 @@ std::string FilterLogText(int i3, int i4, int i5) {
     return std::to_string(i3) + ":" + std::to_string(i4) + ":" + std::to_string(i5);
 }
 
-// An amount as a literal that the engine reads back as the very same double: the shortest
-// digits that do so. The literal kit's 15 significant digits would store 12.345.678.901.234,56
-// as ...234,6, and bounds written with them around an amount from 10^12 on take in another
-// planner's change of a cent.
-std::string BetragLiteral(TSQX& sqx, double rBetrag) {
-    if (!std::isfinite(rBetrag)) return sqx.vR(rBetrag);
-    char buf[400];
-    const auto format = std::fabs(rBetrag) >= 1e-5 && std::fabs(rBetrag) < 1e17
-                            ? std::chars_format::fixed
-                            : std::chars_format::general;
-    const auto end = std::to_chars(buf, buf + sizeof buf, rBetrag, format);
-    if (end.ec != std::errc()) return sqx.vR(rBetrag);
-    return std::string(buf, end.ptr);
-}
-
 // The amount the planner saw, at the full precision of the stored double: a stored amount within
 // half a cent of it is the one seen (an older row may hold a fraction of a cent). The bounds are
 // doubles of their own, exact as written; where neighbouring doubles lie further apart than half
 // a cent, they are the nearest ones to the amount.
 std::string BetragBedingung(TSQX& sqx, double rBetrag) {
-    const std::string range = "(PSR_Betrag>=" + BetragLiteral(sqx, rBetrag - 0.005) +
-                              " AND PSR_Betrag<=" + BetragLiteral(sqx, rBetrag + 0.005) + ")";
+    const std::string range = "(PSR_Betrag>=" + GenauesLiteral(sqx, rBetrag - 0.005) +
+                              " AND PSR_Betrag<=" + GenauesLiteral(sqx, rBetrag + 0.005) + ")";
     return rBetrag == 0 ? "(PSR_Betrag IS NULL OR " + range + ")" : range;
 }
 
@@ -153,16 +121,52 @@ std::string PsrBedingung(TSQX& sqx, int iPsrId, const std::string& sGespeichert)
 // The elements of the project that pass through a rule in any of its places: their number on
 // the rule's level is the rule's code, and the number one level up its parent's code. Codes are
 // compared by their numbers, so that a stored code with leading zeros counts too. The project is
-// planned on structure 1.
+// planned on structure 1. Read as committed now: the rule is held already, and a new project
+// row through it holds the rule while it is written.
 bool ElementeDurchRegel(TVorgang& v, const TRegelStand& r, std::vector<std::string>& out) {
     if (r.iStruktur != 1) return true;
     TSQX& sqx = v.SQX();
-    return v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN" + v.Sperrend(), [&] {
+    return v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN", [&] {
         const TPsrCode zeile(sqx.gS("PSR_SEN"), 0, 0, "", 0);
         if (zeile.Ebene() >= r.iEbene && zeile.ICode(r.iEbene) == r.iCode &&
             (r.iEbene == 1 || zeile.ICode(r.iEbene - 1) == r.iParent))
             out.push_back(zeile.Code());
     });
+}
+
+// A rule of a sibling group as the changes read it: its key and code, its running number as the
+// trees read it (none as 0) and as stored, and, where its table has no transactions, the whole
+// row for an undo.
+struct TGeschwister {
+    int iId = 0, iCode = 0, iLfd = 0;
+    std::string sLfd;  // the stored running number as a literal ("NULL" for none)
+    TGesicherteZeilen zeile;
+};
+
+// Reads a sibling group in the order the trees show it (running numbers, then MSR_ID). Where the
+// rows lock, the read holds the group until the change ends, so that no other change of the
+// group gets between the read and the writes.
+bool GruppeLesen(TVorgang& v, int iStruktur, int iEbene, int iParent,
+                 std::vector<TGeschwister>& out) {
+    TSQX& sqx = v.SQX();
+    out.clear();
+    if (!v.Lesen("SELECT * FROM MSR_MasterRegeln WHERE " +
+                     GeschwisterBedingung(sqx, iStruktur, iEbene, iParent) + v.Sperrend(),
+                 [&] {
+                     TGeschwister& g = out.emplace_back();
+                     g.iId = sqx.gI("MSR_ID");
+                     g.iCode = sqx.gI("MSR_MST_IX");
+                     const int spalte = sqx.Query()->findColumn("MSR_Lfd");
+                     const bool ohne = sqx.Query()->value(spalte).isNull();
+                     g.iLfd = ohne ? 0 : sqx.gI("MSR_Lfd");
+                     g.sLfd = ohne ? "NULL" : sqx.vI(g.iLfd);
+                     v.SichereZeile(kMSR, g.zeile);
+                 }))
+        return false;
+    std::stable_sort(out.begin(), out.end(), [](const TGeschwister& a, const TGeschwister& b) {
+        return std::tie(a.iLfd, a.iId) < std::tie(b.iLfd, b.iId);
+    });
+    return true;
 }
 
 }  // namespace
@@ -174,16 +178,7 @@ bool MeldeAenderung(const TAenderungsErgebnis& oErgebnis) {
         case TAenderungsErgebnis::Art::NichtProtokolliert:
             ShowWarningText(oErgebnis.sText, kHinweisTitel);
             return true;
-        case TAenderungsErgebnis::Art::Fehler: {
-            // Whatever the database's reason, the planner learns what became of the change:
-            // nothing was stored, unless the text says already what was.
-            const std::string gesagt = MeldungFuerBenutzer(oErgebnis.sText).sText;
-            const bool schonGesagt = gesagt.find("gespeichert") != std::string::npos;
-            ShowWarningText(
-                schonGesagt ? oErgebnis.sText : oErgebnis.sText + "$$Es wurde nichts gespeichert.",
-                kFehlerTitel);
-            return false;
-        }
+        case TAenderungsErgebnis::Art::Fehler:
         case TAenderungsErgebnis::Art::Ungewiss:
         case TAenderungsErgebnis::Art::Teilweise:
             ShowWarningText(oErgebnis.sText, kFehlerTitel);
@@ -203,6 +198,8 @@ TRegelStand RegelStandAus(const TVQRecord_TABLE_MSR_MasterRegeln& oRegel) {
     r.iParent = oRegel.MSR_MST_IX_Parent();
     r.iLfd = oRegel.MSR_Lfd();
     r.sText = oRegel.MSR_Text();
+    r.dStandkorr = oRegel.MSR_Standkorr();
+    r.sKrzKorr = oRegel.MSR_KrzKorr();
     return r;
 }
 
@@ -213,15 +210,20 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
     return TVorgang::Ausfuehren(oSQX, {{kMST}, {kMSR}}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
         const int iEbene = oParent.iEbene + 1;
+        // The group first, as every write of a group reads it: where rows lock, a delete that
+        // renumbers it, or another new rule, waits or is waited for, and the new rule takes the
+        // number behind the last one that stands.
+        std::vector<TGeschwister> gruppe;
+        if (!GruppeLesen(v, oParent.iStruktur, iEbene, oParent.iCode, gruppe))
+            return v.Ergebnis();
         // The parent as the planner saw it; its running number does not matter for a child.
         const std::string parentDa = RegelDa(oSQX, oParent);
         bool da = false;
         if (!v.Lesen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + parentDa, [&] { da = true; }))
             return v.Ergebnis();
-        if (!da) {
-            v.Konflikt("Die übergeordnete Regel \"" + oParent.sText + "\" gibt es nicht mehr.");
-            return v.Ergebnis();
-        }
+        if (!da)
+            return v.Konflikt("Die übergeordnete Regel \"" + oParent.sText +
+                              "\" gibt es nicht mehr.");
         // The standard text with the code and the text the rule copies.
         const std::string textDa =
             "(MST_ID=" + oSQX.vI(iMstId) + ") AND (MST_Ebene=" + oSQX.vI(iEbene) +
@@ -229,30 +231,23 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
         da = false;
         if (!v.Lesen("SELECT MST_ID FROM MST_MasterTexte WHERE " + textDa, [&] { da = true; }))
             return v.Ergebnis();
-        if (!da) {
-            v.Konflikt("Der Standardtext \"" + sText + "\" wurde gelöscht oder geändert.");
-            return v.Ergebnis();
-        }
+        if (!da)
+            return v.Konflikt("Der Standardtext \"" + sText + "\" wurde gelöscht oder geändert.");
 
         // The new rule goes behind the parent's last child, whatever gaps the numbers have.
-        const std::string geschwister =
-            GeschwisterBedingung(oSQX, oParent.iStruktur, iEbene, oParent.iCode);
         int iLfd = 1;
-        bool belegt = false;
-        if (!v.Lesen("SELECT MSR_MST_IX, MSR_Lfd FROM MSR_MasterRegeln WHERE " + geschwister, [&] {
-                belegt = belegt || oSQX.gI("MSR_MST_IX") == iCode;
-                iLfd = std::max(iLfd, oSQX.gI("MSR_Lfd") + 1);
-            }))
-            return v.Ergebnis();
-        if (belegt) {
-            v.Konflikt("Der Standardtext \"" + sText +
-                       "\" ist unter dieser Regel schon als Regel angelegt.");
-            return v.Ergebnis();
+        for (const TGeschwister& g : gruppe) {
+            if (g.iCode == iCode)
+                return v.Konflikt("Der Standardtext \"" + sText +
+                                  "\" ist unter dieser Regel schon als Regel angelegt.");
+            iLfd = std::max(iLfd, g.iLfd + 1);
         }
         int iId = 0;
         if (!v.Nummer(kMSR, "MSR_ID", iId)) return v.Ergebnis();
 
-        const Neu neu = Neu()("MSR_ID", oSQX.vI(iId))(
+        const std::string geschwister =
+            GeschwisterBedingung(oSQX, oParent.iStruktur, iEbene, oParent.iCode);
+        const TNeueZeile neu = TNeueZeile()("MSR_ID", oSQX.vI(iId))(
             "MSR_Nr_Struktur", oSQX.vI(oParent.iStruktur))("MSR_Ebene", oSQX.vI(iEbene))(
             "MSR_MST_IX", oSQX.vI(iCode))("MSR_Lfd", oSQX.vI(iLfd))("MSR_Text", oSQX.vS(sText))(
             "MSR_MST_IX_Parent", oSQX.vI(oParent.iCode))("MSR_IX_Kostenart", oSQX.vI(30))(
@@ -263,15 +258,15 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
                                   ") AND (MSR_Lfd=" + oSQX.vI(iLfd) + ") AND " +
                                   v.Korrektur("MSR", " AND ");
         // Where the tables are not locked, the insert checks its conditions again itself, so
-        // that a server engine whose reads above see an older state cannot let a second rule
-        // into the same place.
-        v.Schreiben(NeueZeile(
-            oSQX, kMSR, neu,
-            "MSR_MasterRegeln WHERE " + parentDa +
-                " AND EXISTS (SELECT MST_ID FROM MST_MasterTexte WHERE " + textDa + ")" +
-                " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + geschwister +
-                " AND ((MSR_MST_IX=" + oSQX.vI(iCode) + ") OR (MSR_Lfd>=" + oSQX.vI(iLfd) + ")))",
-            eigen, "MSR_ID", iId));
+        // that an engine whose reads above do not hold cannot let a second rule into the same
+        // place.
+        v.Einfuegen(kMSR, neu,
+                    "MSR_MasterRegeln WHERE " + parentDa +
+                        " AND EXISTS (SELECT MST_ID FROM MST_MasterTexte WHERE " + textDa + ")" +
+                        " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " +
+                        geschwister + " AND ((MSR_MST_IX=" + oSQX.vI(iCode) +
+                        ") OR (MSR_Lfd>=" + oSQX.vI(iLfd) + ")))",
+                    eigen, "MSR_ID", iId);
         v.Protokollieren("NEW", kMSR, iId, "", sText);
         return v.Abschliessen(iId);
     });
@@ -280,71 +275,47 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
 TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
     return TVorgang::Ausfuehren(oSQX, {{kPSR}, {kMSR}}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
-        const std::string weg = "Die Regel \"" + oRegel.sText + "\" wurde gelöscht oder geändert.";
-        // Another planner's renumbering may have moved the rule meanwhile; what the planner
-        // deletes is the rule with its key, place, code and text.
-        const std::string regel =
-            RegelDa(oSQX, oRegel) + " AND " + oSQX.fTextGleich("MSR_Text", oRegel.sText);
+        // The group first: where rows lock, its read holds the rule and its siblings until the
+        // change ends. A new project row through the rule holds the rule while it is written,
+        // so the project read below sees every one that got in before, and none gets in after.
+        std::vector<TGeschwister> gruppe;
+        if (!GruppeLesen(v, oRegel.iStruktur, oRegel.iEbene, oRegel.iParent, gruppe))
+            return v.Ergebnis();
 
         // Amounts of the project on the rule or below it, in any of the rule's places, would be
-        // counted for an element that no longer exists. The project is read as committed now
-        // and held until the change ends, so that no element is added through the rule
-        // meanwhile.
+        // counted for an element that no longer exists.
         std::vector<std::string> elemente;
         if (!ElementeDurchRegel(v, oRegel, elemente)) return v.Ergebnis();
         if (!elemente.empty()) {
             const bool eines = elemente.size() == 1;
-            v.Abgelehnt(
+            return v.Abgelehnt(
                 "Diese Regel kann nicht gelöscht werden, weil sie in der Projektstruktur "
                 "verwendet wird (" +
                 std::string(eines ? "Element " : "Elemente ") + Aufzaehlung(elemente) +
                 ").$$Entfernen Sie " + (eines ? "das Element" : "die Elemente") +
                 " zuerst aus der Kostenplanung.");
-            return v.Ergebnis();
         }
+
+        // What the planner deletes is the rule as they saw it; another planner's renumbering
+        // may have moved it meanwhile.
         TGesicherteZeilen regelZeile;
-        if (!v.Sichern(kMSR, regel, regelZeile)) return v.Ergebnis();
-
-        // The siblings that stay, in the order the tree shows them (gaps and doubles too).
-        struct Geschwister {
-            int iId, iLfd;
-        };
-        const std::string gruppe =
-            GeschwisterBedingung(oSQX, oRegel.iStruktur, oRegel.iEbene, oRegel.iParent);
-        std::vector<Geschwister> rest;
-        if (!v.Lesen("SELECT MSR_ID, MSR_Lfd FROM MSR_MasterRegeln WHERE " + gruppe +
-                         " ORDER BY MSR_Lfd, MSR_ID" + v.Sperrend(),
-                     [&] {
-                         const int id = oSQX.gI("MSR_ID");
-                         if (id != oRegel.iId) rest.push_back({id, oSQX.gI("MSR_Lfd")});
-                     }))
+        for (const TGeschwister& g : gruppe)
+            if (g.iId == oRegel.iId) regelZeile = g.zeile;
+        if (!v.Loeschen(kMSR, RegelWieGesehen(oSQX, oRegel),
+                        "Die Regel \"" + oRegel.sText + "\" wurde gelöscht oder geändert.", 1,
+                        &regelZeile))
             return v.Ergebnis();
-
-        TSchreibschritt loeschen;
-        loeschen.sTabelle = kMSR;
-        loeschen.sql = "DELETE FROM MSR_MasterRegeln WHERE " + regel;
-        loeschen.sKonflikt = weg;
-        loeschen.sPruefung = Zaehlung(kMSR, regel);
-        loeschen.iPruefung = 0;
-        loeschen.rueck = regelZeile.Zurueckschreiben();
-        v.Schreiben(std::move(loeschen));
-        // The rest is numbered 1, 2, 3 ... (the running number only), each sibling only where
-        // it still has the number it had a moment ago.
-        for (std::size_t i = 0; i < rest.size(); ++i) {
-            const int neu = static_cast<int>(i) + 1;
-            if (rest[i].iLfd == neu) continue;
-            const std::string zeile = "(MSR_ID=" + oSQX.vI(rest[i].iId) + ") AND " + gruppe;
-            const std::string danach = zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ")";
-            TSchreibschritt s;
-            s.sTabelle = kMSR;
-            s.sql = "UPDATE MSR_MasterRegeln SET MSR_Lfd=" + oSQX.vI(neu) + " WHERE " + zeile +
-                    " AND " + GleichI(oSQX, "MSR_Lfd", rest[i].iLfd);
-            s.sKonflikt = kGruppeGeaendert;
-            s.sPruefung = Zaehlung(kMSR, danach);
-            s.rueck = {{{},
-                        "UPDATE MSR_MasterRegeln SET MSR_Lfd=" + oSQX.vI(rest[i].iLfd) + " WHERE " +
-                            danach}};
-            v.Schreiben(std::move(s));
+        // The rest is numbered 1, 2, 3 ... in the order the trees show it (the running number
+        // only), each sibling only where it still has the number it had a moment ago.
+        const std::string geschwister =
+            GeschwisterBedingung(oSQX, oRegel.iStruktur, oRegel.iEbene, oRegel.iParent);
+        int neu = 0;
+        for (const TGeschwister& g : gruppe) {
+            if (g.iId == oRegel.iId) continue;
+            ++neu;
+            if (g.sLfd == oSQX.vI(neu)) continue;
+            v.Nummerieren(kMSR, "(MSR_ID=" + oSQX.vI(g.iId) + ") AND " + geschwister, "MSR_Lfd",
+                          g.sLfd, neu, kGruppeGeaendert);
         }
         v.Protokollieren("DEL", kMSR, oRegel.iId, oRegel.sText, "");
         return v.Abschliessen(oRegel.iId);
@@ -355,23 +326,8 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
                                      const TRegelStand& oNachbar) {
     return TVorgang::Ausfuehren(oSQX, {{}, {kMSR}}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
-        const std::string gruppe =
-            GeschwisterBedingung(oSQX, oRegel.iStruktur, oRegel.iEbene, oRegel.iParent);
-        struct Geschwister {
-            int iId, iLfd, iCode;
-            std::string sStandkorr, sKrzKorr;  // as literals
-        };
-        std::vector<Geschwister> reihe;
-        if (!v.Lesen("SELECT MSR_ID, MSR_Lfd, MSR_MST_IX, MSR_Standkorr, MSR_KrzKorr FROM "
-                     "MSR_MasterRegeln WHERE " +
-                         gruppe + " ORDER BY MSR_Lfd, MSR_ID" + v.Sperrend(),
-                     [&] {
-                         const sqldrv::ResultSet* rs = oSQX.Query();
-                         reihe.push_back(
-                             {oSQX.gI("MSR_ID"), oSQX.gI("MSR_Lfd"), oSQX.gI("MSR_MST_IX"),
-                              rs->value(3).isNull() ? "NULL" : oSQX.vD(oSQX.gD("MSR_Standkorr")),
-                              rs->value(4).isNull() ? "NULL" : oSQX.vS(oSQX.gS("MSR_KrzKorr"))});
-                     }))
+        std::vector<TGeschwister> reihe;
+        if (!GruppeLesen(v, oRegel.iStruktur, oRegel.iEbene, oRegel.iParent, reihe))
             return v.Ergebnis();
         // Both rules still where the planner saw them, next to each other.
         const auto stelle = [&](const TRegelStand& r) {
@@ -381,50 +337,34 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
             return -1L;
         };
         const long a = stelle(oRegel), b = stelle(oNachbar);
-        if (a < 0 || b < 0 || std::labs(a - b) != 1) {
-            v.Konflikt(kGruppeGeaendert);
-            return v.Ergebnis();
-        }
+        if (a < 0 || b < 0 || std::labs(a - b) != 1) return v.Konflikt(kGruppeGeaendert);
         std::swap(reihe[static_cast<std::size_t>(a)], reihe[static_cast<std::size_t>(b)]);
 
         // The group is numbered 1, 2, 3 ... in its new order: the two rules take each other's
-        // places with this change's time and user; a gap or a double the group had is closed
-        // on the way (the running number only).
-        int neuRegel = oRegel.iLfd;
+        // places with this change's time and user, also where a gap or a double leaves one of
+        // them its number; a gap or a double the group had is closed on the way (the running
+        // number only).
+        const std::string geschwister =
+            GeschwisterBedingung(oSQX, oRegel.iStruktur, oRegel.iEbene, oRegel.iParent);
         for (std::size_t i = 0; i < reihe.size(); ++i) {
-            const Geschwister& g = reihe[i];
+            const TGeschwister& g = reihe[i];
             const int neu = static_cast<int>(i) + 1;
-            const bool bewegt = g.iId == oRegel.iId || g.iId == oNachbar.iId;
-            if (g.iId == oRegel.iId) neuRegel = neu;
-            if (g.iLfd == neu) continue;
-            const std::string zeile = "(MSR_ID=" + oSQX.vI(g.iId) + ") AND " + gruppe;
-            TSchreibschritt s;
-            s.sTabelle = kMSR;
-            s.sKonflikt = kGruppeGeaendert;
-            if (bewegt) {
+            const std::string zeile = "(MSR_ID=" + oSQX.vI(g.iId) + ") AND " + geschwister;
+            if (g.iId == oRegel.iId || g.iId == oNachbar.iId) {
                 const TRegelStand& r = g.iId == oRegel.iId ? oRegel : oNachbar;
-                const std::string eigen = zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ") AND " +
-                                          v.Korrektur("MSR", " AND ");
-                s.sql = "UPDATE MSR_MasterRegeln SET " + v.Korrektur("MSR", ",") +
-                        ",MSR_Lfd=" + oSQX.vI(neu) + " WHERE " + RegelBedingung(oSQX, r);
-                s.sEigen = s.sPruefung = Zaehlung(kMSR, eigen);
-                s.rueck = {{{},
-                            "UPDATE MSR_MasterRegeln SET MSR_Lfd=" + oSQX.vI(g.iLfd) +
-                                ",MSR_Standkorr=" + g.sStandkorr + ",MSR_KrzKorr=" + g.sKrzKorr +
-                                " WHERE " + eigen}};
-            } else {
-                const std::string danach = zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ")";
-                s.sql = "UPDATE MSR_MasterRegeln SET MSR_Lfd=" + oSQX.vI(neu) + " WHERE " + zeile +
-                        " AND " + GleichI(oSQX, "MSR_Lfd", g.iLfd);
-                s.sPruefung = Zaehlung(kMSR, danach);
-                s.rueck = {{{},
-                            "UPDATE MSR_MasterRegeln SET MSR_Lfd=" + oSQX.vI(g.iLfd) + " WHERE " +
-                                danach}};
+                if (!v.Aendern(kMSR, v.Korrektur("MSR", ",") + ",MSR_Lfd=" + oSQX.vI(neu),
+                               RegelBedingung(oSQX, r),
+                               zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ") AND " +
+                                   v.Korrektur("MSR", " AND "),
+                               kGruppeGeaendert, true, 1, &g.zeile))
+                    return v.Ergebnis();
+            } else if (g.sLfd != oSQX.vI(neu)) {
+                v.Nummerieren(kMSR, zeile, "MSR_Lfd", g.sLfd, neu, kGruppeGeaendert);
             }
-            v.Schreiben(std::move(s));
         }
-        v.Protokollieren("MOV", kMSR, oRegel.iId, std::to_string(oRegel.iLfd),
-                         std::to_string(neuRegel));
+        // The log names the places in the group: in a group numbered 1, 2, 3 ... the running
+        // numbers, and where two rules shared a number the places the planner saw them at.
+        v.Protokollieren("MOV", kMSR, oRegel.iId, std::to_string(a + 1), std::to_string(b + 1));
         return v.Abschliessen(oRegel.iId);
     });
 }
@@ -434,21 +374,18 @@ TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, const TRegelStand& oRegel, 
     return TVorgang::Ausfuehren(oSQX, {{}, {kMSR}, false}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
         const std::string regel = RegelBedingung(oSQX, oRegel);
-        TGesicherteZeilen vorher;
-        if (!v.Sichern(kMSR, regel, vorher)) return v.Ergebnis();
-        const std::string eigen = regel + " AND (MSR_IX_Kostenart=" + oSQX.vI(iNeu1) +
-                                  ") AND (MSR_IX_Kostenart2=" + oSQX.vI(iNeu2) + ") AND " +
-                                  v.Korrektur("MSR", " AND ");
-        TSchreibschritt s;
-        s.sTabelle = kMSR;
-        s.sql = "UPDATE MSR_MasterRegeln SET " + v.Korrektur("MSR", ",") +
-                ",MSR_IX_Kostenart=" + oSQX.vI(iNeu1) + ",MSR_IX_Kostenart2=" + oSQX.vI(iNeu2) +
-                " WHERE " + regel + " AND " + GleichI(oSQX, "MSR_IX_Kostenart", iAlt1) + " AND " +
-                GleichI(oSQX, "MSR_IX_Kostenart2", iAlt2);
-        s.sKonflikt = "Die Kostenarten der Regel wurden geändert, oder die Regel wurde gelöscht.";
-        s.sEigen = s.sPruefung = Zaehlung(kMSR, eigen);
-        s.rueck = vorher.Zuruecksetzen(eigen);
-        v.Schreiben(std::move(s));
+        const std::string kostenarten = "(MSR_IX_Kostenart=" + oSQX.vI(iNeu1) +
+                                        ") AND (MSR_IX_Kostenart2=" + oSQX.vI(iNeu2) + ")";
+        if (!v.Aendern(kMSR,
+                       v.Korrektur("MSR", ",") + ",MSR_IX_Kostenart=" + oSQX.vI(iNeu1) +
+                           ",MSR_IX_Kostenart2=" + oSQX.vI(iNeu2),
+                       regel + " AND " + GleichI(oSQX, "MSR_IX_Kostenart", iAlt1) + " AND " +
+                           GleichI(oSQX, "MSR_IX_Kostenart2", iAlt2),
+                       regel + " AND " + kostenarten + " AND " + v.Korrektur("MSR", " AND "),
+                       "Die Kostenarten der Regel wurden geändert, oder die Regel wurde "
+                       "gelöscht.",
+                       true))
+            return v.Ergebnis();
         return v.Abschliessen(oRegel.iId);
     });
 }
@@ -458,16 +395,16 @@ TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, const TRegelStand& oRegel, 
 TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
     return TVorgang::Ausfuehren(oSQX, {{kMSR, kPSR}, {kFLT}}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
-        // The element must still be in the catalogue (under any level-4 rule of code i4), and
-        // not hidden yet.
+        // The element must still be in the catalogue (under any level-4 rule of code i4). Where
+        // rows lock, the read holds its rules to the end: a new project row of the element holds
+        // them while it is written, so the project read below misses none.
         const std::string element = "(MSR_Ebene=5) AND (MSR_MST_IX=" + oSQX.vI(i5) +
                                     ") AND (MSR_MST_IX_Parent=" + oSQX.vI(i4) + ")";
-        long long n = 0;
-        if (!v.Zaehlen(Zaehlung(kMSR, element), n)) return v.Ergebnis();
-        if (n == 0) {
-            v.Konflikt("Das Element wurde gelöscht.");
+        bool da = false;
+        if (!v.Lesen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + element + v.Sperrend(),
+                     [&] { da = true; }))
             return v.Ergebnis();
-        }
+        if (!da) return v.Konflikt("Das Element wurde gelöscht.");
         // Rows of these codes that are there but not active (value 0, or none from before the
         // value column) are switched on; an active one means the element is hidden already.
         const std::string filter = FilterBedingung(oSQX, i4, i5, i3);
@@ -488,14 +425,10 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
                          erste = false;
                      }))
             return v.Ergebnis();
-        if (aktiv) {
-            v.Konflikt(kSichtbarkeitGeaendert);
-            return v.Ergebnis();
-        }
+        if (aktiv) return v.Konflikt(kSichtbarkeitGeaendert);
         // An element of the project stays in reach: hidden, its row would leave the project
         // page while its amount stays in every sum. Rows are found by their numbers, so that a
-        // code stored with leading zeros counts too; the write below checks the codes this
-        // client writes again in the same statement.
+        // code stored with leading zeros counts too.
         std::vector<std::string> imProjekt;
         if (!v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN", [&] {
                 const TPsrCode zeile(oSQX.gS("PSR_SEN"), 0, 0, "", 0);
@@ -506,36 +439,31 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
             return v.Ergebnis();
         if (!imProjekt.empty()) {
             const bool eines = imProjekt.size() == 1;
-            v.Abgelehnt((eines ? "Das Element " : "Die Elemente ") + Aufzaehlung(imProjekt) +
-                        (eines ? " kann nicht ausgeblendet werden, weil es in der Kostenplanung "
-                                 "ist."
-                               : " können nicht ausgeblendet werden, weil sie in der "
-                                 "Kostenplanung sind.") +
-                        "$$Entfernen Sie " + (eines ? "das Element" : "die Elemente") +
-                        " zuerst aus der Kostenplanung.");
-            return v.Ergebnis();
+            return v.Abgelehnt(
+                (eines ? "Das Element " : "Die Elemente ") + Aufzaehlung(imProjekt) +
+                (eines ? " kann nicht ausgeblendet werden, weil es in der Kostenplanung ist."
+                       : " können nicht ausgeblendet werden, weil sie in der Kostenplanung "
+                         "sind.") +
+                "$$Entfernen Sie " + (eines ? "das Element" : "die Elemente") +
+                " zuerst aus der Kostenplanung.");
         }
+        // Where the rows the change relies on are not held, the write checks the project rows
+        // this client writes again in the same statement.
         const std::string nichtImProjekt =
-            "NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN LIKE " +
-            oSQX.vS("%.%." + std::to_string(i3) + "." + std::to_string(i4) + "." +
-                    std::to_string(i5)) +
-            ")";
+            v.SperrtZeilen()
+                ? std::string()
+                : " AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN LIKE " +
+                      oSQX.vS("%.%." + std::to_string(i3) + "." + std::to_string(i4) + "." +
+                              std::to_string(i5)) +
+                      ")";
 
         if (!inaktive.empty()) {
-            TGesicherteZeilen vorher;
-            if (!v.Sichern(kFLT, filter + " AND " + inaktiv, vorher)) return v.Ergebnis();
-            const std::string eigen =
-                filter + " AND (FLT_Wert=1) AND " + v.Korrektur("FLT", " AND ");
-            TSchreibschritt s;
-            s.sTabelle = kFLT;
-            s.sql = "UPDATE FLT_Filter SET FLT_Wert=" + oSQX.vI(1) + "," + v.Korrektur("FLT", ",") +
-                    " WHERE " + filter + " AND " + inaktiv + " AND " + nichtImProjekt;
-            s.iZeilen = static_cast<long long>(inaktive.size());
-            s.sKonflikt = kSichtbarkeitGeaendert;
-            s.sEigen = s.sPruefung = Zaehlung(kFLT, eigen);
-            s.iEigen = s.iPruefung = s.iZeilen;
-            s.rueck = vorher.Zuruecksetzen(eigen);
-            v.Schreiben(std::move(s));
+            if (!v.Aendern(kFLT, "FLT_Wert=" + oSQX.vI(1) + "," + v.Korrektur("FLT", ","),
+                           filter + " AND " + inaktiv + nichtImProjekt,
+                           filter + " AND (FLT_Wert=1) AND " + v.Korrektur("FLT", " AND "),
+                           kSichtbarkeitGeaendert, true,
+                           static_cast<long long>(inaktive.size())))
+                return v.Ergebnis();
             v.Protokollieren("CHA", kFLT, inaktive.front(),
                              FilterLogText(i3, i4, i5) + "=" + (ohneWert ? "" : "0"),
                              FilterLogText(i3, i4, i5) + "=1");
@@ -544,7 +472,7 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
 
         int iId = 0;
         if (!v.Nummer(kFLT, "FLT_ID", iId)) return v.Ergebnis();
-        const Neu neu = Neu()("FLT_ID", oSQX.vI(iId))("FLT_Ebene", oSQX.vI(4))(
+        const TNeueZeile neu = TNeueZeile()("FLT_ID", oSQX.vI(iId))("FLT_Ebene", oSQX.vI(4))(
             "FLT_Code", oSQX.vI(i4))("FLT_ErgebnisEbene", oSQX.vI(5))(
             "FLT_ErgebnisCode", oSQX.vI(i5))("FLT_FilterEbene", oSQX.vI(3))(
             "FLT_FilterCode", oSQX.vI(i3))("FLT_Wert", oSQX.vI(1))(
@@ -553,13 +481,12 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
                                   " AND (FLT_Wert=1) AND " + v.Korrektur("FLT", " AND ");
         // One row as the source: the first level-5 rule of these codes, which must still be
         // there (the element stands under every level-4 rule of code i4).
-        v.Schreiben(NeueZeile(oSQX, kFLT, neu,
-                              "MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM "
-                              "MSR_MasterRegeln WHERE " +
-                                  element +
-                                  ") AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " +
-                                  filter + ") AND " + nichtImProjekt,
-                              eigen, "FLT_ID", iId));
+        v.Einfuegen(kFLT, neu,
+                    "MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln "
+                    "WHERE " +
+                        element + ") AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " +
+                        filter + ")" + nichtImProjekt,
+                    eigen, "FLT_ID", iId);
         v.Protokollieren("NEW", kFLT, iId, "", FilterLogText(i3, i4, i5));
         return v.Abschliessen(iId);
     });
@@ -578,21 +505,8 @@ TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iF
             }))
             return v.Ergebnis();
         // The planner saw the element hidden: the row must still hide it.
-        if (!aktiv) {
-            v.Konflikt(kSichtbarkeitGeaendert);
-            return v.Ergebnis();
-        }
-        TGesicherteZeilen vorher;
-        if (!v.Sichern(kFLT, filter, vorher)) return v.Ergebnis();
-        TSchreibschritt s;
-        s.sTabelle = kFLT;
-        s.sql = "DELETE FROM FLT_Filter WHERE " + filter;
-        s.iZeilen = zeilen;
-        s.sKonflikt = kSichtbarkeitGeaendert;
-        s.sPruefung = Zaehlung(kFLT, filter);
-        s.iPruefung = 0;
-        s.rueck = vorher.Zurueckschreiben();
-        v.Schreiben(std::move(s));
+        if (!aktiv) return v.Konflikt(kSichtbarkeitGeaendert);
+        if (!v.Loeschen(kFLT, filter, kSichtbarkeitGeaendert, zeilen)) return v.Ergebnis();
         v.Protokollieren("DEL", kFLT, iFltId, FilterLogText(i3, i4, i5), "");
         return v.Abschliessen(iFltId);
     });
@@ -612,18 +526,19 @@ TAenderungsErgebnis StandardTextEinfuegen(TSQX& oSQX, int iStrukt, int iEbene,
         const std::string ebene = "(MST_Nr_Struktur=" + oSQX.vI(iStrukt) +
                                   ") AND (MST_Ebene=" + oSQX.vI(iEbene) +
                                   ") AND (MST_Code=" + oSQX.vI(iCode) + ")";
-        const Neu neu = Neu()("MST_ID", oSQX.vI(iId))("MST_Nr_Struktur", oSQX.vI(iStrukt))(
-            "MST_Ebene", oSQX.vI(iEbene))("MST_Code", oSQX.vI(iCode))("MST_Text", oSQX.vS(sText))(
+        const TNeueZeile neu = TNeueZeile()("MST_ID", oSQX.vI(iId))(
+            "MST_Nr_Struktur", oSQX.vI(iStrukt))("MST_Ebene", oSQX.vI(iEbene))(
+            "MST_Code", oSQX.vI(iCode))("MST_Text", oSQX.vS(sText))(
             "MST_Standkorr", oSQX.vD(v.Jetzt()))("MST_KrzKorr", oSQX.vS(v.Benutzer()));
         const std::string eigen =
             "(MST_ID=" + oSQX.vI(iId) + ") AND " + ebene + " AND " + v.Korrektur("MST", " AND ");
         // The code must still be free when the row is written: the count is read by the
         // insert itself, also where the table is still empty. A code taken meanwhile makes
         // the text take the next one.
-        v.Schreiben(NeueZeile(oSQX, kMST, neu,
-                              "(SELECT COUNT(*) AS anzy FROM MST_MasterTexte WHERE " + ebene +
-                                  ") belegt WHERE belegt.anzy=0",
-                              eigen, "MST_ID", iId));
+        v.Einfuegen(kMST, neu,
+                    "(SELECT COUNT(*) AS anzy FROM MST_MasterTexte WHERE " + ebene +
+                        ") belegt WHERE belegt.anzy=0",
+                    eigen, "MST_ID", iId);
         v.Protokollieren("NEW", kMST, iId, "", sText);
         return v.Abschliessen(iId);
     });
@@ -636,19 +551,14 @@ TAenderungsErgebnis StandardTextAendern(TSQX& oSQX, int iId, const std::string& 
     return TVorgang::Ausfuehren(oSQX, {{}, {kMST}}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
         const std::string text = "(MST_ID=" + oSQX.vI(iId) + ")";
-        TGesicherteZeilen vorher;
-        if (!v.Sichern(kMST, text, vorher)) return v.Ergebnis();
-        const std::string eigen = text + " AND " + oSQX.fTextGleich("MST_Text", sNeu) + " AND " +
-                                  v.Korrektur("MST", " AND ");
-        TSchreibschritt s;
-        s.sTabelle = kMST;
-        s.sql = "UPDATE MST_MasterTexte SET MST_Text=" + oSQX.vS(sNeu) +
-                ",MST_KrzKorr=" + oSQX.vS(v.Benutzer()) + ",MST_Standkorr=" + oSQX.vD(v.Jetzt()) +
-                " WHERE " + text + " AND " + oSQX.fTextGleich("MST_Text", sAlt);
-        s.sKonflikt = "Der Standardtext \"" + sAlt + "\" wurde geändert oder gelöscht.";
-        s.sEigen = s.sPruefung = Zaehlung(kMST, eigen);
-        s.rueck = vorher.Zuruecksetzen(eigen);
-        v.Schreiben(std::move(s));
+        if (!v.Aendern(kMST,
+                       "MST_Text=" + oSQX.vS(sNeu) + ",MST_KrzKorr=" + oSQX.vS(v.Benutzer()) +
+                           ",MST_Standkorr=" + oSQX.vD(v.Jetzt()),
+                       text + " AND " + oSQX.fTextGleich("MST_Text", sAlt),
+                       text + " AND " + oSQX.fTextGleich("MST_Text", sNeu) + " AND " +
+                           v.Korrektur("MST", " AND "),
+                       "Der Standardtext \"" + sAlt + "\" wurde geändert oder gelöscht.", true))
+            return v.Ergebnis();
         v.Protokollieren("CHA", kMST, iId, sAlt, sNeu);
         return v.Abschliessen(iId);
     });
@@ -662,31 +572,22 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
             "(MST_ID=" + oSQX.vI(iId) + ") AND " + oSQX.fTextGleich("MST_Text", sText);
         long long n = 0;
         if (!v.Zaehlen(Zaehlung(kMST, text), n)) return v.Ergebnis();
-        if (n != 1) {
-            v.Konflikt(weg);
-            return v.Ergebnis();
-        }
+        if (n != 1) return v.Konflikt(weg);
         int iAnzahl = 0;
         if (!v.Ok(ZaehleRegelnZuText(oSQX, iId, iAnzahl))) return v.Ergebnis();
-        if (iAnzahl > 0) {
-            v.Abgelehnt(
+        if (iAnzahl > 0)
+            return v.Abgelehnt(
                 "Dieser Text kann nicht gelöscht werden, weil er in einer Regel verwendet "
                 "wird.");
-            return v.Ergebnis();
-        }
-        TGesicherteZeilen vorher;
-        if (!v.Sichern(kMST, text, vorher)) return v.Ergebnis();
-        TSchreibschritt s;
-        s.sTabelle = kMST;
         // A rule made from the text in the meantime keeps it.
-        s.sql = "DELETE FROM MST_MasterTexte WHERE " + text +
-                " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE MSR_MST_ID=" +
-                oSQX.vI(iId) + ")";
-        s.sKonflikt = "Der Standardtext \"" + sText + "\" wurde geändert, gelöscht oder verwendet.";
-        s.sPruefung = Zaehlung(kMST, text);
-        s.iPruefung = 0;
-        s.rueck = vorher.Zurueckschreiben();
-        v.Schreiben(std::move(s));
+        if (!v.Loeschen(kMST,
+                        text + " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE "
+                               "MSR_MST_ID=" +
+                            oSQX.vI(iId) + ")",
+                        "Der Standardtext \"" + sText +
+                            "\" wurde geändert, gelöscht oder verwendet.",
+                        1, nullptr, text))
+            return v.Ergebnis();
         v.Protokollieren("DEL", kMST, iId, sText, "");
         return v.Abschliessen(iId);
     });
@@ -699,10 +600,8 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
     const int iEbene = element.Ebene();
     return TVorgang::Ausfuehren(oSQX, {{kMSR, kFLT}, {kPSR}}, [&](TVorgang& v, int iVersuch) {
         if (!v.Beginnen()) return v.Ergebnis();
-        if (iEbene < 1) {
-            v.Abgelehnt("Das Element \"" + sSen + "\" hat keinen gültigen Code.");
-            return v.Ergebnis();
-        }
+        if (iEbene < 1)
+            return v.Abgelehnt("Das Element \"" + sSen + "\" hat keinen gültigen Code.");
         // Rows stored in another form (leading zeros) are found by their numbers here; the
         // insert below checks the rows this client writes again in the same statement. The new
         // key is the largest stored + 1.
@@ -713,17 +612,13 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
                 iId = std::max(iId, oSQX.gI("PSR_ID") + 1);
             }))
             return v.Ergebnis();
-        if (imWeg.Selbst()) {
-            v.Konflikt("Das Element " + sSen + " ist schon in der Kostenplanung.");
-            return v.Ergebnis();
-        }
-        if (const std::string warum = imWeg.Text(); !warum.empty()) {
-            v.Abgelehnt(warum);
-            return v.Ergebnis();
-        }
+        if (imWeg.Selbst())
+            return v.Konflikt("Das Element " + sSen + " ist schon in der Kostenplanung.");
+        if (const std::string warum = imWeg.Text(); !warum.empty()) return v.Abgelehnt(warum);
         // Every part of the path must still be a rule of the catalogue, read in one query. Where
-        // the tables are not locked the insert checks that itself, and the path is read only
-        // after an insert that found nothing to write, to say why.
+        // the tables are not locked the insert checks that itself (and holds the path's rules
+        // while it writes), and the path is read only after an insert that found nothing to
+        // write, to say why.
         std::string pfad;
         for (int k = 1; k <= iEbene; ++k)
             pfad += (k > 1 ? " OR (" : "(") +
@@ -733,10 +628,8 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
             if (!v.Lesen("SELECT MSR_Ebene FROM MSR_MasterRegeln WHERE " + pfad,
                          [&] { ebenen.insert(oSQX.gI("MSR_Ebene")); }))
                 return v.Ergebnis();
-            if (static_cast<int>(ebenen.size()) < iEbene) {
-                v.Konflikt("Das Element " + sSen + " gibt es im Katalog nicht mehr.");
-                return v.Ergebnis();
-            }
+            if (static_cast<int>(ebenen.size()) < iEbene)
+                return v.Konflikt("Das Element " + sSen + " gibt es im Katalog nicht mehr.");
         }
 
         // A hidden element is not offered on the project page: one hidden meanwhile by another
@@ -748,10 +641,7 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
                 " AND (FLT_Wert<>0)";
             long long n = 0;
             if (!v.Zaehlen(Zaehlung(kFLT, ausgeblendet), n)) return v.Ergebnis();
-            if (n > 0) {
-                v.Konflikt("Das Element " + sSen + " ist ausgeblendet worden.");
-                return v.Ergebnis();
-            }
+            if (n > 0) return v.Konflikt("Das Element " + sSen + " ist ausgeblendet worden.");
             sichtbar = " AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " + ausgeblendet + ")";
         }
 
@@ -764,16 +654,16 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
                     PfadRegel(oSQX, k, element.ICode(k), element.ICode(k - 1)) + ")";
         for (int k = 1; k <= iEbene; ++k)
             codes += (k > 1 ? "," : "") + oSQX.vS(element.CodeBisEbene(k));
-        const Neu neu = Neu()("PSR_ID", oSQX.vI(iId))("PSR_SEN", oSQX.vS(sSen))(
-            "PSR_Betrag", BetragLiteral(oSQX, rBetrag))("PSR_Standkorr", oSQX.vD(v.Jetzt()))(
+        const TNeueZeile neu = TNeueZeile()("PSR_ID", oSQX.vI(iId))("PSR_SEN", oSQX.vS(sSen))(
+            "PSR_Betrag", GenauesLiteral(oSQX, rBetrag))("PSR_Standkorr", oSQX.vD(v.Jetzt()))(
             "PSR_KrzKorr", oSQX.vS("W260"));
         // A new row carries "W260" as its user: its key, code, amount and change time are this
         // change's own.
         const std::string eigen = PsrBedingung(oSQX, iId, sSen) +
                                   " AND (PSR_Standkorr=" + oSQX.vD(v.Jetzt()) + ") AND " +
                                   BetragBedingung(oSQX, rBetrag);
-        v.Schreiben(NeueZeile(
-            oSQX, kPSR, neu,
+        v.Einfuegen(
+            kPSR, neu,
             "MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln "
             "WHERE " +
                 PfadRegel(oSQX, iEbene, element.ICode(iEbene), element.ICode(iEbene - 1)) + ")" +
@@ -781,7 +671,7 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
                 " AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN IN (" +
                 codes + ") OR PSR_SEN LIKE " + oSQX.vS(element.CodeBisEbene(iEbene) + ".%") + ")" +
                 sichtbar,
-            eigen, "PSR_ID", iId));
+            eigen, "PSR_ID", iId);
         v.Protokollieren("NEW", kPSR, iId, "", sSen);
         return v.Abschliessen(iId);
     });
@@ -815,20 +705,16 @@ TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& 
     return TVorgang::Ausfuehren(oSQX, {{}, {kPSR}, false}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
         const std::string zeile = PsrBedingung(oSQX, iPsrId, sGespeichert);
-        TGesicherteZeilen vorher;
-        if (!v.Sichern(kPSR, zeile, vorher)) return v.Ergebnis();
         // An amount carries no change time or user: what the write did is known from its
         // count only.
-        const std::string danach = zeile + " AND " + BetragBedingung(oSQX, rNeu);
-        TSchreibschritt s;
-        s.sTabelle = kPSR;
-        s.sql = "UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + BetragLiteral(oSQX, rNeu) +
-                " WHERE " + zeile + " AND " + BetragBedingung(oSQX, rAlt);
-        s.sKonflikt = "Der Betrag des Elementes " + sGespeichert +
-                      " wurde geändert, oder das Element wurde aus der Kostenplanung entfernt.";
-        s.sPruefung = Zaehlung(kPSR, danach);
-        s.rueck = vorher.Zuruecksetzen(danach);
-        v.Schreiben(std::move(s));
+        if (!v.Aendern(kPSR, "PSR_Betrag=" + GenauesLiteral(oSQX, rNeu),
+                       zeile + " AND " + BetragBedingung(oSQX, rAlt),
+                       zeile + " AND " + BetragBedingung(oSQX, rNeu),
+                       "Der Betrag des Elementes " + sGespeichert +
+                           " wurde geändert, oder das Element wurde aus der Kostenplanung "
+                           "entfernt.",
+                       false))
+            return v.Ergebnis();
         return v.Abschliessen(iPsrId);
     });
 }
@@ -836,19 +722,9 @@ TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& 
 TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, int iPsrId, const std::string& sGespeichert) {
     return TVorgang::Ausfuehren(oSQX, {{}, {kPSR}}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
-        const std::string weg =
-            "Das Element " + sGespeichert + " wurde aus der Kostenplanung entfernt.";
-        const std::string zeile = PsrBedingung(oSQX, iPsrId, sGespeichert);
-        TGesicherteZeilen vorher;
-        if (!v.Sichern(kPSR, zeile, vorher)) return v.Ergebnis();
-        TSchreibschritt s;
-        s.sTabelle = kPSR;
-        s.sql = "DELETE FROM PSR_ProjektStruktur WHERE " + zeile;
-        s.sKonflikt = weg;
-        s.sPruefung = Zaehlung(kPSR, zeile);
-        s.iPruefung = 0;
-        s.rueck = vorher.Zurueckschreiben();
-        v.Schreiben(std::move(s));
+        if (!v.Loeschen(kPSR, PsrBedingung(oSQX, iPsrId, sGespeichert),
+                        "Das Element " + sGespeichert + " wurde aus der Kostenplanung entfernt."))
+            return v.Ergebnis();
         v.Protokollieren("DEL", kPSR, iPsrId, sGespeichert, "");
         return v.Abschliessen(iPsrId);
     });

@@ -45,8 +45,9 @@ struct [[nodiscard]] TAenderungsErgebnis {
     int iId = 0;
     // The code a new standard text got (read when it was written).
     int iNummer = 0;
-    // The change time the change wrote into its rows (one for all of them).
+    // The change time and user the change wrote into its rows (one for all of them).
     TDateTime dStandkorr = 0;
+    std::string sKrzKorr;
 
     // The change is in the database (with or without its log row).
     bool Ok() const { return eArt == Art::Gespeichert || eArt == Art::NichtProtokolliert; }
@@ -74,6 +75,10 @@ struct TRegelStand {
     int iParent = 0;    // MSR_MST_IX_Parent
     int iLfd = 0;       // MSR_Lfd
     std::string sText;  // MSR_Text
+    // The change time and user it was loaded with (MSR_Standkorr, MSR_KrzKorr; 0 and "" for
+    // none): a rule another planner deleted and made anew meanwhile has others.
+    TDateTime dStandkorr = 0;
+    std::string sKrzKorr;
 };
 
 // A loaded rule as the planner sees it.
@@ -89,17 +94,19 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
                                    const std::string& sText);
 
 // Deletes the rule and numbers the remaining siblings 1, 2, 3 ... in their order, gaps and
-// doubles closed. Needs the rule still as the planner saw it (id, level, parent code, code and
-// text; its running number may have changed by another planner's renumbering meanwhile);
+// doubles closed. Needs the rule still as the planner saw it (id, level, parent code, code, text,
+// change time and user; its running number may have changed by another planner's renumbering
+// meanwhile, which stamps no rule);
 // refused while a row of the project cost structure passes through the rule in any of its
 // places (its code on the rule's level, its parent's code one level up), naming the elements.
 // The rules below it stay in the table. Logs "DEL" with the rule's id and text.
 TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel);
 
 // Swaps two neighbouring siblings (a move up or down); both must still carry the numbers the
-// planner saw. The group is numbered 1, 2, 3 ... in its new order where it had gaps or doubles
-// (two rules on one number take distinct ones). Logs "MOV" for oRegel with its old and new
-// number.
+// planner saw. Both get this change's time and user; the group is numbered 1, 2, 3 ... in its
+// new order where it had gaps or doubles (two rules on one number take distinct ones). Logs
+// "MOV" for oRegel with its old and new place in the group (in a group numbered 1, 2, 3 ... its
+// old and new number).
 TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
                                      const TRegelStand& oNachbar);
 

@@ -27,6 +27,8 @@ const char* const kUnit = "pas_W260_Konvert";
 const char* const kErrorTitle = "Es ist ein Fehler aufgetreten:";
 const char* const kVersionGroup = "DB";
 const char* const kVersionCode = "VERSION";
+// The name of the lock under which one program at a time upgrades a database.
+const char* const kSchemaSperre = "W260 Schema";
 
 using Columns = std::vector<std::pair<std::string, std::string>>;
 
@@ -58,6 +60,13 @@ bool runStep(TSQX* oSQX, const std::string& sFunction, const std::vector<std::st
     if (!oSQX) return false;
     sqldrv::Connection* transaction = oSQX->Connection();
     if (transaction && !transaction->beginTransaction().empty()) transaction = nullptr;
+    // Another program that started at the same moment may have done the step meanwhile: read
+    // past the cache, inside the step's transaction (or under the upgrade's lock).
+    oSQX->SyiClearCache();
+    if (oSQX->SyiGetS(kVersionGroup, kVersionCode, "", 0) >= sVersion) {
+        if (transaction) rollBack(oSQX, transaction);
+        return true;
+    }
 
     for (const std::string& sql : statements) {
         std::string error = oSQX->Execute(sql);
@@ -87,11 +96,70 @@ bool runStep(TSQX* oSQX, const std::string& sFunction, const std::vector<std::st
 
 bool DbCheckVersion(TSQX* oSQX) {
     if (!oSQX) return false;
-    const std::string sVersion = oSQX->SyiGetS(kVersionGroup, kVersionCode, "", 0);
+    std::string sVersion = oSQX->SyiGetS(kVersionGroup, kVersionCode, "", 0);
     // Ordinal text comparison, as the stored versions have always been compared.
     if (sVersion < kDbVersionBase) return false;
-    if (sVersion >= kDbVersionCurrent) return true;
-    return DbUpgradeFrom(oSQX, sVersion);
+    if (sVersion < kDbVersionCurrent) {
+        // One program upgrades at a time; the version is read again once it may.
+        TSQY* provider = oSQX->SQY();
+        const std::string sperre = provider ? provider->fSperreHolen(kSchemaSperre) : "";
+        const std::string frei = provider ? provider->fSperreFrei(kSchemaSperre) : "";
+        if (!sperre.empty()) {
+            const std::string error = oSQX->QueryOpen(sperre);
+            const bool gesperrt = error.empty() && oSQX->gI("sperre") == 1;
+            oSQX->QueryClose();
+            if (!gesperrt) {
+                ShowWarningText(
+                    error.empty()
+                        ? "Ein anderes Programm bringt die Datenbank gerade auf den neuen Stand. "
+                          "Bitte starten Sie das Programm in einem Augenblick noch einmal."
+                        : error,
+                    kErrorTitle);
+                return false;
+            }
+        }
+        oSQX->SyiClearCache();
+        sVersion = oSQX->SyiGetS(kVersionGroup, kVersionCode, "", 0);
+        const bool ok = sVersion >= kDbVersionCurrent || DbUpgradeFrom(oSQX, sVersion);
+        if (!frei.empty()) {
+            oSQX->QueryOpen(frei);
+            oSQX->QueryClose();
+        }
+        if (!ok) return false;
+    }
+    DbIndizesPruefen(oSQX);
+    return true;
+}
+
+std::string DbIndizesPruefen(TSQX* oSQX) {
+    sqldrv::Connection* connection = oSQX ? oSQX->Connection() : nullptr;
+    if (!connection) return "Die Datenbank ist nicht verbunden.";
+    struct Index {
+        const char* tabelle;
+        const char* name;
+        const char* spalten;
+    };
+    static const Index kIndizes[] = {
+        {"MSR_MasterRegeln", "IX_MSR_Gruppe", "MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX_Parent"},
+        {"MST_MasterTexte", "IX_MST_Ebene", "MST_Nr_Struktur,MST_Ebene,MST_Code"},
+        {"PSR_ProjektStruktur", "IX_PSR_SEN", "PSR_SEN"},
+        {"FLT_Filter", "IX_FLT_Element", "FLT_Code,FLT_ErgebnisCode"},
+    };
+    std::string erster;
+    for (const Index& ix : kIndizes) {
+        std::vector<sqldrv::IndexDef> da;
+        std::string error = connection->indexes(ix.tabelle, da);
+        // An index that begins with these columns serves as well, whatever its name.
+        const std::string gesucht = UpperCase(ReplaceAll(ix.spalten, ",", ";"));
+        const bool vorhanden = std::any_of(da.begin(), da.end(), [&](const sqldrv::IndexDef& d) {
+            return UpperCase(d.columns).rfind(gesucht, 0) == 0;
+        });
+        if (error.empty() && !vorhanden)
+            error = oSQX->Execute("CREATE INDEX " + std::string(ix.name) + " ON " + ix.tabelle +
+                                  " (" + ix.spalten + ")");
+        if (erster.empty()) erster = error;
+    }
+    return erster;
 }
 
 bool DbUpgradeFrom(TSQX* oSQX, const std::string& sVersion) {

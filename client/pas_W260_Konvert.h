@@ -20,11 +20,21 @@ inline constexpr const char* kDbVersionBase = "2.0.2";
 inline constexpr const char* kDbVersionCurrent = "2.0.6";
 
 // Reads the version: false below kDbVersionBase (also when it cannot be read), true from
-// kDbVersionCurrent, otherwise the result of DbUpgradeFrom.
+// kDbVersionCurrent, otherwise the result of DbUpgradeFrom. Several programs may start on an
+// older database at once: one upgrades, the others wait for it (a step done meanwhile is not
+// run again) and find it done. A database that is accepted gets the indexes its changes need
+// (DbIndizesPruefen).
 bool DbCheckVersion(TSQX* oSQX);
 // Runs every step above sVersion in ascending order while the earlier ones succeed; true when
 // none failed.
 bool DbUpgradeFrom(TSQX* oSQX, const std::string& sVersion);
+
+// The indexes the changes' conditions need, made where they are missing: a rule's sibling group
+// (structure, level, parent code), a project row's code, a filter row's element codes, a standard
+// text's level. Where they are missing a change reads, and on a server locks, whole tables. An
+// account that may not make them leaves the database as it is (the changes work all the same);
+// the first error text, empty when all are there.
+std::string DbIndizesPruefen(TSQX* oSQX);
 
 // The tables and columns the client and the reports read and write, checked against the
 // database's catalogue (names without regard to letter case): empty when all are there, else a

@@ -1,55 +1,74 @@
 #include "pas_W260_Vorgang.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 #include "cmod_Meldung.h"
 #include "cmod_SYL.h"
 #include "cmod_string.h"
-#include "cmod_sys.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
 #include "pas_W260_Abfragen.h"
-#include "sql_driver.h"
 
 namespace vq {
 
 namespace {
 
 using Loss = sqldrv::Connection::Loss;
+using LockFailure = sqldrv::Connection::LockFailure;
 using Art = TAenderungsErgebnis::Art;
 
+// What the planner reads of a change that is not stored whole. Each sentence says what became
+// of the change; the database's own words go to the details.
 const char* const kNichtsGespeichert = "Es wurde nichts gespeichert; die Anzeige wird neu geladen.";
 const char* const kAndererBenutzer = "Ein anderer Benutzer hat die Daten inzwischen geändert.";
 const char* const kGleichzeitig =
     "Andere Benutzer haben zur selben Zeit an derselben Stelle gespeichert.";
-// What became of a change, where the database's own words would say less or something else.
 const char* const kVerbindungNichtsGespeichert =
     "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde nichts "
     "gespeichert; bitte versuchen Sie es noch einmal.";
+const char* const kGesperrtNichtsGespeichert =
+    "Die Daten sind gerade von einem anderen Benutzer gesperrt. Es wurde nichts gespeichert; "
+    "bitte versuchen Sie es in einem Augenblick noch einmal.";
+const char* const kDeadlockNichtsGespeichert =
+    "Ein anderer Benutzer hat gleichzeitig dieselben Daten geändert. Es wurde nichts "
+    "gespeichert; bitte versuchen Sie es noch einmal.";
+const char* const kRechtFehlt =
+    "Dem Benutzer der Datenbank fehlt ein Recht, das diese Änderung braucht. Es wurde nichts "
+    "gespeichert; bitte fragen Sie Ihren System-Administrator.";
+const char* const kNichtsGespeichertSatz = "Es wurde nichts gespeichert.";
 const char* const kNichtSicher =
     "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
     "gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen Sie die "
     "Änderung.";
+const char* const kNichtSicherRuecknahme =
+    "Die Datenbank hat die Änderung abgelehnt, und sie ließ sich nicht ganz zurücknehmen; ob ein "
+    "Teil davon gespeichert ist, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen Sie "
+    "die Änderung.";
 const char* const kTeilweiseGespeichert =
     "Die Änderung ist nur zum Teil gespeichert: Tabellen der Datenbank ohne Transaktionen haben "
     "einen Teil davon behalten. Bitte laden Sie die Anzeige neu und prüfen Sie sie.";
 const char* const kNichtProtokolliert =
     "Die Änderung ist gespeichert, aber nicht im Aktions-Log vermerkt.";
+const char* const kLogUngewiss =
+    "Die Änderung ist gespeichert; ob sie im Aktions-Log vermerkt ist, ist nicht sicher, weil "
+    "die Verbindung zum Datenbankserver abgebrochen ist.";
 const char* const kLogTabelle = "SYL_Logging";
 constexpr int kUserLen = 20;
 // How often a change runs again when another planner took its new key or number meanwhile, or
 // the server ended it in a deadlock.
 constexpr int kVersuche = 10;
 
-// A value as a literal of the database (NULL for none).
+// A value as the literal that writes it back as it is stored (NULL for none).
 std::string Literal(TSQX& sqx, const Variant& v) {
     switch (v.kind()) {
         case Variant::Kind::Integer:
             return sqx.vI(v.asInteger());
         case Variant::Kind::Real:
         case Variant::Kind::Money:
-            return sqx.vR(v.asReal());
+            return GenauesLiteral(sqx, v.asReal());
         case Variant::Kind::Boolean:
             return sqx.vB(v.asBoolean());
         case Variant::Kind::Text:
@@ -71,6 +90,33 @@ std::string Anzahl(TSQX& sqx, const std::string& sql, long long& n) {
 
 std::string Zaehlung(const std::string& sTable, const std::string& sWhere) {
     return "SELECT COUNT(*) AS anzy FROM " + sTable + " WHERE " + sWhere;
+}
+
+std::string GenauesLiteral(TSQX& sqx, double r) {
+    if (!std::isfinite(r)) return sqx.vR(r);
+    char buf[400];
+    const auto format = std::fabs(r) >= 1e-5 && std::fabs(r) < 1e17 ? std::chars_format::fixed
+                                                                     : std::chars_format::general;
+    const auto end = std::to_chars(buf, buf + sizeof buf, r, format);
+    if (end.ec != std::errc()) return sqx.vR(r);
+    return std::string(buf, end.ptr);
+}
+
+// --- a new row --------------------------------------------------------------------------------
+
+TNeueZeile& TNeueZeile::operator()(const char* sName, const std::string& sLiteral) {
+    m_sNamen += (m_sNamen.empty() ? "" : ",") + std::string(sName);
+    m_sWerte += (m_sWerte.empty() ? "" : ",") + sLiteral;
+    return *this;
+}
+
+std::string TNeueZeile::Werte(const std::string& sTable) const {
+    return "INSERT INTO " + sTable + " (" + m_sNamen + ") VALUES (" + m_sWerte + ")";
+}
+
+std::string TNeueZeile::Bedingt(const std::string& sTable, const std::string& sFromWhere) const {
+    return "INSERT INTO " + sTable + " (" + m_sNamen + ") SELECT " + m_sWerte + " FROM " +
+           sFromWhere;
 }
 
 // --- rows kept for an undo ------------------------------------------------------------------
@@ -150,7 +196,6 @@ bool TVorgang::Beginnen() {
         // An engine without transactions keeps each statement as it runs.
         if (!m_bTransaktion)
             for (auto& [t, ja] : m_Transaktional) ja = false;
-        m_bLogImVorgang = m_bTransaktion;
         return true;
     }
     // The tables the change writes are locked for writing, the others it reads for reading: no
@@ -172,6 +217,10 @@ std::string TVorgang::Sperrend() {
     return m_bGesperrt ? std::string() : m_SQX.fLockingRead();
 }
 
+bool TVorgang::SperrtZeilen() {
+    return !m_bGesperrt && !m_SQX.fLockingRead().empty();
+}
+
 bool TVorgang::Lesen(const std::string& sql, const std::function<void()>& fRow) {
     return Ok(LeseZeilen(m_SQX, sql, fRow));
 }
@@ -184,23 +233,98 @@ bool TVorgang::Nummer(const std::string& sTable, const std::string& sVar, int& i
     return Ok(NaechsteNummer(m_SQX, sTable, sVar, "", iNummer));
 }
 
-bool TVorgang::Sichern(const std::string& sTable, const std::string& sWhere,
-                       TGesicherteZeilen& out) {
-    out = TGesicherteZeilen();
-    if (!m_bGesperrt || Transaktional(sTable)) return true;
+void TVorgang::SichereZeile(const std::string& sTable, TGesicherteZeilen& out) {
+    if (!m_bGesperrt || Transaktional(sTable)) return;
     out.m_sTabelle = sTable;
     out.m_sSchluessel = sTable.substr(0, sTable.find('_')) + "_ID";
-    return Lesen("SELECT * FROM " + sTable + " WHERE " + sWhere, [&] {
-        const sqldrv::ResultSet* rs = m_SQX.Query();
-        auto& zeile = out.m_Zeilen.emplace_back();
-        for (std::size_t i = 0; i < rs->columns().size(); ++i)
-            zeile.emplace_back(rs->columns()[i].name,
-                               Literal(m_SQX, rs->value(static_cast<int>(i))));
-    });
+    const sqldrv::ResultSet* rs = m_SQX.Query();
+    auto& zeile = out.m_Zeilen.emplace_back();
+    for (std::size_t i = 0; i < rs->columns().size(); ++i)
+        zeile.emplace_back(rs->columns()[i].name, Literal(m_SQX, rs->value(static_cast<int>(i))));
 }
 
-void TVorgang::Schreiben(TSchreibschritt oSchritt) {
-    m_Schritte.push_back(std::move(oSchritt));
+// --- the writes -------------------------------------------------------------------------------
+
+void TVorgang::Einfuegen(const char* sTable, const TNeueZeile& oNeu, const std::string& sFromWhere,
+                         const std::string& sEigen, const char* sKeyColumn, int iId) {
+    TSchreibschritt s;
+    s.sTabelle = sTable;
+    s.sql = oNeu.Bedingt(sTable, sFromWhere);
+    s.sGesperrt = oNeu.Werte(sTable);
+    s.bEinfuegen = true;
+    s.sEigen = s.sPruefung = Zaehlung(sTable, sEigen);
+    s.sSchluessel = Zaehlung(sTable, std::string(sKeyColumn) + "=" + m_SQX.vI(iId));
+    s.rueck = {{{}, "DELETE FROM " + std::string(sTable) + " WHERE " + sEigen}};
+    m_Schritte.push_back(std::move(s));
+}
+
+bool TVorgang::Loeschen(const char* sTable, const std::string& sWhere, const std::string& sKonflikt,
+                        long long iZeilen, const TGesicherteZeilen* vorher,
+                        const std::string& sZeilen) {
+    const std::string& zeilen = sZeilen.empty() ? sWhere : sZeilen;
+    TGesicherteZeilen gelesen;
+    if (!vorher) {
+        if (m_bGesperrt && !Transaktional(sTable) &&
+            !Lesen("SELECT * FROM " + std::string(sTable) + " WHERE " + zeilen,
+                   [&] { SichereZeile(sTable, gelesen); }))
+            return false;
+        vorher = &gelesen;
+    }
+    TSchreibschritt s;
+    s.sTabelle = sTable;
+    s.sql = "DELETE FROM " + std::string(sTable) + " WHERE " + sWhere;
+    s.iZeilen = iZeilen;
+    s.sKonflikt = sKonflikt;
+    s.sPruefung = Zaehlung(sTable, zeilen);
+    s.iPruefung = 0;
+    s.rueck = vorher->Zurueckschreiben();
+    m_Schritte.push_back(std::move(s));
+    return true;
+}
+
+bool TVorgang::Aendern(const char* sTable, const std::string& sSet, const std::string& sWhere,
+                       const std::string& sDanach, const std::string& sKonflikt, bool bEigen,
+                       long long iZeilen, const TGesicherteZeilen* vorher) {
+    TGesicherteZeilen gelesen;
+    if (!vorher) {
+        if (m_bGesperrt && !Transaktional(sTable) &&
+            !Lesen("SELECT * FROM " + std::string(sTable) + " WHERE " + sWhere,
+                   [&] { SichereZeile(sTable, gelesen); }))
+            return false;
+        vorher = &gelesen;
+    }
+    TSchreibschritt s;
+    s.sTabelle = sTable;
+    s.sql = "UPDATE " + std::string(sTable) + " SET " + sSet + " WHERE " + sWhere;
+    s.iZeilen = iZeilen;
+    s.sKonflikt = sKonflikt;
+    if (bEigen) {
+        s.sEigen = Zaehlung(sTable, sDanach);
+        s.iEigen = iZeilen;
+    }
+    s.sPruefung = Zaehlung(sTable, sDanach);
+    s.iPruefung = iZeilen;
+    s.rueck = vorher->Zuruecksetzen(sDanach);
+    m_Schritte.push_back(std::move(s));
+    return true;
+}
+
+void TVorgang::Nummerieren(const char* sTable, const std::string& sZeile, const char* sLfdColumn,
+                           const std::string& sAltLiteral, int iNeu,
+                           const std::string& sKonflikt) {
+    const std::string lfd = sLfdColumn;
+    const std::string danach = sZeile + " AND (" + lfd + "=" + m_SQX.vI(iNeu) + ")";
+    const std::string alt =
+        sAltLiteral == "NULL" ? "(" + lfd + " IS NULL)" : "(" + lfd + "=" + sAltLiteral + ")";
+    TSchreibschritt s;
+    s.sTabelle = sTable;
+    s.sql = "UPDATE " + std::string(sTable) + " SET " + lfd + "=" + m_SQX.vI(iNeu) + " WHERE " +
+            sZeile + " AND " + alt;
+    s.sKonflikt = sKonflikt;
+    s.sPruefung = Zaehlung(sTable, danach);
+    s.rueck = {{{}, "UPDATE " + std::string(sTable) + " SET " + lfd + "=" + sAltLiteral +
+                        " WHERE " + danach}};
+    m_Schritte.push_back(std::move(s));
 }
 
 void TVorgang::Protokollieren(const std::string& sAktion, const std::string& sTabelle, int iRecord,
@@ -222,64 +346,71 @@ const std::string& TVorgang::Anweisung(const TSchreibschritt& s) const {
     return m_bGesperrt && !s.sGesperrt.empty() ? s.sGesperrt : s.sql;
 }
 
+// --- running it -------------------------------------------------------------------------------
+
 TAenderungsErgebnis TVorgang::Abschliessen(int iId) {
     m_iId = iId;
-    for (const TSchreibschritt& s : m_Schritte)
-        if (!SchrittAusfuehren(s)) return m_Ergebnis;
-    if (m_Log && m_bLogImVorgang) {
-        const std::string error = LogSchreiben();
-        if (!error.empty()) {
-            Fehler(error);
-            return m_Ergebnis;
+    const std::size_t n = m_Schritte.size();
+    m_Laeufe.assign(n, Lauf::Offen);
+    m_Gefunden.assign(n, -1);
+    m_Passend.assign(n, false);
+    // The log row commits with the change where its table has transactions: a change that
+    // stands has it, one rolled back has none.
+    m_bLogImVorgang = m_Log && m_bTransaktion && Transaktional(kLogTabelle);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!SchrittAusfuehren(i)) return Ende();
+    if (m_bLogImVorgang) {
+        if (const std::string error = LogSchreiben(); !error.empty()) {
+            Fehlschlag(error);
+            return Ende();
         }
     }
-    if (!Festschreiben()) return m_Ergebnis;
-    const std::string logFehler = m_Log && !m_bLogImVorgang ? LogNachDemCommit() : std::string();
-    Entsperren();
-    Gespeichert(logFehler);
-    return m_Ergebnis;
+    if (!Festschreiben()) return Ende();
+    if (m_Log && !m_bLogImVorgang) LogNachDemCommit();
+    return Ende();
 }
 
-std::string TVorgang::LogNachDemCommit() {
-    const std::string error = LogSchreiben();
-    if (error.empty() || m_SQX.LastLoss() == Loss::None || !m_bGesperrt) return error;
-    // The connection went with the locks: the row is looked for by its own values on a new one
-    // (the server has ended the lost session first), and written where it did not get in.
-    Entsperren();
-    long long n = 0;
-    const std::string sql =
-        Zaehlung(kLogTabelle, TSYL(&m_SQX).Diese(m_Log->sAktion, m_Log->sTabelle, m_Log->iRecord,
-                                                 m_Log->sWertAlt, m_Log->sWertNeu, m_dJetzt));
-    if (const std::string lesen = Anzahl(m_SQX, sql, n); !lesen.empty()) return lesen;
-    return n > 0 ? std::string() : LogSchreiben();
+void TVorgang::Fehlschlag(const std::string& sError) {
+    m_Ursache.eArt = Ursache::Art::Fehler;
+    m_Ursache.sText = sError;
+    m_Ursache.eVerlust = m_SQX.LastLoss();
+    m_Ursache.eSperre = m_SQX.LastLockFailure();
+    m_Ursache.bRecht = m_SQX.LastDenied();
+    // The server ended the transaction to undo a deadlock: the change runs again from its reads.
+    if (m_Ursache.eSperre == LockFailure::Deadlock) m_bWiederholen = true;
 }
 
-bool TVorgang::SchrittAusfuehren(const TSchreibschritt& s) {
-    const std::size_t i = m_nGelaufen;
+bool TVorgang::SchrittAusfuehren(std::size_t i) {
+    const TSchreibschritt& s = m_Schritte[i];
     const std::string error = m_SQX.Execute(Anweisung(s));
     if (!error.empty()) {
-        m_iFehlgeschlagen = i;
-        return Fehler(error);
+        Fehlschlag(error);
+        m_Laeufe[i] = m_Ursache.eVerlust == Loss::None ? Lauf::Fehler : Lauf::Verloren;
+        return false;
     }
-    // From here on the write counts as run: where its table has no transactions, a wrong count
-    // is undone with the rest.
-    m_nGelaufen = i + 1;
+    m_Laeufe[i] = Lauf::Beantwortet;
     long long n = m_SQX.RowsAffected();
-    m_Gefunden.push_back(n);
     if (n < 0) {
         // The engine does not tell: what the write should have done is read back in the
         // change's own transaction. Not done, it found no row to write.
         long long m = 0;
-        if (!Zaehlen(s.sPruefung, m)) return false;
+        if (const std::string lesen = Anzahl(m_SQX, s.sPruefung, m); !lesen.empty()) {
+            Fehlschlag(lesen);
+            return false;
+        }
         n = m == s.iPruefung ? std::max<long long>(s.iZeilen, 1) : 0;
-        m_Gefunden.back() = n;
     }
-    if (s.iZeilen < 0 ? n > 0 : n == s.iZeilen) return true;
+    m_Gefunden[i] = n;
+    m_Passend[i] = s.iZeilen < 0 ? n > 0 : n == s.iZeilen;
+    if (m_Passend[i]) return true;
+    m_Ursache.eArt = Ursache::Art::Konflikt;
     if (s.bEinfuegen && n == 0) {
-        m_bNochEinmal = true;
-        return Konflikt(kGleichzeitig);
+        m_Ursache.sText = kGleichzeitig;
+        m_bWiederholen = true;
+    } else {
+        m_Ursache.sText = s.sKonflikt;
     }
-    return Konflikt(s.sKonflikt);
+    return false;
 }
 
 std::string TVorgang::LogSchreiben() {
@@ -287,165 +418,273 @@ std::string TVorgang::LogSchreiben() {
                               m_Log->sWertNeu, m_dJetzt);
 }
 
+std::string TVorgang::LogZaehlung() const {
+    return Zaehlung(kLogTabelle, TSYL(&m_SQX).Diese(m_Log->sAktion, m_Log->sTabelle,
+                                                    m_Log->iRecord, m_Log->sWertAlt,
+                                                    m_Log->sWertNeu, m_dJetzt));
+}
+
 bool TVorgang::Festschreiben() {
-    if (!m_bTransaktion) return true;
+    if (!m_bTransaktion) {
+        m_eCommit = Commit::Ok;
+        return true;
+    }
     m_bTransaktion = false;
     const std::string error = m_SQX.TransactionCommit();
-    if (error.empty()) return true;
-    if (m_SQX.LastLoss() != Loss::MayHaveRun) return Fehler(error);
-
-    // The commit went out without an answer: it may have been carried out. The connection and
-    // the locks are gone; the reads below connect anew, after the server has ended the lost
-    // session.
-    Entsperren();
-    if (m_bLogImVorgang) {
-        // The log row was written in the same transaction: it is there exactly when the change
-        // is, and no planner removes log rows.
-        long long n = 0;
-        const TSYL syl(&m_SQX);
-        const std::string sql =
-            Zaehlung(kLogTabelle, syl.Diese(m_Log->sAktion, m_Log->sTabelle, m_Log->iRecord,
-                                            m_Log->sWertAlt, m_Log->sWertNeu, m_dJetzt));
-        if (!Anzahl(m_SQX, sql, n).empty())
-            Ergebnis(Art::Ungewiss, MeldungMitDetails(kNichtSicher, error));
-        else if (n == 0)
-            Ergebnis(Art::Fehler, MeldungMitDetails(kVerbindungNichtsGespeichert, error));
-        else
-            Gespeichert({});
-        return false;
+    if (error.empty()) {
+        m_eCommit = Commit::Ok;
+        return true;
     }
-    // Without a log row in it, the change's own rows tell: one of them found is the whole
-    // transaction committed. Writes of tables without transactions stand in any case.
-    bool gefunden = false, ohneTransaktion = true;
-    for (const TSchreibschritt& s : m_Schritte) {
-        if (!Transaktional(s.sTabelle)) continue;
-        ohneTransaktion = false;
-        gefunden = gefunden || Nachweisen(s) == Steht::Ja;
-    }
-    if (gefunden || ohneTransaktion)
-        Gespeichert(m_Log ? LogSchreiben() : std::string());
-    else
-        Ergebnis(Art::Ungewiss, MeldungMitDetails(kNichtSicher, error));
+    Fehlschlag(error);
+    m_eCommit = m_Ursache.eVerlust == Loss::None ? Commit::Fehler : Commit::Verloren;
     return false;
 }
 
-bool TVorgang::Konflikt(const std::string& sWas) {
-    return Scheitern(Art::Konflikt, sWas + " " + kAndererBenutzer + "$$" + kNichtsGespeichert);
+void TVorgang::LogNachDemCommit() {
+    m_bLogVersucht = true;
+    m_sLogFehler = LogSchreiben();
+    if (m_sLogFehler.empty())
+        m_eLogDanach = Steht::Ja;
+    else
+        // After a lost connection the row may have got in (or may still be on its way, until
+        // the lost session is ended); it is looked for once the session is gone.
+        m_eLogDanach = m_SQX.LastLoss() != Loss::None ? Steht::Unbekannt : Steht::Nein;
 }
 
-bool TVorgang::Abgelehnt(const std::string& sWarum) {
-    return Scheitern(Art::Abgelehnt, sWarum);
+TAenderungsErgebnis TVorgang::Konflikt(const std::string& sWas) {
+    m_Ursache.eArt = Ursache::Art::Konflikt;
+    m_Ursache.sText = sWas;
+    return Ende();
 }
 
-bool TVorgang::Fehler(const std::string& sError) {
-    return Scheitern(Art::Fehler, sError);
+TAenderungsErgebnis TVorgang::Abgelehnt(const std::string& sWarum) {
+    m_Ursache.eArt = Ursache::Art::Abgelehnt;
+    m_Ursache.sText = sWarum;
+    return Ende();
 }
 
-bool TVorgang::Scheitern(Art eArt, const std::string& sText) {
-    Ergebnis(eArt, sText);
-    const Loss verlust = eArt == Art::Fehler ? m_SQX.LastLoss() : Loss::None;
-    // The server ended the transaction to undo a deadlock: it runs again from its reads.
-    if (eArt == Art::Fehler && m_SQX.LastLockFailure() == sqldrv::Connection::LockFailure::Deadlock)
-        m_bNochEinmal = true;
-    const std::optional<std::size_t> fehlgeschlagen = m_iFehlgeschlagen;
+bool TVorgang::Ok(const std::string& sError) {
+    if (sError.empty()) return true;
+    Fehlschlag(sError);
+    static_cast<void>(Ende());
+    return false;
+}
 
-    if (verlust == Loss::None) {
-        // The session and its locks stand: the rollback undoes what has transactions, and the
-        // change undoes under its locks what tables without them kept.
-        Zurueckrollen();
-        const Rueckgang rueck = Zuruecknehmen();
-        Entsperren();
-        if (rueck != Rueckgang::Ganz) {
-            const bool teil = rueck == Rueckgang::Teil;
-            Ergebnis(teil ? Art::Teilweise : Art::Ungewiss,
-                     MeldungMitDetails(teil ? kTeilweiseGespeichert : kNichtSicher, sText));
-            return false;
-        }
-        // An insert that failed under a key someone else holds now met another planner's row:
-        // the change runs again with the next free one (the key is read after the rollback,
-        // where the transaction's own view of the table cannot hide that row).
-        if (eArt == Art::Fehler && fehlgeschlagen &&
-            !m_Schritte[*fehlgeschlagen].sSchluessel.empty()) {
-            long long n = 0;
-            if (Anzahl(m_SQX, m_Schritte[*fehlgeschlagen].sSchluessel, n).empty() && n > 0)
-                m_bNochEinmal = true;
-        }
-        return false;
-    }
-    // The connection went, and with it the transaction and the locks.
+// --- what became of it ------------------------------------------------------------------------
+
+TAenderungsErgebnis TVorgang::Ende() {
+    if (m_bBeendet) return m_Ergebnis;
+    m_bBeendet = true;
+    const std::size_t n = m_Schritte.size();
+    m_Laeufe.resize(n, Lauf::Offen);
+    m_Gefunden.resize(n, -1);
+    m_Passend.resize(n, false);
+
+    // What the session that still stands can undo: the transaction, and under the locks the
+    // writes that tables without transactions kept. A lost session took its transaction and its
+    // locks with it; the database component has ended it on the server.
+    std::vector<bool> zurueck(n, false);
+    const bool sitzung = m_Ursache.eVerlust == Loss::None;
     Zurueckrollen();
+    if (sitzung && m_eCommit != Commit::Ok) {
+        zurueck = Zuruecknehmen();
+        // An insert that failed under a key someone else holds now met another planner's row:
+        // the change runs again with the next free one (read after the rollback, where the
+        // transaction's own view of the table cannot hide that row).
+        for (std::size_t i = 0; i < n; ++i) {
+            if (m_Laeufe[i] != Lauf::Fehler || m_Schritte[i].sSchluessel.empty()) continue;
+            long long belegt = 0;
+            if (Anzahl(m_SQX, m_Schritte[i].sSchluessel, belegt).empty() && belegt > 0)
+                m_bWiederholen = true;
+        }
+    }
     Entsperren();
-    NachVerlust(sText, verlust == Loss::MayHaveRun && fehlgeschlagen.has_value());
-    return false;
-}
 
-TVorgang::Rueckgang TVorgang::Zuruecknehmen() {
-    // The write whose statement failed may have changed its rows as well.
-    const std::size_t bis = m_iFehlgeschlagen ? *m_iFehlgeschlagen + 1 : m_nGelaufen;
-    Rueckgang ergebnis = Rueckgang::Ganz;
-    for (std::size_t i = bis; i-- > 0;) {
-        const TSchreibschritt& s = m_Schritte[i];
-        // A write that changed no row leaves nothing to undo.
-        if (Transaktional(s.sTabelle) || (i < m_Gefunden.size() && m_Gefunden[i] == 0)) continue;
-        // Only while the locks keep every other writer out does an undo meet this change's own
-        // rows alone (an engine that has neither transactions nor locks gets none).
-        bool ok = m_bGesperrt && !s.rueck.empty();
-        if (m_bGesperrt)
-            for (const TSchreibschritt::Rueck& r : s.rueck) {
-                if (!r.sPruefeLeer.empty()) {
-                    long long n = 0;
-                    if (!Anzahl(m_SQX, r.sPruefeLeer, n).empty()) {
-                        ok = false;
-                        continue;
-                    }
-                    if (n > 0) continue;
-                }
-                if (!m_SQX.Execute(r.sql).empty()) ok = false;
+    // The transaction: committed, rolled back, or, where the answer to its commit was lost, what
+    // its own effect tells.
+    Steht transaktion = Steht::Nein;
+    if (m_eCommit == Commit::Ok)
+        transaktion = Steht::Ja;
+    else if (m_eCommit == Commit::Verloren && m_Ursache.eVerlust == Loss::MayHaveRun)
+        transaktion = TransaktionNachVerlust();
+
+    // Each write: the transaction's, or where its table has none, what it met.
+    bool ja = false, nein = false, unbekannt = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Steht steht = transaktion;
+        if (!Transaktional(m_Schritte[i].sTabelle)) {
+            switch (m_Laeufe[i]) {
+                case Lauf::Offen:
+                    steht = Steht::Nein;
+                    break;
+                case Lauf::Beantwortet:
+                    steht = zurueck[i] || m_Gefunden[i] == 0 ? Steht::Nein
+                            : m_Gefunden[i] < 0              ? Steht::Unbekannt
+                            : m_Passend[i]                   ? Steht::Ja
+                                                             : Steht::Anders;
+                    break;
+                case Lauf::Fehler:
+                    steht = zurueck[i] ? Steht::Nein : Steht::Unbekannt;
+                    break;
+                case Lauf::Verloren:
+                    steht = m_Ursache.eVerlust == Loss::NotRun ? Steht::Nein
+                            : Gefunden(m_Schritte[i])          ? Steht::Ja
+                                                               : Steht::Unbekannt;
+                    break;
             }
-        if (ok) continue;
-        // A write that was answered stands; of the failed one it is not known.
-        if (i < m_nGelaufen)
-            ergebnis = Rueckgang::Teil;
-        else if (ergebnis == Rueckgang::Ganz)
-            ergebnis = Rueckgang::Unbekannt;
+        }
+        ja = ja || steht == Steht::Ja || steht == Steht::Anders;
+        nein = nein || steht == Steht::Nein || steht == Steht::Anders;
+        unbekannt = unbekannt || steht == Steht::Unbekannt;
     }
-    return ergebnis;
+    Steht aenderung = Steht::Unbekannt;
+    if (n == 0)
+        aenderung = m_Ursache.eArt == Ursache::Art::Keine ? Steht::Ja : Steht::Nein;
+    else if (!ja && !unbekannt)
+        aenderung = Steht::Nein;
+    else if (!nein && !unbekannt)
+        aenderung = Steht::Ja;
+    else if (ja && nein)
+        aenderung = Steht::Anders;
+
+    // The log row: a change that stands has it, one that may not stand has none.
+    Steht log = Steht::Ja;
+    std::string logFehler = m_sLogFehler;
+    if (m_Log && aenderung == Steht::Ja) {
+        // Not tried yet: the writes stand although the change ended before its log row (an
+        // answer lost and the write found as this change's own), or without the transaction
+        // that was to carry it. The row is written now.
+        bool nochZuSchreiben = false;
+        if (m_bLogImVorgang) {
+            log = transaktion;
+            nochZuSchreiben = log == Steht::Nein;
+        } else if (!m_bLogVersucht) {
+            nochZuSchreiben = true;
+        } else {
+            log = m_eLogDanach == Steht::Unbekannt ? LogNachVerlust() : m_eLogDanach;
+        }
+        if (nochZuSchreiben) {
+            logFehler = LogSchreiben();
+            log = logFehler.empty() ? Steht::Ja : Steht::Nein;
+        }
+    }
+    m_bNochEinmal = m_bWiederholen && aenderung == Steht::Nein;
+    m_Ergebnis = Ausgang(aenderung, log, logFehler);
+    return m_Ergebnis;
 }
 
-TVorgang::Steht TVorgang::Nachweisen(const TSchreibschritt& s) {
-    if (s.sEigen.empty()) return Steht::Unbekannt;
+std::vector<bool> TVorgang::Zuruecknehmen() {
+    std::vector<bool> zurueck(m_Schritte.size(), false);
+    // Only while the locks keep every other writer out does an undo meet this change's own rows
+    // alone (an engine that has neither transactions nor locks gets none).
+    if (!m_bGesperrt) return zurueck;
+    for (std::size_t i = m_Schritte.size(); i-- > 0;) {
+        const TSchreibschritt& s = m_Schritte[i];
+        const bool geschrieben = (m_Laeufe[i] == Lauf::Beantwortet && m_Gefunden[i] != 0) ||
+                                 m_Laeufe[i] == Lauf::Fehler;
+        if (Transaktional(s.sTabelle) || !geschrieben || s.rueck.empty()) continue;
+        bool ok = true;
+        for (const TSchreibschritt::Rueck& r : s.rueck) {
+            if (!r.sPruefeLeer.empty()) {
+                long long belegt = 0;
+                if (!Anzahl(m_SQX, r.sPruefeLeer, belegt).empty()) {
+                    ok = false;
+                    continue;
+                }
+                if (belegt > 0) continue;
+            }
+            if (const std::string error = m_SQX.Execute(r.sql); !error.empty()) {
+                ok = false;
+                // The session went with its locks: what is not undone now stands.
+                if (m_SQX.LastLoss() != Loss::None) m_Ursache.eVerlust = m_SQX.LastLoss();
+            }
+        }
+        zurueck[i] = ok;
+    }
+    return zurueck;
+}
+
+bool TVorgang::Gefunden(const TSchreibschritt& s) {
+    if (s.sEigen.empty()) return false;
     long long n = 0;
-    if (!Anzahl(m_SQX, s.sEigen, n).empty()) return Steht::Unbekannt;
-    return n == s.iEigen ? Steht::Ja : Steht::Nein;
+    return Anzahl(m_SQX, s.sEigen, n).empty() && n == s.iEigen;
 }
 
-void TVorgang::NachVerlust(const std::string& sError, bool bOffen) {
-    // What tables without transactions kept: the writes that were answered, and perhaps the one
-    // whose answer was lost. The others went with the transaction.
-    bool behalten = false, alleOhneTransaktion = true;
-    for (std::size_t i = 0; i < m_Schritte.size(); ++i) {
-        const bool ohne = !Transaktional(m_Schritte[i].sTabelle);
-        alleOhneTransaktion = alleOhneTransaktion && ohne;
-        if (ohne && i < m_nGelaufen) behalten = true;
+TVorgang::Steht TVorgang::TransaktionNachVerlust() {
+    // The log row was written in the same transaction: it is there exactly when the change is,
+    // and no planner removes log rows.
+    if (m_bLogImVorgang) {
+        long long n = 0;
+        if (!Anzahl(m_SQX, LogZaehlung(), n).empty()) return Steht::Unbekannt;
+        return n > 0 ? Steht::Ja : Steht::Nein;
     }
-    const bool offen = bOffen && !Transaktional(m_Schritte[*m_iFehlgeschlagen].sTabelle);
-    if (!behalten && !offen) {
-        Ergebnis(Art::Fehler, MeldungMitDetails(kVerbindungNichtsGespeichert, sError));
-        return;
+    // Without one, a row of the change's own found is the whole transaction committed; a row
+    // not found may be one another planner changed since.
+    for (const TSchreibschritt& s : m_Schritte)
+        if (Transaktional(s.sTabelle) && Gefunden(s)) return Steht::Ja;
+    return Steht::Unbekannt;
+}
+
+TVorgang::Steht TVorgang::LogNachVerlust() {
+    long long n = 0;
+    if (!Anzahl(m_SQX, LogZaehlung(), n).empty()) return Steht::Unbekannt;
+    if (n > 0) return Steht::Ja;
+    m_sLogFehler = LogSchreiben();
+    return m_sLogFehler.empty() ? Steht::Ja : Steht::Nein;
+}
+
+TAenderungsErgebnis TVorgang::Ausgang(Steht eAenderung, Steht eLog,
+                                      const std::string& sLogFehler) {
+    TAenderungsErgebnis e;
+    const std::string& grund = m_Ursache.sText;
+    const auto mit = [&](Art art, const std::string& satz, const std::string& details) {
+        e.eArt = art;
+        e.sText = MeldungMitDetails(satz, details);
+        return e;
+    };
+    switch (eAenderung) {
+        case Steht::Ja:
+            e.iId = m_iId;
+            e.dStandkorr = m_dJetzt;
+            e.sKrzKorr = Benutzer();
+            if (eLog == Steht::Ja) return e;
+            if (eLog == Steht::Unbekannt)
+                return mit(Art::NichtProtokolliert, kLogUngewiss, sLogFehler);
+            return mit(Art::NichtProtokolliert, kNichtProtokolliert, sLogFehler);
+        case Steht::Anders:
+            return mit(Art::Teilweise, kTeilweiseGespeichert, grund);
+        case Steht::Unbekannt:
+            return mit(Art::Ungewiss,
+                       m_Ursache.eVerlust != Loss::None ? kNichtSicher : kNichtSicherRuecknahme,
+                       grund);
+        case Steht::Nein:
+            break;
     }
-    // The change stands whole when tables without transactions kept all of it: every write was
-    // answered, or the last one's answer was lost and it is found as this change's own.
-    const bool alleBeantwortet = !bOffen && m_nGelaufen == m_Schritte.size();
-    const bool letzteGefunden = offen && *m_iFehlgeschlagen + 1 == m_Schritte.size() &&
-                                Nachweisen(m_Schritte.back()) == Steht::Ja;
-    if (alleOhneTransaktion && (alleBeantwortet || letzteGefunden)) {
-        Gespeichert(m_Log ? LogSchreiben() : std::string());
-        return;
+    switch (m_Ursache.eArt) {
+        case Ursache::Art::Konflikt:
+            e.eArt = Art::Konflikt;
+            e.sText = grund + " " + kAndererBenutzer + "$$" + kNichtsGespeichert;
+            return e;
+        case Ursache::Art::Abgelehnt:
+            e.eArt = Art::Abgelehnt;
+            e.sText = grund;
+            return e;
+        default:
+            break;
     }
-    if (offen)
-        Ergebnis(Art::Ungewiss, MeldungMitDetails(kNichtSicher, sError));
-    else
-        Ergebnis(Art::Teilweise, MeldungMitDetails(kTeilweiseGespeichert, sError));
+    // The database failed a step, and nothing of the change stands.
+    if (m_Ursache.eVerlust != Loss::None)
+        return mit(Art::Fehler, kVerbindungNichtsGespeichert, grund);
+    if (m_Ursache.eSperre == LockFailure::Timeout)
+        return mit(Art::Fehler, kGesperrtNichtsGespeichert, grund);
+    if (m_Ursache.eSperre == LockFailure::Deadlock)
+        return mit(Art::Fehler, kDeadlockNichtsGespeichert, grund);
+    if (m_Ursache.bRecht) return mit(Art::Fehler, kRechtFehlt, grund);
+    // Any other failure: the database's reason as planners read it, and that nothing was stored.
+    const TBenutzerMeldung m = MeldungFuerBenutzer(grund);
+    return mit(Art::Fehler,
+               m.bAusgangGesagt ? m.sText : m.sText + " " + kNichtsGespeichertSatz,
+               m.sDetails.empty() ? grund : m.sDetails);
 }
 
 void TVorgang::Zurueckrollen() {
@@ -458,23 +697,6 @@ void TVorgang::Entsperren() {
     if (!m_bGesperrt) return;
     m_bGesperrt = false;
     m_SQX.TransactionUnlock();
-}
-
-void TVorgang::Gespeichert(const std::string& sLogFehler) {
-    TAenderungsErgebnis ok;
-    ok.iId = m_iId;
-    ok.dStandkorr = m_dJetzt;
-    if (!sLogFehler.empty()) {
-        ok.eArt = Art::NichtProtokolliert;
-        ok.sText = MeldungMitDetails(kNichtProtokolliert, sLogFehler);
-    }
-    m_Ergebnis = ok;
-}
-
-void TVorgang::Ergebnis(Art eArt, const std::string& sText) {
-    m_Ergebnis = TAenderungsErgebnis();
-    m_Ergebnis.eArt = eArt;
-    m_Ergebnis.sText = sText;
 }
 
 }  // namespace vq

@@ -9,6 +9,7 @@
 #include "DateTime.h"
 #include "TWiederverbindenEinmal.h"
 #include "pas_W260_Aenderung.h"
+#include "sql_driver.h"
 
 namespace vq {
 
@@ -21,8 +22,24 @@ struct TVorgangTabellen {
     bool bProtokoll = true;
 };
 
-// One row change of a change: the statement, what its row count must be, and what tells this
-// write's own effect apart from anything another planner can do.
+// The columns and values of a new row, for its INSERT statement in both forms.
+class TNeueZeile {
+public:
+    TNeueZeile& operator()(const char* sName, const std::string& sLiteral);
+    // The plain INSERT, for a change whose reads hold (its tables locked).
+    std::string Werte(const std::string& sTable) const;
+    // The INSERT that writes the row only where sFromWhere ("<source> WHERE <conditions>")
+    // finds its one source row: it checks at the write what the change relies on.
+    std::string Bedingt(const std::string& sTable, const std::string& sFromWhere) const;
+
+private:
+    std::string m_sNamen, m_sWerte;
+};
+
+// One write of a change: the statement, what its row count must be, what tells this write's
+// own effect apart from anything another planner can do, and what undoes it. Built by the
+// change's write operations (TVorgang::Einfuegen, Loeschen, Aendern, Nummerieren), each kind in
+// one place with its proof and its undo.
 struct TSchreibschritt {
     std::string sTabelle;
     // The statement. Where it checks other rows in conditions of its own (an INSERT ... SELECT
@@ -44,7 +61,7 @@ struct TSchreibschritt {
     std::string sEigen;
     long long iEigen = 1;
     // Where the engine does not tell row counts: the Zaehlung query that shows the write done
-    // within the change's own transaction (sEigen where there is one), and its count.
+    // within the change's own transaction, and its count.
     std::string sPruefung;
     long long iPruefung = 1;
     // For an insert: the Zaehlung query of rows under its new key, which another planner may
@@ -61,7 +78,8 @@ struct TSchreibschritt {
 };
 
 // Rows read before a change writes them, to undo the write where the table has no
-// transactions (TVorgang::Sichern).
+// transactions (TVorgang::Sichern). Each value is kept as the literal that writes it back
+// exactly as stored.
 class TGesicherteZeilen {
 public:
     bool Leer() const { return m_Zeilen.empty(); }
@@ -81,23 +99,32 @@ private:
 
 // One change as a whole, from its reads to the commit and its log row.
 //
-// Where every table the change reads or writes (its log table included) has transactions, the
-// change is one transaction, its log row with it: its writes check at the write what they rely
-// on, and a failure rolls it back, which is the whole undo; nothing is read or written after it
-// to repair anything. Where a table has none (a MyISAM table of a MariaDB server), the change
+// Where every table the change writes has transactions, the change is one transaction, its log
+// row with it wherever the log table has transactions: its writes check at the write what they
+// rely on, and a failure rolls it back, which is the whole undo; nothing is read or written after
+// it to repair anything. Where a table has none (a MyISAM table of a MariaDB server), the change
 // locks its tables for the session while it runs, so that no other session writes them between
 // its reads and its writes; what it read then still holds when it writes, a failure undoes its
 // own writes under the same locks, each by a statement whose condition names that write's own
-// rows, and the log row follows the commit while the tables are still locked, so that the log
-// names the changes in their order and never one that did not happen.
+// rows, and a log row of a table without transactions follows the commit while the tables are
+// still locked, so that the log names the changes in their order and never one that did not
+// happen. On InnoDB tables a change reads what it relies on with locking reads: its sibling
+// group, the rule it deletes; the project is read as committed once those are held, since every
+// new project row holds the rules of its path while it is written.
 //
-// A change first reads (Lesen, Zaehlen, Nummer, Sichern), then gives its writes in their order
-// (Schreiben) and the log row (Protokollieren); Abschliessen runs them and commits. A deadlock,
-// a new key another planner took meanwhile, or an insert whose own conditions found nothing make
-// the change run again from its reads (NochEinmal; TVorgang::Ausfuehren). A statement whose
-// answer never came is told as not known unless this change's own effect is found (own key,
-// values, change time and user, or the log row in the same transaction); no log row is written
-// for a change that may not be this one's.
+// A change first reads (Lesen, Zaehlen, Nummer), then gives its writes in their order
+// (Einfuegen, Loeschen, Aendern, Nummerieren) and the log row (Protokollieren); Abschliessen runs
+// them and commits. A deadlock, a new key another planner took meanwhile, or an insert whose own
+// conditions found nothing make the change run again from its reads (NochEinmal;
+// TVorgang::Ausfuehren).
+//
+// What became of the change is decided in one place (Ende), from what each write and the commit
+// met: the transaction committed, rolled back, or its answer lost; each write of a table without
+// transactions answered, undone, failed or lost. A session lost in the middle is ended on the
+// server before anything is concluded (the database component connects anew at once). Where an
+// answer never came, this change's own effect tells: its log row where it wrote one in the same
+// transaction, else its own rows (key, values, change time and user); what is not found that way
+// is told as not known. A change that stands gets its log row; one that may not stand has none.
 //
 // Nothing here shows a message or throws; MeldeAenderung shows the result.
 class TVorgang {
@@ -120,9 +147,13 @@ public:
     // The tables are locked for the change: what it reads holds until it ends.
     bool Gesperrt() const { return m_bGesperrt; }
     // What follows a query whose rows the writes rely on: read as committed now and held until
-    // the end (a server transaction's plain reads keep the state of its start, and do not keep
-    // another session from writing). Empty where the change holds the tables anyway.
+    // the end (a server transaction's plain reads keep the state of its first read, and do not
+    // keep another session from writing). Empty where the change holds the tables anyway, or
+    // where the engine reads no rows with a lock.
     std::string Sperrend();
+    // Reads with Sperrend() hold their rows until the change ends (InnoDB); elsewhere the change
+    // holds whole tables, or nothing, and the writes' own conditions guard it.
+    bool SperrtZeilen();
 
     // Reads the rows of a query: fRow is called on each current row. A failure fails the change.
     bool Lesen(const std::string& sql, const std::function<void()>& fRow);
@@ -130,14 +161,38 @@ public:
     bool Zaehlen(const std::string& sql, long long& n);
     // The next number of a column: the largest stored + 1.
     bool Nummer(const std::string& sTable, const std::string& sVar, int& iNummer);
-    // Reads the rows of sTable that sWhere finds, to undo a write of them where the table has
-    // no transactions (nothing is read elsewhere).
-    bool Sichern(const std::string& sTable, const std::string& sWhere, TGesicherteZeilen& out);
+    // Keeps the query's current row of sTable (all its columns), to undo a write of it where the
+    // table has no transactions: for a change that reads the row anyway.
+    void SichereZeile(const std::string& sTable, TGesicherteZeilen& out);
     // The table has transactions (or the engine has them for all tables).
     bool Transaktional(const std::string& sTable) const;
 
-    // The next write of the change; it runs in Abschliessen.
-    void Schreiben(TSchreibschritt oSchritt);
+    // The writes of the change, in their order; they run in Abschliessen.
+    //
+    // A new row under the key iId of sKeyColumn: the INSERT that checks sFromWhere itself, its
+    // plain form where the tables are locked; sEigen (a condition) finds the row by this change's
+    // own values, which proves it and undoes it.
+    void Einfuegen(const char* sTable, const TNeueZeile& oNeu, const std::string& sFromWhere,
+                   const std::string& sEigen, const char* sKeyColumn, int iId);
+    // Deletes the rows sWhere finds (iZeilen of them); another count is sKonflikt. A delete
+    // leaves nothing of its own; its undo writes the rows back, read here where the table has
+    // no transactions (or given: vorher). sZeilen, where the statement's condition asks more
+    // than which rows they are (that nothing else uses them), finds the rows themselves, for
+    // that read and for the look whether they are gone. False when that read failed.
+    bool Loeschen(const char* sTable, const std::string& sWhere, const std::string& sKonflikt,
+                  long long iZeilen = 1, const TGesicherteZeilen* vorher = nullptr,
+                  const std::string& sZeilen = {});
+    // Sets sSet on the rows sWhere finds (iZeilen of them); sDanach finds them as the change
+    // leaves them. Where that is the change's own mark (its change time and user: bEigen), it
+    // proves the write; its undo sets back what was read here where the table has no
+    // transactions (or given: vorher). False when that read failed.
+    bool Aendern(const char* sTable, const std::string& sSet, const std::string& sWhere,
+                 const std::string& sDanach, const std::string& sKonflikt, bool bEigen,
+                 long long iZeilen = 1, const TGesicherteZeilen* vorher = nullptr);
+    // Gives the row sZeile (its key and place) the running number iNeu where it still has the
+    // one read (sAltLiteral, "NULL" for none); only the number.
+    void Nummerieren(const char* sTable, const std::string& sZeile, const char* sLfdColumn,
+                     const std::string& sAltLiteral, int iNeu, const std::string& sKonflikt);
     // The change's log row, written with the change: in its transaction where the log table has
     // one, else after the commit.
     void Protokollieren(const std::string& sAktion, const std::string& sTabelle, int iRecord,
@@ -145,13 +200,12 @@ public:
     // Runs the writes, writes the log row and commits; the result of the whole change.
     TAenderungsErgebnis Abschliessen(int iId = 0);
 
-    // The change ends before its writes: another planner's change is in the way, the change is
-    // not allowed as the data stand, or the database failed a read. False, for a return.
-    bool Konflikt(const std::string& sWas);
-    bool Abgelehnt(const std::string& sWarum);
-    bool Fehler(const std::string& sError);
-    // True for an empty error text; else the change fails with it.
-    bool Ok(const std::string& sError) { return sError.empty() || Fehler(sError); }
+    // The change ends before its writes: another planner's change is in the way, or the change
+    // is not allowed as the data stand. The result, for a return.
+    TAenderungsErgebnis Konflikt(const std::string& sWas);
+    TAenderungsErgebnis Abgelehnt(const std::string& sWarum);
+    // True for an empty error text; else the change fails with it (Ergebnis() then tells).
+    bool Ok(const std::string& sError);
 
     const TAenderungsErgebnis& Ergebnis() const { return m_Ergebnis; }
     // The change asks to be run again from its reads.
@@ -166,41 +220,57 @@ public:
     std::string Korrektur(const std::string& sPrefix, const std::string& sTrenner);
 
 private:
-    enum class Steht { Ja, Nein, Unbekannt };
-    // What an undo achieved: every kept write undone; a write that was answered still stands;
-    // only the failed one's outcome is not known.
-    enum class Rueckgang { Ganz, Teil, Unbekannt };
+    // What a write met.
+    enum class Lauf {
+        Offen,        // not sent
+        Beantwortet,  // answered with its row count (m_Gefunden)
+        Fehler,       // the database refused it, on a connection that stands
+        Verloren,     // the connection went while it ran (m_Ursache.eVerlust)
+    };
+    // What stands of a write, of the transaction, of the log row.
+    enum class Steht { Nein, Ja, Anders, Unbekannt };
+    // What ended the change before it was whole.
+    struct Ursache {
+        enum class Art { Keine, Konflikt, Abgelehnt, Fehler } eArt = Art::Keine;
+        std::string sText;  // the conflict's or refusal's words, or the database's error
+        sqldrv::Connection::Loss eVerlust = sqldrv::Connection::Loss::None;
+        sqldrv::Connection::LockFailure eSperre = sqldrv::Connection::LockFailure::None;
+        bool bRecht = false;  // a right of the database account was missing
+    };
 
+    // Records what ended the change: the database's error, with what the connection says of it.
+    void Fehlschlag(const std::string& sError);
     // The statement of a write as this change runs it.
     const std::string& Anweisung(const TSchreibschritt& s) const;
     // Runs one write and checks its count. False when the change ends there.
-    bool SchrittAusfuehren(const TSchreibschritt& s);
-    // The log row, in the transaction or after it.
+    bool SchrittAusfuehren(std::size_t i);
     std::string LogSchreiben();
-    // Commits; after a lost answer to the commit, what the proofs tell.
+    // The condition that finds this change's log row by its values.
+    std::string LogZaehlung() const;
+    // Commits; false when the change ends there (m_eCommit says how).
     bool Festschreiben();
-    // The log row after the commit, under the locks; where the connection went meanwhile, once
-    // more without them (TSYL finds the row that got in by its own values). The error text.
-    std::string LogNachDemCommit();
+    // The log row after the commit, under the locks.
+    void LogNachDemCommit();
 
-    // Ends the change that failed before its commit was sent: rolls back and, where tables
-    // without transactions kept writes, undoes them under the locks; then says what stands.
-    bool Scheitern(TAenderungsErgebnis::Art eArt, const std::string& sText);
-    // Undoes, in reverse order, the writes kept by tables without transactions (the one whose
-    // statement failed included).
-    Rueckgang Zuruecknehmen();
-    // Whether a write stands, from its own effect, read once the connection that lost the
-    // answer is gone (the read connects anew; the server has ended the lost session first).
-    Steht Nachweisen(const TSchreibschritt& s);
-    // The writes kept by tables without transactions stand whole after the connection went:
-    // the last one's answer was lost (bOffen) or all were answered.
-    void NachVerlust(const std::string& sError, bool bOffen);
+    // The one place that decides what became of the change, from what its writes, its commit
+    // and its log row met: undoes what the session can still undo, proves what an answer that
+    // never came may have left, writes the log row a change that stands lacks, and says it.
+    TAenderungsErgebnis Ende();
+    // Undoes, in reverse order, the writes kept by tables without transactions; per write
+    // whether it is undone.
+    std::vector<bool> Zuruecknehmen();
+    // The change's own rows of a write are found (read after the lost session was ended).
+    bool Gefunden(const TSchreibschritt& s);
+    // What stands of the transaction after its commit's answer was lost.
+    Steht TransaktionNachVerlust();
+    // What stands of the log row written after the commit, when its answer was lost; writes it
+    // where it did not get in.
+    Steht LogNachVerlust();
+    // The result for what stands of the change and what ended it.
+    TAenderungsErgebnis Ausgang(Steht eAenderung, Steht eLog, const std::string& sLogFehler);
 
     void Zurueckrollen();
     void Entsperren();
-    // The change is stored: with its log row, or without (sLogFehler).
-    void Gespeichert(const std::string& sLogFehler);
-    void Ergebnis(TAenderungsErgebnis::Art eArt, const std::string& sText);
 
     // A server that cannot be reached is tried once for the whole change.
     TWiederverbindenEinmal m_Verbinden;
@@ -208,16 +278,18 @@ private:
     const TVorgangTabellen m_Tabellen;
     const TDateTime m_dJetzt;
     std::map<std::string, bool> m_Transaktional;
-    bool m_bTransaktion = false;   // a transaction is open
-    bool m_bGesperrt = false;      // the tables are locked
-    bool m_bLogImVorgang = false;  // the log row goes into the transaction
+    bool m_bTransaktion = false;  // a transaction is open
+    bool m_bGesperrt = false;     // the tables are locked
+    bool m_bLogImVorgang = false; // the log row goes into the transaction
     std::vector<TSchreibschritt> m_Schritte;
-    // The writes that ran (their statements answered), and the rows each found (-1: the
-    // engine did not tell).
-    std::size_t m_nGelaufen = 0;
-    std::vector<long long> m_Gefunden;
-    // The write whose statement failed: a table without transactions may have kept it.
-    std::optional<std::size_t> m_iFehlgeschlagen;
+    std::vector<Lauf> m_Laeufe;          // per write
+    std::vector<long long> m_Gefunden;   // per write: the rows it found (-1: not told)
+    std::vector<bool> m_Passend;         // per write: it found the rows it must
+    enum class Commit { Offen, Ok, Fehler, Verloren } m_eCommit = Commit::Offen;
+    Steht m_eLogDanach = Steht::Nein;  // the log row after the commit
+    bool m_bLogVersucht = false;       // it was written (or tried)
+    std::string m_sLogFehler;
+    Ursache m_Ursache;
     struct LogZeile {
         std::string sAktion, sTabelle;
         int iRecord = 0;
@@ -225,11 +297,20 @@ private:
     };
     std::optional<LogZeile> m_Log;
     int m_iId = 0;
+    // Another try from fresh reads would meet what stood in the way: a deadlock, a key or an
+    // insert's place taken meanwhile (only where nothing of the change stands).
+    bool m_bWiederholen = false;
     bool m_bNochEinmal = false;
+    bool m_bBeendet = false;
     TAenderungsErgebnis m_Ergebnis;
 };
 
 // "SELECT COUNT(*) AS anzy FROM sTable WHERE sWhere": what TVorgang counts.
 std::string Zaehlung(const std::string& sTable, const std::string& sWhere);
+
+// A real as a literal that the engine reads back as the very same double: the shortest digits
+// that do so (the literal kit's 15 significant digits would store 12.345.678.901.234,56 as
+// ...234,6).
+std::string GenauesLiteral(TSQX& sqx, double r);
 
 }  // namespace vq

@@ -33,6 +33,8 @@ CREATE TABLE MST_MasterTexte (
   MST_KrzKorr VARCHAR(20),
   PRIMARY KEY (MST_ID)
 );
+-- The texts of one level, which a new text is numbered within.
+CREATE INDEX IX_MST_Ebene ON MST_MasterTexte (MST_Nr_Struktur, MST_Ebene, MST_Code);
 
 -- The cost rules of the five-level master structure. A rule hangs below the rule of the
 -- level above whose MSR_MST_IX equals its MSR_MST_IX_Parent, at place MSR_Lfd. The four
@@ -56,6 +58,8 @@ CREATE TABLE MSR_MasterRegeln (
   MSR_KrzKorr VARCHAR(20),
   PRIMARY KEY (MSR_ID)
 );
+-- A rule's sibling group, which every change of the catalogue reads (and on a server holds).
+CREATE INDEX IX_MSR_Gruppe ON MSR_MasterRegeln (MSR_Nr_Struktur, MSR_Ebene, MSR_MST_IX_Parent);
 
 -- Value lists for choice fields: list LIX_LIV_Kuerzel, entries LIX_LIS_ID in LIX_Lfd order.
 CREATE TABLE LIX_Listen (

@@ -184,6 +184,7 @@ TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText, bool bLesen) {
     const std::string klein = LowerCase(text);
     const std::string datei = "could not find file '";
     const std::string zeichensatz = "(characters the column's character set ";
+    bool ausgang = false;
     const std::size_t zs = klein.find(zeichensatz);
     if (zs != std::string::npos) {
         // "... (characters the column's character set latin1 cannot hold: 排 水)"
@@ -197,7 +198,7 @@ TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText, bool bLesen) {
                    rest.substr(doppelpunkt + 2, ende - doppelpunkt - 2) +
                    " (die Spalte hat den Zeichensatz " + rest.substr(0, name) + ")." +
                    (bLesen ? "" : " Es wurde nichts gespeichert.");
-            return {text, sText};
+            return {text, sText, !bLesen};
         }
     }
     if (klein.rfind(datei, 0) == 0) {
@@ -212,13 +213,15 @@ TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText, bool bLesen) {
             if (klein.find(u.engine) != std::string::npos) {
                 const bool lesen = bLesen || (NurLesen(sql) && !u.bAenderungLief);
                 text = lesen && u.lesend ? u.lesend : u.deutsch;
+                // Where a read has words of its own, the change's say what became of it.
+                ausgang = !lesen && u.lesend;
                 bekannt = true;
                 break;
             }
         }
         if (!bekannt && IstDatenbankFehler(sText, statement)) text = kDatenbankFehler;
     }
-    return {text, text == sText ? std::string() : sText};
+    return {text, text == sText ? std::string() : sText, ausgang};
 }
 
 // Where the details of a message in one line begin.

@@ -11,6 +11,9 @@ namespace vq {
 struct TBenutzerMeldung {
     std::string sText;     // what the box says
     std::string sDetails;  // the whole original text; empty when it says nothing more
+    // The sentence says what became of a change that was under way (that nothing was stored,
+    // say); a caller that tells that itself adds nothing then.
+    bool bAusgangGesagt = false;
 };
 
 // Reads an error text for a message box: an application-log line ("APPLOG;…") gives its text

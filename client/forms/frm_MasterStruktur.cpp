@@ -908,6 +908,14 @@ TRegelStand TfrmMasterStruktur::RegelDerZeile(int iRow) const {
     r.iParent = wert("Parent");
     r.iLfd = wert("Lfd");
     r.sText = mem.valueAt(iRow, mem.findField("Text")).asText();
+    // The change time and user the rule was loaded with name it apart from a rule another
+    // planner made anew meanwhile under the same id.
+    TW260* tree = Baum();
+    if (const TVQRecord_TABLE_MSR_MasterRegeln* regel =
+            tree ? tree->RuleForChange(r.iEbene, r.iParent, r.iId) : nullptr) {
+        r.dStandkorr = regel->MSR_Standkorr();
+        r.sKrzKorr = regel->MSR_KrzKorr();
+    }
     return r;
 }
 
@@ -965,6 +973,11 @@ void TfrmMasterStruktur::Bewegen(bool bRunter) {
     if (lueckenlos && bewegt && anderer) {
         bewegt->SetMSR_Lfd(nachbar.iLfd);
         anderer->SetMSR_Lfd(regel.iLfd);
+        // Both carry the move's change time and user now.
+        for (TVQRecord_TABLE_MSR_MasterRegeln* r : {bewegt, anderer}) {
+            r->SetMSR_Standkorr(ergebnis.dStandkorr);
+            r->SetMSR_KrzKorr(ergebnis.sKrzKorr);
+        }
         tree->RekeyRules();
     } else {
         NeuLaden();
@@ -1026,6 +1039,8 @@ void TfrmMasterStruktur::vqm_PAB_1BtnSpeichernClick() {
             tree ? tree->RuleForChange(m_iEbene + 1, m_iParent, m_iId) : nullptr) {
         regel->SetMSR_IX_Kostenart(k1);
         regel->SetMSR_IX_Kostenart2(k2);
+        regel->SetMSR_Standkorr(ergebnis.dStandkorr);
+        regel->SetMSR_KrzKorr(ergebnis.sKrzKorr);
     }
     ZeigeRegeln(m_oAktNodeInfo, m_iId);
     m_pVQM->VqmEndeEdit();

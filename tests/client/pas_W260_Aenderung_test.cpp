@@ -672,9 +672,10 @@ TEST_P(AenderungTest, AnElementOfTheProjectIsNotHidden) {
 
 TEST_P(AenderungTest, AnElementAddedWhileItIsBeingHiddenStaysVisible) {
     // The other client adds the element while the switch runs, just before the filter row is
-    // written. Where the switch holds the tables, the other one waits and then finds the element
-    // hidden; on InnoDB tables the element goes in first, the insert's own condition sees it,
-    // and the switch, read again, is refused. Never both.
+    // written. The switch holds what it relies on from its first read (the tables where they
+    // have no transactions, the database file, on InnoDB tables the element's rules, which a new
+    // project row of the element holds while it is written): the other one waits and then finds
+    // the element hidden. Never both.
     exec(kElemente);
     Steuern();
     TAenderungsErgebnis element;
@@ -682,24 +683,14 @@ TEST_P(AenderungTest, AnElementAddedWhileItIsBeingHiddenStaysVisible) {
                [&] { element = PsrElementEinfuegen(*sqx2, "1.2.1.1.1", 8500); });
     const TAenderungsErgebnis e = FilterEinschalten(*sqx, 1, 1, 1);
     anderer.Warten();
-    if (haeltTabellen()) {
-        EXPECT_TRUE(anderer.HatGewartet());
-        EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
-        IstKonflikt(element);
-        EXPECT_EQ(element.sText.rfind("Das Element 1.2.1.1.1 ist ausgeblendet worden.", 0), 0u)
-            << element.sText;
-        EXPECT_EQ(Zeilen("SELECT COUNT(*) AS n FROM FLT_Filter", {"n"}), Rows{"1"});
-        EXPECT_TRUE(Projekt().empty());
-        EXPECT_EQ(Protokoll(), Rows{"NEW:FLT_Filter:1::1:1:1:mm"});
-    } else {
-        EXPECT_EQ(element.eArt, Art::Gespeichert) << element.sText;
-        EXPECT_EQ(e.eArt, Art::Abgelehnt) << e.sText;
-        EXPECT_EQ(e.sText.rfind("Das Element 1.2.1.1.1 kann nicht ausgeblendet werden", 0), 0u)
-            << e.sText;
-        EXPECT_EQ(Zeilen("SELECT COUNT(*) AS n FROM FLT_Filter", {"n"}), Rows{"0"});
-        EXPECT_EQ(Projekt(), Rows{"1:1.2.1.1.1:8500"});
-        EXPECT_EQ(Protokoll(), Rows{"NEW:PSR_ProjektStruktur:1::1.2.1.1.1:ab"});
-    }
+    EXPECT_TRUE(anderer.HatGewartet());
+    EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
+    IstKonflikt(element);
+    EXPECT_EQ(element.sText.rfind("Das Element 1.2.1.1.1 ist ausgeblendet worden.", 0), 0u)
+        << element.sText;
+    EXPECT_EQ(Zeilen("SELECT COUNT(*) AS n FROM FLT_Filter", {"n"}), Rows{"1"});
+    EXPECT_TRUE(Projekt().empty());
+    EXPECT_EQ(Protokoll(), Rows{"NEW:FLT_Filter:1::1:1:1:mm"});
 }
 
 TEST_P(AenderungTest, ARuleIsInUseWhereverAProjectRowPassesThroughIt) {
@@ -1670,6 +1661,9 @@ TEST(DamagedDatabaseTest, EveryLoadReportsAReadErrorAfterTheFirstRows) {
     ASSERT_EQ(sqx->Init(), "");
     ASSERT_EQ(sqx->Connection()->executeScript(w260db::kSchemaScript), "");
     ASSERT_TRUE(DbCheckVersion(sqx));
+    // Without indexes, whose pages would lie between the table's.
+    ASSERT_EQ(sqx->Connection()->execute("DROP INDEX IX_MSR_Gruppe ON MSR_MasterRegeln"), "");
+    ASSERT_EQ(sqx->Connection()->execute("DROP INDEX IX_PSR_SEN ON PSR_ProjektStruktur"), "");
 
     // Many long rows, written in key order: the table's last pages hold its last rows.
     const std::string text(70, 'x');

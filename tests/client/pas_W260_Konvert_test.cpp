@@ -204,7 +204,11 @@ TEST_P(SchemaUpgrade, FromTheBaseEveryStepRunsOnceAndARestartRunsNone) {
         "SYL_KrzKorr TEXT(20),SYL_Computer TEXT(50),SYL_MacAdresse TEXT(20),"
         "SYL_Tabelle TEXT(50),SYL_Record_ID INTEGER,SYL_Variable TEXT(50),"
         "SYL_Wert_Alt TEXT(80),SYL_Wert_Neu TEXT(80),SYL_Memo LONGTEXT,"
-        "PRIMARY KEY (SYL_ID))"};
+        "PRIMARY KEY (SYL_ID))",
+        // Then the indexes the changes need on the tables the steps made (the base schema has
+        // those of its own tables).
+        "CREATE INDEX IX_PSR_SEN ON PSR_ProjektStruktur (PSR_SEN)",
+        "CREATE INDEX IX_FLT_Element ON FLT_Filter (FLT_Code,FLT_ErgebnisCode)"};
     std::vector<std::string> expected;
     for (const auto& sql : statements) expected.push_back(inDialect(sql));
     EXPECT_EQ(log.schemaChanges(), expected);
@@ -262,7 +266,7 @@ TEST_P(SchemaUpgrade, StoredVersionDecides) {
         int schemaChanges;  // statements the upgrade runs
         const char* after;
     } cases[] = {
-        {"2.0.4", true, 5, "2.0.6"},  // steps 2.0.5 and 2.0.6
+        {"2.0.4", true, 7, "2.0.6"},  // steps 2.0.5 and 2.0.6, then two missing indexes
         {"2.0.6", true, 0, "2.0.6"}, {"2.1", true, 0, "2.1"},        {"3", true, 0, "3"},
         {"1.9", false, 0, "1.9"},    {"2.0.10", false, 0, "2.0.10"}, {"10.0", false, 0, "10.0"},
         {"", false, 0, ""},          {"2.0.1", false, 0, "2.0.1"},
@@ -355,7 +359,7 @@ TEST_P(SchemaUpgrade, FailingCreateLeavesVersion202AndTheNextStartSucceeds) {
     restart();
     EXPECT_TRUE(DbCheckVersion(sqx));
     EXPECT_EQ(notifier.lines, std::vector<std::string>{});
-    EXPECT_EQ(log.schemaChanges().size(), 9u);
+    EXPECT_EQ(log.schemaChanges().size(), 11u);
     EXPECT_EQ(storedVersion(), "2.0.6");
 }
 

@@ -1259,7 +1259,8 @@ TEST_F(MasterStrukturTest, OlderDataKeepsEveryRuleInReach) {
     EXPECT_EQ(angeboten, (std::vector<std::string>{"1", "2", "3", "4", "9"}));
 
     // A rule behind the gap goes up past its neighbour: the group is numbered 1, 2, 3, 4 in its
-    // new order, the gap and the double closed.
+    // new order, the gap and the double closed. The log names the places the rule moved between
+    // (in a group numbered 1, 2, 3 ... its running numbers).
     const auto gruppe = [&] {
         return Query(
             "SELECT MSR_ID,MSR_Lfd FROM MSR_MasterRegeln WHERE MSR_Ebene=4 AND "
@@ -1269,7 +1270,7 @@ TEST_F(MasterStrukturTest, OlderDataKeepsEveryRuleInReach) {
     SelectRow(2);
     Click(ui().btnHoch);
     EXPECT_EQ(gruppe(), (std::vector<std::string>{"904|1", "906|2", "905|3", "907|4"}));
-    EXPECT_EQ(Log(), std::vector<std::string>{"MOV|MSR_MasterRegeln|906|5|2"});
+    EXPECT_EQ(Log(), std::vector<std::string>{"MOV|MSR_MasterRegeln|906|3|2"});
     EXPECT_EQ(CurrentRow(), 1);
     EXPECT_EQ(Cell(1, "ID"), "906");
     // The page shows the group as stored: the next move goes from the new numbers.
@@ -1278,7 +1279,7 @@ TEST_F(MasterStrukturTest, OlderDataKeepsEveryRuleInReach) {
     Click(ui().btnHoch);
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
     EXPECT_EQ(gruppe(), (std::vector<std::string>{"904|1", "906|2", "907|3", "905|4"}));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"MOV|MSR_MasterRegeln|906|5|2",
+    EXPECT_EQ(Log(), (std::vector<std::string>{"MOV|MSR_MasterRegeln|906|3|2",
                                                "MOV|MSR_MasterRegeln|907|4|3"}));
     EXPECT_EQ(CurrentCode(), "7.6.11");
     EXPECT_EQ(Cell(CurrentRow(), "ID"), "907");
