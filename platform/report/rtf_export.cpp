@@ -129,7 +129,7 @@ std::string RtfExport::write(const PageDocument& doc, QIODevice& out) {
     // at least that where a text wraps, so that no wrapped line is cut off).
     auto writeRow = [&](const std::vector<Cell>& cells, const std::vector<Background>& backs,
                         double height, long width) {
-        // The edges of the backgrounds part the cells between texts, so that each background
+        // The edges of the backgrounds split the cells between texts, so that each background
         // ends where it ends.
         std::vector<long> edges;
         for (const Background& b : backs) edges.insert(edges.end(), {b.left, b.right});
@@ -225,19 +225,30 @@ std::string RtfExport::write(const PageDocument& doc, QIODevice& out) {
             // Each line a row from its top to the next line's; the first from the band's top,
             // the last to the band's bottom.
             const double bandBottom = band.top + band.height;
+            std::vector<std::pair<double, double>> spans;
+            for (size_t li = 0; li < lines.size(); ++li) {
+                const double top = li == 0 ? band.top : lines[li].top;
+                double bottom = li + 1 < lines.size() ? lines[li + 1].top : bandBottom;
+                if (bottom <= top + 0.1) bottom = std::max(lines[li].bottom, top + 0.1);
+                spans.emplace_back(top, bottom);
+            }
+            // A background lies under the rows it covers the greater part of (or that hold the
+            // greater part of it), so that one reaching a little into the line above stays out.
+            auto under = [&](const PageItem* b, size_t li) {
+                const auto [top, bottom] = spans[li];
+                const double covered = std::min(b->y + b->h, bottom) - std::max(b->y, top);
+                return covered > 0.5 * std::min(bottom - top, b->h);
+            };
             y = band.top;
             for (size_t li = 0; li < lines.size(); ++li) {
                 const BandLine& line = lines[li];
-                const double top = li == 0 ? band.top : line.top;
-                double bottom = li + 1 < lines.size() ? lines[li + 1].top : bandBottom;
-                if (bottom <= top + 0.1) bottom = std::max(line.bottom, top + 0.1);
+                const auto [top, bottom] = spans[li];
                 std::vector<Background> backs;
                 for (const PageItem* b : backgrounds) {
-                    const double from = std::max(b->y, top), to = std::min(b->y + b->h, bottom);
-                    if (to - from <= 0.1) continue;
-                    backs.push_back(Background{b, std::max(0L, twips(b->x - s.left)),
-                                               twips(b->x - s.left + b->w), b->y >= top - 0.1,
-                                               b->y + b->h <= bottom + 0.1});
+                    if (!under(b, li)) continue;
+                    backs.push_back(Background{
+                        b, std::max(0L, twips(b->x - s.left)), twips(b->x - s.left + b->w),
+                        li == 0 || !under(b, li - 1), li + 1 == lines.size() || !under(b, li + 1)});
                 }
                 const std::vector<std::vector<Cell>> rows = textCells(line.texts, s.left);
                 if (rows.empty()) writeRow({}, backs, bottom - top, width);
