@@ -27,10 +27,12 @@ constexpr int kWorkbookLevels = 5;
 
 namespace rex_QEB81 {
 
+// The code has no size: a project row that no rule stands for is listed with its code as stored,
+// of any length (older data hold codes of many parts and long numbers).
 const char* const kDescriptor =
     "MSR_ID,I;MSR_Nr_Struktur,I;MSR_Ebene,I;MSR_MST_IX,I;MSR_Lfd,I;MSR_Text,C80;"
     "MSR_MST_IX_Parent,I;MSR_IX_Kostenart,I;MSR_Standkorr,D;MSR_KrzKorr,C20;"
-    "CALC_MaxEbene,I;CALC_Code,C50;CALC_Wert,Y;CALC_PSR,B;";
+    "CALC_MaxEbene,I;CALC_Code,C;CALC_Wert,Y;CALC_PSR,B;";
 
 std::string SortCodeToDotCode(const std::string& sSortCode) {
     const std::string padded = sSortCode + std::string(kGroups * kGroupWidth, '0');

@@ -114,10 +114,12 @@ void TQebRuleColumns::Set(TkbmMemTable& table, const TQebRegeln::Rule& rule, int
 
 namespace rex_QEB91 {
 
+// The code has no size: five numbers of ten digits make 54 characters, and a cut code would
+// name another rule.
 const char* const kDescriptor =
     "MSR_ID,I;MSR_Nr_Struktur,I;MSR_Ebene,I;MSR_MST_IX,I;MSR_Lfd,I;MSR_Text,C80;"
     "MSR_MST_IX_Parent,I;MSR_IX_Kostenart,I;MSR_Standkorr,D;MSR_KrzKorr,C20;"
-    "CALC_MaxEbene,I;CALC_Code,C50;";
+    "CALC_MaxEbene,I;CALC_Code,C;";
 
 TW260::TW260() = default;
 TW260::~TW260() = default;

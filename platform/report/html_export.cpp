@@ -64,8 +64,10 @@ public:
               ".page{position:relative;margin:8px auto;background:#fff;overflow:hidden;"
               "box-shadow:0 1px 4px #888}\n"
               ".t{position:absolute;overflow:hidden;box-sizing:border-box;padding:0.3mm 0.5mm;"
-              "white-space:pre;line-height:1.15}\n.w{white-space:pre-wrap}\n"
-              ".l{position:absolute}\n</style>\n</head>\n<body>\n";
+              "white-space:pre;line-height:1.15}\n"
+              ".w{white-space:pre-wrap;overflow-wrap:anywhere}\n"
+              ".b{position:absolute;box-sizing:border-box}\n.l{position:absolute}\n"
+              "</style>\n</head>\n<body>\n";
         return {};
     }
 
@@ -94,6 +96,8 @@ std::string HtmlPageWriter::page(const Page& page) {
     std::string& h = h_;
     h += "<div class=\"page\" style=\"width:" + mm(page.width) + ";height:" + mm(page.height) +
          "\">\n";
+    // Lines, fills and frames first, then the texts, as the PDF paints them: no fill covers a
+    // text, whatever objects and bands overlap.
     for (const auto& band : page.bands) {
         for (const auto& it : band.items) {
             if (it.kind == ReportObject::Kind::Line) {
@@ -105,6 +109,21 @@ std::string HtmlPageWriter::page(const Page& page) {
                      border + "\"></div>\n";
                 continue;
             }
+            if ((it.fill >> 24) == 0 && it.frame == 0) continue;
+            std::string style = "left:" + mm(it.x) + ";top:" + mm(it.y) + ";width:" + mm(it.w) +
+                                ";height:" + mm(it.h);
+            if ((it.fill >> 24) != 0) style += ";background:" + css(it.fill);
+            const std::string edge = mm(it.lineWidth) + " solid " + css(it.color);
+            if (it.frame & FrameLeft) style += ";border-left:" + edge;
+            if (it.frame & FrameTop) style += ";border-top:" + edge;
+            if (it.frame & FrameRight) style += ";border-right:" + edge;
+            if (it.frame & FrameBottom) style += ";border-bottom:" + edge;
+            h += "<div class=\"b\" style=\"" + style + "\"></div>\n";
+        }
+    }
+    for (const auto& band : page.bands) {
+        for (const auto& it : band.items) {
+            if (it.kind != ReportObject::Kind::Text || it.text.empty()) continue;
             const FontStyle& f = fonts_[static_cast<size_t>(it.font)];
             char size[32];
             std::snprintf(size, sizeof size, "%.1fpt", f.size);
@@ -117,12 +136,6 @@ std::string HtmlPageWriter::page(const Page& page) {
             if (it.align != HAlign::Left)
                 style += it.align == HAlign::Center ? ";text-align:center" : ";text-align:right";
             if ((it.color & 0xffffffu) != 0) style += ";color:" + css(it.color);
-            if ((it.fill >> 24) != 0) style += ";background:" + css(it.fill);
-            const std::string edge = mm(it.lineWidth) + " solid " + css(it.color);
-            if (it.frame & FrameLeft) style += ";border-left:" + edge;
-            if (it.frame & FrameTop) style += ";border-top:" + edge;
-            if (it.frame & FrameRight) style += ";border-right:" + edge;
-            if (it.frame & FrameBottom) style += ";border-bottom:" + edge;
             if (it.valign != VAlign::Top) {
                 style += ";display:flex;flex-direction:column;justify-content:";
                 style += it.valign == VAlign::Center ? "center" : "flex-end";

@@ -8,15 +8,30 @@ namespace report {
 
 namespace {
 
-int textFlags(const PageItem& it) {
+int alignFlags(const PageItem& it) {
     int f = it.align == HAlign::Center  ? Qt::AlignHCenter
             : it.align == HAlign::Right ? Qt::AlignRight
                                         : Qt::AlignLeft;
     f |= it.valign == VAlign::Center   ? Qt::AlignVCenter
          : it.valign == VAlign::Bottom ? Qt::AlignBottom
                                        : Qt::AlignTop;
-    if (it.wrap) f |= Qt::TextWordWrap;
     return f;
+}
+
+// Qt's word wrap keeps a word that is wider than the box on one line and cuts it at the box's
+// edge (a long code has no place to break); a text with such a word is wrapped anywhere
+// instead, so that all of it is shown. Painting and measuring decide alike.
+int wrapFlag(const QFont& font, double innerWidth, const QString& text) {
+    QFontMetricsF fm(font);
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = from;
+        while (to < text.size() && !text[to].isSpace()) ++to;
+        if (to > from && fm.horizontalAdvance(text.mid(from, to - from)) > innerWidth)
+            return Qt::TextWrapAnywhere;
+        from = to + 1;
+    }
+    return Qt::TextWordWrap;
 }
 
 QColor argb(std::uint32_t c) {
@@ -46,8 +61,9 @@ QFont PagePainter::makeFont(const FontStyle& style) {
 double PagePainter::measureTextHeight(const QFont& font, double widthMm, const std::string& text) {
     QFontMetricsF fm(font);
     double w = std::max(1.0, (widthMm - 2 * kPadX) * kUnits);
-    QRectF r = fm.boundingRect(QRectF(0, 0, w, 1e9), Qt::TextWordWrap | Qt::AlignLeft,
-                               QString::fromStdString(text));
+    const QString qtext = QString::fromStdString(text);
+    QRectF r =
+        fm.boundingRect(QRectF(0, 0, w, 1e9), wrapFlag(font, w, qtext) | Qt::AlignLeft, qtext);
     return r.height() / kUnits + 2 * kPadY;
 }
 
@@ -60,18 +76,18 @@ void PagePainter::paint(QPainter& p, const Page& page, double pixelsPerMm) const
     p.save();
     p.scale(pixelsPerMm / kUnits, pixelsPerMm / kUnits);
     const double u = kUnits;
-    // Pen and font change only where an item needs others than the item before: setting them
+    // Pen and font change only where a text needs others than the text before: setting them
     // costs more than drawing a short text.
     int textFont = -1;            // the font set for texts, -1 none yet
-    std::uint32_t textColor = 0;  // the plain pen set for texts ...
-    bool textPen = false;         // ... when the last pen set was one
+    std::uint32_t textColor = 0;  // the pen set for texts, once textFont is set
+    // Lines, fills and frames first, then the texts: no fill covers a text, whatever objects
+    // and bands overlap.
     for (const auto& band : page.bands) {
         for (const auto& it : band.items) {
             auto linePen = [&] {
                 QPen pen(argb(it.color));
                 pen.setWidthF(std::max(1.0, it.lineWidth * u));
                 p.setPen(pen);
-                textPen = false;
             };
             if (it.kind == ReportObject::Kind::Line) {
                 linePen();
@@ -88,18 +104,26 @@ void PagePainter::paint(QPainter& p, const Page& page, double pixelsPerMm) const
                 if (it.frame & FrameRight) p.drawLine(box.topRight(), box.bottomRight());
                 if (it.frame & FrameBottom) p.drawLine(box.bottomLeft(), box.bottomRight());
             }
-            if (it.text.empty()) continue;
-            if (!textPen || textColor != it.color) {
+        }
+    }
+    for (const auto& band : page.bands) {
+        for (const auto& it : band.items) {
+            if (it.kind != ReportObject::Kind::Text || it.text.empty()) continue;
+            if (textColor != it.color || textFont < 0) {
                 p.setPen(argb(it.color));
-                textPen = true;
                 textColor = it.color;
             }
             if (textFont != it.font) {
                 p.setFont(fonts_[static_cast<size_t>(it.font)]);
                 textFont = it.font;
             }
-            QRectF inner = box.adjusted(kPadX * u, kPadY * u, -kPadX * u, -kPadY * u);
-            p.drawText(inner, textFlags(it), QString::fromStdString(it.text));
+            QRectF inner = QRectF(it.x * u, it.y * u, it.w * u, it.h * u)
+                               .adjusted(kPadX * u, kPadY * u, -kPadX * u, -kPadY * u);
+            const QString text = QString::fromStdString(it.text);
+            int flags = alignFlags(it);
+            if (it.wrap)
+                flags |= wrapFlag(fonts_[static_cast<size_t>(it.font)], inner.width(), text);
+            p.drawText(inner, flags, text);
         }
     }
     p.restore();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "band_lines.h"
+
 namespace report {
 
 namespace {
@@ -62,49 +64,32 @@ TableGrid TableGrid::build(const PageDocument& doc) {
         grid.columnWidths.push_back(std::max(w, 2.0));
     }
 
-    std::vector<const PageItem*> texts;
     for (const PageBand* band : bands) {
-        texts.clear();
-        bool hasText = false;
-        for (const auto& it : band->items) {
-            if (!isText(it)) continue;
-            hasText = true;
-            if (!it.text.empty()) texts.push_back(&it);
-        }
+        const bool hasText = std::any_of(band->items.begin(), band->items.end(), isText);
         if (!hasText) continue;
-        if (texts.empty()) {  // a band of empty texts keeps its place as an empty row
+        const std::vector<BandLine> lines = SplitIntoLines(*band);
+        if (lines.empty()) {  // a band of empty texts keeps its place as an empty row
             grid.rows.push_back(GridRow{band->height, {}});
             continue;
         }
-        // The texts that stand side by side make one row: a text starts a new row when it
-        // begins below the first text of the row before.
-        std::stable_sort(texts.begin(), texts.end(),
-                         [](const PageItem* a, const PageItem* b) { return a->y < b->y; });
-        const size_t firstRow = grid.rows.size();
-        double rowTop = 0, rowBottom = 0;
-        for (const PageItem* it : texts) {
-            if (grid.rows.size() == firstRow || it->y >= rowBottom - 1e-6) {
-                grid.rows.emplace_back();
-                rowTop = it->y;
-                rowBottom = it->y + std::max(it->h, 0.1);
+        for (const BandLine& line : lines) {
+            GridRow& row = grid.rows.emplace_back();
+            row.height = lines.size() == 1 ? band->height : line.bottom - line.top;
+            for (const PageItem* it : line.texts) {
+                const int col = index[key(it->column)];
+                auto same = std::find_if(row.cells.begin(), row.cells.end(),
+                                         [&](const GridCell& c) { return c.column == col; });
+                if (same != row.cells.end()) {  // objects on top of each other share their cell
+                    same->text += " " + it->text;
+                    same->value = vq::Variant();
+                    continue;
+                }
+                const FontStyle& f = doc.fonts[static_cast<size_t>(it->font)];
+                row.cells.push_back({col, it->text, it->value, it->format, f.bold, f.italic});
             }
-            GridRow& row = grid.rows.back();
-            row.height = std::max(row.height, it->y + it->h - rowTop);
-            const int col = index[key(it->column)];
-            auto same = std::find_if(row.cells.begin(), row.cells.end(),
-                                     [&](const GridCell& c) { return c.column == col; });
-            if (same != row.cells.end()) {  // objects on top of each other share their cell
-                same->text += " " + it->text;
-                same->value = vq::Variant();
-                continue;
-            }
-            const FontStyle& f = doc.fonts[static_cast<size_t>(it->font)];
-            row.cells.push_back({col, it->text, it->value, it->format, f.bold, f.italic});
-        }
-        if (grid.rows.size() == firstRow + 1) grid.rows.back().height = band->height;
-        for (size_t r = firstRow; r < grid.rows.size(); ++r)
-            std::sort(grid.rows[r].cells.begin(), grid.rows[r].cells.end(),
+            std::sort(row.cells.begin(), row.cells.end(),
                       [](const GridCell& a, const GridCell& b) { return a.column < b.column; });
+        }
     }
     return grid;
 }

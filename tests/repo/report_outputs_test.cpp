@@ -102,50 +102,18 @@ std::vector<int> RowsWithCell(const std::vector<std::string>& rows, const std::s
     return found;
 }
 
-class ReportOutputs : public rextest::RexDb {
+class ReportOutputs : public rextest::RexRun {
 protected:
     ReportOutputs() {
-        out = tmp.path() + "Ausgabe/";
-        std::filesystem::create_directories(out);
         // Rule 2.4 gets a text with "fi" and "ft"; the project structure holds entries with inner
         // zero groups ("1.0.0.7", "2.0.21") and two codes that are one ("2" and "2.0").
         exec(
             "UPDATE MSR_MasterRegeln SET MSR_Text = 'Pumpstation mit Zuluftfilter' "
             "WHERE MSR_ID = 6;"
             "DELETE FROM PSR_ProjektStruktur;" +
-            Entry(1, "1.2", 5) + Entry(2, "1.2.3", 2) + Entry(3, "1.0.0.7", 3) + Entry(4, "2", 10) +
-            Entry(5, "2.0", 1) + Entry(6, "2.0.21", 4) + Entry(7, "2.4.7", 20));
-    }
-    static std::string Entry(int id, const std::string& code, int amount) {
-        return "INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag) VALUES (" +
-               std::to_string(id) + ", '" + code + "', " + std::to_string(amount) + ");";
-    }
-
-    // Runs W260Repo on a request for the report; the response.
-    vq::TParamRpcResponse Ask(const std::string& methode, const std::string& typ,
-                              const std::string& user = "") {
-        vq::TParamRpc doc;
-        doc.SetPr_Crypted(true);
-        doc.SetPr_UserName(user);
-        doc.Pr_Request()->SetRq_DbType("ADOMDB");
-        doc.Pr_Request()->SetRq_DatabaseFile(file);
-        auto& rm = *doc.Pr_Methode();
-        rm.SetRm_Methode(methode);
-        rm.SetRm_ReportName(methode);
-        rm.SetRm_ReportDir(kReports);
-        rm.SetRm_OutputClientDir(out);
-        rm.SetRm_OutputFileType(typ);
-        rm.SetRm_ViewerModus("OUTPUT");
-        rm.SetRm_TransferTyp("INIFILE");
-        const std::string request = tmp.path() + "REPO0001.REP";
-        EXPECT_TRUE(doc.SaveIni(request));
-        EXPECT_EQ(server.Run({request}).exitCode, 0);
-        vq::TParamRpc back;
-        EXPECT_TRUE(back.LoadIni(request));
-        const vq::TParamRpcResponse rc = *back.Pr_Response();
-        EXPECT_EQ(rc.Rc_Code(), 0) << methode << " " << typ << ": " << rc.Rc_Text();
-        EXPECT_TRUE(FileThere(rc.Rc_FileName())) << rc.Rc_FileName();
-        return rc;
+            ProjectRow(1, "1.2", 5) + ProjectRow(2, "1.2.3", 2) + ProjectRow(3, "1.0.0.7", 3) +
+            ProjectRow(4, "2", 10) + ProjectRow(5, "2.0", 1) + ProjectRow(6, "2.0.21", 4) +
+            ProjectRow(7, "2.4.7", 20));
     }
 
     std::string PdfOf(const std::string& methode, const std::string& user = "") {
@@ -154,9 +122,6 @@ protected:
             repotest::CopyFile(pdf, std::string(keep) + "/" + methode + ".pdf");
         return pdf;
     }
-
-    repotest::ServerFolder server;
-    std::string out;
 };
 
 // Each entry counts once: by hand, rule 1 gets 5 + 2, rule 2 gets 10 + 1 + 20 ("2.0" is the
@@ -203,7 +168,7 @@ TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
 // the rows printed: nothing is summed that the report does not show.
 TEST_F(ReportOutputs, AHiddenElementOfTheProjectIsPrintedWithItsAmount) {
     if (!FileThere(kReports + "QEB81.fr3")) GTEST_SKIP() << "templates not in " << kReports;
-    exec(Entry(8, "1.1.1.1.1", 6) +
+    exec(ProjectRow(8, "1.1.1.1.1", 6) +
          "INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, "
          "FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert) VALUES (20, 4, 1, 5, 1, 3, "
          "1, 1);");

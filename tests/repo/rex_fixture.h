@@ -10,6 +10,7 @@
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
 #include "mem_table.h"
+#include "pas_ParamRpc.h"
 #include "recorders.h"
 #include "repo_fixture.h"
 #include "sql_driver.h"
@@ -56,6 +57,12 @@ protected:
                std::to_string(kostenart) + ", " + std::to_string(kostenart2) + ", 0);";
     }
 
+    // A row of the project structure.
+    static std::string ProjectRow(int id, const std::string& code, double amount) {
+        return "INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag) VALUES (" +
+               std::to_string(id) + ", '" + code + "', " + std::to_string(amount) + ");";
+    }
+
     // The values of one field in every row, as texts.
     std::vector<std::string> Column(const std::string& field) const {
         std::vector<std::string> values;
@@ -96,6 +103,45 @@ protected:
     report::MemTable rows;
     testsupport::RecordingNotifier boxes;
     testsupport::RecordingOpener opened;
+};
+
+// The reports as a user gets them: the program W260Repo, in a server folder of its own, run on
+// requests for reports of the fixture's database, with the templates of the source tree; the
+// outputs go into "Ausgabe/".
+class RexRun : public RexDb {
+protected:
+    RexRun() : out(tmp.path() + "Ausgabe/") { std::filesystem::create_directories(out); }
+
+    // Runs W260Repo on a request for the report as this output type; the response. The test
+    // fails when the report is not made.
+    vq::TParamRpcResponse Ask(const std::string& methode, const std::string& typ,
+                              const std::string& user = "") {
+        vq::TParamRpc doc;
+        doc.SetPr_Crypted(true);
+        doc.SetPr_UserName(user);
+        doc.Pr_Request()->SetRq_DbType("ADOMDB");
+        doc.Pr_Request()->SetRq_DatabaseFile(file);
+        auto& rm = *doc.Pr_Methode();
+        rm.SetRm_Methode(methode);
+        rm.SetRm_ReportName(methode);
+        rm.SetRm_ReportDir(std::string(W260_REPORTS_DIR) + "/");
+        rm.SetRm_OutputClientDir(out);
+        rm.SetRm_OutputFileType(typ);
+        rm.SetRm_ViewerModus("OUTPUT");
+        rm.SetRm_TransferTyp("INIFILE");
+        const std::string request = tmp.path() + "REPO0001.REP";
+        EXPECT_TRUE(doc.SaveIni(request));
+        EXPECT_EQ(server.Run({request}).exitCode, 0);
+        vq::TParamRpc back;
+        EXPECT_TRUE(back.LoadIni(request));
+        const vq::TParamRpcResponse rc = *back.Pr_Response();
+        EXPECT_EQ(rc.Rc_Code(), 0) << methode << " " << typ << ": " << rc.Rc_Text();
+        EXPECT_TRUE(repotest::FileThere(rc.Rc_FileName())) << rc.Rc_FileName();
+        return rc;
+    }
+
+    repotest::ServerFolder server;
+    std::string out;
 };
 
 }  // namespace rextest

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <filesystem>
 #include <regex>
+#include <tuple>
 
 #include "html_export.h"
+#include "page_painter.h"
 #include "pdf_export.h"
 #include "recorders.h"
 #include "report_fixture.h"
+#include "report_rows.h"
 #include "rtf_export.h"
 #include "run_program.h"
 #include "xls_export.h"
@@ -234,6 +239,137 @@ TEST(ReportExportPageByPage, ErrorsLeaveNoFile) {
     pdf.setFileName(f.dir.path() + "fehlt/bericht.pdf");
     EXPECT_NE(f.report.exportTo(pdf).find("kann nicht angelegt werden"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(f.dir.path() + "fehlt"));
+}
+
+// Texts that begin inside the box of the text before, lines of one band below each other,
+// texts on a background that comes before them and under one that comes after them: one page,
+// so that every format holds the same rows.
+const char* const kOverlapTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report name="Überdeckungen">
+  <page width="210" height="297" left="20" top="10" right="10" bottom="10"/>
+  <band type="PageHeader" height="25">
+    <text left="0" top="0" width="120" height="5" bold="true">Betreiber</text>
+    <text left="100" top="0" width="80" height="5" align="right">Stand rechts</text>
+    <text left="0" top="5" width="120" height="5">Zweite Zeile</text>
+    <text left="100" top="5" width="80" height="5" align="right">Datenbank: demo</text>
+    <text left="0" top="11" width="180" height="7" size="14">Titel</text>
+    <text left="0" top="18" width="180" height="6" fill="#dbe3ee" frame="top,bottom"></text>
+    <text left="0" top="18.5" width="60" height="5">Spalte A</text>
+    <text left="60" top="18.5" width="120" height="5" align="right">Spalte B</text>
+  </band>
+  <band type="MasterData" height="5" dataset="DS1">
+    <text left="0" top="0" width="180" height="5" fill="#eef2f7" visible='DS1."MSR_Ebene" = 1'></text>
+    <text left="0" top="0.5" width="25" height="4.5">[DS1."CALC_Code"]</text>
+    <text left="25" top="0.5" width="100" height="4.5" indent='(DS1."MSR_Ebene" - 1) * 4'>[DS1."MSR_Text"]</text>
+    <text left="125" top="0.5" width="55" height="4.5" align="right" format="#,##0.00 €">[DS1."CALC_Wert"]</text>
+    <text left="120" top="0" width="60" height="5" fill="#d0d0d0"></text>
+  </band>
+  <band type="Summary" height="8">
+    <line left="0" top="1" width="180" height="0"/>
+    <text left="25" top="2" width="100" height="5" bold="true">Gesamt</text>
+    <text left="125" top="2" width="55" height="5" align="right" format="#,##0.00 €">[SUM(DS1."CALC_Wert")]</text>
+  </band>
+</report>
+)";
+
+// The template over three rows, loaded.
+struct OverlapReport {
+    testsupport::TempDir dir;
+    report::MemTable rows;
+    report::ReportDataset ds1;
+    report::Report report;
+
+    explicit OverlapReport(const std::string& tmpl = kOverlapTemplate) {
+        rows.addField("MSR_Ebene", vq::TFieldType::ftInteger);
+        rows.addField("CALC_Code", vq::TFieldType::ftString);
+        rows.addField("MSR_Text", vq::TFieldType::ftString);
+        rows.addField("CALC_Wert", vq::TFieldType::ftFloat);
+        rows.open();
+        for (const auto& [level, code, text, value] :
+             std::vector<std::tuple<int, std::string, std::string, double>>{
+                 {1, "1", "Kläranlage", 1234.5},
+                 {2, "1.1", "Rechen", 100},
+                 {1, "2", "Pumpwerk", 7}}) {
+            rows.append();
+            rows.setField("MSR_Ebene", level);
+            rows.setField("CALC_Code", code);
+            rows.setField("MSR_Text", text);
+            rows.setField("CALC_Wert", value);
+            rows.post();
+        }
+        ds1.setUserName("DS1");
+        ds1.setDataSet(&rows);
+        report.addDataset(&ds1);
+        EXPECT_EQ(report.loadFromFile(dir.write("ueberdeckt.fr3", tmpl)), "");
+    }
+};
+
+TEST(ReportExportOverlaps, EveryTextOfABandIsInEveryFormat) {
+    OverlapReport r;
+    const std::vector<testsupport::ReportRow> expected = {{"Betreiber", "Stand rechts"},
+                                                          {"Zweite Zeile", "Datenbank: demo"},
+                                                          {"Titel"},
+                                                          {"Spalte A", "Spalte B"},
+                                                          {"1", "Kläranlage", "1234.5"},
+                                                          {"1.1", "Rechen", "100"},
+                                                          {"2", "Pumpwerk", "7"},
+                                                          {"Gesamt", "1341.5"}};
+    report::PdfExport pdf;
+    report::RtfExport rtf;
+    report::HtmlExport html;
+    report::XlsExport xls;
+    report::XmlExport xml;
+    for (report::ExportFilter* filter :
+         std::vector<report::ExportFilter*>{&pdf, &rtf, &html, &xls, &xml}) {
+        SCOPED_TRACE(filter->formatName());
+        filter->setFileName(r.dir.path() + "bericht." + filter->extension());
+        ASSERT_EQ(r.report.exportTo(*filter), "");
+        EXPECT_EQ(testsupport::readReportRows(filter->fileName()), expected);
+    }
+}
+
+// The painter draws the texts after every fill: the amount stays visible under the background
+// that the template places after it.
+TEST(ReportExportOverlaps, NoFillCoversAText) {
+    OverlapReport r;
+    ASSERT_EQ(r.report.prepareReport(), "");
+    const report::PageDocument& doc = r.report.preparedPages();
+    ASSERT_EQ(doc.pages.size(), 1u);
+    constexpr double kPixelsPerMm = 8;
+    QImage image(static_cast<int>(210 * kPixelsPerMm), static_cast<int>(297 * kPixelsPerMm),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        report::PagePainter(doc).paint(p, 0, kPixelsPerMm);
+    }
+    int dark = 0;
+    for (const auto& band : doc.pages[0].bands)
+        for (const auto& it : band.items)
+            if (it.text == "1.234,50 €")
+                for (int y = static_cast<int>(it.y * kPixelsPerMm);
+                     y < (it.y + it.h) * kPixelsPerMm; ++y)
+                    for (int x = static_cast<int>(it.x * kPixelsPerMm);
+                         x < (it.x + it.w) * kPixelsPerMm; ++x)
+                        dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 20);
+}
+
+// Two texts of one line whose boxes begin at one place (a title and a note) both stand in the
+// RTF: the second in a row of its own below the first.
+TEST(ReportExportOverlaps, RtfKeepsTextsThatBeginAtOnePlace) {
+    std::string tmpl = kOverlapTemplate;
+    const std::string title =
+        R"(<text left="0" top="11" width="180" height="7" size="14">Titel</text>)";
+    tmpl.replace(tmpl.find(title), title.size(),
+                 title + R"(<text left="0" top="11" width="40" height="5">Vermerk</text>)");
+    OverlapReport r(tmpl);
+    report::RtfExport rtf;
+    rtf.setFileName(r.dir.path() + "bericht.rtf");
+    ASSERT_EQ(r.report.exportTo(rtf), "");
+    EXPECT_TRUE(testsupport::rowsInOrder(
+        testsupport::readReportRows(rtf.fileName()),
+        {{"Zweite Zeile", "Datenbank: demo"}, {"Titel"}, {"Vermerk"}, {"Spalte A", "Spalte B"}}));
 }
 
 }  // namespace
