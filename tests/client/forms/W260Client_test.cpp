@@ -61,6 +61,29 @@ TEST(W260ClientProgram, StartsOnTheDemoDatabaseAndKeepsTheActivePage) {
     EXPECT_EQ(run.stdoutText, kFirstPage);
 }
 
+// The database named in a central login file that the program's own login file points at
+// ("$" in MASTERULI); the folder for the user's files stays the program's own.
+TEST(W260ClientProgram, OpensTheDatabaseOfTheCentralLoginFile) {
+    ClientFolder f;
+    f.MakeDemo();
+    const std::string central = f.tmp.path() + "zentral/zentral.uli";
+    f.WriteLogin(central, f.db);
+    {
+        vq::TCryIniFile ini(central, vq::cymBlowfish, 1);
+        ini.WriteString("USERLOGIN", "DIRTEMP", f.tmp.path() + "fehlt/");
+    }
+    f.WriteLogin(f.uli, f.tmp.path() + "fehlt.db");
+    {
+        vq::TCryIniFile ini(f.uli, vq::cymBlowfish, 1);
+        ini.WriteString("USERLOGIN", "MASTERULI", "$" + central);
+    }
+    const auto run = Start(f);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText, kFirstPage);
+    EXPECT_EQ(run.stderrText.find("Warnung"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(f.Inp("W260Client", "frmW260Client", "Page1"), "0");
+}
+
 TEST(W260ClientProgram, UpgradesAnEmptyBaseDatabaseOnStart) {
     ClientFolder f;
     f.MakeBase();
