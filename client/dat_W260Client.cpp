@@ -202,10 +202,12 @@ void TDatW260Client::DataModuleCreate() {
     // may not write): nothing was being stored.
     const std::string sVerbindung = SQX1->Init();
     if (!sVerbindung.empty()) {
-        ShowWarningText(TextDatenbankNichtErreichbar(
-                            DatenbankBezeichnung(SQX1),
-                            MeldungFuerBenutzer(sVerbindung, TMeldungsAnlass::Lesen).sText,
-                            IstDateiDatenbank(DbTypeCode(SQX1->DbType()))),
+        // The engine's own words go under "Details", to which the reason may point.
+        const TBenutzerMeldung grund = MeldungFuerBenutzer(sVerbindung, TMeldungsAnlass::Lesen);
+        ShowWarningText(MeldungMitDetails(TextDatenbankNichtErreichbar(
+                                              DatenbankBezeichnung(SQX1), grund.sText,
+                                              IstDateiDatenbank(DbTypeCode(SQX1->DbType()))),
+                                          grund.sDetails),
                         "Warnung");
         m_bAbbruch = true;
         return;

@@ -18,12 +18,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Cp1252.h"
 #include "TComponent.h"
+#include "cmod_fil.h"
 #include "cmod_string.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
@@ -130,13 +132,13 @@ struct ServerDatabase {
 };
 
 // The connection file's values; false with the reason when it cannot be read or lacks the
-// database or the user.
+// database or the user. Read as every configuration file is: a device or a huge file is no
+// connection file, and an editor's byte-order mark does not hide the first key.
 bool readConnectionFile(const std::string& path, ServerDatabase& out, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "Die Verbindungsdatei " + path + " kann nicht gelesen werden.";
-        return false;
-    }
+    std::string bytes;
+    why = vq::ReadConfigFile(path, bytes);
+    if (!why.empty()) return false;
+    std::istringstream in(vq::cp1252::decodeFileText(bytes));
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

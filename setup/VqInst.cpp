@@ -5,8 +5,9 @@
 //   VqInst CENTRALULI <central file> <folder of the product login files>
 //
 // A value of "-" is read from standard input (first line), so that a secret need not stand on
-// the command line where other users of the machine can see it. Exit code 0 when done (also
-// when the word is unknown: nothing to do), 1 when a file could not be read or written.
+// the command line where other users of the machine can see it; an empty first line is refused.
+// Exit code 0 when done (also when the word is unknown: nothing to do), 1 when a file could not
+// be read or written or the value from standard input was empty.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -17,14 +18,8 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     vq::TdatVqInst module(args);
-    if (module.GetRunMode() == vq::vmCryPatch && args.size() >= 5 && args[4] == "-") {
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        args[4] = line;
-        module = vq::TdatVqInst(args);
-    }
-    std::string error = module.Run();
+    std::string error = module.ReadValueFromInput(std::cin);
+    if (error.empty()) error = module.Run();
     if (!error.empty()) {
         std::fprintf(stderr, "VqInst: %s\n", error.c_str());
         return 1;

@@ -17,6 +17,15 @@ const char* const kLoginFiles[] = {"Qel_Desk.uli", "Qel_Team.uli", "Qel_Calc.uli
 // A path as the installer gives it, in the form this system opens it ("\" read as "/").
 std::string localPath(const std::string& path) { return ReplaceAll(path, "\\", "/"); }
 
+// The longest value read from standard input: more is no value but a stream without end
+// (a device, say).
+constexpr std::size_t kMaxInputLine = 65536;
+
+// An installer writes blanks inside an argument as grave accents.
+std::string cleanArg(const std::string& s) {
+    return Trim(ReplaceAll(s, "`", " "));
+}
+
 // At most this many programs in vqwin.ini: a larger count is a damaged file, not a registry.
 constexpr int kMaxRegisteredPrograms = 1000;
 
@@ -77,13 +86,32 @@ std::string TdatVqInst::Run() {
     }
 }
 
+std::string TdatVqInst::ReadValueFromInput(std::istream& in) {
+    if (GetRunMode() != vmCryPatch || m_Args.size() < 5 || m_Args[4] != "-") return {};
+    std::string line;
+    bool zuLang = false;
+    for (char c; !zuLang && in.get(c) && c != '\n';) {
+        zuLang = line.size() >= kMaxInputLine;
+        line += c;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string unveraendert = "; die Datei \"" + cleanArg(arg(1)) + "\" bleibt unverändert.";
+    if (zuLang)
+        return "Die erste Zeile der Standardeingabe ist länger als " +
+               std::to_string(kMaxInputLine) + " Byte" + unveraendert;
+    if (cleanArg(line).empty())
+        return "Von der Standardeingabe kam kein Wert für \"" + cleanArg(arg(3)) +
+               "\" (die erste Zeile ist leer oder fehlt)" + unveraendert +
+               " Ein Aufruf ohne Wert entfernt den Schlüssel.";
+    m_Args[4] = line;
+    return {};
+}
+
 std::string TdatVqInst::CryPatch() {
-    // An installer writes blanks inside an argument as grave accents.
-    auto clean = [](const std::string& s) { return Trim(ReplaceAll(s, "`", " ")); };
-    const std::string file = clean(arg(1));
-    const std::string section = clean(arg(2));
-    const std::string key = clean(arg(3));
-    const std::string value = clean(arg(4));
+    const std::string file = cleanArg(arg(1));
+    const std::string section = cleanArg(arg(2));
+    const std::string key = cleanArg(arg(3));
+    const std::string value = cleanArg(arg(4));
     if (file.empty() || section.empty() || key.empty()) return {};
     return patchCryptFile(file, [&](TCryIniFile& ini) { ini.WriteString(section, key, value); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
     explicit TdatVqInst(std::vector<std::string> args);
 
     TInstMode GetRunMode() const;
+    // Where CRYPATCH's value is "-", takes the value from the first line of in. An empty line,
+    // or none, is refused with the German message (empty on success), and Run must not follow:
+    // a password file that came out empty would clear the stored password without a word.
+    std::string ReadValueFromInput(std::istream& in);
     // The folder of vqwin.ini: environment variable WINDIR, else /etc.
     static std::string GetWinDirectory();
     // Does the chosen work (the data module's creation handler).

@@ -38,6 +38,24 @@ const Uebersetzung kUebersetzungen[] = {
      "System-Administrator.",
      "Die Datenbankdatei wurde verschoben oder gelöscht, während das Programm lief. Bitte "
      "beenden Sie das Programm und fragen Sie Ihren System-Administrator."},
+    // A change a program ended half-way, which the reader must undo first (SQLite's journal):
+    // the engine's own words would name a missing folder or a failing disk.
+    {"but its folder cannot be written",
+     "Die Datenbank kann nicht geschrieben werden: eine abgebrochene Änderung ist darin "
+     "zurückzunehmen, aber ihr Ordner ist schreibgeschützt, oder er gehört einem anderen "
+     "Benutzer. Es wurde nichts gespeichert. Bitte fragen Sie Ihren System-Administrator.",
+     "Die Datenbank kann nicht gelesen werden: eine abgebrochene Änderung ist darin "
+     "zurückzunehmen, aber ihr Ordner ist schreibgeschützt, oder er gehört einem anderen "
+     "Benutzer. Bitte fragen Sie Ihren System-Administrator."},
+    {"but its journal cannot be written",
+     "Die Datenbank kann nicht geschrieben werden: eine abgebrochene Änderung ist darin "
+     "zurückzunehmen, aber die Datei, in der sie steht (neben der Datenbankdatei, mit der Endung "
+     "„-journal“), ist schreibgeschützt, oder sie gehört einem anderen Benutzer. Es wurde nichts "
+     "gespeichert. Bitte fragen Sie Ihren System-Administrator.",
+     "Die Datenbank kann nicht gelesen werden: eine abgebrochene Änderung ist darin "
+     "zurückzunehmen, aber die Datei, in der sie steht (neben der Datenbankdatei, mit der Endung "
+     "„-journal“), ist schreibgeschützt, oder sie gehört einem anderen Benutzer. Bitte fragen "
+     "Sie Ihren System-Administrator."},
     {"the database file cannot be written",
      "Die Datenbankdatei kann nicht mehr geschrieben werden: sie wurde schreibgeschützt, während "
      "das Programm lief. Es wurde nichts gespeichert. Bitte fragen Sie Ihren "

@@ -18,14 +18,15 @@ struct TBenutzerMeldung {
 
 // Reads an error text for a message box: an application-log line ("APPLOG;…") gives its text
 // field, a database error loses its statement (" bei SQL:…"), and the engine messages planners
-// meet (a locked database, a full disk, a file that cannot be written or was removed, a damaged
-// file, a folder or other file in place of the database file, a missing file, a lost server
-// connection and what became of the change it carried) are said in plain German. Any other
-// error of the database back ends (a line of a unit "dede_VQ_SQX_...", or a text with its
-// statement) gets a German sentence that points to the details. The original text goes to the
-// details whenever the shown text differs from it. Other texts stay as they are. Sentences that
-// follow an application-log line after a blank line (what came of the failure: nothing stored,
-// say) are the caller's own and follow the line's German text.
+// meet (a locked database, a full disk, a file that cannot be written or was removed, an
+// unfinished change that a reader may not undo where it lies, a damaged file, a folder or other
+// file in place of the database file, a missing file, a lost server connection and what became
+// of the change it carried) are said in plain German. Any other error of the database back
+// ends (a line of a unit "dede_VQ_SQX_...", or a text with its statement) gets a German sentence
+// that points to the details. The original text goes to the details whenever the shown text
+// differs from it. Other texts stay as they are. Sentences that follow an application-log line
+// after a blank line (what came of the failure: nothing stored, say) are the caller's own and
+// follow the line's German text.
 //
 // A change that fails says that nothing was stored; a read stored nothing because it was
 // storing nothing and says nothing about storing. What the caller was doing decides: one that

@@ -1,5 +1,6 @@
 #include "sqlite_connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,34 @@ struct Statement {
     ~Statement() { sqlite3_finalize(p); }
 };
 
+// A journal beside the file holds a change that a program ended half-way: the first reader must
+// write its pages back into the file and then delete the journal. A reader that may not write
+// the journal cannot begin ("unable to open database file"), one that may not write the folder
+// fails on the delete ("disk I/O error"); said as they are, they would be taken for a missing
+// folder or a failing disk. Empty when no such journal stands in the way.
+std::string unfinishedChangeReason(const std::string& file) {
+    const std::string journal = file + "-journal";
+    struct stat st {};
+    if (::stat(journal.c_str(), &st) != 0 || st.st_size == 0) return {};
+    const std::size_t slash = file.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    // Asked with the ids the engine's calls run with.
+    const auto writable = [](const std::string& path) {
+        return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+    };
+    const char* what = nullptr;
+    if (!writable(folder))
+        what = "its folder";
+    else if (!writable(journal))
+        what = "its journal";
+    else
+        return {};
+    const int why = errno;
+    return std::string(" (an unfinished change must be undone before the file can be read, but ") +
+           what + " cannot be written: " + std::strerror(why) + ")";
+}
+
 std::string errorOf(sqlite3* db) {
     std::string text = sqlite3_errmsg(db);
     const int code = sqlite3_extended_errcode(db);
@@ -50,6 +79,8 @@ std::string errorOf(sqlite3* db) {
     if ((code & 0xff) == SQLITE_IOERR && file && *file && ::access(file, W_OK) != 0) {
         const int why = errno;
         text += " (the database file cannot be written: " + std::string(std::strerror(why)) + ")";
+    } else if ((code == SQLITE_CANTOPEN || code == SQLITE_IOERR_DELETE) && file && *file) {
+        text += unfinishedChangeReason(file);
     }
     return text;
 }

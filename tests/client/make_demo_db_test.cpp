@@ -217,9 +217,24 @@ TEST_F(DemoDatabaseOnServer, RefusesAFilledDatabaseAndWrongConnections) {
     exec("DROP TABLE eigene");
     EXPECT_EQ(runTool({"--mysql", tmp.write("b.env", connectionFile("falsch"))}), 1);
     EXPECT_EQ(runTool({"--mysql", tmp.write("c.env", "host=" + server->host + "\nuser=x\n")}), 1);
+    EXPECT_EQ(runTool({"--mysql", "/dev/zero"}), 1);
     EXPECT_EQ(scalar("SELECT count(*) FROM information_schema.TABLES WHERE "
                      "TABLE_SCHEMA=DATABASE()"),
               "0");
+}
+
+// Either spelling of a key, in any letter case and with blanks around it, in a file as an editor
+// writes it: a byte-order mark before the first key, CR LF line ends. The password is taken as
+// written.
+TEST_F(DemoDatabaseOnServer, ReadsTheConnectionFileAsAnEditorWritesIt) {
+    const std::string file = tmp.write(
+        "editor.env", "\xEF\xBB\xBF DbDatabase = " + database->name() + "\r\nHost=" + server->host +
+                          "\r\n# Anmerkung\r\ndbport=" + std::to_string(server->port) +
+                          "\r\nUser=" + server->user + "\r\nPassword=" + server->password + "\r\n");
+    EXPECT_EQ(runTool({"--mysql", file}), 0);
+    EXPECT_EQ(scalar("SELECT SYI_Value FROM syi_systemini WHERE SYI_Group='DB' AND "
+                     "SYI_Code='VERSION'"),
+              kDbVersionCurrent);
 }
 
 }  // namespace

@@ -63,6 +63,42 @@ TEST(VqInst, CryPatchWritesRemovesAndReadsBackThroughTheLogin) {
     EXPECT_EQ(vqinst({}).exitCode, 0);
 }
 
+// A value from standard input that came out empty (an empty password file, a pipe whose writer
+// failed) is refused and leaves the file as it is: stored, it would clear the password without a
+// word. An empty value stays possible as a written argument.
+TEST(VqInst, AnEmptyValueFromStandardInputIsRefused) {
+    TempDir tmp;
+    const std::string uli = tmp.path() + "W260Client.uli";
+    ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "-"}, "", "geheim\n").exitCode, 0);
+    const std::string before = testsupport::readFile(uli);
+    struct Case {
+        const char* name;
+        std::string input;
+        const char* message;
+    } cases[] = {
+        {"nothing", "", "kein Wert für \"PASSWORD\""},
+        {"empty line", "\nzweite Zeile\n", "kein Wert für \"PASSWORD\""},
+        {"CR LF", "\r\n", "kein Wert für \"PASSWORD\""},
+        {"blanks", " \t`` \n", "kein Wert für \"PASSWORD\""},
+        {"no end", std::string(65537, 'x'), "länger als 65536 Byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "-"}, "", c.input);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
+        EXPECT_NE(r.stderrText.find("\"" + uli + "\" bleibt unverändert"), std::string::npos)
+            << r.stderrText;
+        EXPECT_EQ(testsupport::readFile(uli), before);
+    }
+    // The last line needs no line end.
+    ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "-"}, "", "neu").exitCode, 0);
+    EXPECT_EQ(plainText(uli), "[USERLOGIN]\r\nPASSWORD=neu\r\n");
+    // Written as an argument, the empty value removes the key, as one left out does.
+    ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", ""}).exitCode, 0);
+    EXPECT_EQ(plainText(uli), "");
+}
+
 TEST(VqInst, FileErrorsEndWithAMessageAndExitCode) {
     TempDir tmp;
     // A folder that cannot be made: its parent is a file.

@@ -21,6 +21,17 @@ const EngineMeldung kEngineMeldungen[] = {
     {"attempt to write a readonly database (the database file was moved or deleted)",
      "Die Datenbankdatei wurde verschoben oder gelöscht, während das Programm lief."},
     {"database disk image is malformed", "Die Datenbankdatei ist beschädigt."},
+    // A change a program ended half-way that the reader may not undo where it lies.
+    {"disk I/O error (an unfinished change must be undone before the file can be read, but its "
+     "folder cannot be written: Permission denied)",
+     "Die Datenbank kann nicht geschrieben werden: eine abgebrochene Änderung ist darin "
+     "zurückzunehmen, aber ihr Ordner ist schreibgeschützt"},
+    {"unable to open database file (an unfinished change must be undone before the file can be "
+     "read, but its journal cannot be written: Permission denied)",
+     "Die Datenbank kann nicht geschrieben werden: eine abgebrochene Änderung ist darin "
+     "zurückzunehmen, aber die Datei, in der sie steht"},
+    {"unable to open database file",
+     "Die Datenbankdatei kann nicht geöffnet werden: ihr Ordner fehlt oder ist nicht zugänglich."},
     {"Lock wait timeout exceeded; try restarting transaction",
      "Die Daten sind gerade von einem anderen Benutzer gesperrt."},
     {"Deadlock found when trying to get lock", "Ein anderer Benutzer hat gleichzeitig"},
@@ -161,6 +172,16 @@ TEST(MeldungFuerBenutzer, AReadSaysNothingAboutStoring) {
         {"disk I/O error (the database file cannot be written: Operation not permitted)",
          "Die Datenbank kann nicht gelesen werden: die Datei wurde schreibgeschützt, während das "
          "Programm lief, und eine abgebrochene Änderung ist darin zurückzunehmen."},
+        {"disk I/O error (an unfinished change must be undone before the file can be read, but "
+         "its folder cannot be written: Permission denied)",
+         "Die Datenbank kann nicht gelesen werden: eine abgebrochene Änderung ist darin "
+         "zurückzunehmen, aber ihr Ordner ist schreibgeschützt, oder er gehört einem anderen "
+         "Benutzer. Bitte fragen Sie Ihren System-Administrator."},
+        {"unable to open database file (an unfinished change must be undone before the file can "
+         "be read, but its journal cannot be written: Permission denied)",
+         "Die Datenbank kann nicht gelesen werden: eine abgebrochene Änderung ist darin "
+         "zurückzunehmen, aber die Datei, in der sie steht (neben der Datenbankdatei, mit der "
+         "Endung „-journal“), ist schreibgeschützt, oder sie gehört einem anderen Benutzer."},
     };
     const auto zeile = [](const std::string& engine, const std::string& sql) {
         return FormatAppLogLine(

@@ -109,7 +109,7 @@ TEST_F(MessageBoxTest, DatabaseFilesAndServerConnectionsInPlainGerman) {
          "Die Datenbank \"" + f.db +
              "\" kann nicht geöffnet werden:\nDer angegebene Pfad ist ein Ordner, keine "
              "Datenbankdatei.\nBitte fragen Sie Ihren System-Administrator.",
-         false},
+         true},
         {"W260Client-verbindung-aenderung.png",
          box("Lost connection to server during query (the connection was lost inside a "
              "transaction; the server has discarded the transaction)",

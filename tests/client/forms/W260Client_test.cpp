@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -49,14 +50,38 @@ TEST(W260ClientProgram, StartsOnTheDemoDatabaseAndKeepsTheActivePage) {
     f.tmp.write("temp/W260Client.inp", "[frmW260Client]\r\nPage1=2\r\n");
     run = Start(f);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    EXPECT_EQ(run.stdoutText, "W260Client: W260-Service-Tool, v.1.0.0.0 | Seite 2 Hilfe && "
-                              "Einstellungen | Formular frmOptionen\n");
+    EXPECT_EQ(run.stdoutText,
+              "W260Client: W260-Service-Tool, v.1.0.0.0 | Seite 2 Hilfe && "
+              "Einstellungen | Formular frmOptionen\n");
     EXPECT_EQ(f.Inp("W260Client", "frmW260Client", "Page1"), "2");
 
     // A negative stored page counts as the first.
     f.tmp.write("temp/W260Client.inp", "[frmW260Client]\r\nPage1=-3\r\n");
     run = Start(f);
     EXPECT_EQ(run.stdoutText, kFirstPage);
+}
+
+// The database named in a central login file that the program's own login file points at
+// ("$" in MASTERULI); the folder for the user's files stays the program's own.
+TEST(W260ClientProgram, OpensTheDatabaseOfTheCentralLoginFile) {
+    ClientFolder f;
+    f.MakeDemo();
+    const std::string central = f.tmp.path() + "zentral/zentral.uli";
+    f.WriteLogin(central, f.db);
+    {
+        vq::TCryIniFile ini(central, vq::cymBlowfish, 1);
+        ini.WriteString("USERLOGIN", "DIRTEMP", f.tmp.path() + "fehlt/");
+    }
+    f.WriteLogin(f.uli, f.tmp.path() + "fehlt.db");
+    {
+        vq::TCryIniFile ini(f.uli, vq::cymBlowfish, 1);
+        ini.WriteString("USERLOGIN", "MASTERULI", "$" + central);
+    }
+    const auto run = Start(f);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText, kFirstPage);
+    EXPECT_EQ(run.stderrText.find("Warnung"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(f.Inp("W260Client", "frmW260Client", "Page1"), "0");
 }
 
 TEST(W260ClientProgram, UpgradesAnEmptyBaseDatabaseOnStart) {
@@ -107,12 +132,14 @@ TEST(W260ClientProgram, RefusesDatabasesItCannotUse) {
 }
 
 // What stands where the database file should be, and is none, is named by what it is, in one
-// warning that says everything once; the program ends without a window.
+// warning that says everything once, the engine's words under its details; the program ends
+// without a window.
 TEST(W260ClientProgram, DamagedDatabaseFilesAreNamedByWhatTheyAre) {
     struct Case {
         const char* name;
         std::function<void(const ClientFolder&)> prepare;
         std::string reason;
+        std::string engine;  // the engine's words, in the details
     };
     const auto cut = [](const ClientFolder& f, std::size_t keep) {
         f.MakeDemo();
@@ -120,14 +147,17 @@ TEST(W260ClientProgram, DamagedDatabaseFilesAreNamedByWhatTheyAre) {
     };
     const std::vector<Case> cases = {
         {"a folder", [](const ClientFolder& f) { std::filesystem::create_directory(f.db); },
-         "Der angegebene Pfad ist ein Ordner, keine Datenbankdatei."},
+         "Der angegebene Pfad ist ein Ordner, keine Datenbankdatei.",
+         "The path is a folder, not a database file"},
         {"a text file",
          [](const ClientFolder& f) { f.tmp.write("planung.db", "Kosten 2024\r\nTiefbau;12\r\n"); },
-         "Die Datei ist keine Datenbankdatei."},
-        {"cut off", [&](const ClientFolder& f) { cut(f, 0); },
-         "Die Datenbankdatei ist beschädigt."},
+         "Die Datei ist keine Datenbankdatei.", "file is not a database"},
+        {"cut off", [&](const ClientFolder& f) { cut(f, 0); }, "Die Datenbankdatei ist beschädigt.",
+         "database disk image is malformed (the file is "
+         "shorter than its header says: cut off)"},
         {"cut off in its header", [&](const ClientFolder& f) { cut(f, 60); },
-         "Die Datenbankdatei ist beschädigt."},
+         "Die Datenbankdatei ist beschädigt.",
+         "database disk image is malformed (the file is shorter than its header)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,9 +171,13 @@ TEST(W260ClientProgram, DamagedDatabaseFilesAreNamedByWhatTheyAre) {
         std::istringstream lines(run.stderrText);
         for (std::string line; std::getline(lines, line);)
             if (line.rfind("Warnung:", 0) == 0) warnings += line + "\n";
-        EXPECT_EQ(warnings, "Warnung: Die Datenbank \"" + f.db +
+        // Without a display the details follow the text of the box.
+        const std::string box = "Warnung: Die Datenbank \"" + f.db +
                                 "\" kann nicht geöffnet werden: | " + c.reason +
-                                " | Bitte fragen Sie Ihren System-Administrator.\n")
+                                " | Bitte fragen Sie Ihren System-Administrator. | APPLOG;";
+        EXPECT_EQ(warnings.rfind(box, 0), 0u) << run.stderrText;
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << run.stderrText;
+        EXPECT_NE(warnings.find(";" + c.engine + ": " + f.db + ";\n"), std::string::npos)
             << run.stderrText;
     }
 }
@@ -163,14 +197,16 @@ TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
          [](const ClientFolder& f) { std::filesystem::create_directory(f.uli); },
          {},
          ""},
-        {"empty", [](const ClientFolder& f) { f.tmp.write("W260Client.uli", ""); }, {},
+        {"empty",
+         [](const ClientFolder& f) { f.tmp.write("W260Client.uli", ""); },
+         {},
          " nennt keine Datenbank (kein Datenbanktyp DBTYPE): sie ist leer, beschädigt oder mit "
          "dem Schlüssel einer anderen Installation verschlüsselt."},
         {"another installation's key",
          [](const ClientFolder& f) {
              f.WriteLogin();
-             f.tmp.write("fremd.key", "KEY1=" + std::string(80, 'a') + "\nKEY2=" +
-                                          std::string(80, 'b') + "\n");
+             f.tmp.write("fremd.key",
+                         "KEY1=" + std::string(80, 'a') + "\nKEY2=" + std::string(80, 'b') + "\n");
          },
          {{"W260_KEY_FILE", "fremd.key"}},
          " nennt keine Datenbank (kein Datenbanktyp DBTYPE)"},
@@ -194,9 +230,9 @@ TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
         auto run = testsupport::runProgram("/usr/bin/timeout", {"-k", "10", "120", program}, env);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.stdoutText, "");
-        const std::string named = c.warning.empty() ? "Die Datei \"" + f.uli + "\" ist keine"
-                                                    : "Die Anmeldedatei \"" + f.uli + "\"" +
-                                                          c.warning;
+        const std::string named = c.warning.empty()
+                                      ? "Die Datei \"" + f.uli + "\" ist keine"
+                                      : "Die Anmeldedatei \"" + f.uli + "\"" + c.warning;
         EXPECT_NE(run.stderrText.find(named), std::string::npos) << run.stderrText;
         EXPECT_EQ(run.stderrText.find("Unbekannter Datenbanktyp"), std::string::npos);
     }
@@ -259,19 +295,19 @@ TEST(W260ClientProgram, ADatabaseFileThatCannotBeWrittenIsAnnouncedAtStart) {
         args.insert(args.end(),
                     {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     } else {
-        std::filesystem::permissions(f.db, perms::owner_read | perms::group_read |
-                                               perms::others_read);
+        std::filesystem::permissions(f.db,
+                                     perms::owner_read | perms::group_read | perms::others_read);
     }
     args.push_back(program);
-    auto run = testsupport::runProgram(
-        "/usr/bin/timeout", args,
-        {{"QT_QPA_PLATFORM", "offscreen"}, {"W260_CLIENT_QUIT_AFTER_START", "1"},
-         {"HOME", f.temp}});
+    auto run = testsupport::runProgram("/usr/bin/timeout", args,
+                                       {{"QT_QPA_PLATFORM", "offscreen"},
+                                        {"W260_CLIENT_QUIT_AFTER_START", "1"},
+                                        {"HOME", f.temp}});
     EXPECT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.stdoutText, kFirstPage);
-    EXPECT_NE(run.stderrText.find("Die Datenbankdatei \"" + f.db +
-                                  "\" kann nicht geschrieben werden"),
-              std::string::npos)
+    EXPECT_NE(
+        run.stderrText.find("Die Datenbankdatei \"" + f.db + "\" kann nicht geschrieben werden"),
+        std::string::npos)
         << run.stderrText;
 }
 
@@ -290,8 +326,7 @@ TEST(W260ClientProgram, UnusablePerUserFilesGiveTheStandardValuesAndStayUntouche
         {"device",
          [](const std::string& file) { std::filesystem::create_symlink("/dev/zero", file); },
          "ist keine gewöhnliche Datei."},
-        {"loop",
-         [](const std::string& file) { std::filesystem::create_symlink(file, file); },
+        {"loop", [](const std::string& file) { std::filesystem::create_symlink(file, file); },
          "kann nicht gelesen werden."},
     };
     for (const Case& c : cases) {

@@ -27,6 +27,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -152,7 +153,8 @@ TEST_F(ClientTest, StructureActionsAreLogged) {
     EXPECT_TRUE(boxes.lines.empty());
 }
 
-// A server that does not answer is named as unreachable, with the reason, and ends the start.
+// A server that does not answer is named as unreachable, with the reason, and ends the start;
+// the engine's words are under "Details".
 TEST_F(ClientTest, UnreachableServerDatabaseIsNamedWithTheReason) {
     {
         vq::TCryIniFile ini(f.uli, vq::cymBlowfish, 1);
@@ -174,7 +176,9 @@ TEST_F(ClientTest, UnreachableServerDatabaseIsNamedWithTheReason) {
                                       "erreicht werden:\r\n\r\nBitte fragen Sie Ihren "
                                       "System-Administrator.")
                               .size());
-    EXPECT_EQ(box.find("APPLOG;"), std::string::npos);
+    const vq::TBenutzerMeldung gezeigt = vq::MeldungFuerBenutzer(box.substr(box.find('|', 2) + 1));
+    EXPECT_EQ(gezeigt.sText.find("APPLOG;"), std::string::npos) << box;
+    EXPECT_NE(gezeigt.sDetails.find("Can't connect"), std::string::npos) << box;
 }
 
 // The box of a database that cannot be reached gives the advice to ask the administrator once:
@@ -595,37 +599,72 @@ TEST_F(MainWindowTest, ALoadThatMeetsALockedFileSaysNothingAboutStoring) {
 // folder), the report server's answer as the client shows it. The database file is made so for
 // real: held locked by another connection; made unwritable while the client runs, after a change
 // it refused (immutable: the superuser writes a file whatever its mode); left by a program that
-// died in the middle of a change, in a folder the reader may not write.
+// died in the middle of a change, where the reader may not undo it: the file itself read-only, or
+// writable in a folder the reader may not write, or beside a journal the reader may not write.
+// The superuser may write anything: the reader then works as another user.
 TEST(AFailedRead, SaysWhatHappenedToTheReadAndNothingAboutStoring) {
     clienttest::EnsureApplication();
-    enum class Datei { Gesperrt, Schreibgeschuetzt, Abgebrochen };
+    enum class Datei {
+        Gesperrt,
+        Schreibgeschuetzt,
+        Abgebrochen,
+        AbgebrochenImOrdner,
+        AbgebrochenJournal
+    };
     enum class Weg { Seite, Start, Programm, ReportServer };
     struct Case {
         const char* name;
         Datei datei;
         Weg weg;
         std::string gelesen;  // what the planner reads (of a start: after the database's name)
+        std::string details;  // what the box's details hold of the engine's words, if checked
         const char* bild = nullptr;  // the picture of the box
     };
     const std::string gesperrt =
         "Die Datenbank ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie es in "
         "einem Augenblick noch einmal.";
+    const std::string ordner =
+        "Die Datenbank kann nicht gelesen werden: eine abgebrochene Änderung ist darin "
+        "zurückzunehmen, aber ihr Ordner ist schreibgeschützt, oder er gehört einem anderen "
+        "Benutzer.";
+    const std::string ordnerDetails =
+        "disk I/O error (an unfinished change must be undone before the file can be read, but "
+        "its folder cannot be written: Permission denied)";
+    const std::string fragen = "Bitte fragen Sie Ihren System-Administrator.";
     const std::vector<Case> cases = {
         {"page load of a file made unwritable", Datei::Schreibgeschuetzt, Weg::Seite,
          "Die Datenbank kann nicht gelesen werden: die Datei wurde schreibgeschützt, während das "
          "Programm lief, und eine abgebrochene Änderung ist darin zurückzunehmen. Bitte fragen Sie "
          "Ihren System-Administrator.",
-         "W260Client-lesen-schreibgeschuetzt.png"},
+         "", "W260Client-lesen-schreibgeschuetzt.png"},
         {"start on a locked file", Datei::Gesperrt, Weg::Start,
-         "\" kann nicht geöffnet werden:\r\n" + gesperrt +
-             "\r\nBitte fragen Sie Ihren System-Administrator.",
+         "\" kann nicht geöffnet werden:\r\n" + gesperrt + "\r\n" + fragen, "database is locked",
          "W260Client-start-gesperrt.png"},
-        {"report server on a locked file", Datei::Gesperrt, Weg::ReportServer, gesperrt},
+        {"report server on a locked file", Datei::Gesperrt, Weg::ReportServer, gesperrt, ""},
         {"program start on an unfinished change it cannot undo", Datei::Abgebrochen, Weg::Programm,
          "\" kann nicht geöffnet werden: | Die Datenbank kann nicht gelesen werden: eine "
          "abgebrochene Änderung ist darin zurückzunehmen, aber die Datei oder ihr Ordner ist "
-         "schreibgeschützt, oder sie gehört einem anderen Benutzer. | Bitte fragen Sie Ihren "
-         "System-Administrator."},
+         "schreibgeschützt, oder sie gehört einem anderen Benutzer. | " +
+             fragen,
+         "attempt to write a readonly database"},
+        {"program start on an unfinished change in a folder the reader may not write",
+         Datei::AbgebrochenImOrdner, Weg::Programm,
+         "\" kann nicht geöffnet werden: | " + ordner + " | " + fragen + " | ", ordnerDetails},
+        {"program start on an unfinished change whose journal the reader may not write",
+         Datei::AbgebrochenJournal, Weg::Programm,
+         "\" kann nicht geöffnet werden: | Die Datenbank kann nicht gelesen werden: eine "
+         "abgebrochene Änderung ist darin zurückzunehmen, aber die Datei, in der sie steht (neben "
+         "der Datenbankdatei, mit der Endung „-journal“), ist schreibgeschützt, oder sie gehört "
+         "einem anderen Benutzer. | " +
+             fragen + " | ",
+         "unable to open database file (an unfinished change must be undone before the file can "
+         "be read, but its journal cannot be written: Permission denied)"},
+        {"start on an unfinished change in a folder the reader may not write",
+         Datei::AbgebrochenImOrdner, Weg::Start,
+         "\" kann nicht geöffnet werden:\r\n" + ordner + "\r\n" + fragen, ordnerDetails,
+         "W260Client-start-abgebrochen.png"},
+        {"page load of an unfinished change in a folder the reader may not write",
+         Datei::AbgebrochenImOrdner, Weg::Seite, ordner + " " + fragen, ordnerDetails},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -642,52 +681,28 @@ TEST(AFailedRead, SaysWhatHappenedToTheReadAndNothingAboutStoring) {
                 if (f) f();
             }
         } danach;
-        // What the first box of the read says, as the planner reads it.
+        // The first box of the read, as the planner reads it.
         const auto ersteBox = [&] {
-            if (boxes.lines.empty()) return std::string("<keine Meldung>");
+            if (boxes.lines.empty()) return vq::TBenutzerMeldung{"<keine Meldung>", ""};
             const std::string& line = boxes.lines.front();
-            return vq::MeldungFuerBenutzer(line.substr(line.find('|', 2) + 1)).sText;
+            return vq::MeldungFuerBenutzer(line.substr(line.find('|', 2) + 1));
         };
         const auto sperren = [&] {
             ASSERT_EQ(other.open(), "");
             ASSERT_EQ(other.execute("BEGIN EXCLUSIVE"), "");
         };
-        std::string gezeigt;
-
-        if (c.weg == Weg::Seite) {
-            vq::TDatW260Client* dat = new vq::TDatW260Client(&owner, f.uli);
-            ASSERT_FALSE(dat->Abbruch());
-            window = std::make_unique<vq::TfrmW260Client>();
-            window->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-            const auto chattr = [&](const char* flag) {
-                return testsupport::runProgram("/usr/bin/chattr", {flag, f.db}).exitCode == 0;
-            };
-            if (!chattr("+i")) {
-                std::cout << "[  SKIPPED ] " << c.name << ": chattr +i is not possible here\n";
-                continue;
-            }
-            danach.f = [=] { chattr("-i"); };
-            ASSERT_NE(dat->SQX1->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=1"), "");
-            boxes.lines.clear();
-            QTabBar* bar = window->PageControl()->tabBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-            gezeigt = ersteBox();
-        } else if (c.weg == Weg::Start) {
-            sperren();
-            EXPECT_TRUE((new vq::TDatW260Client(&owner, f.uli))->Abbruch());
-            gezeigt = ersteBox();
-        } else if (c.weg == Weg::ReportServer) {
-            vq::TDatW260Client* dat = new vq::TDatW260Client(&owner, f.uli);
-            ASSERT_FALSE(dat->Abbruch());
-            dat->UserLogin1->SetRepServer(f.ReportServer());
-            sperren();
-            EXPECT_NE(vq::ReportAsPdf("QEB91"), "");
-            gezeigt =
-                vq::VqMeldungFuerBenutzer(dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_Text())
-                    .sText;
-        } else {
-            // The program that died left its journal: the first reader must undo the change.
+        using std::filesystem::perms;
+        const perms lesbar = perms::owner_read | perms::group_read | perms::others_read;
+        const perms alle = perms::owner_read | perms::owner_write | perms::group_read |
+                           perms::group_write | perms::others_read | perms::others_write;
+        const perms ordnerLesbar =
+            lesbar | perms::owner_exec | perms::group_exec | perms::others_exec;
+        // The reader may write the file; the journal the change leaves takes the file's mode.
+        if (c.datei == Datei::AbgebrochenImOrdner || c.datei == Datei::AbgebrochenJournal)
+            std::filesystem::permissions(f.db, alle);
+        // The program that died left its journal: the first reader must undo the change. The
+        // folder and the journal then become what the reader may not write.
+        const auto abbrechen = [&] {
             const auto hot = testsupport::runProgram(
                 "/usr/bin/python3",
                 {"-c",
@@ -701,19 +716,76 @@ TEST(AFailedRead, SaysWhatHappenedToTheReadAndNothingAboutStoring) {
                  f.db});
             ASSERT_EQ(hot.exitCode, 0) << hot.stderrText;
             ASSERT_TRUE(std::filesystem::exists(f.db + "-journal"));
+            std::filesystem::permissions(f.uli, lesbar);
+            if (c.datei == Datei::Abgebrochen)
+                for (const std::string& file : {f.db, f.db + "-journal"})
+                    std::filesystem::permissions(file, lesbar);
+            if (c.datei == Datei::AbgebrochenJournal)
+                std::filesystem::permissions(f.db + "-journal", lesbar);
+            std::filesystem::permissions(
+                f.tmp.path(), c.datei == Datei::AbgebrochenJournal ? perms::all : ordnerLesbar);
+            const std::string tmp = f.tmp.path();
+            danach.f = [tmp] { std::filesystem::permissions(tmp, perms::owner_all); };
+        };
+        // While it lives, the test process reads as another user, when it is the superuser.
+        struct AlsLeser {
+            const bool gewechselt = ::geteuid() == 0 && ::seteuid(65534) == 0;
+            ~AlsLeser() {
+                if (gewechselt) {
+                    EXPECT_EQ(::seteuid(0), 0);
+                }
+            }
+        };
+        vq::TBenutzerMeldung gezeigt;
+
+        if (c.weg == Weg::Seite) {
+            vq::TDatW260Client* dat = new vq::TDatW260Client(&owner, f.uli);
+            ASSERT_FALSE(dat->Abbruch());
+            window = std::make_unique<vq::TfrmW260Client>();
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            std::optional<AlsLeser> leser;
+            if (c.datei == Datei::Schreibgeschuetzt) {
+                const auto chattr = [&](const char* flag) {
+                    return testsupport::runProgram("/usr/bin/chattr", {flag, f.db}).exitCode == 0;
+                };
+                if (!chattr("+i")) {
+                    std::cout << "[  SKIPPED ] " << c.name << ": chattr +i is not possible here\n";
+                    continue;
+                }
+                danach.f = [=] { chattr("-i"); };
+                ASSERT_NE(dat->SQX1->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=1"), "");
+            } else {
+                abbrechen();
+                leser.emplace();
+            }
+            boxes.lines.clear();
+            QTabBar* bar = window->PageControl()->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+            leser.reset();
+            gezeigt = ersteBox();
+        } else if (c.weg == Weg::Start) {
+            if (c.datei == Datei::Gesperrt) {
+                sperren();
+                EXPECT_TRUE((new vq::TDatW260Client(&owner, f.uli))->Abbruch());
+            } else {
+                abbrechen();
+                AlsLeser leser;
+                EXPECT_TRUE((new vq::TDatW260Client(&owner, f.uli))->Abbruch());
+            }
+            gezeigt = ersteBox();
+        } else if (c.weg == Weg::ReportServer) {
+            vq::TDatW260Client* dat = new vq::TDatW260Client(&owner, f.uli);
+            ASSERT_FALSE(dat->Abbruch());
+            dat->UserLogin1->SetRepServer(f.ReportServer());
+            sperren();
+            EXPECT_NE(vq::ReportAsPdf("QEB91"), "");
+            gezeigt =
+                vq::VqMeldungFuerBenutzer(dat->RpcClient1->ParamRpc()->Pr_Response()->Rc_Text());
+        } else {
             const std::string program = f.tmp.path() + "W260Client";
             std::filesystem::copy_file(W260CLIENT_PROGRAM, program);
-            using std::filesystem::perms;
-            for (const std::string& file : {f.uli, f.db, f.db + "-journal"})
-                std::filesystem::permissions(
-                    file, perms::owner_read | perms::group_read | perms::others_read);
-            const perms lesbar = perms::owner_read | perms::owner_exec | perms::group_read |
-                                 perms::group_exec | perms::others_read | perms::others_exec;
-            std::filesystem::permissions(f.tmp.path(), lesbar);
-            const std::string ordner = f.tmp.path();
-            danach.f = [ordner] { std::filesystem::permissions(ordner, perms::owner_all); };
-            // The owner of the test process may write anything: the program runs as another
-            // user, to whom the folder is read-only.
+            abbrechen();
             std::vector<std::string> args = {"-k", "10", "120"};
             if (::geteuid() == 0)
                 args.insert(args.end(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
@@ -723,12 +795,15 @@ TEST(AFailedRead, SaysWhatHappenedToTheReadAndNothingAboutStoring) {
                 "/usr/bin/timeout", args,
                 {{"QT_QPA_PLATFORM", "offscreen"}, {"W260_CLIENT_QUIT_AFTER_START", "1"}});
             EXPECT_EQ(run.exitCode, 1) << run.stderrText;
+            // A line without a display holds the box's details after its text.
             std::istringstream lines(run.stderrText);
             for (std::string line; std::getline(lines, line);)
-                if (line.rfind("Warnung:", 0) == 0) gezeigt += line;
+                if (line.rfind("Warnung:", 0) == 0) gezeigt.sText += line;
+            gezeigt.sDetails = gezeigt.sText;
         }
-        EXPECT_NE(gezeigt.find(c.gelesen), std::string::npos) << gezeigt;
-        EXPECT_EQ(gezeigt.find("gespeichert"), std::string::npos) << gezeigt;
+        EXPECT_NE(gezeigt.sText.find(c.gelesen), std::string::npos) << gezeigt.sText;
+        EXPECT_EQ(gezeigt.sText.find("gespeichert"), std::string::npos) << gezeigt.sText;
+        EXPECT_NE(gezeigt.sDetails.find(c.details), std::string::npos) << gezeigt.sDetails;
         if (c.bild && !boxes.lines.empty())
             clienttest::BoxPicture(boxes.lines.front(), window.get(), c.bild);
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "cmod_date.h"
@@ -45,8 +48,8 @@ protected:
         exec("CREATE TABLE S (A INTEGER, B VARCHAR(20))");
         std::string script = "BEGIN;";
         for (int i = 1; i <= n; ++i)
-            script += "INSERT INTO S VALUES (" + std::to_string(i) + ",'T" + std::to_string(i) +
-                      "');";
+            script +=
+                "INSERT INTO S VALUES (" + std::to_string(i) + ",'T" + std::to_string(i) + "');";
         ASSERT_EQ(db.executeScript(script + "COMMIT;"), "");
     }
 
@@ -129,6 +132,94 @@ TEST(SqliteConnectionFile, FoldersForeignAndCutOffFilesAreRefusedByWhatTheyAre) 
     EXPECT_EQ(empty.open(), "");
     SqliteConnection good(whole);
     EXPECT_EQ(good.open(), "");
+}
+
+// A program that died in the middle of a change leaves its journal beside the file: the first
+// reader writes the old pages back and deletes the journal. Where it may not write the folder or
+// the journal, the engine's own words ("disk I/O error", "unable to open database file") would
+// name a failing disk or a missing folder; the error says what stands in the way. Where it may,
+// the change is undone. The superuser may write anything: the reader then works as another user.
+TEST(SqliteConnectionFile, AnUnfinishedChangeTheReaderMayNotUndoIsNamedSo) {
+    const std::string grund =
+        " (an unfinished change must be undone before the file can be read, but ";
+    struct Case {
+        bool ordnerSchreibbar, journalSchreibbar;
+        std::string error;  // before ": " and the file
+    } cases[] = {
+        {false, true,
+         "disk I/O error" + grund + "its folder cannot be written: Permission denied)"},
+        {true, false,
+         "unable to open database file" + grund +
+             "its journal cannot be written: Permission "
+             "denied)"},
+        {false, false,
+         "unable to open database file" + grund +
+             "its folder cannot be written: Permission "
+             "denied)"},
+        {true, true, ""},
+    };
+    using std::filesystem::perms;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        testsupport::TempDir dir;
+        const std::string file = dir.path() + "w260.mdb";
+        ASSERT_EQ(SqliteConnection::createDatabaseFile(file), "");
+        {
+            SqliteConnection db(file);
+            ASSERT_EQ(db.open(), "");
+            ASSERT_EQ(db.execute("CREATE TABLE T (A INTEGER)"), "");
+            ASSERT_EQ(db.execute("INSERT INTO T VALUES (1)"), "");
+        }
+        // The journal takes the file's mode.
+        std::filesystem::permissions(
+            file, perms::all & ~(perms::owner_exec | perms::group_exec | perms::others_exec));
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // Pages beyond the tiny cache go to the file before the change ends, and the program
+            // ends without ending the change.
+            SqliteConnection db(file);
+            const bool left =
+                db.open().empty() && db.execute("PRAGMA cache_size=1").empty() &&
+                db.beginTransaction().empty() && db.execute("CREATE TABLE halb (x TEXT)").empty() &&
+                db.execute(
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                      "i < 3000) INSERT INTO halb SELECT hex(zeroblob(250)) FROM n")
+                    .empty();
+            ::_exit(left ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(std::filesystem::exists(file + "-journal"));
+        if (!c.journalSchreibbar)
+            std::filesystem::permissions(
+                file + "-journal", perms::owner_read | perms::group_read | perms::others_read);
+        std::filesystem::permissions(
+            dir.path(),
+            c.ordnerSchreibbar
+                ? perms::all
+                : perms::all & ~(perms::owner_write | perms::group_write | perms::others_write));
+        std::string error;
+        std::vector<std::string> tables;
+        {
+            const bool anderer = ::geteuid() == 0 && ::seteuid(65534) == 0;
+            SqliteConnection db(file);
+            error = db.open();
+            if (error.empty()) {
+                EXPECT_EQ(db.tableNames(tables), "");
+            }
+            if (anderer) {
+                ASSERT_EQ(::seteuid(0), 0);
+            }
+        }
+        std::filesystem::permissions(dir.path(), perms::owner_all);
+        EXPECT_EQ(error, c.error.empty() ? "" : c.error + ": " + file);
+        if (c.error.empty()) {
+            EXPECT_EQ(tables, std::vector<std::string>{"T"});
+            EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
+        }
+    }
 }
 
 TEST_F(SqliteFile, StatementErrorsAreSqliteMessages) {
