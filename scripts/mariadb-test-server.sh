@@ -28,6 +28,7 @@ env_file="$folder/connection.env"
 pid_file="$folder/mariadbd.pid"
 log_file="$folder/mariadbd.log"
 test_user=w260test
+restricted_user=w260ohnesperre
 test_database=w260
 
 log() { echo "mariadb-test-server: $*" >&2; }
@@ -155,6 +156,13 @@ start() {
              GRANT ALL PRIVILEGES ON \`w260%\`.* TO '$test_user'@'127.0.0.1';
              GRANT ALL PRIVILEGES ON \`w260%\`.* TO '$test_user'@'localhost';
              CREATE DATABASE $test_database;"
+  # A second account with every right a planner's changes use but LOCK TABLES, as some sites
+  # set their accounts up.
+  local restricted_password
+  restricted_password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  admin_sql "CREATE USER '$restricted_user'@'127.0.0.1' IDENTIFIED BY '$restricted_password';
+             GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX
+               ON \`w260%\`.* TO '$restricted_user'@'127.0.0.1';"
 
   umask 077
   cat >"$env_file" <<EOF
@@ -164,6 +172,8 @@ socket=$socket
 user=$test_user
 password=$password
 database=$test_database
+restricted_user=$restricted_user
+restricted_password=$restricted_password
 EOF
   log "running on 127.0.0.1:$port, connection data in $env_file"
 }

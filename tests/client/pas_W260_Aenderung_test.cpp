@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "pas_W260_Filter.h"
 #include "pas_W260_Konvert.h"
 #include "pas_W260_Psr.h"
+#include "pas_W260_Vorgang.h"
 #include "recorders.h"
 #include "sql_driver.h"
 #include "sqlite_connection.h"
@@ -165,6 +167,18 @@ public:
             return "Lost connection to server during query";
         }
         return Engine::commit();
+    }
+    std::string unlock() override {
+        zwischen("UNLOCK TABLES");
+        loss_ = sqldrv::Connection::Loss::None;
+        if (const int v = verlust("UNLOCK TABLES")) {
+            if (v == 1) Engine::unlock();
+            Engine::close();
+            loss_ = sqldrv::Connection::Loss::MayHaveRun;
+            nachVerlust();
+            return "Lost connection to server during query";
+        }
+        return Engine::unlock();
     }
     sqldrv::Connection::Loss lastLoss() const override {
         return loss_ != sqldrv::Connection::Loss::None ? loss_ : Engine::lastLoss();
@@ -308,6 +322,8 @@ protected:
                            r.iParent = sqx->gI("MSR_MST_IX_Parent");
                            r.iLfd = sqx->gI("MSR_Lfd");
                            r.sText = sqx->gS("MSR_Text");
+                           r.dStandkorr = sqx->gD("MSR_Standkorr");
+                           r.sKrzKorr = sqx->gS("MSR_KrzKorr");
                        }),
             "");
         return r;
@@ -1179,6 +1195,9 @@ const char* const kNichtSicher =
     "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
     "gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen Sie die "
     "Änderung.";
+const char* const kTeilweise =
+    "Die Änderung ist nur zum Teil gespeichert: Tabellen der Datenbank ohne Transaktionen haben "
+    "einen Teil davon behalten. Bitte laden Sie die Anzeige neu und prüfen Sie sie.";
 
 // The connection breaks while a change runs: its answer to one statement is lost, before the
 // statement reached the server or after it ran there, and right then another planner does what
@@ -1190,7 +1209,7 @@ const char* const kNichtSicher =
 // change that may not be this one's.
 TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
     if (!onServer()) GTEST_SKIP() << "a database file has no connection to lose";
-    enum class Erwartet { Nichts, Gespeichert, Ungewiss };
+    enum class Erwartet { Nichts, Gespeichert, Ungewiss, Teilweise };
     struct Fall {
         const char* name;
         const char* anweisung;  // the statement whose answer is lost
@@ -1464,6 +1483,92 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          Rows{},
          Rows{"CHA:MST_MasterTexte:4:Ablauf:Auslauf:mm"},
          true},
+        // A change without a log row whose commit's answer is lost: its own rows tell where it
+        // stamps them (cost types); an amount carries no mark of the change that wrote it, so
+        // what became of it is not known. Where the tables have no transactions every write had
+        // its answer: stored.
+        {"cost types, commit ran",
+         "COMMIT",
+         true,
+         [&] { return KostenartenSpeichern(*sqx, belebung, 30, 30, 31, 32); },
+         nullptr,
+         Erwartet::Gespeichert,
+         Erwartet::Gespeichert,
+         Erwartet::Gespeichert,
+         "SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=3",
+         {"MSR_ID", "MSR_IX_Kostenart", "MSR_IX_Kostenart2", "MSR_KrzKorr"},
+         Rows{"3:31:32:mm"},
+         Rows{"3:31:32:mm"},
+         Rows{},
+         Rows{},
+         false},
+        {"cost types, commit not there",
+         "COMMIT",
+         false,
+         [&] { return KostenartenSpeichern(*sqx, belebung, 30, 30, 31, 32); },
+         nullptr,
+         Erwartet::Ungewiss,
+         Erwartet::Ungewiss,
+         Erwartet::Gespeichert,
+         "SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=3",
+         {"MSR_ID", "MSR_IX_Kostenart", "MSR_IX_Kostenart2", "MSR_KrzKorr"},
+         Rows{"3:30:30:"},
+         Rows{"3:31:32:mm"},
+         Rows{},
+         Rows{},
+         false},
+        {"amount, commit ran",
+         "COMMIT",
+         true,
+         [&] { return PsrBetragAendern(*sqx, 1, "1.1", 100, 250); },
+         nullptr,
+         Erwartet::Ungewiss,
+         Erwartet::Gespeichert,
+         Erwartet::Gespeichert,
+         "SELECT * FROM PSR_ProjektStruktur",
+         {"PSR_ID", "PSR_Betrag"},
+         Rows{"1:250"},
+         Rows{"1:250"},
+         Rows{},
+         Rows{},
+         true},
+        {"amount, commit not there",
+         "COMMIT",
+         false,
+         [&] { return PsrBetragAendern(*sqx, 1, "1.1", 100, 250); },
+         nullptr,
+         Erwartet::Ungewiss,
+         Erwartet::Gespeichert,
+         Erwartet::Gespeichert,
+         "SELECT * FROM PSR_ProjektStruktur",
+         {"PSR_ID", "PSR_Betrag"},
+         Rows{"1:100"},
+         Rows{"1:250"},
+         Rows{},
+         Rows{},
+         true},
+        // A delete whose first renumbering lost its answer: where the rules have no
+        // transactions, the delete certainly stands and the renumbering after the lost one
+        // certainly does not: the change is stored in part, and the planner is told so.
+        {"rule delete, a renumbering lost",
+         "UPDATE MSR_MasterRegeln SET MSR_Lfd",
+         false,
+         [&] {
+             // No project row in the way of the rule.
+             EXPECT_EQ(sqx2->Execute("DELETE FROM PSR_ProjektStruktur"), "");
+             return RegelLoeschen(*sqx, zulauf);
+         },
+         nullptr,
+         Erwartet::Nichts,
+         Erwartet::Nichts,
+         Erwartet::Teilweise,
+         regeln,
+         {"MSR_ID", "MSR_Lfd"},
+         Rows{"2:1", "3:2", "4:3"},
+         Rows{"3:2", "4:3"},
+         Rows{},
+         Rows{},
+         false},
     };
     // A level-5 element for the filter, and a project row for the amount.
     const std::string grundstand =
@@ -1505,6 +1610,11 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
                 case Erwartet::Ungewiss:
                     EXPECT_EQ(e.eArt, Art::Ungewiss) << e.sText;
                     EXPECT_EQ(Satz(e), kNichtSicher);
+                    EXPECT_TRUE(e.AnzeigeVeraltet());
+                    break;
+                case Erwartet::Teilweise:
+                    EXPECT_EQ(e.eArt, Art::Teilweise) << e.sText;
+                    EXPECT_EQ(Satz(e), kTeilweise);
                     EXPECT_TRUE(e.AnzeigeVeraltet());
                     break;
             }
@@ -1594,8 +1704,8 @@ TEST_P(AenderungTest, ALockWaitThatEndsAChangeUndoesNothingOfAnotherPlanners) {
         // The session's locking read of the rules has run a while: it waits for a lock.
         EXPECT_EQ(beobachter.query(
                       "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + sitzung +
-                          " AND COMMAND='Query' AND INFO LIKE 'SELECT MSR_ID, "
-                          "MSR_Lfd%FOR UPDATE' AND TIME_MS>=200",
+                          " AND COMMAND='Query' AND INFO LIKE 'SELECT * FROM "
+                          "MSR_MasterRegeln%FOR UPDATE' AND TIME_MS>=200",
                       r),
                   "");
         r.first();
@@ -1642,6 +1752,278 @@ TEST_P(AenderungTest, ABackupsTableLockEndsAChangeWithNothingStored) {
     ASSERT_EQ(sicherung.execute("UNLOCK TABLES"), "");
     EXPECT_EQ(Projekt(), Rows{"1:1.1:100"});
     EXPECT_TRUE(Protokoll().empty());
+}
+
+// A change on tables without transactions that the database refuses after its write (a site's
+// trigger) is undone under its locks to exactly what was stored: an amount to the cent at
+// fifteen digits and more, a text with quote and backslash, its change time and user. Where the
+// tables have transactions, the rollback does it. The planner reads that nothing was stored.
+TEST_P(AenderungTest, AnUndoGivesBackExactlyWhatWasStored) {
+    if (onServer() && !oldServer)
+        exec("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM;ALTER TABLE MST_MasterTexte "
+             "ENGINE=MyISAM");
+    ASSERT_EQ(sqx->Init(), "");
+    const std::string text = "Ab'lauf \\ Süd";
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,PSR_KrzKorr) "
+         "VALUES (1,'1.1',12345678901234.56," +
+         sqx->vD(45000.25) + ",'Jörg')");
+    exec("UPDATE MST_MasterTexte SET MST_Text=" + sqx->vS(text) + ",MST_KrzKorr='Jörg',"
+         "MST_Standkorr=" + sqx->vD(45000.75) + " WHERE MST_ID=4");
+    // The site refuses the change's own values after it wrote them, not their undo.
+    const auto nachlauf = [&](const char* name, const char* tabelle, const std::string& wann) {
+        return onServer() ? std::string("CREATE TRIGGER ") + name + " AFTER UPDATE ON " + tabelle +
+                                " FOR EACH ROW IF " + wann +
+                                " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nachlauf "
+                                "gescheitert'; END IF"
+                          : std::string("CREATE TRIGGER ") + name + " AFTER UPDATE ON " + tabelle +
+                                " WHEN " + wann +
+                                " BEGIN SELECT RAISE(ABORT, 'Nachlauf gescheitert'); END";
+    };
+    ASSERT_EQ(sqx->Connection()->execute(
+                  nachlauf("psr_nachlauf", "PSR_ProjektStruktur", "NEW.PSR_Betrag = 5")),
+              "");
+    ASSERT_EQ(sqx->Connection()->execute(
+                  nachlauf("mst_nachlauf", "MST_MasterTexte", "NEW.MST_Text = 'Auslauf'")),
+              "");
+    // The rows carry exactly what was stored, compared by the database in the literals the
+    // change writes.
+    const std::string betrag = Zaehlung(
+        "PSR_ProjektStruktur", "PSR_ID=1 AND PSR_Betrag=12345678901234.56 AND PSR_Standkorr=" +
+                                   sqx->vD(45000.25) + " AND " +
+                                   sqx->fTextGleich("PSR_KrzKorr", "Jörg"));
+    const std::string standardText =
+        Zaehlung("MST_MasterTexte", "MST_ID=4 AND " + sqx->fTextGleich("MST_Text", text) +
+                                        " AND MST_Standkorr=" + sqx->vD(45000.75) + " AND " +
+                                        sqx->fTextGleich("MST_KrzKorr", "Jörg"));
+    ASSERT_EQ(Zeilen(betrag, {"anzy"}), Rows{"1"});
+    ASSERT_EQ(Zeilen(standardText, {"anzy"}), Rows{"1"});
+    const struct {
+        const char* name;
+        std::function<TAenderungsErgebnis()> aenderung;
+        std::string wieVorher;
+    } faelle[] = {
+        {"amount", [&] { return PsrBetragAendern(*sqx, 1, "1.1", 12345678901234.56, 5); },
+         betrag},
+        {"text", [&] { return StandardTextAendern(*sqx, 4, text, "Auslauf"); }, standardText},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        boxes.lines.clear();
+        const TAenderungsErgebnis e = f.aenderung();
+        EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+        EXPECT_FALSE(MeldeAenderung(e));
+        ASSERT_EQ(boxes.lines.size(), 1u);
+        const TBenutzerMeldung m = Gezeigt(boxes.lines[0]);
+        EXPECT_NE(m.sText.find("Es wurde nichts gespeichert."), std::string::npos) << m.sText;
+        EXPECT_NE(m.sDetails.find("Nachlauf gescheitert"), std::string::npos) << m.sDetails;
+        EXPECT_EQ(Zeilen(f.wieVorher, {"anzy"}), Rows{"1"});
+    }
+    EXPECT_TRUE(Protokoll().empty());
+}
+
+// Where a table has no transactions and the database refuses the write after it wrote, and then
+// refuses its undo as well, on a connection that stands: the planner reads that it is not known
+// whether a part is stored, not that the connection broke. With transactions the rollback undoes
+// it, and nothing is stored.
+TEST_P(AenderungTest, AnUndoTheDatabaseRefusesIsToldAsSuch) {
+    if (onServer() && !oldServer) exec("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM");
+    ASSERT_EQ(sqx->Init(), "");
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
+    const std::vector<std::string> trigger =
+        onServer() ? std::vector<std::string>{
+                         "CREATE TRIGGER psr_nachlauf AFTER UPDATE ON PSR_ProjektStruktur FOR "
+                         "EACH ROW IF NEW.PSR_Betrag = 250 THEN SIGNAL SQLSTATE '45000' SET "
+                         "MESSAGE_TEXT = 'Nachlauf gescheitert'; END IF",
+                         "CREATE TRIGGER psr_zurueck BEFORE UPDATE ON PSR_ProjektStruktur FOR "
+                         "EACH ROW IF NEW.PSR_Betrag = 100 THEN SIGNAL SQLSTATE '45000' SET "
+                         "MESSAGE_TEXT = 'Zuruecknahme gesperrt'; END IF"}
+                   : std::vector<std::string>{
+                         "CREATE TRIGGER psr_nachlauf AFTER UPDATE ON PSR_ProjektStruktur WHEN "
+                         "NEW.PSR_Betrag = 250 BEGIN SELECT RAISE(ABORT, 'Nachlauf "
+                         "gescheitert'); END"};
+    for (const std::string& t : trigger) ASSERT_EQ(sqx->Connection()->execute(t), "");
+    const TAenderungsErgebnis e = PsrBetragAendern(*sqx, 1, "1.1", 100, 250);
+    if (onServer()) {
+        EXPECT_EQ(e.eArt, Art::Ungewiss) << e.sText;
+        EXPECT_EQ(Satz(e),
+                  "Die Datenbank hat die Änderung abgelehnt, und sie ließ sich nicht ganz "
+                  "zurücknehmen; ob ein Teil davon gespeichert ist, ist nicht sicher. Bitte laden "
+                  "Sie die Anzeige neu und prüfen Sie die Änderung.");
+        EXPECT_TRUE(e.AnzeigeVeraltet());
+        EXPECT_EQ(Projekt(), Rows{"1:1.1:250"});
+    } else {
+        EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+        EXPECT_EQ(Projekt(), Rows{"1:1.1:100"});
+    }
+}
+
+// The connection breaks at the end of a change over tables of both kinds, its log table with
+// transactions (a site that altered its project and filter tables to MyISAM): the change that
+// stands has its log row, whichever answer was lost, and one that may not stand has none.
+TEST_P(AenderungTest, AChangeThatStandsHasItsLogRowWhicheverAnswerWasLost) {
+    if (!onServer()) GTEST_SKIP() << "a database file has no connection to lose";
+    if (!oldServer)
+        exec("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM;ALTER TABLE FLT_Filter "
+             "ENGINE=MyISAM");
+    Steuerung& steuern = Steuern();
+    const struct {
+        const char* anweisung;
+        bool gelaufen;
+    } faelle[] = {
+        {"UNLOCK TABLES", true}, {"UNLOCK TABLES", false}, {"COMMIT", true},
+        {"COMMIT", false},       {"INSERT INTO SYL_Logging", true},
+        {"INSERT INTO SYL_Logging", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.anweisung) + (f.gelaufen ? ", ran" : ", not there"));
+        exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging;INSERT INTO "
+             "PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
+        steuern.verliereAntwort(f.anweisung, f.gelaufen);
+        const TAenderungsErgebnis e = PsrElementEntfernen(*sqx, 1, "1.1");
+        EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
+        EXPECT_TRUE(Projekt().empty());
+        EXPECT_EQ(Protokoll(), Rows{"DEL:PSR_ProjektStruktur:1:1.1::mm"});
+    }
+}
+
+// A delete names the rule as its planner saw it, change time and user included. Another planner
+// deleted it and made a rule anew that came back under its id, place and text: that rule is not
+// removed from an older view. A renumbering by another planner, which stamps no rule, leaves it
+// the rule the planner saw.
+TEST_P(AenderungTest, ADeleteRemovesOnlyTheRuleItsPlannerSaw) {
+    exec("UPDATE MSR_MasterRegeln SET MSR_KrzKorr='xy',MSR_Standkorr=" + sqx->vD(45000.5));
+    const TRegelStand ablauf = Regel(4), belebung = Regel(3);
+    // Made anew by the other planner: the same id, place, code and text, its own stamp.
+    ASSERT_TRUE(RegelLoeschen(*sqx2, ablauf).Ok());
+    exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+         "MSR_Text,MSR_MST_IX_Parent,MSR_Standkorr,MSR_KrzKorr) VALUES (4,1,2,3,3,'Ablauf',1," +
+         sqx->vD(45001.5) + ",'ab')");
+    IstKonflikt(RegelLoeschen(*sqx, ablauf));
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
+    // Renumbered by the other planner's delete of a sibling: still the rule seen.
+    ASSERT_TRUE(RegelLoeschen(*sqx2, Regel(2)).Ok());
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"3:2:1", "4:3:2"}));
+    EXPECT_EQ(RegelLoeschen(*sqx, belebung).eArt, Art::Gespeichert);
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"4:3:1"}));
+}
+
+// A new rule made while another planner's delete renumbers the group reads the group as the
+// delete writes it: it waits for the delete and goes behind the last rule, without a gap.
+TEST_P(AenderungTest, ANewRuleMadeWhileADeleteRenumbersGoesBehindTheLastWithoutAGap) {
+    Steuern();
+    const TRegelStand anlage = Regel(1), zulauf = Regel(2);
+    TAenderungsErgebnis neu;
+    Dazwischen("UPDATE MSR_MasterRegeln SET MSR_Lfd", [&] {
+        neu = RegelEinfuegen(*sqx2, anlage, 5, 4, "Schlammbehandlung");
+    });
+    const TAenderungsErgebnis weg = RegelLoeschen(*sqx, zulauf);
+    anderer.Warten();
+    EXPECT_TRUE(anderer.HatGewartet());
+    EXPECT_EQ(weg.eArt, Art::Gespeichert) << weg.sText;
+    EXPECT_EQ(neu.eArt, Art::Gespeichert) << neu.sText;
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"3:2:1", "4:3:2", "6:4:3"}));
+}
+
+// A change locks only the rows it relies on: a delete that renumbers its group holds that group
+// and its rule, not the project nor the other groups. Other planners' amounts, moves in another
+// group and new elements elsewhere go on meanwhile without waiting.
+TEST_P(AenderungTest, ADeleteHoldsItsGroupAndNothingElse) {
+    if (!onServer() || oldServer) GTEST_SKIP() << "row locks are InnoDB's";
+    exec(kZweiteAnlage);
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'2.2',100)");
+    Steuern();
+    const TRegelStand zulauf = Regel(2);
+    const struct {
+        const char* name;
+        std::function<TAenderungsErgebnis()> anderes;
+    } faelle[] = {
+        {"amount", [&] { return PsrBetragAendern(*sqx2, 1, "2.2", 100, 200); }},
+        {"move in another group", [&] { return RegelVerschieben(*sqx2, Regel(6), Regel(1)); }},
+        {"new element elsewhere", [&] { return PsrElementEinfuegen(*sqx2, "1", 70); }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec("DELETE FROM MSR_MasterRegeln;" + std::string(kRegeln) + ";" + kZweiteAnlage);
+        TAenderungsErgebnis e;
+        Dazwischen("UPDATE MSR_MasterRegeln SET MSR_Lfd", [&] { e = f.anderes(); });
+        EXPECT_TRUE(RegelLoeschen(*sqx, zulauf).Ok());
+        anderer.Warten();
+        EXPECT_FALSE(anderer.HatGewartet());
+        EXPECT_TRUE(e.Ok()) << e.sText;
+    }
+}
+
+// On tables without transactions a change sends no statement that does nothing there: no commit,
+// no rollback, no switch of autocommit; its beginning and its end are one round trip each, as
+// the server counts them.
+TEST_P(AenderungTest, OnTablesWithoutTransactionsAChangeSendsNothingThatDoesNothingThere) {
+    if (!onServer()) GTEST_SKIP() << "a database file has transactions";
+    if (!oldServer)
+        for (const char* t : {"MSR_MasterRegeln", "MST_MasterTexte", "FLT_Filter",
+                              "PSR_ProjektStruktur", "SYL_Logging"})
+            exec(std::string("ALTER TABLE ") + t + " ENGINE=MyISAM");
+    ASSERT_EQ(sqx->Init(), "");
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
+    const auto zaehler = [&] {
+        std::map<std::string, long long> z;
+        EXPECT_EQ(LeseZeilen(*sqx,
+                             "SELECT LOWER(VARIABLE_NAME) AS n, VARIABLE_VALUE AS v FROM "
+                             "information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN "
+                             "('COM_COMMIT','COM_ROLLBACK','COM_SET_OPTION','COM_LOCK_TABLES',"
+                             "'COM_UNLOCK_TABLES','QUESTIONS')",
+                             [&] { z[sqx->gS("n")] = std::stoll(sqx->gS("v")); }),
+                  "");
+        return z;
+    };
+    const struct {
+        const char* name;
+        std::function<TAenderungsErgebnis()> aenderung;
+    } faelle[] = {
+        {"amount", [&] { return PsrBetragAendern(*sqx, 1, "1.1", 100, 250); }},
+        {"text", [&] { return StandardTextAendern(*sqx, 4, "Ablauf", "Auslauf"); }},
+        {"new element", [&] { return PsrElementEinfuegen(*sqx, "1.2", 70); }},
+        {"rule delete", [&] { return RegelLoeschen(*sqx, Regel(4)); }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto vorher = zaehler();
+        ASSERT_TRUE(f.aenderung().Ok());
+        auto nachher = zaehler();
+        const auto mehr = [&](const char* n) { return nachher[n] - vorher.at(n); };
+        EXPECT_EQ(mehr("com_commit"), 0);
+        EXPECT_EQ(mehr("com_rollback"), 0);
+        EXPECT_EQ(mehr("com_lock_tables"), 1);
+        EXPECT_EQ(mehr("com_unlock_tables"), 1);
+        // The session's idle time-out, lowered with the locks and set back with their end.
+        EXPECT_EQ(mehr("com_set_option"), 2);
+    }
+}
+
+// An account without the LOCK TABLES right, on tables without transactions, where a change
+// must lock its tables: the planner reads that the account lacks a right and nothing was
+// stored, not that the server refused the login.
+TEST_P(AenderungTest, AMissingLockRightIsToldAsARightNotALogin) {
+    if (!onServer()) GTEST_SKIP() << "a database file has no rights";
+    if (server->restrictedUser.empty()) GTEST_SKIP() << "the test server has no such account";
+    if (!oldServer) exec("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM");
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
+    vq::TComponent owner3{nullptr};
+    auto* login3 = new TUserLogin(&owner3);
+    auto* sqx3 = new TSQX(&owner3);
+    sqx3->SetUserLogin(login3);
+    sqx3->CloneSQX(sqx);
+    sqx3->SetUser(server->restrictedUser);
+    sqx3->SetPassword(server->restrictedPassword);
+    ASSERT_EQ(sqx3->Init(), "");
+    const TAenderungsErgebnis e = PsrBetragAendern(*sqx3, 1, "1.1", 100, 250);
+    EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+    EXPECT_EQ(Satz(e),
+              "Dem Benutzer der Datenbank fehlt ein Recht, das diese Änderung braucht. Es wurde "
+              "nichts gespeichert; bitte fragen Sie Ihren System-Administrator.");
+    EXPECT_NE(MeldungFuerBenutzer(e.sText).sDetails.find("Access denied"), std::string::npos)
+        << e.sText;
+    EXPECT_EQ(Projekt(), Rows{"1:1.1:100"});
+    sqx3->Fini();
 }
 
 INSTANTIATE_OVER_ENGINES(AenderungTest);

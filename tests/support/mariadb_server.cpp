@@ -34,6 +34,8 @@ std::optional<MariaDbServer> fromFile(const char* file, std::string& why) {
         if (key == "user") s.user = value;
         if (key == "password") s.password = value;
         if (key == "database") s.database = value;
+        if (key == "restricted_user") s.restrictedUser = value;
+        if (key == "restricted_password") s.restrictedPassword = value;
     }
     if (s.host.empty() || s.port == 0 || s.user.empty()) {
         why = std::string("the MariaDB connection file lacks host, port or user: ") + file;

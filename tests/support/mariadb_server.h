@@ -18,6 +18,10 @@ struct MariaDbServer {
     std::string user;
     std::string password;
     std::string database;
+    // An account with every right a planner's changes use but LOCK TABLES (empty where the
+    // connection file names none).
+    std::string restrictedUser;
+    std::string restrictedPassword;
 
     // The server, or nothing with the reason in why (variable not set, file unreadable). Tests
     // that need the server skip with that reason, so the SQLite tests run alone without one.
