@@ -878,7 +878,8 @@ void TfrmProjektStruktur::OhneElementEntfernen(const TPsrOhneElement& oZeile) {
         Modell(m_pModel)->OhneElementNr(m_pKurzform->mapToSource(m_ui->VTree1->currentIndex()));
     const TAenderungsErgebnis ergebnis = PsrElementEntfernen(*DatW260Client->SQX1, id, code);
     MeldeAenderung(ergebnis);
-    if (ergebnis.Konflikt()) NeuLaden();
+    // Where the box said to reload, the page shows the database again.
+    if (ergebnis.AnzeigeVeraltet()) NeuLaden();
     if (!ergebnis.Ok()) return;
     if (!PsrLaden()) return;
     // The next row of the section takes its place, else the heading's last one; without rows
@@ -1000,7 +1001,7 @@ void TfrmProjektStruktur::OhneElementSpeichern(const TPsrOhneElement& oZeile, do
     const TAenderungsErgebnis ergebnis =
         PsrBetragAendern(*DatW260Client->SQX1, id, code, oZeile.oZeile.Betrag(), rBetrag);
     MeldeAenderung(ergebnis);
-    if (ergebnis.Konflikt()) {
+    if (ergebnis.AnzeigeVeraltet()) {
         // The page shows the database again; where the row is still there, its edit opens
         // again with what the planner typed.
         const QString getippt = m_ui->vqm_EDC_1->Editor()->text();

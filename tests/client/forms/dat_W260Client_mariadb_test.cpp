@@ -411,6 +411,75 @@ TEST_F(ClientSilentNetworkTest, AStatementTheNetworkDeliversLateIsNeverToldAsNot
     }
 }
 
+// A row under "Nicht im Katalog" removed while the network goes silent, on a MyISAM project
+// table: the delete reached the server, its answer did not come back, and a delete leaves no mark
+// of its own. The planner reads that it is not known whether it was stored, and the page, as the
+// box says, shows the database again: the row as it is stored now and the sums with it.
+TEST_F(ClientSilentNetworkTest, AfterANotKnownOutcomeTheRowsWithoutElementAreLoadedAgain) {
+    std::unique_ptr<sqldrv::MariaDbConnection> direkt = Direkt();
+    ASSERT_EQ(direkt->execute("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM"), "");
+    ASSERT_EQ(direkt->execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES "
+                              "(900,'1.99',100),(901,'1.98',23.45)"),
+              "");
+    client->dat->SQX1->Fini();
+    ASSERT_EQ(client->dat->SQX1->Init(), "");
+    ASSERT_TRUE(
+        testsupport::ShortenTimeouts(*client->dat->SQX1, std::chrono::milliseconds(1500)));
+    // The page, loaded anew by the page change, shows the rows.
+    client->ClickTab(0);
+    client->ClickTab(1);
+    vq::TfrmProjektStruktur* form = client->Projekt();
+    ASSERT_NE(form, nullptr);
+    QTreeView* view = form->ui()->VTree1;
+    const auto abschnitt = [&] {
+        std::vector<std::string> rows;
+        for (int i = 0;; ++i) {
+            const QModelIndex index = form->ViewIndexOhneElement(i);
+            if (!index.isValid()) return rows;
+            rows.push_back(index.data().toString().toStdString());
+        }
+    };
+    ASSERT_EQ(abschnitt().size(), 2u);
+    const QModelIndex zeile = form->ViewIndexOhneElement(1);
+    view->expand(zeile.parent());
+    view->scrollTo(zeile);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(zeile).center());
+    ASSERT_NE(form->AktOhneElement(), nullptr);
+    ASSERT_EQ(form->AktOhneElement()->oZeile.ID(), 900);
+
+    // The network comes back once the planner is told.
+    struct Wieder : testsupport::RecordingNotifier {
+        testsupport::TcpRelay* relay = nullptr;
+        void warning(const std::string& t, const std::string& x) override {
+            RecordingNotifier::warning(t, x);
+            relay->resume();
+        }
+    } meldungen;
+    meldungen.relay = relay.get();
+    meldungen.answer = true;
+    relay->silenceAfter("DELETE FROM PSR_ProjektStruktur");
+    QTest::mouseClick(form->ui()->btnAktivieren, Qt::LeftButton);
+    os::setNotifier(&boxes);
+    std::vector<std::string> warnungen;
+    for (const std::string& l : meldungen.lines)
+        if (l.rfind("W|", 0) == 0) warnungen.push_back(l);
+    ASSERT_EQ(warnungen.size(), 1u);
+    EXPECT_NE(vq::MeldungFuerBenutzer(warnungen[0].substr(warnungen[0].find('|', 2) + 1))
+                  .sText.find("ob sie gespeichert wurde, ist nicht sicher"),
+              std::string::npos)
+        << warnungen[0];
+    // The page shows the database again: the row is gone, and the sum is the stored one.
+    EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM PSR_ProjektStruktur WHERE PSR_ID=900"), "0");
+    EXPECT_EQ(abschnitt().size(), 1u);
+    const std::string summe = form->ui()->vqm_EDC_7->Editor()->text().toStdString();
+    std::string cents;
+    for (char c : summe.substr(0, summe.find(" €")))
+        if (c != '.' && c != ',') cents += c;
+    EXPECT_EQ(cents, Wert(*direkt, "SELECT CAST(ROUND(SUM(PSR_Betrag)*100) AS SIGNED) FROM "
+                                   "PSR_ProjektStruktur"))
+        << summe;
+}
+
 // A page load on the silent network (the project page reads the project and the catalogue)
 // waits for its first statement, with the busy cursor and its window painted meanwhile, and then
 // says once that the server does not answer. Once the network is back the window answers and the
