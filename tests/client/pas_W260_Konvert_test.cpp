@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "AppLogLine.h"
 #include "TAppLog.h"
 #include "cmod_string.h"
+#include "anderer_planer.h"
+#include "cprg_UserLogin.h"
+#include "cprg_VQ_SQX.h"
 #include "engine_fixture.h"
 #include "recorders.h"
 #include "sql_driver.h"
@@ -23,7 +27,14 @@ public:
         return FormatAppLogLine(sText, sUnit, sFunction);
     }
     void LogError(const std::string&, bool) override {}
-    void LogDebugInfo(const std::string& sText, bool) override { statements.push_back(sText); }
+    void LogDebugInfo(const std::string& sText, bool) override {
+        statements.push_back(sText);
+        if (vorher && sText.rfind(vorherAnweisung, 0) == 0) {
+            auto f = std::move(vorher);
+            vorher = nullptr;
+            f();
+        }
+    }
     void LogInfo(const std::string&, bool) override {}
 
     // The statements that change the schema, in order.
@@ -35,6 +46,9 @@ public:
         return out;
     }
     std::vector<std::string> statements;
+    // Runs once, just before the first statement that begins with vorherAnweisung.
+    std::string vorherAnweisung;
+    std::function<void()> vorher;
 };
 
 // Declared before the database so that they outlive it.
@@ -374,6 +388,34 @@ TEST_P(SchemaUpgrade, StepWithoutSettingsTableIsUndone) {
         for (const char* t : {"FLT_Filter", "MSV_Verweise", "PSR_ProjektStruktur"})
             left.push_back(storedName(t));
     EXPECT_EQ(tables(), left);
+}
+
+// Two planners start the new version on a database of an older one at the same moment: one
+// upgrades it, the other waits for that and finds it done; neither is told anything, and every
+// step ran once.
+TEST_P(SchemaUpgrade, TwoProgramsStartingAtOnceBothFindTheDatabaseUpgraded) {
+    loadBase();
+    restart();
+    TComponent owner2(nullptr);
+    auto* login2 = new TUserLogin(&owner2);
+    auto* sqx2 = new TSQX(&owner2);
+    sqx2->SetUserLogin(login2);
+    sqx2->CloneSQX(sqx);
+    ASSERT_EQ(sqx2->Init(), "");
+    testsupport::AndererPlaner anderer;
+    bool zweiter = false;
+    // The other program starts while the first one is in the middle of the upgrade.
+    log.vorherAnweisung = "CREATE TABLE MSV_Verweise";
+    log.vorher = [&] { anderer.Starten([&] { zweiter = DbCheckVersion(sqx2); }); };
+    EXPECT_TRUE(DbCheckVersion(sqx));
+    anderer.Warten();
+    EXPECT_TRUE(anderer.HatGewartet());
+    EXPECT_TRUE(zweiter);
+    EXPECT_EQ(notifier.lines, std::vector<std::string>{});
+    EXPECT_EQ(storedVersion(), "2.0.6");
+    // The steps' statements ran once, on the first program's connection.
+    EXPECT_EQ(log.schemaChanges().size(), 11u);
+    sqx2->Fini();
 }
 
 INSTANTIATE_OVER_ENGINES(SchemaUpgrade);
