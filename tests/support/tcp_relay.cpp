@@ -48,6 +48,8 @@ struct Pair {
     int server = -1;
     // What the client sent that waits for resume() (holdFrom).
     std::string held;
+    // The pair passes nothing until resume() (holdOnlyFrom).
+    bool stalled = false;
 };
 
 }  // namespace
@@ -103,6 +105,13 @@ void TcpRelay::silenceAfter(const std::string& marker) {
 void TcpRelay::holdFrom(const std::string& marker) {
     std::lock_guard<std::mutex> lock(mutex_);
     holdMarker_ = marker;
+    holdOnly_ = false;
+}
+
+void TcpRelay::holdOnlyFrom(const std::string& marker) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdMarker_ = marker;
+    holdOnly_ = true;
 }
 
 void TcpRelay::resume() {
@@ -111,6 +120,7 @@ void TcpRelay::resume() {
         marker_.clear();
         holdMarker_.clear();
     }
+    unstall_ = true;
     silent_ = false;
     wake();
 }
@@ -126,12 +136,15 @@ void TcpRelay::run() {
     std::vector<char> buffer(64 * 1024);
     while (!stop_) {
         const bool silent = silent_;
+        if (unstall_.exchange(false))
+            for (Pair& p : pairs) p.stalled = false;
         std::vector<pollfd> fds{{wakeRead_, POLLIN, 0}, {listen_, POLLIN, 0}};
-        // A silent network reads nothing: what is sent stays in the sockets' buffers.
+        // A silent network reads nothing: what is sent stays in the sockets' buffers. A stalled
+        // connection is asked for nothing either (its places stay in the list, unused).
         if (!silent)
             for (const Pair& p : pairs) {
-                fds.push_back({p.client, POLLIN, 0});
-                fds.push_back({p.server, POLLIN, 0});
+                fds.push_back({p.client, static_cast<short>(p.stalled ? 0 : POLLIN), 0});
+                fds.push_back({p.server, static_cast<short>(p.stalled ? 0 : POLLIN), 0});
             }
         if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR) continue;
@@ -154,12 +167,14 @@ void TcpRelay::run() {
         if (silent) continue;
         // What waited goes first.
         for (Pair& p : pairs)
-            if (!p.held.empty()) {
+            if (!p.held.empty() && !p.stalled) {
                 writeAll(p.server, p.held.data(), p.held.size());
                 p.held.clear();
             }
-        // Back to front, so that closing a pair leaves the places of the others.
-        for (std::size_t i = pairs.size(); i-- > 0;) {
+        // Back to front, so that closing a pair leaves the places of the others; a pair accepted
+        // since the poll has no places yet.
+        const std::size_t gefragt = (fds.size() - 2) / 2;
+        for (std::size_t i = gefragt; i-- > 0;) {
             const pollfd& fromClient = fds[2 + 2 * i];
             const pollfd& fromServer = fds[3 + 2 * i];
             bool gone = false;
@@ -177,6 +192,10 @@ void TcpRelay::run() {
                             std::string::npos) {
                         holdMarker_.clear();
                         pairs[i].held.assign(buffer.data(), std::size_t(n));
+                        if (holdOnly_) {
+                            pairs[i].stalled = true;
+                            continue;
+                        }
                         silent_ = true;
                         break;
                     }

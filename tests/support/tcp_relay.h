@@ -39,6 +39,10 @@ public:
     // relay and nothing passes from then on, so that the statement reaches the server only at
     // resume(), late, after the client has given up on it.
     void holdFrom(const std::string& marker);
+    // The same for the one connection that sends the marker: it passes nothing more until
+    // resume(), while the others and new connections go on as before (a route that broke for
+    // one connection, a client that can connect anew).
+    void holdOnlyFrom(const std::string& marker);
     // Forwards again, beginning with what waited.
     void resume();
 
@@ -58,6 +62,8 @@ private:
     std::mutex mutex_;
     std::string marker_;      // guarded by mutex_
     std::string holdMarker_;  // guarded by mutex_
+    bool holdOnly_ = false;   // guarded by mutex_
+    std::atomic<bool> unstall_{false};
     std::thread thread_;
 };
 

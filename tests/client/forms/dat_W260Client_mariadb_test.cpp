@@ -37,6 +37,7 @@
 #include "mem_table.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260Forms.h"
+#include "pas_W260_Abfragen.h"
 #include "pas_W260_Aenderung.h"
 #include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
@@ -478,6 +479,117 @@ TEST_F(ClientSilentNetworkTest, AfterANotKnownOutcomeTheRowsWithoutElementAreLoa
     EXPECT_EQ(cents, Wert(*direkt, "SELECT CAST(ROUND(SUM(PSR_Betrag)*100) AS SIGNED) FROM "
                                    "PSR_ProjektStruktur"))
         << summe;
+}
+
+// The network holds the change's log row on its way, after the change itself was written to
+// tables without transactions, until the client gave up on it; the client can connect anew. The
+// client ends the lost session before it concludes anything, looks for the row by its values
+// and writes it where it did not get in: the planner reads nothing but success, and the held row
+// never arrives as a second one.
+TEST_F(ClientSilentNetworkTest, ALogRowHeldOnItsWayIsLookedForAndWrittenOnce) {
+    std::unique_ptr<sqldrv::MariaDbConnection> direkt = Direkt();
+    ASSERT_EQ(direkt->execute("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM"), "");
+    ASSERT_EQ(direkt->execute("ALTER TABLE SYL_Logging ENGINE=MyISAM"), "");
+    ASSERT_EQ(direkt->execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES "
+                              "(900,'1.99',100)"),
+              "");
+    client->dat->SQX1->Fini();
+    ASSERT_EQ(client->dat->SQX1->Init(), "");
+    ASSERT_TRUE(
+        testsupport::ShortenTimeouts(*client->dat->SQX1, std::chrono::milliseconds(1500)));
+    const std::string sitzung = client->ConnectionId();
+    const std::string logVorher = Wert(*direkt, "SELECT COUNT(*) FROM SYL_Logging");
+    relay->holdOnlyFrom("INSERT INTO SYL_Logging");
+    const vq::TAenderungsErgebnis e = vq::PsrElementEntfernen(*client->dat->SQX1, 900, "1.99");
+    EXPECT_EQ(e.eArt, vq::TAenderungsErgebnis::Art::Gespeichert) << e.sText;
+    EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
+                                sitzung),
+              "0");
+    relay->resume();
+    EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM PSR_ProjektStruktur WHERE PSR_ID=900"), "0");
+    EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM SYL_Logging WHERE SYL_Aktion='DEL' AND "
+                            "SYL_Record_ID=900"),
+              "1");
+    EXPECT_EQ(std::stoi(Wert(*direkt, "SELECT COUNT(*) FROM SYL_Logging")),
+              std::stoi(logVorher) + 1);
+}
+
+// A planner's network goes silent in the middle of a change, after the change's locking read
+// (on InnoDB tables its group, on MyISAM tables the tables themselves): the lost session holds
+// nobody out once its planner is told, whether the network comes back for a new connection
+// (the client ends the session at once) or stays silent (the server ends a session idle in the
+// middle of a change after the client's answer time). Another planner then moves a rule of the
+// same group without waiting.
+TEST_F(ClientSilentNetworkTest, ALostSessionHoldsNobodyOutOnceItsPlannerIsTold) {
+    std::unique_ptr<sqldrv::MariaDbConnection> direkt = Direkt();
+    const struct {
+        const char* name;
+        const char* engine;
+        bool stillBleibt;  // the network stays silent for the client
+    } faelle[] = {
+        {"InnoDB, network back", "InnoDB", false},
+        {"InnoDB, network silent", "InnoDB", true},
+        {"MyISAM, network back", "MyISAM", false},
+        {"MyISAM, network silent", "MyISAM", true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        relay->resume();
+        for (const char* t : {"MSR_MasterRegeln", "SYL_Logging"})
+            ASSERT_EQ(direkt->execute(std::string("ALTER TABLE ") + t + " ENGINE=" + f.engine), "");
+        client->dat->SQX1->Fini();
+        ASSERT_EQ(client->dat->SQX1->Init(), "");
+        ASSERT_TRUE(
+            testsupport::ShortenTimeouts(*client->dat->SQX1, std::chrono::milliseconds(1500)));
+        vq::TSQX* sqx = client->dat->SQX1;
+        // Two neighbours of a group of the demo catalogue, as the planner loaded them.
+        std::vector<vq::TRegelStand> gruppe;
+        ASSERT_EQ(vq::LeseZeilen(*sqx,
+                                 "SELECT * FROM MSR_MasterRegeln WHERE MSR_Ebene=2 AND "
+                                 "MSR_MST_IX_Parent=1 ORDER BY MSR_Lfd, MSR_ID",
+                                 [&] {
+                                     vq::TRegelStand r;
+                                     r.iId = sqx->gI("MSR_ID");
+                                     r.iStruktur = sqx->gI("MSR_Nr_Struktur");
+                                     r.iEbene = 2;
+                                     r.iCode = sqx->gI("MSR_MST_IX");
+                                     r.iParent = 1;
+                                     r.iLfd = sqx->gI("MSR_Lfd");
+                                     r.sText = sqx->gS("MSR_Text");
+                                     gruppe.push_back(r);
+                                 }),
+                  "");
+        ASSERT_GE(gruppe.size(), 3u);
+        const std::string sitzung = client->ConnectionId();
+        if (f.stillBleibt)
+            relay->silenceAfter("MSR_MasterRegeln WHERE");
+        else
+            relay->holdOnlyFrom("UPDATE MSR_MasterRegeln");
+        const vq::TAenderungsErgebnis e = vq::RegelVerschieben(*sqx, gruppe[1], gruppe[0]);
+        EXPECT_FALSE(e.Ok()) << e.sText;
+        // The planner is told: the lost session is gone from the server.
+        EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
+                                    sitzung),
+                  "0");
+        // Another planner on a connection of its own moves in the same group at once.
+        vq::TComponent owner2{nullptr};
+        auto* login2 = new vq::TUserLogin(&owner2);
+        login2->SetDbType("MYSQL");
+        login2->SetDbServer(server->host);
+        login2->SetDbPort(static_cast<int>(server->port));
+        login2->SetDbDatabase(sqx->DbDatabase());
+        login2->SetUser(server->user);
+        login2->SetPassword(server->password);
+        auto* sqx2 = new vq::TSQX(&owner2);
+        sqx2->SetUserLogin(login2);
+        ASSERT_EQ(sqx2->Init(), "");
+        // Waiting for a lock the lost session held would end this move as "gesperrt".
+        ASSERT_TRUE(testsupport::ShortenTimeouts(*sqx2, std::chrono::milliseconds(1500)));
+        const vq::TAenderungsErgebnis anderer = vq::RegelVerschieben(*sqx2, gruppe[2], gruppe[1]);
+        EXPECT_TRUE(anderer.Ok()) << anderer.sText;
+        sqx2->Fini();
+        owner2.DestroyComponents();
+    }
 }
 
 // A page load on the silent network (the project page reads the project and the catalogue)
