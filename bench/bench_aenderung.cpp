@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -76,6 +78,11 @@ const char* const kText = "Sonderelement";
 const char* const kTextNeu = "Sonderelement, geändert";
 const char* const kElement2 = "9.85";
 const char* const kElement5 = "9.90.990.990.3";
+// The long group: a level-4 rule below the part 990 with kLang elements, whose first is deleted
+// while another planner changes something elsewhere.
+constexpr int kLang = 2000;
+constexpr int kLangCode = 5000;
+constexpr int kLangErste = 20001;  // MSR_ID of the level-4 rule; its elements follow
 constexpr double kBetrag = 100.5;
 constexpr double kBetragNeu = 200.25;
 const char* const kBenutzer = "bench";
@@ -109,78 +116,45 @@ int ServerPid(const std::string& connectionFile) {
     return in >> pid ? pid : 0;
 }
 
-// A connection that notes every call that goes to the server, while noting is on. The calls the
-// base class makes of its own (the catalogue question through query) pass the overrides too;
-// those it runs inside one call (SET autocommit and LOCK TABLES) are noted as it runs them.
+// A connection that notes every call that goes to the server, while noting is on: each round
+// trip as the connection sends it (several statements sent in one call are one round trip).
 class ZaehlendeVerbindung : public sqldrv::MariaDbConnection {
 public:
     using MariaDbConnection::MariaDbConnection;
 
     bool zaehlen = false;
     std::vector<std::string> anrufe;
-
-    std::string execute(const std::string& sql) override {
-        Note(sql);
-        return MariaDbConnection::execute(sql);
-    }
-    std::string executeScript(const std::string& sql) override {
-        for (const std::string& s : splitStatements(sql)) Note(s);
-        return MariaDbConnection::executeScript(sql);
-    }
-    std::string query(const std::string& sql, sqldrv::ResultSet& out) override {
-        Note(sql);
-        return MariaDbConnection::query(sql, out);
-    }
-    std::string beginWrite() override {
-        Note("START TRANSACTION");
-        return MariaDbConnection::beginWrite();
-    }
-    std::string commit() override {
-        Note("COMMIT");
-        return MariaDbConnection::commit();
-    }
-    std::string rollback() override {
-        Note("ROLLBACK");
-        return MariaDbConnection::rollback();
-    }
-    std::string beginLocked(const std::vector<TableLock>& tables) override {
-        std::string list;
-        for (const TableLock& t : tables)
-            list += (list.empty() ? "" : ", ") + t.table + (t.write ? " WRITE" : " READ");
-        Note("SET autocommit=0");
-        Note("LOCK TABLES " + list);
-        const std::string error = MariaDbConnection::beginLocked(tables);
-        if (!error.empty()) Note("SET autocommit=1");
-        return error;
-    }
-    std::string unlock() override {
-        Note("UNLOCK TABLES");
-        Note("SET autocommit=1");
-        return MariaDbConnection::unlock();
-    }
-    std::string ping() override {
-        Note("(ping)");
-        return MariaDbConnection::ping();
-    }
+    // Set once a running number is written (a renumbering has begun), from here on.
+    std::atomic<bool> nummeriert{false};
 
     // A statement past the counting (setting the data back, reading the server's count).
-    std::string Roh(const std::string& sql) { return MariaDbConnection::execute(sql); }
+    std::string Roh(const std::string& sql) {
+        const bool war = zaehlen;
+        zaehlen = false;
+        std::string error = MariaDbConnection::execute(sql);
+        zaehlen = war;
+        return error;
+    }
     // The server's count of the statements this session sent it so far, pings included (the
     // server counts them among its administrative commands).
     long long Serverzahl() {
+        const bool war = zaehlen;
+        zaehlen = false;
         sqldrv::ResultSet rs;
-        if (!MariaDbConnection::query("SELECT SUM(VARIABLE_VALUE) FROM "
-                                      "information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN "
-                                      "('QUESTIONS','COM_ADMIN_COMMANDS')",
-                                      rs)
-                 .empty())
-            return -1;
+        const std::string error =
+            MariaDbConnection::query("SELECT SUM(VARIABLE_VALUE) FROM "
+                                     "information_schema.SESSION_STATUS WHERE VARIABLE_NAME IN "
+                                     "('QUESTIONS','COM_ADMIN_COMMANDS')",
+                                     rs);
+        zaehlen = war;
+        if (!error.empty()) return -1;
         return std::atoll(rs.value(0).asText().c_str());
     }
 
-private:
-    void Note(const std::string& call) {
-        if (zaehlen) anrufe.push_back(call);
+protected:
+    void roundTrip(const std::string& text) override {
+        if (zaehlen) anrufe.push_back(text);
+        if (text.rfind("UPDATE MSR_MasterRegeln SET MSR_Lfd", 0) == 0) nummeriert = true;
     }
 };
 
@@ -240,6 +214,17 @@ std::vector<std::string> Katalog() {
     }
     out.push_back(
         "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES " + psr);
+
+    // The long group, below the part 990 of plant type 9 (free of project rows).
+    std::string lang = "(" + Zahl(kLangErste) + ",1,4," + Zahl(kLangCode) + ",2,'Lange Gruppe'," +
+                       Zahl(990) + ",30,30,1)";
+    for (int e = 1; e <= kLang; ++e)
+        lang += ",(" + Zahl(kLangErste + e) + ",1,5," + Zahl(e) + "," + Zahl(e) + ",'Glied " +
+                Zahl(e) + "'," + Zahl(kLangCode) + ",30,30,1)";
+    out.push_back(
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES " +
+        lang);
     return out;
 }
 
@@ -394,6 +379,7 @@ int Regel5(int part, int element) {
     return 9 + 90 + 990 + 990 + (part - 1) * kElemente + element;
 }
 constexpr int kRegeln = 9 + 90 + 990 + 990 + 990 * kElemente;
+static_assert(kLangErste > kRegeln + 1, "the long group's ids lie behind the catalogue's");
 
 std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
     const auto logWeg = std::string("DELETE FROM SYL_Logging");
@@ -576,6 +562,101 @@ int Child(const Server& server, int serverPid, const std::string& database, cons
     return 0;
 }
 
+// --- a change beside a long renumbering ------------------------------------------------------
+
+// The thread's own processor time, in seconds: the change's alone, beside the delete's thread.
+double ThreadCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Makes a change of another part of the data kRunden times, each time alone or (bNeben) while
+// another planner's delete of the first rule of the long group numbers its kLang - 1 siblings
+// anew, from the moment the renumbering has begun. Prints the medians of the change
+// ("SECONDS"), and beside, the median time of the delete ("DELETE <µs>").
+int NebenChild(const Server& server, const std::string& database, const std::string& name,
+               bool bNeben) {
+    constexpr int kRunden = 7;
+    Sitzung planer, anderer;
+    if (!planer.Oeffnen(server, database) || !anderer.Oeffnen(server, database)) return 1;
+    const std::string betragCode = BetragCode(*planer.verbindung);
+    const vq::TRegelStand erste = Regel(kLangErste + 1, 5, 1, kLangCode, 1, "Glied 1");
+    // Two neighbours of the group that gets the new rule: another group than the long one.
+    const vq::TRegelStand a = Regel(Regel5(kNeuGruppe, 1), 5, 1, kNeuGruppe, 1,
+                                    "Regel " + Zahl(Regel5(kNeuGruppe, 1)));
+    const vq::TRegelStand b = Regel(Regel5(kNeuGruppe, 2), 5, 2, kNeuGruppe, 2,
+                                    "Regel " + Zahl(Regel5(kNeuGruppe, 2)));
+    const std::function<vq::TAenderungsErgebnis()> aenderung =
+        name == "amount"
+            ? std::function([&] {
+                  return vq::PsrBetragAendern(*planer.sqx, kBetragZeile, betragCode, kBetrag,
+                                              kBetragNeu);
+              })
+            : std::function([&] { return vq::RegelVerschieben(*planer.sqx, b, a); });
+    const auto zurueck = [&] {
+        return planer.verbindung->Roh("UPDATE PSR_ProjektStruktur SET PSR_Betrag=100.5 WHERE "
+                                      "PSR_ID=" +
+                                      Zahl(kBetragZeile))
+                   .empty() &&
+               planer.verbindung
+                   ->Roh("UPDATE MSR_MasterRegeln SET MSR_Lfd=MSR_MST_IX,MSR_Standkorr=NULL,"
+                         "MSR_KrzKorr=NULL WHERE MSR_Ebene=5 AND MSR_MST_IX_Parent=" +
+                         Zahl(kNeuGruppe))
+                   .empty();
+    };
+    std::vector<double> cpus, walls, loeschen;
+    for (int r = 0; r < kRunden; ++r) {
+        std::thread loescher;
+        std::atomic<double> loeschZeit{-1};
+        std::atomic<bool> fertig{false};
+        anderer.verbindung->nummeriert = false;
+        if (bNeben) {
+            loescher = std::thread([&] {
+                const auto start = std::chrono::steady_clock::now();
+                const vq::TAenderungsErgebnis e = vq::RegelLoeschen(*anderer.sqx, erste);
+                if (!e.Ok()) std::fprintf(stderr, "delete not stored: %s\n", e.sText.c_str());
+                loeschZeit = e.Ok() ? bench::secondsSince(start) : -1;
+                fertig = true;
+            });
+            while (!anderer.verbindung->nummeriert && !fertig) std::this_thread::yield();
+        }
+        const double cpu0 = ThreadCpu();
+        const auto start = std::chrono::steady_clock::now();
+        const vq::TAenderungsErgebnis e = aenderung();
+        walls.push_back(bench::secondsSince(start));
+        cpus.push_back(ThreadCpu() - cpu0);
+        if (loescher.joinable()) loescher.join();
+        if (!e.Ok()) {
+            std::fprintf(stderr, "change not stored: %s\n", e.sText.c_str());
+            return 1;
+        }
+        if (bNeben) {
+            if (loeschZeit < 0) return 1;
+            loeschen.push_back(loeschZeit);
+            if (!anderer.verbindung
+                     ->Roh("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,"
+                           "MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,"
+                           "MSR_IX_Kostenart2,MSR_MST_ID) VALUES (" +
+                           Zahl(erste.iId) + ",1,5,1,1," + anderer.sqx->vS(erste.sText) + "," +
+                           Zahl(kLangCode) + ",30,30,1)")
+                     .empty() ||
+                !anderer.verbindung
+                     ->Roh("UPDATE MSR_MasterRegeln SET MSR_Lfd=MSR_MST_IX WHERE MSR_Ebene=5 AND "
+                           "MSR_MST_IX_Parent=" +
+                           Zahl(kLangCode))
+                     .empty() ||
+                !anderer.verbindung->Roh("DELETE FROM SYL_Logging").empty())
+                return 1;
+        }
+        if (!zurueck()) return 1;
+    }
+    bench::reportSeconds(bench::median(cpus), bench::median(walls));
+    if (bNeben)
+        std::printf("DELETE %lld\n", static_cast<long long>(bench::median(loeschen) * 1e6));
+    return 0;
+}
+
 // --- the parent -------------------------------------------------------------------------------
 
 // The numbers after a key on a line "<key> <a> <b>" of a child's output.
@@ -657,6 +738,8 @@ int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "--child") == 0)
         return Child(server, ServerPid(env), argv[2], argv[3], std::strcmp(argv[4], "checked") == 0,
                      std::strcmp(argv[5], "statements") == 0);
+    if (argc == 5 && std::strcmp(argv[1], "--neben") == 0)
+        return NebenChild(server, argv[2], argv[3], std::strcmp(argv[4], "beside") == 0);
 
     int runs = 5;
     bool statements = false;
@@ -734,6 +817,41 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // A change of another part of the data while another planner's delete numbers a long group
+    // anew: beside it (from the moment the renumbering has begun) and, as its baseline, alone.
+    for (const auto& [database, engine] :
+         {std::pair{innodb, "InnoDB tables"}, std::pair{myisam, "MyISAM tables"}}) {
+        if (rc != 0) break;
+        std::printf("\n%s: a change elsewhere while a delete numbers %d siblings anew (each the "
+                    "median of 7 by turns, %d runs)\n%-34s %8s %8s %7s | %8s %8s %7s | %8s | %s\n",
+                    engine, kLang - 1, runs, "change", "cpu", "elapsed", "peak", "cpu", "elapsed",
+                    "peak", "waits", "the delete");
+        for (const auto& [name, text] :
+             {std::pair{"amount", "project amount changed"},
+              std::pair{"move", "move in another group"}}) {
+            std::vector<bench::Figure> neben, allein;
+            if (!bench::runAlternating({program, "--neben", database, name, "beside"},
+                                       {program, "--neben", database, name, "alone"}, runs, neben,
+                                       allein)) {
+                std::fprintf(stderr, "bench_aenderung: a child failed (%s beside a delete)\n",
+                             text);
+                rc = 1;
+                break;
+            }
+            const bench::Figure n = bench::medianOf(neben), a = bench::medianOf(allein);
+            std::vector<long long> loeschen;
+            for (const bench::Figure& f : neben)
+                for (long long v : Werte("\n" + f.output, "DELETE")) loeschen.push_back(v);
+            std::vector<double> sekunden;
+            for (long long v : loeschen) sekunden.push_back(v / 1e6);
+            std::printf("%-34s %s %s %4.1f MB | %s %s %4.1f MB | %s | %s\n",
+                        (std::string(text) + " (beside | alone)").c_str(),
+                        Ms(n.seconds).c_str(), Ms(n.wall).c_str(), n.peakMb, Ms(a.seconds).c_str(),
+                        Ms(a.wall).c_str(), a.peakMb, Ms(std::max(0.0, n.wall - a.wall)).c_str(),
+                        Ms(sekunden.empty() ? -1 : bench::median(sekunden)).c_str());
+        }
+    }
+
     if (rc == 0) {
         std::printf(
             "\nearlier rounds, as reported (the last round / the one before; counted before "

@@ -597,6 +597,7 @@ std::string MariaDbConnection::ping() {
     denied_ = false;
     timedOut_ = false;
     if (!db_) return notOpen();
+    roundTrip("(ping)");
     int failed = 0;
     Call call;
     timedOut_ = drive(
@@ -618,6 +619,7 @@ std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
     failedAt_ = 0;
     timedOut_ = false;
     if (!db_) return notOpen();
+    roundTrip(sql);
     // One wait for the program, from sending the statement to its last result.
     Call call;
     auto await = [&](int status, const std::function<int(int)>& cont) {

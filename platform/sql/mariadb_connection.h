@@ -139,6 +139,11 @@ public:
     // empty statements are left out.
     static std::vector<std::string> splitStatements(const std::string& script);
 
+protected:
+    // Each call that goes to the server, with its text ("(ping)" for a ping), just before it is
+    // sent: for a program that counts the round trips (a benchmark). Nothing by default.
+    virtual void roundTrip(const std::string& text) { (void)text; }
+
 private:
     // Runs the text (one statement, or several joined by ";"); the rows of the first result go
     // to out. Where a statement after the first fails, failedAt_ says which (0-based).
