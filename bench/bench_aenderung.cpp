@@ -26,11 +26,12 @@
 // baseline, change, …); a child makes the change kChanges times on one connection and reports
 // the medians of one change; the medians of the runs are printed.
 //
-//   bench_aenderung [<runs, default 5>] [--statements]
+//   bench_aenderung [<runs, default 5>] [--statements] [--keep]
 //
 // The server: the one named by W260_TEST_MARIADB (the connection.env that
 // scripts/mariadb-test-server.sh writes); the program makes two databases "w260bench_…" on it
-// and drops them at its end. --statements prints the statements of one change of each kind.
+// and drops them at its end (--keep leaves them). --statements prints the statements of one
+// change of each kind.
 #include <unistd.h>
 
 #include <algorithm>
@@ -742,10 +743,12 @@ int main(int argc, char** argv) {
         return NebenChild(server, argv[2], argv[3], std::strcmp(argv[4], "beside") == 0);
 
     int runs = 5;
-    bool statements = false;
+    bool statements = false, behalten = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--statements") == 0)
             statements = true;
+        else if (std::strcmp(argv[i], "--keep") == 0)
+            behalten = true;
         else
             runs = std::max(1, std::atoi(argv[i]));
     }
@@ -864,7 +867,7 @@ int main(int argc, char** argv) {
     }
 
     sqldrv::MariaDbConnection admin(server.settings(""));
-    if (admin.open().empty())
+    if (!behalten && admin.open().empty())
         for (const std::string& database : {innodb, myisam})
             admin.execute("DROP DATABASE IF EXISTS " + database);
     return rc;

@@ -144,14 +144,19 @@ struct TGeschwister {
 };
 
 // Reads a sibling group in the order the trees show it (running numbers, then MSR_ID). Where the
-// rows lock, the read holds the group until the change ends, so that no other change of the
-// group gets between the read and the writes.
+// rows lock, the group is held until the change ends, so that no other change of the group gets
+// between the read and the writes: by a read of the keys alone, which the group's index answers
+// by itself and so locks the group's rows only, however large the group (a read of whole rows
+// may make the server scan, and lock, the table); the rows are then read as they are committed.
 bool GruppeLesen(TVorgang& v, int iStruktur, int iEbene, int iParent,
                  std::vector<TGeschwister>& out) {
     TSQX& sqx = v.SQX();
     out.clear();
-    if (!v.Lesen("SELECT * FROM MSR_MasterRegeln WHERE " +
-                     GeschwisterBedingung(sqx, iStruktur, iEbene, iParent) + v.Sperrend(),
+    const std::string gruppe = GeschwisterBedingung(sqx, iStruktur, iEbene, iParent);
+    if (v.SperrtZeilen() &&
+        !v.Lesen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + gruppe + v.Sperrend(), [] {}))
+        return false;
+    if (!v.Lesen("SELECT * FROM MSR_MasterRegeln WHERE " + gruppe,
                  [&] {
                      TGeschwister& g = out.emplace_back();
                      g.iId = sqx.gI("MSR_ID");
@@ -398,8 +403,8 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
         // The element must still be in the catalogue (under any level-4 rule of code i4). Where
         // rows lock, the read holds its rules to the end: a new project row of the element holds
         // them while it is written, so the project read below misses none.
-        const std::string element = "(MSR_Ebene=5) AND (MSR_MST_IX=" + oSQX.vI(i5) +
-                                    ") AND (MSR_MST_IX_Parent=" + oSQX.vI(i4) + ")";
+        const std::string element = "(MSR_Nr_Struktur=1) AND (MSR_Ebene=5) AND (MSR_MST_IX_Parent=" +
+                                    oSQX.vI(i4) + ") AND (MSR_MST_IX=" + oSQX.vI(i5) + ")";
         bool da = false;
         if (!v.Lesen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + element + v.Sperrend(),
                      [&] { da = true; }))

@@ -140,7 +140,8 @@ std::string DbIndizesPruefen(TSQX* oSQX) {
         const char* spalten;
     };
     static const Index kIndizes[] = {
-        {"MSR_MasterRegeln", "IX_MSR_Gruppe", "MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX_Parent"},
+        {"MSR_MasterRegeln", "IX_MSR_Gruppe",
+         "MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX_Parent,MSR_MST_IX"},
         {"MST_MasterTexte", "IX_MST_Ebene", "MST_Nr_Struktur,MST_Ebene,MST_Code"},
         {"PSR_ProjektStruktur", "IX_PSR_SEN", "PSR_SEN"},
         {"FLT_Filter", "IX_FLT_Element", "FLT_Code,FLT_ErgebnisCode"},

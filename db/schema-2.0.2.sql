@@ -58,8 +58,10 @@ CREATE TABLE MSR_MasterRegeln (
   MSR_KrzKorr VARCHAR(20),
   PRIMARY KEY (MSR_ID)
 );
--- A rule's sibling group, which every change of the catalogue reads (and on a server holds).
-CREATE INDEX IX_MSR_Gruppe ON MSR_MasterRegeln (MSR_Nr_Struktur, MSR_Ebene, MSR_MST_IX_Parent);
+-- A rule's sibling group, which every change of the catalogue reads (and on a server holds),
+-- and a rule of it by its code (a path, an element).
+CREATE INDEX IX_MSR_Gruppe ON MSR_MasterRegeln (MSR_Nr_Struktur, MSR_Ebene, MSR_MST_IX_Parent,
+  MSR_MST_IX);
 
 -- Value lists for choice fields: list LIX_LIV_Kuerzel, entries LIX_LIS_ID in LIX_Lfd order.
 CREATE TABLE LIX_Listen (

@@ -413,8 +413,12 @@ TEST_P(SchemaUpgrade, TwoProgramsStartingAtOnceBothFindTheDatabaseUpgraded) {
     EXPECT_TRUE(zweiter);
     EXPECT_EQ(notifier.lines, std::vector<std::string>{});
     EXPECT_EQ(storedVersion(), "2.0.6");
-    // The steps' statements ran once, on the first program's connection.
-    EXPECT_EQ(log.schemaChanges().size(), 11u);
+    // The steps' statements ran once, on the first program's connection (the missing indexes
+    // either program may make once it got in).
+    std::size_t schritte = 0;
+    for (const std::string& s : log.schemaChanges())
+        if (s.rfind("CREATE INDEX", 0) != 0) ++schritte;
+    EXPECT_EQ(schritte, 9u);
     sqx2->Fini();
 }
 
