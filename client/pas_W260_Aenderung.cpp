@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -12,6 +13,8 @@
 #include "cmod_sys.h"
 #include "cprg_VQ_SQX.h"
 #include "dab_W260_MSR.h"
+#include "dab_W260_PSR.h"
+#include "dede_VQ_odv.h"
 #include "pas_W260_Abfragen.h"
 #include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
@@ -111,6 +114,11 @@ std::string BetragBedingung(TSQX& sqx, double rBetrag) {
     const std::string range = "(PSR_Betrag>=" + GenauesLiteral(sqx, rBetrag - 0.005) +
                               " AND PSR_Betrag<=" + GenauesLiteral(sqx, rBetrag + 0.005) + ")";
     return rBetrag == 0 ? "(PSR_Betrag IS NULL OR " + range + ")" : range;
+}
+
+// The same in memory: an amount read from the database is the one the planner saw.
+bool BetragGesehen(double rGelesen, double rGesehen) {
+    return rGelesen >= rGesehen - 0.005 && rGelesen <= rGesehen + 0.005;
 }
 
 // The project row as it was loaded: its key and its code exactly as stored.
@@ -710,15 +718,35 @@ TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& 
     return TVorgang::Ausfuehren(oSQX, {{}, {kPSR}, false}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
         const std::string zeile = PsrBedingung(oSQX, iPsrId, sGespeichert);
+        const std::string geaendert = "Der Betrag des Elementes " + sGespeichert +
+                                      " wurde geändert, oder das Element wurde aus der "
+                                      "Kostenplanung entfernt.";
+        // The amount as stored, read as the page reads it: an older program may have written
+        // it as text ("12,50"), which no condition on numbers finds. Where rows lock, the read
+        // holds the row until the change ends; the write names the value exactly as stored.
+        bool da = false;
+        double gesehen = 0;
+        std::string gespeichert;
+        TGesicherteZeilen vorher;
+        std::optional<TVQRowReader> leser;
+        if (!v.Lesen("SELECT * FROM PSR_ProjektStruktur WHERE " + zeile + v.Sperrend(), [&] {
+                da = true;
+                if (!leser) leser.emplace(oSQX, TVQRecord_TABLE_PSR_ProjektStruktur::Class());
+                gesehen = leser->ReadR(3);  // PSR_Betrag, as the project page reads it
+                const Variant wert =
+                    oSQX.Query()->value(oSQX.Query()->findColumn("PSR_Betrag"));
+                gespeichert = wert.isNull() ? "(PSR_Betrag IS NULL)"
+                              : wert.kind() == Variant::Kind::Text
+                                  ? "(PSR_Betrag=" + oSQX.vS(wert.asText()) + ")"
+                                  : "(PSR_Betrag=" + GenauesLiteral(oSQX, wert.asReal()) + ")";
+                v.SichereZeile(kPSR, vorher);
+            }))
+            return v.Ergebnis();
+        if (!da || !BetragGesehen(gesehen, rAlt)) return v.Konflikt(geaendert);
         // An amount carries no change time or user: what the write did is known from its
         // count only.
-        if (!v.Aendern(kPSR, "PSR_Betrag=" + GenauesLiteral(oSQX, rNeu),
-                       zeile + " AND " + BetragBedingung(oSQX, rAlt),
-                       zeile + " AND " + BetragBedingung(oSQX, rNeu),
-                       "Der Betrag des Elementes " + sGespeichert +
-                           " wurde geändert, oder das Element wurde aus der Kostenplanung "
-                           "entfernt.",
-                       false))
+        if (!v.Aendern(kPSR, "PSR_Betrag=" + GenauesLiteral(oSQX, rNeu), zeile + " AND " + gespeichert,
+                       zeile + " AND " + BetragBedingung(oSQX, rNeu), geaendert, false, 1, &vorher))
             return v.Ergebnis();
         return v.Abschliessen(iPsrId);
     });

@@ -592,6 +592,37 @@ TEST_F(ProjektStrukturTest, ACodeStoredInAnotherFormKeepsItsAmountAndCanBeRemove
     EXPECT_EQ(Icon("1.2.4"), vq::kPsrIconFrei);
 }
 
+// Amounts stored by older programs in other forms: the page shows each as it reads it, and
+// "Änd&ern" saves over exactly that, without naming another planner.
+TEST_F(ProjektStrukturTest, AnAmountStoredInAnotherFormIsChangedAsThePageShowsIt) {
+    const struct {
+        const char* gespeichert;  // the stored value as a literal of the database file
+        const char* gezeigt;
+    } faelle[] = {
+        {"'12,50'", "12,50 €"},
+        {"'1234,56'", "1.234,56 €"},
+        {"NULL", "0,00 €"},
+        {"2000000000000.004", "2.000.000.000.000,00 €"},
+        {"'abc'", "0,00 €"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.gespeichert);
+        ASSERT_EQ(dat->SQX1->Execute(std::string("UPDATE PSR_ProjektStruktur SET PSR_Betrag=") +
+                                     f.gespeichert + " WHERE PSR_ID=16"),
+                  "");
+        Reopen();
+        boxes.lines.clear();
+        Click("1.2.4");
+        EXPECT_EQ(Betrag(), f.gezeigt);
+        Press(form->ui()->btnAendern);
+        Type("77,25");
+        Press(form->ui()->btnspeichern);
+        EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+        EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 77.25}}));
+        EXPECT_EQ(Spalte("1.2.4"), "77,25 €");
+    }
+}
+
 TEST_F(ProjektStrukturTest, DuplicateRowsAreChangedAndRemovedOneByOne) {
     // Two rows of one element (as older versions could leave them).
     ASSERT_EQ(dat->SQX1->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) "
