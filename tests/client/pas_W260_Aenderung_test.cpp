@@ -1971,6 +1971,65 @@ TEST_P(AenderungTest, AMissingLockRightIsToldAsARightNotALogin) {
     sqx3->Fini();
 }
 
+// A group's order has one definition: running numbers as the trees read them (none as 0), then
+// MSR_ID. Older data has running numbers without value beside 0 and negative ones, gaps and
+// doubles. A delete keeps the order the tree shows for the rules that stay, numbering them
+// 1, 2, 3 ...; "&Runter" moves the rule the tree shows first one place down, stamps both moved
+// rules and logs the places they moved between, whatever their numbers were.
+TEST_P(AenderungTest, AGroupKeepsTheOrderItsTreeShows) {
+    const struct {
+        const char* name;
+        std::vector<const char*> lfd;  // of the rules 2, 3, 4 (Zulauf, Belebung, Ablauf)
+    } faelle[] = {
+        {"none beside 1 and 2", {"NULL", "1", "2"}},
+        {"none beside 0", {"1", "NULL", "0"}},
+        {"negative, none and 0", {"0", "-1", "NULL"}},
+        {"doubles", {"2", "2", "1"}},
+        {"gaps", {"5", "9", "7"}},
+    };
+    // The rules of the group in the order the tree shows them, by id.
+    const auto baum = [&] {
+        TW260 tree;
+        tree.SQX = sqx;
+        tree.MaxEbene = 5;
+        tree.StrukturNr = 1;
+        EXPECT_EQ(tree.Execute(), "");
+        std::vector<int> ids;
+        for (const TVQRecord_TABLE_MSR_MasterRegeln* r : tree.Geschwister(2, 1))
+            ids.push_back(r->MSR_ID());
+        return ids;
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec("DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging;" + std::string(kRegeln));
+        for (int i = 0; i < 3; ++i)
+            exec("UPDATE MSR_MasterRegeln SET MSR_Lfd=" + std::string(f.lfd[i]) +
+                 " WHERE MSR_ID=" + std::to_string(i + 2));
+        const std::vector<int> gezeigt = baum();
+        ASSERT_EQ(gezeigt.size(), 3u);
+
+        // "&Runter" on the first: the tree shows the two swapped, the group numbered 1, 2, 3.
+        const TAenderungsErgebnis runter =
+            RegelVerschieben(*sqx, Regel(gezeigt[0]), Regel(gezeigt[1]));
+        ASSERT_EQ(runter.eArt, Art::Gespeichert) << runter.sText;
+        EXPECT_EQ(baum(), (std::vector<int>{gezeigt[1], gezeigt[0], gezeigt[2]}));
+        EXPECT_EQ(Zeilen("SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" +
+                             std::to_string(gezeigt[0]) + " OR MSR_ID=" +
+                             std::to_string(gezeigt[1]) + " ORDER BY MSR_ID",
+                         {"MSR_KrzKorr"}),
+                  (Rows{"mm", "mm"}));
+        EXPECT_EQ(Protokoll(),
+                  Rows{"MOV:MSR_MasterRegeln:" + std::to_string(gezeigt[0]) + ":1:2:mm"});
+
+        // A delete of the one now in the middle keeps the others' order.
+        ASSERT_TRUE(RegelLoeschen(*sqx, Regel(gezeigt[0])).Ok());
+        EXPECT_EQ(baum(), (std::vector<int>{gezeigt[1], gezeigt[2]}));
+        EXPECT_EQ(Zeilen("SELECT * FROM MSR_MasterRegeln WHERE MSR_Ebene=2 ORDER BY MSR_Lfd",
+                         {"MSR_ID", "MSR_Lfd"}),
+                  (Rows{std::to_string(gezeigt[1]) + ":1", std::to_string(gezeigt[2]) + ":2"}));
+    }
+}
+
 INSTANTIATE_OVER_ENGINES(AenderungTest);
 
 // A database file damaged behind the program's back: each load that reads the table reports the
