@@ -245,6 +245,15 @@ void TVorgang::SichereZeile(const std::string& sTable, TGesicherteZeilen& out) {
 
 // --- the writes -------------------------------------------------------------------------------
 
+bool TVorgang::Vorher(const char* sTable, const std::string& sWhere,
+                      const TGesicherteZeilen*& vorher, TGesicherteZeilen& gelesen) {
+    if (vorher) return true;
+    vorher = &gelesen;
+    return !m_bGesperrt || Transaktional(sTable) ||
+           Lesen("SELECT * FROM " + std::string(sTable) + " WHERE " + sWhere,
+                 [&] { SichereZeile(sTable, gelesen); });
+}
+
 void TVorgang::Einfuegen(const char* sTable, const TNeueZeile& oNeu, const std::string& sFromWhere,
                          const std::string& sEigen, const char* sKeyColumn, int iId) {
     TSchreibschritt s;
@@ -263,13 +272,7 @@ bool TVorgang::Loeschen(const char* sTable, const std::string& sWhere, const std
                         const std::string& sZeilen) {
     const std::string& zeilen = sZeilen.empty() ? sWhere : sZeilen;
     TGesicherteZeilen gelesen;
-    if (!vorher) {
-        if (m_bGesperrt && !Transaktional(sTable) &&
-            !Lesen("SELECT * FROM " + std::string(sTable) + " WHERE " + zeilen,
-                   [&] { SichereZeile(sTable, gelesen); }))
-            return false;
-        vorher = &gelesen;
-    }
+    if (!Vorher(sTable, zeilen, vorher, gelesen)) return false;
     TSchreibschritt s;
     s.sTabelle = sTable;
     s.sql = "DELETE FROM " + std::string(sTable) + " WHERE " + sWhere;
@@ -286,13 +289,7 @@ bool TVorgang::Aendern(const char* sTable, const std::string& sSet, const std::s
                        const std::string& sDanach, const std::string& sKonflikt, bool bEigen,
                        long long iZeilen, const TGesicherteZeilen* vorher) {
     TGesicherteZeilen gelesen;
-    if (!vorher) {
-        if (m_bGesperrt && !Transaktional(sTable) &&
-            !Lesen("SELECT * FROM " + std::string(sTable) + " WHERE " + sWhere,
-                   [&] { SichereZeile(sTable, gelesen); }))
-            return false;
-        vorher = &gelesen;
-    }
+    if (!Vorher(sTable, sWhere, vorher, gelesen)) return false;
     TSchreibschritt s;
     s.sTabelle = sTable;
     s.sql = "UPDATE " + std::string(sTable) + " SET " + sSet + " WHERE " + sWhere;

@@ -238,6 +238,11 @@ private:
         bool bRecht = false;  // a right of the database account was missing
     };
 
+    // The rows sWhere finds as they are before a write of them, for its undo: vorher where the
+    // change has them already, else read into gelesen where the table has no transactions and
+    // the change holds its tables. False when that read failed.
+    bool Vorher(const char* sTable, const std::string& sWhere, const TGesicherteZeilen*& vorher,
+                TGesicherteZeilen& gelesen);
     // Records what ended the change: the database's error, with what the connection says of it.
     void Fehlschlag(const std::string& sError);
     // The statement of a write as this change runs it.

@@ -147,39 +147,15 @@ public:
     explicit Gesteuert(Arg arg) : Engine(std::move(arg)) {}
     std::string execute(const std::string& sql) override {
         zwischen(sql);
-        loss_ = sqldrv::Connection::Loss::None;
-        if (const int v = verlust(sql)) {
-            if (v == 1) Engine::execute(sql);
-            Engine::close();
-            loss_ = sqldrv::Connection::Loss::MayHaveRun;
-            nachVerlust();
-            return "Lost connection to server during query";
-        }
-        return Engine::execute(sql);
+        return Verlierbar(sql, [&] { return Engine::execute(sql); });
     }
     std::string commit() override {
         zwischen("COMMIT");
-        loss_ = sqldrv::Connection::Loss::None;
-        if (const int v = verlust("COMMIT")) {
-            if (v == 1) Engine::commit();
-            Engine::close();
-            loss_ = sqldrv::Connection::Loss::MayHaveRun;
-            nachVerlust();
-            return "Lost connection to server during query";
-        }
-        return Engine::commit();
+        return Verlierbar("COMMIT", [&] { return Engine::commit(); });
     }
     std::string unlock() override {
         zwischen("UNLOCK TABLES");
-        loss_ = sqldrv::Connection::Loss::None;
-        if (const int v = verlust("UNLOCK TABLES")) {
-            if (v == 1) Engine::unlock();
-            Engine::close();
-            loss_ = sqldrv::Connection::Loss::MayHaveRun;
-            nachVerlust();
-            return "Lost connection to server during query";
-        }
-        return Engine::unlock();
+        return Verlierbar("UNLOCK TABLES", [&] { return Engine::unlock(); });
     }
     sqldrv::Connection::Loss lastLoss() const override {
         return loss_ != sqldrv::Connection::Loss::None ? loss_ : Engine::lastLoss();
@@ -192,6 +168,17 @@ public:
     std::string roh(const std::string& sql) override { return Engine::execute(sql); }
 
 private:
+    // Runs the call, or loses its answer where the test asked for that.
+    std::string Verlierbar(const std::string& was, const std::function<std::string()>& fCall) {
+        loss_ = sqldrv::Connection::Loss::None;
+        const int v = verlust(was);
+        if (v == 0) return fCall();
+        if (v == 1) fCall();
+        Engine::close();
+        loss_ = sqldrv::Connection::Loss::MayHaveRun;
+        nachVerlust();
+        return "Lost connection to server during query";
+    }
     sqldrv::Connection::Loss loss_ = sqldrv::Connection::Loss::None;
 };
 
