@@ -249,6 +249,44 @@ TEST_F(ClientOnMariaDbTest, AnElementStoredWithoutItsLogRowIsSaidSoAndTheEditEnd
     sqx->QueryClose();
 }
 
+// The client's account lacks the right LOCK TABLES, which a change of a MyISAM table needs: the
+// planner adding an element reads that a right is missing and nothing was stored, not that the
+// server refused the login, and the page stays as it was.
+TEST_F(ClientOnMariaDbTest, AMissingLockRightIsSaidAsSuch) {
+    if (server->restrictedUser.empty()) GTEST_SKIP() << "the test server has no such account";
+    vq::TSQX* sqx = client->dat->SQX1;
+    ASSERT_EQ(sqx->Connection()->execute("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM"), "");
+    sqx->Fini();
+    sqx->SetUser(server->restrictedUser);
+    sqx->SetPassword(server->restrictedPassword);
+    ASSERT_EQ(sqx->Init(), "");
+    client->ClickTab(1);
+    vq::TfrmProjektStruktur* form = client->Projekt();
+    ASSERT_NE(form, nullptr);
+    QTreeView* view = form->ui()->VTree1;
+    const QModelIndex index = form->ViewIndexOfCode("2.5");
+    ASSERT_TRUE(index.isValid());
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) view->expand(p);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    ASSERT_EQ(form->AktNode()->Code(), "2.5");
+    QTest::mouseClick(form->ui()->btnAktivieren, Qt::LeftButton);
+    ASSERT_TRUE(form->NeuesElement());
+    QTest::keyClicks(form->ui()->vqm_EDC_1->Editor(), "77");
+    QTest::mouseClick(form->ui()->btnspeichern, Qt::LeftButton);
+
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_EQ(Gelesen(boxes.lines).front(),
+              "Dem Benutzer der Datenbank fehlt ein Recht, das diese Änderung braucht. Es wurde "
+              "nichts gespeichert; bitte fragen Sie Ihren System-Administrator.");
+    clienttest::BoxPicture(boxes.lines[0], form, "W260Client-recht-fehlt.png");
+    EXPECT_EQ(form->AktNode()->NrIcon(), vq::kPsrIconFrei);
+    ASSERT_EQ(sqx->QueryOpen("SELECT COUNT(*) AS n FROM PSR_ProjektStruktur WHERE PSR_SEN='2.5'"),
+              "");
+    EXPECT_EQ(sqx->gI("n"), 0);
+    sqx->QueryClose();
+}
+
 // The client on a server as older installations run it (latin1 tables, MyISAM, a lax
 // sql_mode): a text with characters its column cannot hold is refused with them named, and the
 // dialog keeps what was typed; nothing is stored altered.
