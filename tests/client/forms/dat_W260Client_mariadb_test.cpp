@@ -249,6 +249,27 @@ TEST_F(ClientOnMariaDbTest, AnElementStoredWithoutItsLogRowIsSaidSoAndTheEditEnd
     sqx->QueryClose();
 }
 
+// A server database of a version the client does not take is named by its name and server in
+// the refusal, as in every other box of the start.
+TEST_F(ClientOnMariaDbTest, AnUnsuitableServerDatabaseIsNamed) {
+    vq::TSQX* sqx = client->dat->SQX1;
+    ASSERT_EQ(sqx->Execute("UPDATE syi_systemini SET SYI_Value='1.9' WHERE SYI_Group='DB' AND "
+                           "SYI_Code='VERSION'"),
+              "");
+    boxes.lines.clear();
+    vq::TComponent owner{nullptr};
+    auto* zweiter = new vq::TDatW260Client(&owner, client->f.uli);
+    EXPECT_TRUE(zweiter->Abbruch());
+    ASSERT_EQ(boxes.lines.size(), 1u);
+    EXPECT_NE(boxes.lines[0].find("Die Datenbank \"" + sqx->DbDatabase() + " auf " +
+                                  server->host +
+                                  "\" ist nicht für die Verarbeitung mit der aktuellen "
+                                  "Programmversion geeignet."),
+              std::string::npos)
+        << boxes.lines[0];
+    owner.DestroyComponents();
+}
+
 // The client's account lacks the right LOCK TABLES, which a change of a MyISAM table needs: the
 // planner adding an element reads that a right is missing and nothing was stored, not that the
 // server refused the login, and the page stays as it was.
