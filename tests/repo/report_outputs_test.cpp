@@ -236,34 +236,25 @@ TEST_F(ReportOutputs, OlderDataListsEveryRuleTheTreeShows) {
 // Amounts so large that their sum is no finite number (two rows of 1E308, stored by some other
 // program): every output type is still made and answered, the sum written as "INF" or, in the
 // spreadsheets, as the error cell #NUM!.
-// The catalogue reads the filter as the pages do. Below the part group 1.1.1.2: elements with
-// several filter rows of differing values (written from the highest id down), of which the
-// first (the lowest FLT_ID) decides, and elements whose codes are wider than four digits or
-// negative, each with rows of its own, so that hiding 12345 hides no other. Below 1.1.2.2, in
+// The catalogue reads the filter as the pages do: of several rows of one element the first (the
+// lowest FLT_ID) decides, and elements whose codes are wider than four digits or negative each
+// have rows of their own, so that hiding 12345 below 1.1.1.2 hides no other. Below 1.1.2.2, in
 // another plant part, every element is printed.
 TEST_F(ReportOutputs, TheCatalogueLeavesOutWhatEachElementsFirstFilterRowHides) {
-    const struct Fall {
-        int code;
-        std::vector<const char*> werte;  // in FLT_ID order
-        bool gedruckt;
-    } faelle[] = {
-        {31, {"0", "1"}, true},     {32, {"1", "0"}, false},     {33, {"NULL", "2"}, true},
-        {34, {"2", "NULL"}, false}, {35, {"0", "2", "1"}, true}, {9999, {}, true},
-        {10000, {}, true},          {12345, {"1"}, false},       {-999, {}, true},
-        {-1000, {}, true},          {INT_MAX, {}, true},         {INT_MIN, {}, true},
-    };
-    std::string script;
-    int rule = 900, id = 999;
-    for (const Fall& f : faelle) {
-        script += Rule(rule, 5, f.code, rule, 2, "Fall " + std::to_string(f.code));
+    std::vector<std::pair<int, bool>> faelle;  // element code, printed below 1.1.1.2
+    for (const testsupport::MehrereFilterZeilen& f : testsupport::kMehrereFilterZeilen)
+        faelle.emplace_back(f.code, f.sichtbar);
+    std::string script = testsupport::MehrereFilterZeilenScript();
+    int rule = 900;
+    for (const int code : {9999, 10000, 12345, -999, -1000, INT_MAX, INT_MIN}) {
+        script += Rule(rule, 5, code, rule, 2, "Element " + std::to_string(code));
         ++rule;
-        for (auto w = f.werte.rbegin(); w != f.werte.rend(); ++w)
-            script +=
-                "INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, "
-                "FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert) VALUES (" +
-                std::to_string(id--) + ", 4, 2, 5, " + std::to_string(f.code) + ", 3, 1, " + *w +
-                ");";
+        faelle.emplace_back(code, code != 12345);
     }
+    script +=
+        "INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, "
+        "FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert) VALUES (20, 4, 2, 5, "
+        "12345, 3, 1, 1);";
     exec(script);
     std::set<std::string> gedruckt;
     for (const std::string& line : Lines(repotest::PdfText(PdfOf("QEB91")))) {
@@ -271,9 +262,9 @@ TEST_F(ReportOutputs, TheCatalogueLeavesOutWhatEachElementsFirstFilterRowHides) 
         std::string code;
         if (words >> code) gedruckt.insert(code);
     }
-    for (const Fall& f : faelle) {
-        const std::string code = std::to_string(f.code);
-        EXPECT_EQ(gedruckt.count("1.1.1.2." + code), f.gedruckt ? 1u : 0u) << code;
+    for (const auto& [nummer, sichtbar] : faelle) {
+        const std::string code = std::to_string(nummer);
+        EXPECT_EQ(gedruckt.count("1.1.1.2." + code), sichtbar ? 1u : 0u) << code;
         EXPECT_EQ(gedruckt.count("1.1.2.2." + code), 1u) << code;
     }
 }

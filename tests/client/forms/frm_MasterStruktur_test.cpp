@@ -951,29 +951,12 @@ TEST_F(MasterStrukturTest, ASwitchThatMetAnotherPlannersReloadsTheTreeToo) {
 // Older data with several filter rows of one element, of any value: the page reads them as every
 // reading does, by the element's first row (the lowest FLT_ID). The grid, the tree and
 // "Untergeordnete Elemente" show each element as that row says, and the switch turns it over
-// and back without a box. The rows are written from the highest id down.
+// and back without a box.
 TEST_F(MasterStrukturTest, AnElementWithSeveralFilterRowsShowsAsItsFirstRowSays) {
-    const struct Fall {
-        int code;
-        std::vector<const char*> werte;  // in FLT_ID order
-        bool sichtbar;
-    } faelle[] = {
-        {31, {"0", "1"}, true},     {32, {"1", "0"}, false},     {33, {"NULL", "2"}, true},
-        {34, {"2", "NULL"}, false}, {35, {"0", "2", "1"}, true},
-    };
-    int id = 999;
-    for (const Fall& fall : faelle) {
-        Exec(
-            "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
-            "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES (" +
-            std::to_string(930 + fall.code) + ",1,5," + std::to_string(fall.code) + "," +
-            std::to_string(fall.code) + ",'Fall " + std::to_string(fall.code) + "',2,30,30)");
-        for (auto w = fall.werte.rbegin(); w != fall.werte.rend(); ++w)
-            Exec(
-                "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,"
-                "FLT_ErgebnisCode,FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (" +
-                std::to_string(id--) + ",4,2,5," + std::to_string(fall.code) + ",3,1," + *w + ")");
-    }
+    f.Run([](vq::TSQX& sqx) {
+        ASSERT_EQ(sqx.Init(), "");
+        ASSERT_EQ(sqx.Connection()->executeScript(testsupport::MehrereFilterZeilenScript()), "");
+    });
     Form();
     const auto untergeordnet = [&](int code) {
         report::MemTable* m = Form().dxMemData2();
@@ -988,7 +971,7 @@ TEST_F(MasterStrukturTest, AnElementWithSeveralFilterRowsShowsAsItsFirstRowSays)
         EXPECT_EQ(Shown("1.1.1.2." + std::to_string(code)), sichtbar);
         EXPECT_EQ(untergeordnet(code), sichtbar);
     };
-    for (const Fall& fall : faelle) {
+    for (const testsupport::MehrereFilterZeilen& fall : testsupport::kMehrereFilterZeilen) {
         SCOPED_TRACE(fall.code);
         zeigt(fall.code, fall.sichtbar);
         for (const bool sichtbar : {!fall.sichtbar, fall.sichtbar}) {

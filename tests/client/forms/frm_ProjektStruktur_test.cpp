@@ -31,6 +31,7 @@
 #include "cprg_VQ_SQX.h"
 #include "dat_W260Client.h"
 #include "mdl_W260Tree.h"
+#include "older_catalogue.h"
 #include "pas_ParamRpc.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Filter.h"
@@ -355,42 +356,16 @@ TEST_F(ProjektStrukturTest, AHiddenElementWithARowIsChangedAndRemovedHere) {
 }
 
 // Older data with several filter rows of one element: the page offers the element as its first
-// row (the lowest FLT_ID) says, and one it offers is added without a box. The rows are written
-// from the highest id down.
+// row (the lowest FLT_ID) says, and one it offers is added without a box.
 TEST_F(ProjektStrukturTest, AnElementIsOfferedAndAddedAsItsFirstFilterRowSays) {
-    const struct Fall {
-        int code;
-        std::vector<const char*> werte;  // in FLT_ID order
-        bool angeboten;
-    } faelle[] = {
-        {31, {"0", "1"}, true},     {32, {"1", "0"}, false},     {33, {"NULL", "2"}, true},
-        {34, {"2", "NULL"}, false}, {35, {"0", "2", "1"}, true},
-    };
-    vq::TSQX* sqx = dat->SQX1;
-    int id = 999;
-    for (const Fall& fall : faelle) {
-        ASSERT_EQ(sqx->Execute("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,"
-                               "MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,"
-                               "MSR_IX_Kostenart2) VALUES (" +
-                               std::to_string(930 + fall.code) + ",1,5," +
-                               std::to_string(fall.code) + "," + std::to_string(fall.code) +
-                               ",'Fall " + std::to_string(fall.code) + "',2,30,30)"),
-                  "");
-        for (auto w = fall.werte.rbegin(); w != fall.werte.rend(); ++w)
-            ASSERT_EQ(sqx->Execute("INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,"
-                                   "FLT_ErgebnisEbene,FLT_ErgebnisCode,FLT_FilterEbene,"
-                                   "FLT_FilterCode,FLT_Wert) VALUES (" +
-                                   std::to_string(id--) + ",4,2,5," + std::to_string(fall.code) +
-                                   ",3,1," + *w + ")"),
-                      "");
-    }
+    ASSERT_EQ(dat->SQX1->Connection()->executeScript(testsupport::MehrereFilterZeilenScript()), "");
     Reopen();
     auto* ui = form->ui();
-    for (const Fall& fall : faelle) {
+    for (const testsupport::MehrereFilterZeilen& fall : testsupport::kMehrereFilterZeilen) {
         const std::string code = "1.1.1.2." + std::to_string(fall.code);
         SCOPED_TRACE(code);
-        ASSERT_EQ(form->ViewIndexOfCode(code).isValid(), fall.angeboten);
-        if (!fall.angeboten) continue;
+        ASSERT_EQ(form->ViewIndexOfCode(code).isValid(), fall.sichtbar);
+        if (!fall.sichtbar) continue;
         Click(code);
         Press(ui->btnAktivieren);
         Type("100");
