@@ -232,7 +232,7 @@ TEST_P(W260FilterTest, TheFirstRowOfAnElementDecidesEveryReading) {
         {{"andere", "0", "1"}, false},
     };
     // Each case twice, with the element's code the case's number: below plant part 1 for the
-    // project, below plant part 2 for the switch; the path's rules for both.
+    // project (with the rules of its path), below plant part 2 for the switch.
     run("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
         "MSR_MST_IX_Parent,MSR_Lfd) VALUES (1,1,1,1,0,1);"
         "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
