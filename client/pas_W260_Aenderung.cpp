@@ -97,9 +97,7 @@ std::string Aufzaehlung(const std::vector<std::string>& elemente) {
 }
 
 std::string FilterBedingung(TSQX& sqx, int i4, int i5, int i3) {
-    return "(FLT_Ebene=4) AND (FLT_Code=" + sqx.vI(i4) + ") AND (FLT_ErgebnisEbene=5) AND " +
-           "(FLT_ErgebnisCode=" + sqx.vI(i5) +
-           ") AND (FLT_FilterEbene=3) AND (FLT_FilterCode=" + sqx.vI(i3) + ")";
+    return TW260Filter::ElementZeilen(sqx, i4, i5, i3);
 }
 
 std::string FilterLogText(int i3, int i4, int i5) {
@@ -422,23 +420,14 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
         // value column) are switched on; an active one means the element is hidden already.
         const std::string filter = FilterBedingung(oSQX, i4, i5, i3);
         const std::string inaktiv = "(FLT_Wert IS NULL OR FLT_Wert=0)";
-        // As when the filter is read, the first row of these codes decides.
-        bool aktiv = false, erste = true;
-        std::vector<int> inaktive;
-        bool ohneWert = false;
-        if (!v.Lesen("SELECT FLT_ID, FLT_Wert FROM FLT_Filter WHERE " + filter + " ORDER BY FLT_ID",
-                     [&] {
-                         const bool leer = oSQX.Query()->value(1).isNull();
-                         if (!leer && oSQX.gI("FLT_Wert") != 0) {
-                             aktiv = aktiv || erste;
-                         } else {
-                             inaktive.push_back(oSQX.gI("FLT_ID"));
-                             ohneWert = ohneWert || leer;
-                         }
-                         erste = false;
-                     }))
+        // Read as the page reads the filter.
+        TW260Filter::TElementZeilen zeilen;
+        if (!v.Lesen(TW260Filter::TElementZeilen::Abfrage(oSQX, i4, i5, i3),
+                     [&] { zeilen.Zeile(oSQX); }))
             return v.Ergebnis();
-        if (aktiv) return v.Konflikt(kSichtbarkeitGeaendert);
+        if (zeilen.Ausgeblendet()) return v.Konflikt(kSichtbarkeitGeaendert);
+        const std::vector<int>& inaktive = zeilen.Inaktive();
+        const bool ohneWert = zeilen.InaktiveOhneWert();
         // An element of the project stays in reach: hidden, its row would leave the project
         // page while its amount stays in every sum. Rows are found by their numbers, so that a
         // code stored with leading zeros counts too.
@@ -509,17 +498,13 @@ TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iF
     return TVorgang::Ausfuehren(oSQX, {{}, {kFLT}}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
         const std::string filter = FilterBedingung(oSQX, i4, i5, i3);
-        long long zeilen = 0;
-        bool aktiv = false;
-        if (!v.Lesen("SELECT FLT_Wert FROM FLT_Filter WHERE " + filter + " ORDER BY FLT_ID", [&] {
-                // As when the filter is read, the first row of these codes decides.
-                if (zeilen++ == 0)
-                    aktiv = !oSQX.Query()->value(0).isNull() && oSQX.gI("FLT_Wert") != 0;
-            }))
+        TW260Filter::TElementZeilen zeilen;
+        if (!v.Lesen(TW260Filter::TElementZeilen::Abfrage(oSQX, i4, i5, i3),
+                     [&] { zeilen.Zeile(oSQX); }))
             return v.Ergebnis();
-        // The planner saw the element hidden: the row must still hide it.
-        if (!aktiv) return v.Konflikt(kSichtbarkeitGeaendert);
-        if (!v.Loeschen(kFLT, filter, kSichtbarkeitGeaendert, zeilen)) return v.Ergebnis();
+        // The planner saw the element hidden: the rows must still hide it.
+        if (!zeilen.Ausgeblendet()) return v.Konflikt(kSichtbarkeitGeaendert);
+        if (!v.Loeschen(kFLT, filter, kSichtbarkeitGeaendert, zeilen.Anzahl())) return v.Ergebnis();
         v.Protokollieren("DEL", kFLT, iFltId, FilterLogText(i3, i4, i5), "");
         return v.Abschliessen(iFltId);
     });
@@ -646,16 +631,19 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
         }
 
         // A hidden element is not offered on the project page: one hidden meanwhile by another
-        // planner is not added from an older view.
+        // planner is not added from an older view. Read as the page reads the filter, in the
+        // insert's own condition too.
         std::string sichtbar;
         if (iEbene == TW260Filter::kEbene) {
-            const std::string ausgeblendet =
-                FilterBedingung(oSQX, element.ICode(4), element.ICode(5), element.ICode(3)) +
-                " AND (FLT_Wert<>0)";
-            long long n = 0;
-            if (!v.Zaehlen(Zaehlung(kFLT, ausgeblendet), n)) return v.Ergebnis();
-            if (n > 0) return v.Konflikt("Das Element " + sSen + " ist ausgeblendet worden.");
-            sichtbar = " AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " + ausgeblendet + ")";
+            const int i3 = element.ICode(3), i4 = element.ICode(4), i5 = element.ICode(5);
+            TW260Filter::TElementZeilen zeilen;
+            if (!v.Lesen(TW260Filter::TElementZeilen::Abfrage(oSQX, i4, i5, i3),
+                         [&] { zeilen.Zeile(oSQX); }))
+                return v.Ergebnis();
+            if (zeilen.Ausgeblendet())
+                return v.Konflikt("Das Element " + sSen + " ist ausgeblendet worden.");
+            sichtbar = " AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " +
+                       TW260Filter::AusblendendeZeile(oSQX, i4, i5, i3) + ")";
         }
 
         // One statement checks at the write what the element relies on: a rule for every part

@@ -118,15 +118,15 @@ TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, const TRegelStand& oRegel, 
 // --- visibility filter ------------------------------------------------------------------------
 
 // Hides the level-5 code i5 below the level-4 code i4 for the level-3 code i3: a filter row with
-// the value 1. Needs a level-5 rule of code i5 below code i4 still there and no active filter
-// row of these codes (levels 4, 5 and 3); refused, naming them, while elements of the project
-// have these codes on the levels 3, 4 and 5 (the insert itself checks that too). Rows of these
-// codes that are not active (value 0, or no value as rows from before the value column have)
-// are switched on: value 1, logged "CHA" with the old and new value; otherwise a new row is
-// written and logged "NEW". iId of the result: the FLT_ID.
+// the value 1. Needs a level-5 rule of code i5 below code i4 still there and the element not
+// hidden as TW260Filter reads its rows (levels 4, 5 and 3); refused, naming them, while elements
+// of the project have these codes on the levels 3, 4 and 5 (the insert itself checks that too).
+// Rows of these codes that are not active (value 0, or no value as rows from before the value
+// column have) are switched on: value 1, logged "CHA" with the old and new value; otherwise a
+// new row is written and logged "NEW". iId of the result: the FLT_ID.
 TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3);
-// Shows it again: deletes every filter row of these codes (at least one active one must still be
-// there). Logs "DEL" with iFltId, the row the planner saw.
+// Shows it again: deletes every filter row of these codes (they must still hide the element).
+// Logs "DEL" with iFltId, the row the planner saw.
 TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iFltId);
 
 // --- standard texts ---------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "pas_W260_Filter.h"
 
+#include <cstdint>
+#include <functional>
+
 #include "BlockStore.h"
 #include "TWiederverbindenEinmal.h"
 #include "cmod_Meldung.h"
@@ -18,20 +21,26 @@ const char* const kErrorTitle = "Es ist ein Fehler aufgetreten:";
 // Length of the change-user column FLT_KrzKorr.
 constexpr int kUserLen = 20;
 
-// A code as a filter key part holds it: itself when its text fits four characters (-999 to
-// 9999), else one value for all that become "*". Equal numbers make equal key texts.
-std::int64_t keyPart(int n) {
-    return n >= -999 && n <= 9999 ? n + 1000 : 11000;
-}
-
-std::int64_t FilterParts(int code4, int code5, int code3) {
-    return (keyPart(code4) << 28) | (keyPart(code5) << 14) | keyPart(code3);
+// A code as a filter key part: zero-padded to four characters where its text fits them (the
+// form keys have always had), else "*" and its text zero-padded to eleven characters, which hold
+// every int ("-2147483648"). A part of four never begins with "*", so a key splits into its
+// parts one way only, and no two elements share a key.
+std::string keyPart(int n) {
+    if (n >= -999 && n <= 9999) return IntToZeroText(n, 4, false, "*");
+    return "*" + IntToZeroText(n, 11, true, "");
 }
 
 }  // namespace
 
+std::size_t TW260Filter::ElementCodesHash::operator()(const ElementCodes& c) const noexcept {
+    const std::uint64_t a = (std::uint64_t{static_cast<std::uint32_t>(c.code4)} << 32) |
+                            static_cast<std::uint32_t>(c.code5);
+    return std::hash<std::uint64_t>{}(
+        a ^ (std::uint64_t{static_cast<std::uint32_t>(c.code3)} * 0x9E3779B97F4A7C15ULL));
+}
+
 void TW260Filter::rememberFilterKey(int code4, int code5, int code3) {
-    m_FilterParts.insert(FilterParts(code4, code5, code3));
+    m_FilterParts.insert({code4, code5, code3});
 }
 
 TW260Filter::TW260Filter(TSQX* oSQX)
@@ -46,8 +55,7 @@ TW260Filter::TW260Filter(TSQX* oSQX)
 TW260Filter::~TW260Filter() = default;
 
 std::string TW260Filter::FilterKey(int code4, int code5, int code3) {
-    return IntToZeroText(code4, 4, false, "*") + IntToZeroText(code5, 4, false, "*") +
-           IntToZeroText(code3, 4, false, "*");
+    return keyPart(code4) + keyPart(code5) + keyPart(code3);
 }
 
 bool TW260Filter::NenntElement(const TVQRecord_TABLE_FLT_Filter& oRow) {
@@ -62,6 +70,39 @@ std::string TW260Filter::FilterKey(const TVQRecord_TABLE_FLT_Filter& oRow) {
                std::to_string(oRow.FLT_ErgebnisEbene()) + ":" +
                std::to_string(oRow.FLT_FilterEbene());
     return key;
+}
+
+// --- the reading of an element's rows ---------------------------------------------------------
+
+std::string TW260Filter::ElementZeilen(TSQX& oSQX, int i4, int i5, int i3) {
+    return "(FLT_Ebene=4) AND (FLT_Code=" + oSQX.vI(i4) + ") AND (FLT_ErgebnisEbene=5) AND " +
+           "(FLT_ErgebnisCode=" + oSQX.vI(i5) +
+           ") AND (FLT_FilterEbene=3) AND (FLT_FilterCode=" + oSQX.vI(i3) + ")";
+}
+
+std::string TW260Filter::AusblendendeZeile(TSQX& oSQX, int i4, int i5, int i3) {
+    // "<>0" is not true of a row without value, as WertBlendetAus has it. The earlier rows are
+    // looked for row by row: a server may work out a subquery that stands alone (the lowest id,
+    // say) once, before the statement waits for another change's locks, and then go on from
+    // what it found before that change was committed.
+    const std::string zeilen = ElementZeilen(oSQX, i4, i5, i3);
+    return zeilen + " AND (FLT_Wert<>0) AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter FLT_Vorher " +
+           "WHERE " + zeilen + " AND (FLT_Vorher.FLT_ID<FLT_Filter.FLT_ID))";
+}
+
+std::string TW260Filter::TElementZeilen::Abfrage(TSQX& oSQX, int i4, int i5, int i3) {
+    return "SELECT FLT_ID, FLT_Wert FROM FLT_Filter WHERE " + ElementZeilen(oSQX, i4, i5, i3) +
+           " ORDER BY FLT_ID";
+}
+
+void TW260Filter::TElementZeilen::Zeile(TSQX& oSQX) {
+    const bool ohneWert = oSQX.Query()->value(1).isNull();
+    const bool blendetAus = WertBlendetAus(ohneWert, oSQX.gI("FLT_Wert"));
+    if (m_iAnzahl++ == 0) m_bAusgeblendet = blendetAus;
+    if (!blendetAus) {
+        m_Inaktive.push_back(oSQX.gI("FLT_ID"));
+        m_bOhneWert = m_bOhneWert || ohneWert;
+    }
 }
 
 // --- loading ----------------------------------------------------------------------------------
@@ -177,12 +218,13 @@ TVQRecord_TABLE_FLT_Filter* TW260Filter::filterAt(int iIndex) const {
 }
 
 int TW260Filter::GetFilterId(int i5, int i4, int i3, int, int) const {
-    if (!m_FilterParts.count(FilterParts(i4, i5, i3))) return 0;
+    if (!m_FilterParts.count({i4, i5, i3})) return 0;
+    // The lowest position of the key is the element's first row: rows load in FLT_ID order.
     const int index = m_SL_FLT->IndexOf(FilterKey(i4, i5, i3));
     if (index < 0) return 0;
     const TVQRecord_TABLE_FLT_Filter* record = filterAt(index);
-    // A value that is not there reads as 0: such a row has always left its element visible.
-    return record && record->FLT_Wert() != 0 ? record->FLT_ID() : 0;
+    // A value that is not there is loaded as 0.
+    return record && WertBlendetAus(false, record->FLT_Wert()) ? record->FLT_ID() : 0;
 }
 
 bool TW260Filter::IsVisibleE5(const std::string& sSEN, int i5) const {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "TObject.h"
 #include "dab_W260_FLT.h"
@@ -22,13 +23,23 @@ struct TAenderungsErgebnis;
 
 // The five planning tables in memory, each keyed by its _ID column in _ID order, and the
 // visibility filter of level-5 elements: a row of FLT_Filter names one element only with the
-// levels the client writes (FLT_Ebene 4, FLT_ErgebnisEbene 5, FLT_FilterEbene 3); such a row,
-// while active (FLT_Wert neither 0 nor without value, as rows from before the column was added
-// are), hides the level-5 code FLT_ErgebnisCode below the level-4 code FLT_Code for the level-3
-// code FLT_FilterCode. Rows of other levels (other programs, older data) are loaded with the
-// rest but hide nothing and stand in no switch's way. The filter key of (code4, code5, code3)
-// is the three codes zero-padded to four digits, one after the other ("*" for a code of more
-// than four digits); a row of other levels has a key of its own that carries its levels.
+// levels the client writes (FLT_Ebene 4, FLT_ErgebnisEbene 5, FLT_FilterEbene 3): the level-5
+// code FLT_ErgebnisCode below the level-4 code FLT_Code for the level-3 code FLT_FilterCode.
+// Rows of other levels (other programs, older data) are loaded with the rest but hide nothing
+// and stand in no switch's way.
+//
+// Whether an element is hidden has one reading, which the pages, the trees, the reports, the
+// switch and the changes' checks all keep: of the rows that name the element, the one of the
+// lowest FLT_ID decides, and it hides the element when its value is neither 0 nor without
+// value (rows from before the value column have none, and have always left their element
+// visible). Older data may hold several rows of one element with differing values; a later row
+// never overrules the first. In memory GetFilterId reads so, a change reads its rows with
+// TElementZeilen, and a statement checks it with AusblendendeZeile.
+//
+// The filter key of (code4, code5, code3) is the three key parts one after the other: a code
+// of -999 to 9999 zero-padded to four characters, any other int "*" and its text zero-padded
+// to eleven, so that every element has a key of its own; a row of other levels has a key of its
+// own that carries its levels. Keys live in memory only.
 //
 // Loading reads each table once; lookups by id, by filter key and by level and code are hashed.
 // Database errors are shown in the warning box "Es ist ein Fehler aufgetreten:"; a table whose
@@ -92,6 +103,36 @@ public:
     // Whether the row has the levels of a row that names an element (4, 5 and 3).
     static bool NenntElement(const TVQRecord_TABLE_FLT_Filter& oRow);
 
+    // Whether the value of an element's first row hides the element.
+    static bool WertBlendetAus(bool bOhneWert, long long iWert) { return !bOhneWert && iWert != 0; }
+    // The condition that finds the rows naming the element (i4, i5, i3).
+    static std::string ElementZeilen(TSQX& oSQX, int i4, int i5, int i3);
+    // The condition on FLT_Filter (named so in the statement) that only the element's first row
+    // meets, and that only where it hides the element: EXISTS over it is "hidden". It names
+    // FLT_Filter once more in a subquery, which a statement on locked tables may not do (such a
+    // change reads with TElementZeilen).
+    static std::string AusblendendeZeile(TSQX& oSQX, int i4, int i5, int i3);
+
+    // An element's rows as a change reads them from the database: Abfrage reads FLT_ID and
+    // FLT_Wert in FLT_ID order, Zeile takes each current row of it.
+    class TElementZeilen {
+    public:
+        static std::string Abfrage(TSQX& oSQX, int i4, int i5, int i3);
+        void Zeile(TSQX& oSQX);
+        bool Ausgeblendet() const { return m_bAusgeblendet; }
+        long long Anzahl() const { return m_iAnzahl; }
+        // The rows whose value hides nothing, in FLT_ID order, and whether one of them has no
+        // value at all.
+        const std::vector<int>& Inaktive() const { return m_Inaktive; }
+        bool InaktiveOhneWert() const { return m_bOhneWert; }
+
+    private:
+        bool m_bAusgeblendet = false;
+        long long m_iAnzahl = 0;
+        std::vector<int> m_Inaktive;
+        bool m_bOhneWert = false;
+    };
+
     TSQX* SQX() const { return m_oSQX; }
     // The loaded tables: key = the row's _ID, object = its record. m_SL_FLT holds the filter
     // key of the FLT record at the same position.
@@ -125,10 +166,16 @@ private:
     // Filter keys, one per entry of m_XFLT at the same position (hashed lookups).
     std::unique_ptr<TXList> m_SL_FLT;
     std::unique_ptr<TXList> m_XPSR;
-    // Every filter key given to m_SL_FLT since the last FillFLT, as its three numbers (see
-    // FilterParts): a key whose numbers are not here is certainly not in m_SL_FLT, which spares
-    // most lookups the key text.
-    std::unordered_set<std::int64_t> m_FilterParts;
+    // Every filter key given to m_SL_FLT since the last FillFLT, as its three codes: a key whose
+    // codes are not here is certainly not in m_SL_FLT, which spares most lookups the key text.
+    struct ElementCodes {
+        int code4, code5, code3;
+        bool operator==(const ElementCodes&) const = default;
+    };
+    struct ElementCodesHash {
+        std::size_t operator()(const ElementCodes& c) const noexcept;
+    };
+    std::unordered_set<ElementCodes, ElementCodesHash> m_FilterParts;
     void rememberFilterKey(int code4, int code5, int code3);
     // (MST_Ebene, MST_Code) -> the first standard text with them, rebuilt by FillMST.
     std::map<std::pair<int, int>, const TVQRecord_TABLE_MST_MasterTexte*> m_MstByCode;

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <iterator>
+#include <set>
 
 #include "cmod_string.h"
 #include "older_catalogue.h"
+#include "pas_W260_Aenderung.h"
 #include "planning_fixture.h"
 
 namespace vq {
@@ -52,16 +56,30 @@ protected:
     }
 };
 
-TEST(W260FilterKeyTest, CodesArePaddedToFourDigits) {
+// Codes that fit four characters keep the key form they always had; every other int gets a
+// part of its own, so that no two elements share a key.
+TEST(W260FilterKeyTest, EveryElementHasAKeyOfItsOwn) {
     struct Case {
         int code4, code5, code3;
         const char* key;
     } cases[] = {
-        {12, 3, 7, "001200030007"}, {0, 0, 0, "000000000000"},    {9999, 1, 0, "999900010000"},
-        {1, 2, 10000, "00010002*"}, {123456, 10000, 5, "**0005"},
+        {12, 3, 7, "001200030007"},
+        {0, 0, 0, "000000000000"},
+        {9999, 1, -999, "99990001-999"},
+        {1, 2, 10000, "00010002*00000010000"},
+        {123456, -1000, 5, "*00000123456*-00000010000005"},
+        {INT_MAX, INT_MIN, 1, "*02147483647*-21474836480001"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TW260Filter::FilterKey(c.code4, c.code5, c.code3), c.key) << c.key;
+
+    const int codes[] = {0,  1,    9999,  10000,  12345,   99999,
+                         -1, -999, -1000, -12345, INT_MAX, INT_MIN};
+    std::set<std::string> keys;
+    for (const int a : codes)
+        for (const int b : codes)
+            for (const int c : codes) keys.insert(TW260Filter::FilterKey(a, b, c));
+    EXPECT_EQ(keys.size(), std::size(codes) * std::size(codes) * std::size(codes));
 }
 
 TEST_P(W260FilterTest, LoadsTheFiveTablesKeyedById) {
@@ -124,7 +142,7 @@ TEST_P(W260FilterTest, VisibilityFollowsTheActiveFilterRows) {
     filterRow(1, 4, 5, 3, 1);      // hides 5 below 4 for level-3 code 3
     filterRow(2, 4, 9, 3, 0);      // switched off: 9 stays visible
     filterRow(3, 0, 0, 3, 1);      // hides level-3 code 3 itself (codes 4 and 5 are 0)
-    filterRow(4, 4, 6, 10000, 1);  // level-3 codes of five digits share the key part "*"
+    filterRow(4, 4, 6, 10000, 1);  // a level-3 code of five digits, which hides for itself only
     TW260Filter filter(sqx);
     filter.Execute();
 
@@ -139,7 +157,8 @@ TEST_P(W260FilterTest, VisibilityFollowsTheActiveFilterRows) {
     EXPECT_FALSE(filter.IsVisibleE5("x.y.3.4.5", 0));  // other parts do not matter
     EXPECT_FALSE(filter.IsVisibleE5_E3(3, 4, 5));
     EXPECT_TRUE(filter.IsVisibleE5_E3(3, 4, 9));
-    EXPECT_FALSE(filter.IsVisibleE5_E3(20000, 4, 6));
+    EXPECT_FALSE(filter.IsVisibleE5_E3(10000, 4, 6));
+    EXPECT_TRUE(filter.IsVisibleE5_E3(20000, 4, 6));
     EXPECT_EQ(filter.GetFilterId(5, 4, 3, 1, 2), 1);
     EXPECT_EQ(filter.GetFilterId(9, 4, 3, 0, 0), 0);
 }
@@ -185,6 +204,151 @@ TEST_P(W260FilterTest, RowsOfOtherLevelsOrWithoutValueHideNothing) {
     EXPECT_EQ(count("FLT_ErgebnisCode=17"), "1");
     EXPECT_EQ(count(andere), "1");
     EXPECT_EQ(count("FLT_ID=903 AND FLT_Wert IS NULL"), "1");
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
+// Older data may hold several rows of one element, of any value. Every reading takes the
+// element's first row (the lowest FLT_ID) and no other: the loaded filter, which the pages, the
+// trees and the reports ask; the statements' own condition; adding the element to the project;
+// and the switch, which turns the element either way and back without meeting a conflict. Rows
+// are inserted from the highest id down, so that no reading may lean on the order of writing.
+TEST_P(W260FilterTest, TheFirstRowOfAnElementDecidesEveryReading) {
+    const struct Fall {
+        std::vector<const char*> werte;  // in FLT_ID order; "andere": a row of levels 3, 4, 2
+        bool ausgeblendet;
+    } faelle[] = {
+        {{}, false},
+        {{"NULL"}, false},
+        {{"0"}, false},
+        {{"1"}, true},
+        {{"2"}, true},
+        {{"0", "1"}, false},
+        {{"1", "0"}, true},
+        {{"NULL", "1"}, false},
+        {{"1", "NULL"}, true},
+        {{"2", "0"}, true},
+        {{"0", "2", "1"}, false},
+        {{"andere", "1"}, true},
+        {{"andere", "0", "1"}, false},
+    };
+    // Each case twice, with the element's code the case's number: below plant part 1 for the
+    // project (with the rules of its path), below plant part 2 for the switch.
+    run("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+        "MSR_MST_IX_Parent,MSR_Lfd) VALUES (1,1,1,1,0,1);"
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+        "MSR_MST_IX_Parent,MSR_Lfd) VALUES (2,1,2,1,1,1);"
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+        "MSR_MST_IX_Parent,MSR_Lfd) VALUES (3,1,3,1,1,1);"
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+        "MSR_MST_IX_Parent,MSR_Lfd) VALUES (4,1,4,1,1,1)");
+    int id = 1000;
+    for (std::size_t k = 0; k < std::size(faelle); ++k) {
+        const int code5 = static_cast<int>(k) + 1;
+        ruleRow(10 + code5, 1, code5);
+        for (const int code3 : {1, 2})
+            for (auto w = faelle[k].werte.rbegin(); w != faelle[k].werte.rend(); ++w) {
+                const bool andere = std::string(*w) == "andere";
+                exec(
+                    "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,"
+                    "FLT_ErgebnisCode,FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (" +
+                    std::to_string(id--) + (andere ? ",3," : ",4,") + "1," +
+                    (andere ? "4," : "5,") + std::to_string(code5) + (andere ? ",2," : ",3,") +
+                    std::to_string(code3) + "," + (andere ? "0" : *w) + ")");
+            }
+    }
+    TW260Filter filter(sqx);
+    ASSERT_TRUE(filter.Execute());
+    const auto sqlAusgeblendet = [&](int code5, int code3) {
+        return count(TW260Filter::AusblendendeZeile(*sqx, 1, code5, code3)) == "1";
+    };
+    for (std::size_t k = 0; k < std::size(faelle); ++k) {
+        const Fall& f = faelle[k];
+        const int code5 = static_cast<int>(k) + 1;
+        std::string name;
+        for (const char* w : f.werte) name += std::string(w) + " ";
+        SCOPED_TRACE("rows: " + name);
+        for (const int code3 : {1, 2}) {
+            EXPECT_EQ(filter.IsVisibleE5_E3(code3, 1, code5), !f.ausgeblendet);
+            EXPECT_EQ(filter.IsVisibleE5(
+                          "1.1." + std::to_string(code3) + ".1." + std::to_string(code5), 0),
+                      !f.ausgeblendet);
+            EXPECT_EQ(sqlAusgeblendet(code5, code3), f.ausgeblendet);
+        }
+
+        // The project takes what the page offers, and only that.
+        const std::string sen = "1.1.1.1." + std::to_string(code5);
+        const TAenderungsErgebnis e = PsrElementEinfuegen(*sqx, sen, 100);
+        if (f.ausgeblendet) {
+            EXPECT_EQ(e.sText.rfind("Das Element " + sen + " ist ausgeblendet worden.", 0), 0u)
+                << e.sText;
+        } else {
+            EXPECT_EQ(e.eArt, TAenderungsErgebnis::Art::Gespeichert) << e.sText;
+        }
+
+        // The switch turns it over and back; each reading follows.
+        for (const bool ausblenden : {!f.ausgeblendet, f.ausgeblendet}) {
+            EXPECT_TRUE(filter.SetFilterWert(1, code5, 2, ausblenden ? 1 : 0));
+            EXPECT_FALSE(filter.SchalterKonflikt());
+            EXPECT_EQ(filter.IsVisibleE5_E3(2, 1, code5), !ausblenden);
+            EXPECT_EQ(sqlAusgeblendet(code5, 2), ausblenden);
+            TW260Filter neu(sqx);
+            ASSERT_TRUE(neu.FillFLT());
+            EXPECT_EQ(neu.IsVisibleE5_E3(2, 1, code5), !ausblenden);
+        }
+    }
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
+// Each element has a filter key and rows of its own, whatever int its codes are (the columns
+// hold every int): hiding one leaves every other element visible, in memory, after a load and
+// for the statements, and shows it again without a conflict. Each code stands as the element's
+// own code, as its part group's and as its plant part's.
+TEST_P(W260FilterTest, EveryIntCodeHidesItsOwnElementOnly) {
+    const int codes[] = {9999, 10000, 12345, -999, -1000, INT_MAX, INT_MIN};
+    struct Element {
+        int i4, i5, i3;
+    };
+    std::vector<Element> elemente;
+    int id = 1;
+    for (const int c : codes)
+        for (const Element e : {Element{1, c, 1}, Element{c, 1, 1}, Element{1, 1, c}}) {
+            elemente.push_back(e);
+            if (e.i3 == 1) ruleRow(id++, e.i4, e.i5);
+        }
+    ruleRow(id, 1, 1);
+    TW260Filter filter(sqx);
+    ASSERT_TRUE(filter.Execute());
+    // The elements each reading holds hidden, as their places in the list.
+    const auto ausgeblendet = [&] {
+        std::vector<std::string> out;
+        TW260Filter neu(sqx);
+        EXPECT_TRUE(neu.FillFLT());
+        for (std::size_t k = 0; k < elemente.size(); ++k) {
+            const Element& e = elemente[k];
+            const std::string n = std::to_string(k);
+            if (!filter.IsVisibleE5_E3(e.i3, e.i4, e.i5)) out.push_back("memory " + n);
+            if (!neu.IsVisibleE5_E3(e.i3, e.i4, e.i5)) out.push_back("load " + n);
+            if (count(TW260Filter::AusblendendeZeile(*sqx, e.i4, e.i5, e.i3)) != "0")
+                out.push_back("sql " + n);
+        }
+        return out;
+    };
+    for (std::size_t k = 0; k < elemente.size(); ++k) {
+        const Element& e = elemente[k];
+        SCOPED_TRACE(std::to_string(e.i3) + ":" + std::to_string(e.i4) + ":" +
+                     std::to_string(e.i5));
+        const std::string n = std::to_string(k);
+        EXPECT_TRUE(filter.SetFilterWert(e.i4, e.i5, e.i3, 1));
+        EXPECT_EQ(ausgeblendet(),
+                  (std::vector<std::string>{"memory " + n, "load " + n, "sql " + n}));
+        EXPECT_EQ(count("FLT_Code=" + std::to_string(e.i4) + " AND FLT_ErgebnisCode=" +
+                        std::to_string(e.i5) + " AND FLT_FilterCode=" + std::to_string(e.i3)),
+                  "1");
+        EXPECT_TRUE(filter.SetFilterWert(e.i4, e.i5, e.i3, 0));
+        EXPECT_FALSE(filter.SchalterKonflikt());
+        EXPECT_TRUE(ausgeblendet().empty());
+    }
+    EXPECT_EQ(count("1=1"), "0");
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 

@@ -5,11 +5,13 @@
 // With W260_REX_PDF_DIR set, the PDFs are also copied there to be looked at.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -234,6 +236,39 @@ TEST_F(ReportOutputs, OlderDataListsEveryRuleTheTreeShows) {
 // Amounts so large that their sum is no finite number (two rows of 1E308, stored by some other
 // program): every output type is still made and answered, the sum written as "INF" or, in the
 // spreadsheets, as the error cell #NUM!.
+// The catalogue reads the filter as the pages do: of several rows of one element the first (the
+// lowest FLT_ID) decides, and elements whose codes are wider than four digits or negative each
+// have rows of their own, so that hiding 12345 below 1.1.1.2 hides no other. Below 1.1.2.2, in
+// another plant part, every element is printed.
+TEST_F(ReportOutputs, TheCatalogueLeavesOutWhatEachElementsFirstFilterRowHides) {
+    std::vector<std::pair<int, bool>> faelle;  // element code, printed below 1.1.1.2
+    for (const testsupport::MehrereFilterZeilen& f : testsupport::kMehrereFilterZeilen)
+        faelle.emplace_back(f.code, f.sichtbar);
+    std::string script = testsupport::MehrereFilterZeilenScript();
+    int rule = 900;
+    for (const int code : {9999, 10000, 12345, -999, -1000, INT_MAX, INT_MIN}) {
+        script += Rule(rule, 5, code, rule, 2, "Element " + std::to_string(code));
+        ++rule;
+        faelle.emplace_back(code, code != 12345);
+    }
+    script +=
+        "INSERT INTO FLT_Filter (FLT_ID, FLT_Ebene, FLT_Code, FLT_ErgebnisEbene, "
+        "FLT_ErgebnisCode, FLT_FilterEbene, FLT_FilterCode, FLT_Wert) VALUES (20, 4, 2, 5, "
+        "12345, 3, 1, 1);";
+    exec(script);
+    std::set<std::string> gedruckt;
+    for (const std::string& line : Lines(repotest::PdfText(PdfOf("QEB91")))) {
+        std::istringstream words(line);
+        std::string code;
+        if (words >> code) gedruckt.insert(code);
+    }
+    for (const auto& [nummer, sichtbar] : faelle) {
+        const std::string code = std::to_string(nummer);
+        EXPECT_EQ(gedruckt.count("1.1.1.2." + code), sichtbar ? 1u : 0u) << code;
+        EXPECT_EQ(gedruckt.count("1.1.2.2." + code), 1u) << code;
+    }
+}
+
 TEST_F(ReportOutputs, ProjectSumsBeyondEveryNumberAreStillWritten) {
     if (!FileThere(kReports + "QEB81.fr3")) GTEST_SKIP() << "templates not in " << kReports;
     exec(

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // A plant type as older data (another program, a change cut off half-way on tables without
 // transactions, rows from before the filter's value column) leave it in a catalogue. Its codes
 // and ids are used by no demo rule, text, filter or project row, so that the script goes into
@@ -58,5 +61,38 @@ inline const char* const kOlderCatalogueCodes[] = {
     "7",        "7.6",      "7.6.11",   "7.6.11.5",    "7.6.11.5.19",
     "7.6.11.6", "7.6.11.7", "7.6.11.8", "7.6.11.8.17", "7.6.11.8.18"};
 inline const char* const kOlderCatalogueHidden = "7.6.11.5.20";
+
+// Plant elements with several filter rows each, as older data may leave them: level-5 rules of
+// the codes 31 to 35 below the parent code 2 (so below the part group 1.1.1.2 of the demo
+// catalogue), with their rows for the plant part code 1 written from the highest id down, so
+// that no reading may lean on the order of writing. Of an element's rows the first (the lowest
+// FLT_ID) decides; below plant parts of other codes every one of them is visible.
+struct MehrereFilterZeilen {
+    int code;
+    std::vector<const char*> werte;  // FLT_Wert in FLT_ID order ("NULL": none)
+    bool sichtbar;
+};
+inline const MehrereFilterZeilen kMehrereFilterZeilen[] = {
+    {31, {"0", "1"}, true},     {32, {"1", "0"}, false},     {33, {"NULL", "2"}, true},
+    {34, {"2", "NULL"}, false}, {35, {"0", "2", "1"}, true},
+};
+inline std::string MehrereFilterZeilenScript() {
+    std::string script;
+    int id = 999;
+    for (const MehrereFilterZeilen& f : kMehrereFilterZeilen) {
+        const std::string code = std::to_string(f.code);
+        script +=
+            "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+            "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES (" +
+            std::to_string(930 + f.code) + ",1,5," + code + "," + code + ",'Fall " + code +
+            "',2,30,30,0);";
+        for (auto w = f.werte.rbegin(); w != f.werte.rend(); ++w)
+            script +=
+                "INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,"
+                "FLT_ErgebnisCode,FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES (" +
+                std::to_string(id--) + ",4,2,5," + code + ",3,1," + *w + ");";
+    }
+    return script;
+}
 
 }  // namespace testsupport

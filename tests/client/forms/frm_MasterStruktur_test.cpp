@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -945,6 +946,111 @@ TEST_F(MasterStrukturTest, ASwitchThatMetAnotherPlannersReloadsTheTreeToo) {
     EXPECT_EQ(CurrentCode(), "1.1.2.1");
     EXPECT_EQ(Cell(RowOfNr("1"), "B3"), "False");
     Picture(Form(), "W260Client-masterstruktur-schalter-neu-geladen.png");
+}
+
+// Older data with several filter rows of one element, of any value: the page reads them as every
+// reading does, by the element's first row (the lowest FLT_ID). The grid, the tree and
+// "Untergeordnete Elemente" show each element as that row says, and the switch turns it over
+// and back without a box.
+TEST_F(MasterStrukturTest, AnElementWithSeveralFilterRowsShowsAsItsFirstRowSays) {
+    f.Run([](vq::TSQX& sqx) {
+        ASSERT_EQ(sqx.Init(), "");
+        ASSERT_EQ(sqx.Connection()->executeScript(testsupport::MehrereFilterZeilenScript()), "");
+    });
+    Form();
+    const auto untergeordnet = [&](int code) {
+        report::MemTable* m = Form().dxMemData2();
+        for (int r = 0; r < m->recordCount(); ++r)
+            if (m->valueAt(r, m->findField("Nr")).asInteger() == code) return true;
+        return false;
+    };
+    const auto zeigt = [&](int code, bool sichtbar) {
+        Click(ui().btnAktualisieren);
+        Select("1.1.1.2");
+        EXPECT_EQ(Cell(RowOfNr(std::to_string(code)), "B3"), sichtbar ? "True" : "False");
+        EXPECT_EQ(Shown("1.1.1.2." + std::to_string(code)), sichtbar);
+        EXPECT_EQ(untergeordnet(code), sichtbar);
+    };
+    for (const testsupport::MehrereFilterZeilen& fall : testsupport::kMehrereFilterZeilen) {
+        SCOPED_TRACE(fall.code);
+        zeigt(fall.code, fall.sichtbar);
+        for (const bool sichtbar : {!fall.sichtbar, fall.sichtbar}) {
+            ClickBox(RowOfNr(std::to_string(fall.code)));
+            EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+            zeigt(fall.code, sichtbar);
+        }
+    }
+}
+
+// Elements whose codes are wider than four digits or negative (the columns hold every int) each
+// have a filter row of their own: hiding 1.1.1.2.12345 hides that element alone, in the grid,
+// the tree, the catalogue of the report server and on the project page, where the element 10000
+// of the project stays as it is; showing it again is no other planner's change.
+TEST_F(MasterStrukturTest, EveryElementCodeIsHiddenForItselfAlone) {
+    const int codes[] = {9999, 10000, 12345, -999, -1000, INT_MAX, INT_MIN};
+    for (std::size_t k = 0; k < std::size(codes); ++k)
+        Exec(
+            "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+            "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2) VALUES (" +
+            std::to_string(950 + k) + ",1,5," + std::to_string(codes[k]) + "," +
+            std::to_string(20 + k) + ",'Element " + std::to_string(codes[k]) + "',2,30,30)");
+    Exec(
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES "
+        "(90,'1.1.1.2.10000',700)");
+    const auto code = [](int c) { return "1.1.1.2." + std::to_string(c); };
+    // Per code whether the grid ticks it and the tree shows it.
+    const auto gezeigt = [&](int versteckt) {
+        for (const int c : codes) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(Cell(RowOfNr(std::to_string(c)), "B3"), c == versteckt ? "False" : "True");
+            EXPECT_EQ(Shown(code(c)), c != versteckt);
+            EXPECT_TRUE(Shown("1.1.2.2." + std::to_string(c)));
+        }
+    };
+    Form();
+    Select("1.1.1.2");
+    gezeigt(0);
+    ClickBox(RowOfNr("12345"));
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    Click(ui().btnAktualisieren);
+    gezeigt(12345);
+    tree()->expand(model().IndexOfCode("1.1.1.2"));
+    tree()->scrollTo(model().IndexOfCode(code(INT_MIN)));
+    Picture(Form(), "W260Client-masterstruktur-grosse-codes.png");
+
+    // The catalogue from the report server, read back by pdftotext.
+    Dat()->UserLogin1->SetRepServer(f.ReportServer());
+    clienttest::ServerResponses responses;
+    Click(ui().btnPDF);
+    responses.Stop();
+    const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
+    ASSERT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
+    const std::string text =
+        testsupport::runProgram("/usr/bin/pdftotext", {"-layout", answer.Rc_FileName(), "-"})
+            .stdoutText;
+    std::set<std::string> gedruckt;
+    std::istringstream zeilen(text);
+    for (std::string zeile; std::getline(zeilen, zeile);) {
+        std::istringstream w(zeile);
+        std::string erstes;
+        if (w >> erstes) gedruckt.insert(erstes);
+    }
+    for (const int c : codes) EXPECT_EQ(gedruckt.count(code(c)), c == 12345 ? 0u : 1u) << c;
+
+    auto projekt = Projektseite();
+    for (const int c : codes) EXPECT_EQ(projekt->ViewIndexOfCode(code(c)).isValid(), c != 12345);
+    const QModelIndex imProjekt = projekt->ViewIndexOfCode(code(10000));
+    EXPECT_FALSE(imProjekt.data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_EQ(imProjekt.data(Qt::ToolTipRole).toString().indexOf("ausgeblendet"), -1);
+    projekt.reset();
+
+    Select("1.1.1.2");
+    ClickBox(RowOfNr("12345"));
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    Click(ui().btnAktualisieren);
+    gezeigt(0);
+    EXPECT_EQ(Filter().size(), 8u);  // the demo's rows
+    EXPECT_EQ(Log().size(), 2u);
 }
 
 TEST_F(MasterStrukturTest, OpeningTheLevelChoiceChangesNothing) {

@@ -31,6 +31,7 @@
 #include "cprg_VQ_SQX.h"
 #include "dat_W260Client.h"
 #include "mdl_W260Tree.h"
+#include "older_catalogue.h"
 #include "pas_ParamRpc.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Filter.h"
@@ -352,6 +353,28 @@ TEST_F(ProjektStrukturTest, AHiddenElementWithARowIsChangedAndRemovedHere) {
     EXPECT_FALSE(form->ViewIndexOfCode("1.1.1.1.1").isValid());
     EXPECT_TRUE(form->ViewIndexOfCode("1.1.1.1.2").isValid());
     EXPECT_EQ(boxes.lines.size(), 1u);  // the question before the removal
+}
+
+// Older data with several filter rows of one element: the page offers the element as its first
+// row (the lowest FLT_ID) says, and one it offers is added without a box.
+TEST_F(ProjektStrukturTest, AnElementIsOfferedAndAddedAsItsFirstFilterRowSays) {
+    ASSERT_EQ(dat->SQX1->Connection()->executeScript(testsupport::MehrereFilterZeilenScript()), "");
+    Reopen();
+    auto* ui = form->ui();
+    for (const testsupport::MehrereFilterZeilen& fall : testsupport::kMehrereFilterZeilen) {
+        const std::string code = "1.1.1.2." + std::to_string(fall.code);
+        SCOPED_TRACE(code);
+        ASSERT_EQ(form->ViewIndexOfCode(code).isValid(), fall.sichtbar);
+        if (!fall.sichtbar) continue;
+        Click(code);
+        Press(ui->btnAktivieren);
+        Type("100");
+        Press(ui->btnspeichern);
+        EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+        ASSERT_EQ(Rows(code).size(), 1u);
+        EXPECT_EQ(Rows(code)[0].betrag, 100);
+        EXPECT_EQ(Icon(code), vq::kPsrIconImProjekt);
+    }
 }
 
 TEST_F(ProjektStrukturTest, EditsLeftWithoutSavingWriteNothing) {
