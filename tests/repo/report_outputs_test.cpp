@@ -5,6 +5,7 @@
 // With W260_REX_PDF_DIR set, the PDFs are also copied there to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "older_catalogue.h"
+#include "older_codes.h"
 #include "pas_ParamRpc.h"
 #include "rex_fixture.h"
 
@@ -164,6 +166,45 @@ TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
             "2.4|2|20.00|Pumpstation mit Zuluftfilter", "2.4.7|3|20.00|Pumpensumpf",
             "|1|8.00|Nicht im Katalog", "1.0.0.7|2|3.00|keine Regel 1.0 im Katalog",
             "2.0|2|1.00|keine Regel im Katalog", "2.0.21|2|4.00|keine Regel 2.0 im Katalog"}));
+}
+
+// The project rows of older data (older_codes.h), the n-th with n €, as W260Repo prints them: a
+// row whose code names an element counts at that element (the rules of code 0 among them), any
+// other under "Nicht im Katalog" as no code; the total is the project's.
+TEST_F(ReportOutputs, OlderCodesCountAtTheElementTheyNameOrApart) {
+    if (!FileThere(kReports + "QEB81.fr3")) GTEST_SKIP() << "templates not in " << kReports;
+    std::string script = std::string("DELETE FROM PSR_ProjektStruktur;") + testsupport::kCodeNull;
+    int n = 0, ohne = 0, keine = 0;
+    for (const testsupport::AlterCode& a : testsupport::kAlteCodes) {
+        ++n;
+        script += ProjectRow(n, a.gespeichert, n);
+        if (!*a.element) {
+            ohne += n;
+            ++keine;
+        }
+    }
+    exec(script);
+    const std::string text = repotest::PdfText(PdfOf("QEB81"));
+    const std::vector<std::pair<std::string, std::string>> printed = CodesAndSums(text);
+    n = 0;
+    for (const testsupport::AlterCode& a : testsupport::kAlteCodes) {
+        ++n;
+        if (!*a.element) continue;
+        SCOPED_TRACE(a.art);
+        const std::pair<std::string, std::string> zeile{a.element, std::to_string(n) + ",00 €"};
+        EXPECT_NE(std::find(printed.begin(), printed.end(), zeile), printed.end()) << text;
+    }
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("\\n\\s+Nicht im Katalog\\s+" + std::to_string(ohne) + ",00 €")))
+        << text;
+    int gruende = 0;
+    for (std::size_t at = text.find("kein gültiger Code"); at != std::string::npos;
+         at = text.find("kein gültiger Code", at + 1))
+        ++gruende;
+    EXPECT_EQ(gruende, keine) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("Gesamtkosten des Projekts\\s+" +
+                                                   std::to_string(n * (n + 1) / 2) + ",00 €")))
+        << text;
 }
 
 // An element of the project that the filter hides (the element code 1 below the part group
