@@ -960,7 +960,20 @@ TEST_F(CodeNullTest, OlderCodesAreTheirElementsRowsOrInNoOnesWay) {
     EXPECT_EQ(DatenbankSumme(), Cent(Summe()));
     EXPECT_EQ(mappe.summe, Cent(Summe()));
 
+    // Selected, a row that names no element shows its code as stored and no parts.
     auto* ui = form->ui();
+    const std::vector<std::string> gelistet = Abschnitt();
+    const auto plus = std::find_if(gelistet.begin(), gelistet.end(), [](const std::string& z) {
+        return z.rfind("1.1.1.3.+11 : ", 0) == 0;
+    });
+    ASSERT_NE(plus, gelistet.end());
+    ClickOhneElement(static_cast<int>(plus - gelistet.begin()));
+    EXPECT_EQ(ui->LabelCode->text().toStdString(), "1.1.1.3.+11 : kein gültiger Code");
+    EXPECT_EQ(ui->vqm_EDT_MSE_Code1->VqmText().toStdString(), "1.1.1.3.+11");
+    for (vq::Tvqm_EDT_* feld : {ui->vqm_EDT_Posten1, ui->vqm_EDT_Posten5, ui->vqm_EDT_Text5})
+        EXPECT_EQ(feld->VqmText().toStdString(), "");
+    Picture(*form, "W260Client-projektstruktur-alte-codes.png");
+
     for (const testsupport::AlterCode& a : testsupport::kAlteCodes) {
         if (!*a.frei) continue;
         SCOPED_TRACE(a.art);
