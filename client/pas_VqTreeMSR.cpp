@@ -32,10 +32,12 @@ std::string TW260::SortedNodeId(int iEbene, int iVg, int iLfd) {
 
 std::vector<std::string> TW260::codeParts(const std::string& sCode) {
     std::vector<std::string> parts;
-    for (int k = 1; k <= kMaxLevel; ++k) {
-        std::string part = GetToken(sCode, k, '.');
-        if (part.empty() || TextToInt(part, 0) == 0) break;
-        parts.push_back(part);
+    if (sCode.empty()) return parts;
+    for (std::size_t from = 0; static_cast<int>(parts.size()) < kMaxLevel;) {
+        const std::size_t to = sCode.find('.', from);
+        parts.push_back(sCode.substr(from, to == std::string::npos ? to : to - from));
+        if (to == std::string::npos) break;
+        from = to + 1;
     }
     return parts;
 }

@@ -136,7 +136,9 @@ public:
     // a plant element that the tree shows although the filter hides it.
     std::function<bool(const std::string& sCode)> ImmerZeigen;
 
-    // The parts of a dotted code: at most 20, ending before the first empty, non-numeric or 0.
+    // The parts of a node's dotted code, one per level: every part between the dots, at most
+    // 20; none for an empty code. The tree writes each rule's number whole, 0 too: a rule of
+    // code 0 is a level of its own (1.0.3 is 3 below the rule 0 below 1).
     static std::vector<std::string> codeParts(const std::string& sCode);
 
 private:

@@ -124,19 +124,40 @@ std::string PsrBedingung(TSQX& sqx, int iPsrId, const std::string& sGespeichert)
     return "(PSR_ID=" + sqx.vI(iPsrId) + ") AND " + sqx.fTextGleich("PSR_SEN", sGespeichert);
 }
 
+// A write's own condition finds project rows by their code as text (a LIKE that catches the
+// codes this client writes). Rows read before it whose code names no element, and that contain
+// that text, are no reason to refuse: each is taken out of the condition by its key and code.
+class TOhneElementAusser {
+public:
+    explicit TOhneElementAusser(std::string sText) : m_sText(std::move(sText)) {}
+    void Zeile(TSQX& sqx, int iPsrId, const std::string& sGespeichert,
+               const TElementCode& oElement) {
+        if (!oElement.IstElement() && sGespeichert.find(m_sText) != std::string::npos)
+            m_sAusser += " AND NOT (" + PsrBedingung(sqx, iPsrId, sGespeichert) + ")";
+    }
+    // " AND NOT (...)" for each such row; empty without them.
+    const std::string& Bedingung() const { return m_sAusser; }
+
+private:
+    std::string m_sText;
+    std::string m_sAusser;
+};
+
 // The elements of the project that pass through a rule in any of its places: their number on
 // the rule's level is the rule's code, and the number one level up its parent's code. Codes are
-// compared by their numbers, so that a stored code with leading zeros counts too. The project is
-// planned on structure 1. Read as committed now: the rule is held already, and a new project
-// row through it holds the rule while it is written.
+// compared by their numbers, so that a stored code with leading zeros counts too; a code that
+// names no element (TElementCode) passes through no rule. The project is planned on structure 1.
+// Read as committed now: the rule is held already, and a new project row through it holds the
+// rule while it is written.
 bool ElementeDurchRegel(TVorgang& v, const TRegelStand& r, std::vector<std::string>& out) {
     if (r.iStruktur != 1) return true;
     TSQX& sqx = v.SQX();
     return v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN", [&] {
-        const TPsrCode zeile(sqx.gS("PSR_SEN"), 0, 0, "", 0);
-        if (zeile.Ebene() >= r.iEbene && zeile.ICode(r.iEbene) == r.iCode &&
-            (r.iEbene == 1 || zeile.ICode(r.iEbene - 1) == r.iParent))
-            out.push_back(zeile.Code());
+        const std::string sen = sqx.gS("PSR_SEN");
+        const TElementCode zeile(sen);
+        if (zeile.Ebene() >= r.iEbene && zeile.Zahl(r.iEbene) == r.iCode &&
+            (r.iEbene == 1 || zeile.Zahl(r.iEbene - 1) == r.iParent))
+            out.push_back(sen);
     });
 }
 
@@ -431,12 +452,17 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
         // An element of the project stays in reach: hidden, its row would leave the project
         // page while its amount stays in every sum. Rows are found by their numbers, so that a
         // code stored with leading zeros counts too.
+        const std::string ende =
+            "." + std::to_string(i3) + "." + std::to_string(i4) + "." + std::to_string(i5);
         std::vector<std::string> imProjekt;
-        if (!v.Lesen("SELECT PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN", [&] {
-                const TPsrCode zeile(oSQX.gS("PSR_SEN"), 0, 0, "", 0);
-                if (zeile.Ebene() == TW260Filter::kEbene && zeile.ICode(3) == i3 &&
-                    zeile.ICode(4) == i4 && zeile.ICode(5) == i5)
-                    imProjekt.push_back(zeile.Code());
+        TOhneElementAusser ausser(ende);
+        if (!v.Lesen("SELECT PSR_ID, PSR_SEN FROM PSR_ProjektStruktur ORDER BY PSR_SEN", [&] {
+                const std::string sen = oSQX.gS("PSR_SEN");
+                const TElementCode zeile(sen);
+                if (zeile.Ebene() == TW260Filter::kEbene && zeile.Zahl(3) == i3 &&
+                    zeile.Zahl(4) == i4 && zeile.Zahl(5) == i5)
+                    imProjekt.push_back(sen);
+                ausser.Zeile(oSQX, oSQX.gI("PSR_ID"), sen, zeile);
             }))
             return v.Ergebnis();
         if (!imProjekt.empty()) {
@@ -455,9 +481,7 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
             v.SperrtZeilen()
                 ? std::string()
                 : " AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN LIKE " +
-                      oSQX.vS("%.%." + std::to_string(i3) + "." + std::to_string(i4) + "." +
-                              std::to_string(i5)) +
-                      ")";
+                      oSQX.vS("%.%" + ende) + ausser.Bedingung() + ")";
 
         if (!inaktive.empty()) {
             if (!v.Aendern(kFLT, "FLT_Wert=" + oSQX.vI(1) + "," + v.Korrektur("FLT", ","),
@@ -594,7 +618,7 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
 // --- project cost structure -------------------------------------------------------------------
 
 TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, double rBetrag) {
-    const TPsrCode element(sSen, 0, 0, "", 0);
+    const TElementCode element(sSen);
     const int iEbene = element.Ebene();
     return TVorgang::Ausfuehren(oSQX, {{kMSR, kFLT}, {kPSR}}, [&](TVorgang& v, int iVersuch) {
         if (!v.Beginnen()) return v.Ergebnis();
@@ -604,9 +628,12 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
         // insert below checks the rows this client writes again in the same statement. The new
         // key is the largest stored + 1.
         TElementImWeg imWeg(sSen);
+        TOhneElementAusser ausser(element.Code() + ".");
         int iId = 1;
         if (!v.Lesen("SELECT PSR_ID, PSR_SEN FROM PSR_ProjektStruktur", [&] {
-                imWeg.Zeile(TPsrCode(oSQX.gS("PSR_SEN"), 0, 0, "", 0));
+                const TPsrCode zeile(oSQX.gS("PSR_SEN"), 0, 0, "", 0);
+                imWeg.Zeile(zeile);
+                ausser.Zeile(oSQX, oSQX.gI("PSR_ID"), zeile.Code(), zeile.Element());
                 iId = std::max(iId, oSQX.gI("PSR_ID") + 1);
             }))
             return v.Ergebnis();
@@ -620,7 +647,7 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
         std::string pfad;
         for (int k = 1; k <= iEbene; ++k)
             pfad += (k > 1 ? " OR (" : "(") +
-                    PfadRegel(oSQX, k, element.ICode(k), element.ICode(k - 1)) + ")";
+                    PfadRegel(oSQX, k, element.Zahl(k), element.Zahl(k - 1)) + ")";
         if (v.Gesperrt() || iVersuch > 1) {
             std::set<int> ebenen;
             if (!v.Lesen("SELECT MSR_Ebene FROM MSR_MasterRegeln WHERE " + pfad,
@@ -635,7 +662,7 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
         // insert's own condition too.
         std::string sichtbar;
         if (iEbene == TW260Filter::kEbene) {
-            const int i3 = element.ICode(3), i4 = element.ICode(4), i5 = element.ICode(5);
+            const int i3 = element.Zahl(3), i4 = element.Zahl(4), i5 = element.Zahl(5);
             TW260Filter::TElementZeilen zeilen;
             if (!v.Lesen(TW260Filter::TElementZeilen::Abfrage(oSQX, i4, i5, i3),
                          [&] { zeilen.Zeile(oSQX); }))
@@ -652,7 +679,7 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
         std::string oben, codes;
         for (int k = 1; k < iEbene; ++k)
             oben += " AND EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE " +
-                    PfadRegel(oSQX, k, element.ICode(k), element.ICode(k - 1)) + ")";
+                    PfadRegel(oSQX, k, element.Zahl(k), element.Zahl(k - 1)) + ")";
         for (int k = 1; k <= iEbene; ++k)
             codes += (k > 1 ? "," : "") + oSQX.vS(element.CodeBisEbene(k));
         const TNeueZeile neu = TNeueZeile()("PSR_ID", oSQX.vI(iId))("PSR_SEN", oSQX.vS(sSen))(
@@ -667,28 +694,28 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
             kPSR, neu,
             "MSR_MasterRegeln WHERE MSR_ID=(SELECT MIN(MSR_ID) FROM MSR_MasterRegeln "
             "WHERE " +
-                PfadRegel(oSQX, iEbene, element.ICode(iEbene), element.ICode(iEbene - 1)) + ")" +
+                PfadRegel(oSQX, iEbene, element.Zahl(iEbene), element.Zahl(iEbene - 1)) + ")" +
                 oben +
-                " AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE PSR_SEN IN (" +
-                codes + ") OR PSR_SEN LIKE " + oSQX.vS(element.CodeBisEbene(iEbene) + ".%") + ")" +
-                sichtbar,
+                " AND NOT EXISTS (SELECT PSR_ID FROM PSR_ProjektStruktur WHERE (PSR_SEN IN (" +
+                codes + ") OR PSR_SEN LIKE " + oSQX.vS(element.Code() + ".%") + ")" +
+                ausser.Bedingung() + ")" + sichtbar,
             eigen, "PSR_ID", iId);
         v.Protokollieren("NEW", kPSR, iId, "", sSen);
         return v.Abschliessen(iId);
     });
 }
 
-TElementImWeg::TElementImWeg(const std::string& sSen)
-    : m_sSen(sSen), m_oElement(sSen, 0, 0, "", 0) {}
+TElementImWeg::TElementImWeg(const std::string& sSen) : m_sSen(sSen), m_oElement(sSen) {}
 
 void TElementImWeg::Zeile(const TPsrCode& oZeile) {
     const int ebene = m_oElement.Ebene();
-    if (!m_oElement.IstGleichBisEbene(&oZeile, std::min(ebene, oZeile.Ebene()))) return;
-    if (oZeile.Ebene() == ebene)
+    const TElementCode& zeile = oZeile.Element();
+    if (!m_oElement.GleichBisEbene(zeile, std::min(ebene, zeile.Ebene()))) return;
+    if (zeile.Ebene() == ebene)
         m_bSelbst = true;
-    else if (oZeile.Ebene() < ebene && m_sDarueber.empty())
+    else if (zeile.Ebene() < ebene && m_sDarueber.empty())
         m_sDarueber = oZeile.Code();
-    else if (oZeile.Ebene() > ebene && m_sDarunter.empty())
+    else if (zeile.Ebene() > ebene && m_sDarunter.empty())
         m_sDarunter = oZeile.Code();
 }
 

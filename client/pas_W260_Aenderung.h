@@ -153,7 +153,8 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
 TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, double rBetrag);
 // The project rows in the way of an element that is to be added: an element and elements above
 // or below it are never planned together, their amounts would count twice. Each project row is
-// noted in turn; codes are compared by their numbers, so a row stored with leading zeros counts.
+// noted in turn; codes are compared by the numbers they name (TElementCode), so a row stored with
+// leading zeros counts, and a row whose code names no element is in no element's way.
 class TElementImWeg {
 public:
     explicit TElementImWeg(const std::string& sSen);
@@ -166,7 +167,7 @@ public:
 
 private:
     std::string m_sSen;
-    TPsrCode m_oElement;
+    TElementCode m_oElement;
     bool m_bSelbst = false;
     std::string m_sDarueber, m_sDarunter;
 };

@@ -121,11 +121,14 @@ bool DbCheckVersion(TSQX* oSQX) {
         oSQX->SyiClearCache();
         sVersion = oSQX->SyiGetS(kVersionGroup, kVersionCode, "", 0);
         const bool ok = sVersion >= kDbVersionCurrent || DbUpgradeFrom(oSQX, sVersion);
+        // The indexes too, while the lock is held: a program that waited for it finds the
+        // database whole, and does not make an index of the upgrade beside this one.
+        if (ok) DbIndizesPruefen(oSQX);
         if (!frei.empty()) {
             oSQX->QueryOpen(frei);
             oSQX->QueryClose();
         }
-        if (!ok) return false;
+        return ok;
     }
     DbIndizesPruefen(oSQX);
     return true;

@@ -25,7 +25,8 @@ TPsrCode::TPsrCode(const std::string& sCode, double rBetrag, TDateTime dStandkor
       m_sCode(sCode),
       m_dStandKorr(dStandkorr),
       m_sKrzKorr(sKrzKorr),
-      m_rBetrag(rBetrag) {
+      m_rBetrag(rBetrag),
+      m_oElement(sCode) {
     int* codes[kLevels] = {&m_iCode1, &m_iCode2, &m_iCode3, &m_iCode4, &m_iCode5};
     for (int n = 1; n <= kLevels; ++n) {
         int code = TextToInt(GetToken(sCode, n, '.'), 0);

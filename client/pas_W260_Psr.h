@@ -6,6 +6,7 @@
 
 #include "DateTime.h"
 #include "Money.h"
+#include "pas_W260_ElementCode.h"
 
 namespace vq {
 
@@ -15,7 +16,9 @@ class TW260Filter;
 // One entry of the project cost structure: an element of the master structure named by its
 // dotted code of up to five numbers (one per level, for example 3.2.1), with its amount.
 // The numbers, the level and the 20-character sort code are taken from the code once, when
-// the entry is made; the setters write single fields and derive nothing.
+// the entry is made; the setters write single fields and derive nothing. Which element the
+// entry counts for, if any, is Element(): the fields below read any code somehow and must not
+// decide that.
 class TPsrCode {
 public:
     // CreateEx: a missing or non-numeric part of sCode counts as 0.
@@ -50,6 +53,9 @@ public:
     int ICode(int iEbene) const;
     double Betrag() const { return m_rBetrag; }
     void SetBetrag(double v) { m_rBetrag = v; }
+    // The element the stored code names (none for a code that names none), read when the entry
+    // was made.
+    const TElementCode& Element() const { return m_oElement; }
 
     // The first iEbene numbers joined by "." (rebuilt, so leading zeros and blanks are gone);
     // empty for iEbene outside 1..5.
@@ -73,6 +79,7 @@ private:
     int m_iCode4 = 0;
     int m_iCode5 = 0;
     double m_rBetrag = 0;
+    TElementCode m_oElement;
 };
 
 // The project cost structure read from PSR_ProjektStruktur, in the order of its codes as texts

@@ -1,51 +1,21 @@
 #include "pas_W260_PsrSummen.h"
 
-#include <algorithm>
-
 #include "cmod_string.h"
 #include "pas_VqTreeMSR.h"
 
 namespace vq {
 
-namespace {
-
-constexpr int kEbenen = 5;
-
-// The numbers of a stored code when it is one: one to five parts joined by ".", each a decimal
-// number of at most nine digits, blanks around it allowed (older data); empty otherwise.
-std::vector<int> CodeZahlen(const std::string& sCode) {
-    std::vector<int> zahlen;
-    std::size_t from = 0;
-    for (;;) {
-        std::size_t to = sCode.find('.', from);
-        if (to == std::string::npos) to = sCode.size();
-        const std::string part = Trim(sCode.substr(from, to - from));
-        if (part.empty() || part.size() > 9 || static_cast<int>(zahlen.size()) == kEbenen ||
-            !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return {};
-        zahlen.push_back(std::stoi(part));
-        if (to == sCode.size()) return zahlen;
-        from = to + 1;
-    }
-}
-
-}  // namespace
-
 std::string TPsrSummen::OhneElementGrund(const TPsrCode& oZeile, const TImKatalog& fImKatalog) {
     if (Trim(oZeile.Code()).empty()) return "kein Code";
-    // The numbers the row is filed under must be those the code says.
-    const std::vector<int> zahlen = CodeZahlen(oZeile.Code());
-    bool gleich = !zahlen.empty() && oZeile.Ebene() >= 1;
-    for (int n = 1; gleich && n <= kEbenen; ++n)
-        gleich = oZeile.ICode(n) == (n <= static_cast<int>(zahlen.size()) ? zahlen[n - 1] : 0);
-    if (!gleich) return "kein gültiger Code";
+    const TElementCode& element = oZeile.Element();
+    if (!element.IstElement()) return "kein gültiger Code";
     if (!fImKatalog) return {};
     // The first part of the path that is no element names what is missing.
-    for (int n = 1; n <= oZeile.Ebene(); ++n) {
-        const std::string code = oZeile.CodeBisEbene(n);
+    for (int n = 1; n <= element.Ebene(); ++n) {
+        const std::string code = element.CodeBisEbene(n);
         if (fImKatalog(code)) continue;
-        return n == oZeile.Ebene() ? "keine Regel im Katalog"
-                                   : "keine Regel " + code + " im Katalog";
+        return n == element.Ebene() ? "keine Regel im Katalog"
+                                    : "keine Regel " + code + " im Katalog";
     }
     return {};
 }
@@ -65,15 +35,16 @@ void TPsrSummen::Aufbauen(const TPsr& oPsr, const TImKatalog& fImKatalog) {
             m_curOhneElement += amount;
             continue;
         }
-        const int level = row->Ebene();
-        Eintrag& own = m_Eintraege[row->CodeBisEbene(level)];
+        const TElementCode& element = row->Element();
+        const int level = element.Ebene();
+        Eintrag& own = m_Eintraege[element.Code()];
         if (own.iEigeneZeilen++ == 0) {
             own.iPsrId = row->ID();
             own.curBetrag = amount;
         }
         own.curSumme += amount;
         for (int above = level - 1; above >= 1; --above) {
-            Eintrag& ancestor = m_Eintraege[row->CodeBisEbene(above)];
+            Eintrag& ancestor = m_Eintraege[element.CodeBisEbene(above)];
             ++ancestor.iDarunter;
             ancestor.curSumme += amount;
         }
@@ -99,7 +70,7 @@ const TPsrOhneElement* TPsrSummen::OhneElement(int iPsrId, const std::string& sC
 }
 
 void TPsrSummen::BetragSetzen(TPsrCode& oZeile, double rBetrag) {
-    const int level = oZeile.Ebene();
+    const int level = oZeile.Element().Ebene();
     const Money neu = Money::FromDouble(rBetrag);
     const Money diff = neu - Money::FromDouble(oZeile.Betrag());
     oZeile.SetBetrag(rBetrag);
@@ -112,7 +83,7 @@ void TPsrSummen::BetragSetzen(TPsrCode& oZeile, double rBetrag) {
         }
     if (level < 1) return;
     for (int above = level; above >= 1; --above) {
-        auto it = m_Eintraege.find(oZeile.CodeBisEbene(above));
+        auto it = m_Eintraege.find(oZeile.Element().CodeBisEbene(above));
         if (it == m_Eintraege.end()) continue;
         it->second.curSumme += diff;
         if (above == level && it->second.iPsrId == oZeile.ID()) it->second.curBetrag = neu;

@@ -26,10 +26,10 @@ inline constexpr int kPsrIconDoppelt = 4;
 // element of the catalogue stands for.
 inline constexpr const char* kPsrOhneElementTitel = "Nicht im Katalog";
 
-// A project row that no element of the catalogue stands for: its code is empty or no code (a
-// part that is no number, more than five parts, every part 0), or a part of its path has no
-// rule in the catalogue as shown (older data, a rule deleted before the check that keeps rules
-// in use). Its amount counts in the sum of the project and in no element's sum.
+// A project row that no element of the catalogue stands for: its code is empty or names no
+// element (TElementCode: a sign, more than five parts, a number beyond an int, ...), or a part
+// of its path has no rule in the catalogue as shown (older data, a rule deleted before the check
+// that keeps rules in use). Its amount counts in the sum of the project and in no element's sum.
 struct TPsrOhneElement {
     TPsrCode oZeile;     // the row as loaded, its code as stored
     std::string sGrund;  // why, as the planner reads it: "keine Regel 1.9 im Katalog"
@@ -55,8 +55,8 @@ public:
     // Whether the catalogue as shown has an element of that dotted code.
     using TImKatalog = std::function<bool(const std::string& sCode)>;
 
-    // Rebuilds the sums from the loaded list. Without fImKatalog every row with a code counts
-    // for its element (the catalogue is not known yet); with it, a row counts only when every
+    // Rebuilds the sums from the loaded list. Without fImKatalog every row whose code names an
+    // element counts for it (the catalogue is not known yet); with it, a row counts only when every
     // part of its path is an element of the catalogue.
     void Aufbauen(const TPsr& oPsr, const TImKatalog& fImKatalog = {});
     // Gives a loaded row a new amount and lets the sums of its element and of the elements above

@@ -87,8 +87,9 @@ void TW260::SummiereProjekt(const std::unordered_set<std::string>& oGelistet) {
     for (int i = 0; i < m_oPsr->Count(); ++i) {
         const TPsrCode* entry = m_oPsr->GetPsrCodeByIndex(i);
         if (m_oSummen.OhneElement(entry->ID(), entry->Code())) continue;
-        add(entry->CodeBisEbene(entry->Ebene()));
-        for (int k = 1; k < entry->Ebene(); ++k) add(entry->CodeBisEbene(k));
+        const TElementCode& element = entry->Element();
+        add(element.Code());
+        for (int k = 1; k < element.Ebene(); ++k) add(element.CodeBisEbene(k));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "cprg_VQ_SQX.h"
 #include "mem_table.h"
 #include "pas_QEL_XLS_Call.h"
+#include "pas_VqTreeMSR.h"
 #include "pas_W260_Filter.h"
 #include "sql_driver.h"
 
@@ -175,12 +176,16 @@ void Qeb91PokeRow(TXlsCall& oXls, const TW260Filter& oFilter, int iEbene, const 
     oXls.PokeSByName("CODE", sCode);
     oXls.PokeIByName("EBENE", iEbene);
     oXls.PokeIByName("EBENEDOPPEL", iEbene);
+    // Only the levels the code has: a rule of code 0 is a level of its own, and a level below
+    // the code is no number 0 (that would name the standard text of code 0 there).
+    const std::vector<std::string> teile = TW260::codeParts(sCode);
     for (int i = 1; i <= kWorkbookLevels; ++i) {
         const std::string nr = std::to_string(i);
         oXls.PokeSByName("TEXT" + nr, i == iEbene ? sText : std::string());
-        const int code = TextToInt(GetToken(sCode, i, '.'), 0);
-        if (code > 0) oXls.PokeIByName("CODE" + nr, code);
-        oXls.PokeSByName("EText" + nr, oFilter.MasterTextProEbene(i, code));
+        const bool belegt = i <= static_cast<int>(teile.size());
+        const int code = belegt ? TextToInt(teile[static_cast<std::size_t>(i - 1)], 0) : 0;
+        if (belegt) oXls.PokeIByName("CODE" + nr, code);
+        oXls.PokeSByName("EText" + nr, belegt ? oFilter.MasterTextProEbene(i, code) : "");
     }
 }
 

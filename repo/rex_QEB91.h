@@ -150,8 +150,9 @@ void Qeb91ParamInit(TRpcSrv* RpcSrv, TkbmMemTable* MemTab1, TkbmMemTable* MemTab
 std::string Qeb91FillWorkbook(TkbmMemTable* MemTable, TSQX* SQX);
 
 // The workbook variables of one catalogue row: "CODE", "EBENE", "EBENEDOPPEL", and for each
-// level i from 1 to 5 "TEXT"+i (the text in its own level's column), "CODE"+i (part i of the
-// code when above 0) and "EText"+i (the standard text of level i with that number).
+// level i from 1 to 5 "TEXT"+i (the text in its own level's column), and for each level the
+// code has (0 too) "CODE"+i (part i of the code) and "EText"+i (the standard text of level i
+// with that number); the levels below the code get no number and an empty "EText"+i.
 void Qeb91PokeRow(TXlsCall& oXls, const TW260Filter& oFilter, int iEbene, const std::string& sCode,
                   const std::string& sText);
 

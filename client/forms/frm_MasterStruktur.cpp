@@ -761,9 +761,8 @@ bool TfrmMasterStruktur::NodeIstKeineAusnahme(const std::string& sCode, int i5) 
 }
 
 int TfrmMasterStruktur::EbeneVonCode(const std::string& sCode) {
-    for (int n = 5; n >= 1; --n)
-        if (TextToInt(Part(sCode, n), 0) > 0) return n;
-    return 0;
+    // Every part is a level, 0 as well: a rule of code 0 has its own level.
+    return static_cast<int>(TW260::codeParts(sCode).size());
 }
 
 void TfrmMasterStruktur::EnableHochRunter(int iRow, int iCount) {

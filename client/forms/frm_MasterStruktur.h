@@ -78,6 +78,7 @@ public:
     void ZeigeRegeln(const TNodeInfo* oNode, int iLocateId);
     void DataSource1DataChange();
     bool NodeIstKeineAusnahme(const std::string& sCode, int i5) const;
+    // The level of a node's code: the number of its parts.
     static int EbeneVonCode(const std::string& sCode);
     // The rule edits.
     void btnNeuClick();

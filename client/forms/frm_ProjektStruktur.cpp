@@ -34,6 +34,7 @@
 #include "notifier.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Aenderung.h"
+#include "pas_W260_ElementCode.h"
 #include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
 #include "ui_frm_ProjektStruktur.h"
@@ -744,25 +745,21 @@ void TfrmProjektStruktur::OhneElementWaehlen(const TPsrOhneElement* oZeile) {
 
 void TfrmProjektStruktur::ZeigeCode(const std::string& code) {
     m_ui->vqm_EDT_MSE_Code1->SetVqmText(QString::fromStdString(code));
-    const TPsrCode parts(code, 0, 0, "", 0);
-    m_ui->LabelCode->setText(QString::fromStdString(parts.CodeBisEbene(parts.Ebene())));
+    // The element the code names, level by level; a code that names none has no parts to show
+    // (it is seen whole in the code field).
+    const TElementCode element(code);
+    m_ui->LabelCode->setText(QString::fromStdString(element.Code()));
 
     Tvqm_EDT_* posten[] = {m_ui->vqm_EDT_Posten1, m_ui->vqm_EDT_Posten2, m_ui->vqm_EDT_Posten3,
                            m_ui->vqm_EDT_Posten4, m_ui->vqm_EDT_Posten5};
     Tvqm_EDT_* texte[] = {m_ui->vqm_EDT_Text1, m_ui->vqm_EDT_Text2, m_ui->vqm_EDT_Text3,
                           m_ui->vqm_EDT_Text4, m_ui->vqm_EDT_Text5};
-    const int numbers[] = {parts.ICode1(), parts.ICode2(), parts.ICode3(), parts.ICode4(),
-                           parts.ICode5()};
     for (int n = 1; n <= kEbenen; ++n) {
-        // A part that is 0 or empty stays only when a deeper part is not 0.
-        bool deeper = false;
-        for (int k = n + 1; k <= kEbenen; ++k) deeper = deeper || numbers[k - 1] != 0;
-        const std::string part = GetToken(code, n, '.');
-        posten[n - 1]->SetVqmText(numbers[n - 1] != 0 || deeper ? QString::fromStdString(part)
-                                                                : QString());
+        const bool belegt = n <= element.Ebene();
+        posten[n - 1]->SetVqmText(belegt ? QString::number(element.Zahl(n)) : QString());
         std::string text;
-        if (n <= parts.Ebene() && DatW260Client && DatW260Client->m_oW260Filter)
-            text = PsrElementText(*DatW260Client->m_oW260Filter, n, numbers[n - 1]);
+        if (belegt && DatW260Client && DatW260Client->m_oW260Filter)
+            text = PsrElementText(*DatW260Client->m_oW260Filter, n, element.Zahl(n));
         texte[n - 1]->SetVqmText(QString::fromStdString(text));
         for (Tvqm_EDT_* field : {posten[n - 1], texte[n - 1]}) {
             const bool filled = !field->VqmText().trimmed().isEmpty();

@@ -12,39 +12,18 @@ namespace {
 constexpr int kNotShown = -2;
 constexpr int kTopLevel = -1;
 
-// The number of parts of a dotted code as TW260::codeParts counts them (at most 20, ending
-// before the first part that is empty, not a number or 0), and in prefixEnd where the code
-// without its last counted part ends (0 for one part). Decimal parts are read here without
-// making a text of each; any other part goes to the tree's own rule.
+// The number of parts of a node's dotted code as TW260::codeParts counts them (every part, at
+// most 20; none for an empty code), and in prefixEnd where the code without its last counted
+// part ends (0 for one part).
 int CodeParts(const std::string& code, int& prefixEnd) {
-    int count = 0;
     prefixEnd = 0;
-    std::size_t from = 0, lastStart = 0;
-    while (count < 20 && from <= code.size()) {
-        std::size_t to = code.find('.', from);
-        if (to == std::string::npos) to = code.size();
-        bool digits = to > from && to - from <= 9;
-        bool zero = true;
-        for (std::size_t k = from; digits && k < to; ++k) {
-            digits = code[k] >= '0' && code[k] <= '9';
-            zero = zero && code[k] == '0';
+    if (code.empty()) return 0;
+    int count = 1;
+    for (std::size_t k = 0; k < code.size() && count < 20; ++k)
+        if (code[k] == '.') {
+            prefixEnd = static_cast<int>(k);
+            ++count;
         }
-        if (!digits) {
-            const int viaTree = static_cast<int>(TW260::codeParts(code).size());
-            if (viaTree == count) break;
-            // A part the quick reading does not know (a sign, blanks): count as the tree does.
-            prefixEnd = 0;
-            std::size_t end = 0;
-            for (int k = 1; k < viaTree; ++k) end = code.find('.', end + (k > 1 ? 1 : 0));
-            prefixEnd = viaTree > 1 ? static_cast<int>(end) : 0;
-            return viaTree;
-        }
-        if (zero) break;
-        ++count;
-        lastStart = from;
-        from = to + 1;
-    }
-    prefixEnd = count > 1 ? static_cast<int>(lastStart) - 1 : 0;
     return count;
 }
 }  // namespace

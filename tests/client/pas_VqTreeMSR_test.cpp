@@ -315,6 +315,62 @@ TEST_P(TreeTest, OlderDataLeavesNoRuleOutOfReach) {
     EXPECT_EQ(tree->RuleAt(4, 11, 3), nullptr);
 }
 
+// A rule of code 0 is a level of its own on every level: it stands below its parent, among its
+// siblings, with its subtree below it; the tree's navigation and the texts per level find it
+// there.
+TEST_P(TreeTest, ARuleOfCode0StandsBelowItsParentOnEveryLevel) {
+    rule(1, 1, 0, 1, "Anlage");
+    rule(1, 0, 0, 2, "Allgemein");
+    rule(2, 5, 0, 1, "unter Allgemein");
+    rule(2, 0, 1, 1, "Vorarbeiten");
+    rule(3, 7, 0, 1, "unter Vorarbeiten");
+    rule(2, 2, 1, 2, "Bereich");
+    rule(3, 0, 2, 1, "Provisorien");
+    rule(4, 8, 0, 1, "unter Provisorien");
+    rule(3, 3, 2, 2, "Teil");
+    rule(4, 0, 3, 1, "Sonstiges");
+    rule(5, 9, 0, 1, "unter Sonstiges");
+    rule(4, 4, 3, 2, "Gruppe");
+    rule(5, 0, 4, 1, "Inbetriebnahme");
+    rule(5, 6, 4, 2, "Element");
+    auto tree = build();
+    EXPECT_EQ(codes(*tree), (std::vector<std::string>{
+                                "1", "1.0", "1.0.7", "1.2", "1.2.0", "1.2.0.8", "1.2.3", "1.2.3.0",
+                                "1.2.3.0.9", "1.2.3.4", "1.2.3.4.0", "1.2.3.4.6", "0", "0.5"}));
+    struct Fall {
+        const char* code;
+        const char* parent;  // "": none
+        const char* kind;
+        const char* naechster;  // the next sibling
+        const char* text;
+    } faelle[] = {
+        {"0", "", "0.5", "", "Allgemein"},
+        {"1.0", "1", "1.0.7", "1.2", "Vorarbeiten"},
+        {"1.2.0", "1.2", "1.2.0.8", "1.2.3", "Provisorien"},
+        {"1.2.3.0", "1.2.3", "1.2.3.0.9", "1.2.3.4", "Sonstiges"},
+        {"1.2.3.4.0", "1.2.3.4", "", "1.2.3.4.6", "Inbetriebnahme"},
+    };
+    const auto code = [](const TNodeInfo* n) { return n ? n->Code() : std::string(); };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.code);
+        const TNodeInfo* n = tree->GetNodeInfo(f.code);
+        ASSERT_NE(n, nullptr);
+        const int ebene = n->m_oMSR->MSR_Ebene();
+        EXPECT_EQ(code(tree->GetParentNodeInfo(n)), f.parent);
+        EXPECT_EQ(code(tree->GetFirstChildNodeInfo(n)), f.kind);
+        EXPECT_EQ(code(tree->GetNextNodeInfo(n)), f.naechster);
+        EXPECT_EQ(n->TextProEbene(ebene), f.text);
+        // Its child names it as the part of its level.
+        if (*f.kind) {
+            EXPECT_EQ(tree->GetNodeInfo(f.kind)->TextProEbene(ebene), f.text);
+        }
+        if (*f.parent) {
+            EXPECT_EQ(n->TextProEbene(ebene - 1), tree->GetNodeInfo(f.parent)->m_oMSR->MSR_Text());
+        }
+    }
+    EXPECT_EQ(code(tree->GetNextNodeInfo(tree->GetNodeInfo("1"))), "0");
+}
+
 INSTANTIATE_OVER_ENGINES(TreeTest);
 
 }  // namespace

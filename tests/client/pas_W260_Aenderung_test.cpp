@@ -14,13 +14,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
+#include "anderer_planer.h"
 #include "cmod_Meldung.h"
 #include "cmod_SYL.h"
 #include "cmod_string.h"
 #include "db_scripts.h"
-#include "anderer_planer.h"
 #include "engine_fixture.h"
 #include "mariadb_connection.h"
 #include "mariadb_fixture.h"
@@ -29,6 +30,7 @@
 #include "pas_W260_Filter.h"
 #include "pas_W260_Konvert.h"
 #include "pas_W260_Psr.h"
+#include "pas_W260_PsrSummen.h"
 #include "pas_W260_Vorgang.h"
 #include "recorders.h"
 #include "sql_driver.h"
@@ -781,6 +783,148 @@ TEST_P(AenderungTest, AProjectRowStoredInAnotherFormStaysChangeable) {
     ASSERT_TRUE(PsrElementEntfernen(*sqx, 3, "1.02.1").Ok());
     EXPECT_TRUE(Projekt().empty());
     EXPECT_EQ(Protokoll(), Rows{"DEL:PSR_ProjektStruktur:3:1.02.1::mm"});
+}
+
+// Rules of code 0 on every level: 0, 1.0, 1.2.0 (below Belebung), 1.2.1.0 (below Rechen) and
+// 1.2.1.1.0 (below Bautechnik, with kElemente).
+const char* const kCodeNullRegeln =
+    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
+    "MSR_MST_IX_Parent) VALUES (30,1,1,0,2,'Allgemein',0);"
+    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
+    "MSR_MST_IX_Parent) VALUES (31,1,2,0,4,'Vorarbeiten',1);"
+    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
+    "MSR_MST_IX_Parent) VALUES (32,1,3,0,2,'Provisorien',2);"
+    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
+    "MSR_MST_IX_Parent) VALUES (33,1,4,0,3,'Sonstiges',1);"
+    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,MSR_Text,"
+    "MSR_MST_IX_Parent) VALUES (34,1,5,0,2,'Inbetriebnahme',1)";
+
+// One stored project row of older data against every change that asks the project: the page's
+// sums and every check read it alike. A row whose code names an element is that element's (in
+// its sum; in the way of adding it, an element above or below it, hiding it, deleting a rule
+// on its path); any other row is listed apart and in no one's way, also where the first five
+// parts of its code, read anyhow, would name an element. Only a row of the element itself, seen
+// from an older view, is another planner's change.
+TEST_P(AenderungTest, AStoredCodeIsInTheWayOfTheElementItNamesOnly) {
+    struct Fall {
+        const char* gespeichert;
+        const char* element;  // "": names none
+        std::vector<const char*> proben;
+    } faelle[] = {
+        {"01.02.01.01.00001", "1.2.1.1.1", {"1.2.1.1.1", "1.2.1.1", "1.2.1.1.0"}},
+        {" 1 .2. 1.1 . 1 ", "1.2.1.1.1", {"1.2.1.1"}},
+        {"1.2.1.1.+1", "", {"1.2.1.1.1", "1.2.1.1"}},
+        {"1.2.1.1.1.1", "", {"1.2.1.1.1", "1.2.1.1"}},
+        {"1.2.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1",
+         "",
+         {"1.2.1.1.1"}},
+        {"1.2.1.1.12345678901234567890", "", {"1.2.1.1", "1.2.1.1.1"}},
+        {"1.2.1.1.2147483648", "", {"1.2.1.1"}},
+        {"0", "0", {"0", "1"}},
+        {"1.0", "1.0", {"1", "1.0", "1.1"}},
+        {"1.2.0", "1.2.0", {"1.2", "1.2.0", "1.2.1"}},
+        {"1.2.1.0", "1.2.1.0", {"1.2.1", "1.2.1.0", "1.2.1.1"}},
+        {"1.2.1.1.0", "1.2.1.1.0", {"1.2.1.1", "1.2.1.1.0", "1.2.1.1.1"}},
+    };
+    const auto unter = [](const std::string& a, const std::string& b) {
+        return a.rfind(b + ".", 0) == 0;
+    };
+    const auto teile = [](const std::string& code) {
+        std::vector<int> out;
+        std::istringstream in(code);
+        for (std::string t; std::getline(in, t, '.');) out.push_back(std::stoi(t));
+        return out;
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string("\"") + f.gespeichert + "\"");
+        const std::string s = f.gespeichert, e = f.element;
+        const auto neu = [&] {
+            exec(
+                "DELETE FROM PSR_ProjektStruktur;DELETE FROM FLT_Filter;"
+                "DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging");
+            exec(kRegeln);
+            exec(kElemente);
+            exec(kCodeNullRegeln);
+            exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (7," +
+                 sqx->vS(s) + ",25)");
+        };
+        neu();
+        // The page's sums: at the element, or apart as no code.
+        TW260Filter filter(sqx);
+        filter.Execute();
+        TW260 baum;
+        baum.SQX = sqx;
+        baum.m_oW260Filter = &filter;
+        baum.MaxEbene = 5;
+        baum.StrukturNr = 1;
+        ASSERT_EQ(baum.Execute(), "");
+        TPsr psr(sqx);
+        ASSERT_EQ(psr.Execute(), "");
+        TPsrSummen summen;
+        summen.Aufbauen(psr, [&](const std::string& c) { return baum.GetNodeInfo(c) != nullptr; });
+        if (e.empty()) {
+            ASSERT_EQ(summen.OhneElement().size(), 1u);
+            EXPECT_EQ(summen.OhneElement()[0].sGrund, "kein gültiger Code");
+        } else {
+            EXPECT_TRUE(summen.OhneElement().empty());
+            ASSERT_NE(summen.Get(e), nullptr);
+            EXPECT_EQ(summen.Get(e)->iEigeneZeilen, 1);
+        }
+
+        for (const std::string p : f.proben) {
+            SCOPED_TRACE(p);
+            ASSERT_NE(baum.GetNodeInfo(p), nullptr);
+            const TRegelStand regel = RegelStandAus(*baum.GetNodeInfo(p)->m_oMSR);
+            const auto keinAndererPlaner = [](const TAenderungsErgebnis& r) {
+                EXPECT_EQ(r.sText.find("anderer Benutzer"), std::string::npos) << r.sText;
+            };
+
+            neu();
+            const TAenderungsErgebnis hinzu = PsrElementEinfuegen(*sqx, p, 10);
+            if (!e.empty() && e == p) {
+                IstKonflikt(hinzu);
+                EXPECT_NE(hinzu.sText.find("Das Element " + p + " ist schon in der Kostenplanung."),
+                          std::string::npos);
+            } else if (!e.empty() && (unter(e, p) || unter(p, e))) {
+                EXPECT_EQ(hinzu.eArt, Art::Abgelehnt);
+                EXPECT_EQ(hinzu.sText, "Das Element " + p +
+                                           " kann nicht in die Kostenplanung aufgenommen werden, "
+                                           "weil das Element " +
+                                           s + (unter(e, p) ? " darunter" : " darüber") +
+                                           " schon in der Kostenplanung ist.");
+            } else {
+                EXPECT_EQ(hinzu.eArt, Art::Gespeichert) << hinzu.sText;
+                EXPECT_EQ(
+                    Zeilen("SELECT PSR_SEN FROM PSR_ProjektStruktur WHERE PSR_ID=8", {"PSR_SEN"}),
+                    Rows{p});
+            }
+
+            if (teile(p).size() == 5) {
+                neu();
+                const std::vector<int> z = teile(p);
+                const TAenderungsErgebnis aus = FilterEinschalten(*sqx, z[3], z[4], z[2]);
+                keinAndererPlaner(aus);
+                if (e == p) {
+                    EXPECT_EQ(aus.eArt, Art::Abgelehnt);
+                    EXPECT_EQ(aus.sText.rfind("Das Element " + s + " kann nicht ausgeblendet", 0),
+                              0u)
+                        << aus.sText;
+                } else {
+                    EXPECT_EQ(aus.eArt, Art::Gespeichert) << aus.sText;
+                }
+            }
+
+            neu();
+            const TAenderungsErgebnis weg = RegelLoeschen(*sqx, regel);
+            keinAndererPlaner(weg);
+            if (!e.empty() && (e == p || unter(e, p))) {
+                EXPECT_EQ(weg.eArt, Art::Abgelehnt);
+                EXPECT_NE(weg.sText.find("(Element " + s + ")"), std::string::npos) << weg.sText;
+            } else {
+                EXPECT_EQ(weg.eArt, Art::Gespeichert) << weg.sText;
+            }
+        }
+    }
 }
 
 TEST_P(AenderungTest, TextConditionsAreExactAndTakeATextWithoutValue) {

@@ -12,8 +12,7 @@
 namespace vq {
 namespace {
 
-// A small catalogue with project rows on several levels, duplicates, a row without a node and
-// one of level 0.
+// A small catalogue with project rows on several levels, duplicates, rows without a node.
 class PsrSummenTest : public testsupport::PlanningDb {
 protected:
     void SetUp() override {
@@ -70,7 +69,7 @@ TEST_P(PsrSummenTest, SumsPerElementAndThePicturesTheyGive) {
     row(3, "01.2", 20);  // counts for 1.2
     row(4, "1.2", 5);
     row(5, "2.0.3", 7);  // level 3 below 2, no node of its own
-    row(6, "0", 9);      // level 0: counts nowhere
+    row(6, "0", 9);      // the element of code 0 on level 1, no node of its own
     row(7, "1", 1);      // an element with its own row and rows below it
     reload();
 
@@ -83,7 +82,7 @@ TEST_P(PsrSummenTest, SumsPerElementAndThePicturesTheyGive) {
         {"1", 1, 4, "176.50", kPsrIconDoppelt},       {"1.1", 0, 2, "150.50", kPsrIconDarunter},
         {"1.1.1", 1, 0, "100.00", kPsrIconImProjekt}, {"1.1.2", 1, 0, "50.50", kPsrIconImProjekt},
         {"1.2", 2, 0, "25.00", kPsrIconImProjekt},    {"2", 0, 1, "7.00", kPsrIconDarunter},
-        {"2.0.3", 1, 0, "7.00", kPsrIconImProjekt},
+        {"2.0.3", 1, 0, "7.00", kPsrIconImProjekt},   {"0", 1, 0, "9.00", kPsrIconImProjekt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -95,11 +94,10 @@ TEST_P(PsrSummenTest, SumsPerElementAndThePicturesTheyGive) {
         EXPECT_EQ(summen.Icon(c.code), c.icon);
     }
     EXPECT_EQ(summen.Get("2.3"), nullptr);
-    EXPECT_EQ(summen.Get("0"), nullptr);
     EXPECT_EQ(summen.Icon("2.3"), kPsrIconFrei);
     EXPECT_EQ(summen.Get("1.1.1")->iPsrId, 1);
     EXPECT_EQ(summen.Get("1.1.1")->curBetrag.Text(), "100.00");
-    // Every row counts in the sum of the project, that of level 0 too.
+    // Every row counts in the sum of the project.
     EXPECT_EQ(summen.Gesamt().Text(), "192.50");
 
     PsrIconsSetzen(tree, summen);
@@ -214,7 +212,7 @@ TEST_P(PsrSummenTest, RowsWithoutElementCountApartFromTheElements) {
         {7, "", 7.50, "kein Code"},
         {8, nullptr, 0.25, "kein Code"},
         {9, "02.9", 300, "keine Regel im Katalog"},  // leading zeros, no rule 2.9
-        {10, "0", 9, "kein gültiger Code"},
+        {10, "0", 9, "keine Regel im Katalog"},      // code 0 on level 1, no such rule
         {11, "1.x", 1, "kein gültiger Code"},
         {12, "1.1.1.1.1.1", 2, "kein gültiger Code"},
         {13, "1..1", 3, "kein gültiger Code"},
@@ -277,7 +275,7 @@ TEST_P(PsrSummenTest, RowsWithoutElementCountApartFromTheElements) {
     // Before the catalogue is known, a row with a code counts for the element it names.
     summen.Aufbauen(psr);
     EXPECT_EQ(summen.Get("1.9")->curSumme.Text(), "121.00");
-    EXPECT_EQ(summen.OhneElement().size(), 6u);
+    EXPECT_EQ(summen.OhneElement().size(), 5u);
     EXPECT_TRUE(boxes.lines.empty());
 }
 

@@ -5,6 +5,7 @@
 // With W260_REX_PDF_DIR set, the PDFs are also copied there to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "older_catalogue.h"
+#include "older_codes.h"
 #include "pas_ParamRpc.h"
 #include "rex_fixture.h"
 
@@ -108,7 +110,8 @@ class ReportOutputs : public rextest::RexRun {
 protected:
     ReportOutputs() {
         // Rule 2.4 gets a text with "fi" and "ft"; the project structure holds entries with inner
-        // zero groups ("1.0.0.7", "2.0.21") and two codes that are one ("2" and "2.0").
+        // zero groups ("1.0.0.7", "2.0.21") and one that ends in 0 ("2.0": the element of code 0
+        // below 2, not 2 itself).
         exec(
             "UPDATE MSR_MasterRegeln SET MSR_Text = 'Pumpstation mit Zuluftfilter' "
             "WHERE MSR_ID = 6;"
@@ -126,12 +129,13 @@ protected:
     }
 };
 
-// Each entry counts once: by hand, rule 1 gets 5 + 2, rule 2 gets 10 + 1 + 20 ("2.0" is the
-// element 2); "1.0.0.7" and "2.0.21" have no rule on their path and follow the catalogue under
-// "Nicht im Katalog" (3 + 4) with their codes as stored; the project 45.
+// Each entry counts once: by hand, rule 1 gets 5 + 2, rule 2 gets 10 + 20; "1.0.0.7", "2.0" and
+// "2.0.21" have no rule on their path (the catalogue has no rule of code 0) and follow the
+// catalogue under "Nicht im Katalog" (3 + 1 + 4) with their codes as stored; the project 45.
 const std::vector<std::pair<std::string, std::string>> kProjectSums = {
-    {"1", "7,00 €"},    {"1.2", "7,00 €"},    {"1.2.3", "2,00 €"},   {"2", "31,00 €"},
-    {"2.4", "20,00 €"}, {"2.4.7", "20,00 €"}, {"1.0.0.7", "3,00 €"}, {"2.0.21", "4,00 €"}};
+    {"1", "7,00 €"},       {"1.2", "7,00 €"},  {"1.2.3", "2,00 €"},
+    {"2", "30,00 €"},      {"2.4", "20,00 €"}, {"2.4.7", "20,00 €"},
+    {"1.0.0.7", "3,00 €"}, {"2.0", "1,00 €"},  {"2.0.21", "4,00 €"}};
 
 TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
     if (!FileThere(kReports + "QEB81.fr3") || !FileThere(kReports + "QEB81.xlsx"))
@@ -141,8 +145,8 @@ TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
     EXPECT_EQ(printed, kProjectSums) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(Gesamtkosten des Projekts\s+45,00 €)")))
         << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n\s+Nicht im Katalog\s+7,00 €)"))) << text;
-    EXPECT_NE(text.find("9 Positionen der Projektstruktur"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\n\s+Nicht im Katalog\s+8,00 €)"))) << text;
+    EXPECT_NE(text.find("10 Positionen der Projektstruktur"), std::string::npos);
 
     const std::string book = Ask("QEB81", "XLSX").Rc_FileName();
     auto r = repotest::Python(
@@ -156,13 +160,53 @@ TEST_F(ReportOutputs, ProjectSumsInThePdfAndTheWorkbook) {
         "        text = ws.cell(row=r, column=2 + int(level)).value\n"
         "        print('|'.join([code or '', str(int(level)), '%.2f' % amount, text]))\n");
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
-    EXPECT_EQ(Lines(r.stdoutText),
-              (std::vector<std::string>{
-                  "1|1|7.00|Kläranlage", "1.2|2|7.00|Biologische Reinigung",
-                  "1.2.3|3|2.00|Belebungsbecken", "2|1|31.00|Abwasserpumpwerk",
-                  "2.4|2|20.00|Pumpstation mit Zuluftfilter", "2.4.7|3|20.00|Pumpensumpf",
-                  "|1|7.00|Nicht im Katalog", "1.0.0.7|2|3.00|keine Regel 1.0 im Katalog",
-                  "2.0.21|2|4.00|keine Regel 2.0 im Katalog"}));
+    EXPECT_EQ(
+        Lines(r.stdoutText),
+        (std::vector<std::string>{
+            "1|1|7.00|Kläranlage", "1.2|2|7.00|Biologische Reinigung",
+            "1.2.3|3|2.00|Belebungsbecken", "2|1|30.00|Abwasserpumpwerk",
+            "2.4|2|20.00|Pumpstation mit Zuluftfilter", "2.4.7|3|20.00|Pumpensumpf",
+            "|1|8.00|Nicht im Katalog", "1.0.0.7|2|3.00|keine Regel 1.0 im Katalog",
+            "2.0|2|1.00|keine Regel im Katalog", "2.0.21|2|4.00|keine Regel 2.0 im Katalog"}));
+}
+
+// The project rows of older data (older_codes.h), the n-th with n €, as W260Repo prints them: a
+// row whose code names an element counts at that element (the rules of code 0 among them), any
+// other under "Nicht im Katalog" as no code; the total is the project's.
+TEST_F(ReportOutputs, OlderCodesCountAtTheElementTheyNameOrApart) {
+    if (!FileThere(kReports + "QEB81.fr3")) GTEST_SKIP() << "templates not in " << kReports;
+    std::string script = std::string("DELETE FROM PSR_ProjektStruktur;") + testsupport::kCodeNull;
+    int n = 0, ohne = 0, keine = 0;
+    for (const testsupport::AlterCode& a : testsupport::kAlteCodes) {
+        ++n;
+        script += ProjectRow(n, a.gespeichert, n);
+        if (!*a.element) {
+            ohne += n;
+            ++keine;
+        }
+    }
+    exec(script);
+    const std::string text = repotest::PdfText(PdfOf("QEB81"));
+    const std::vector<std::pair<std::string, std::string>> printed = CodesAndSums(text);
+    n = 0;
+    for (const testsupport::AlterCode& a : testsupport::kAlteCodes) {
+        ++n;
+        if (!*a.element) continue;
+        SCOPED_TRACE(a.art);
+        const std::pair<std::string, std::string> zeile{a.element, std::to_string(n) + ",00 €"};
+        EXPECT_NE(std::find(printed.begin(), printed.end(), zeile), printed.end()) << text;
+    }
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("\\n\\s+Nicht im Katalog\\s+" + std::to_string(ohne) + ",00 €")))
+        << text;
+    int gruende = 0;
+    for (std::size_t at = text.find("kein gültiger Code"); at != std::string::npos;
+         at = text.find("kein gültiger Code", at + 1))
+        ++gruende;
+    EXPECT_EQ(gruende, keine) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("Gesamtkosten des Projekts\\s+" +
+                                                   std::to_string(n * (n + 1) / 2) + ",00 €")))
+        << text;
 }
 
 // An element of the project that the filter hides (the element code 1 below the part group
@@ -183,10 +227,11 @@ TEST_F(ReportOutputs, AHiddenElementOfTheProjectIsPrintedWithItsAmount) {
                                                                          {"1.1.1.1.1", "6,00 €"},
                                                                          {"1.2", "7,00 €"},
                                                                          {"1.2.3", "2,00 €"},
-                                                                         {"2", "31,00 €"},
+                                                                         {"2", "30,00 €"},
                                                                          {"2.4", "20,00 €"},
                                                                          {"2.4.7", "20,00 €"},
                                                                          {"1.0.0.7", "3,00 €"},
+                                                                         {"2.0", "1,00 €"},
                                                                          {"2.0.21", "4,00 €"}}))
         << text;
     EXPECT_TRUE(std::regex_search(text, std::regex(R"(Gesamtkosten des Projekts\s+51,00 €)")))
@@ -503,10 +548,10 @@ TEST_F(ReportOutputs, SpreadsheetExportsAreOneTable) {
          {{"Pumpstation mit Zuluftfilter", ":n:30"}}},
         {"QEB81",
          "Projektkosten nach Kostenregeln",
-         {"Code", "Betrag", "Gesamtkosten des Projekts", "9 Positionen der Projektstruktur",
+         {"Code", "Betrag", "Gesamtkosten des Projekts", "10 Positionen der Projektstruktur",
           "Nicht im Katalog"},
          // The total stands in the amount column.
-         {{"2", "5:n:31"}, {"Nicht im Katalog", "5:n:7"}, {"Gesamtkosten des Projekts", "5:n:45"}}},
+         {{"2", "5:n:30"}, {"Nicht im Katalog", "5:n:8"}, {"Gesamtkosten des Projekts", "5:n:45"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.methode);

@@ -81,9 +81,10 @@ TEST_F(Qeb81, AmountOfACodeIncludesEverythingBelowIt) {
     EXPECT_EQ(ProjectCodes(), (std::vector<std::string>{"1", "1.2", "1.2.3"}));
 }
 
-// "2" and "2.0" are one code, whose sums count both once; an entry with an inner zero group
-// ("2.0.21") has no rule on its path and counts in no rule's sum: it follows the catalogue under
-// the heading of the entries without rule.
+// Each entry counts once for each code of its path. "2.0" names the element of code 0 below 2,
+// not 2; it and the entries with an inner zero group ("1.0.0.7", "2.0.21") have no rule on their
+// path (the catalogue has no rule of code 0) and count in no rule's sum: they follow the
+// catalogue under the heading of the entries without rule.
 TEST_F(Qeb81, EntryCountsOnceForEachOfItsCodes) {
     SetProject({{"1.2", 5},
                 {"1.2.3", 2},
@@ -94,11 +95,11 @@ TEST_F(Qeb81, EntryCountsOnceForEachOfItsCodes) {
                 {"2.4.7", 20}});
     ASSERT_EQ(Run(), "");
     const std::vector<std::pair<std::string, double>> sums = {
-        {"1", 7},    {"1.2", 7},    {"1.2.3", 2},   {"2", 31},
-        {"2.4", 20}, {"2.4.7", 20}, {"1.0.0.7", 3}, {"2.0.21", 4}};
+        {"1", 7},      {"1.2", 7},     {"1.2.3", 2}, {"2", 30},    {"2.4", 20},
+        {"2.4.7", 20}, {"1.0.0.7", 3}, {"2.0", 1},   {"2.0.21", 4}};
     for (const auto& [code, sum] : sums) EXPECT_EQ(Amount(code), std::make_pair(true, sum)) << code;
     EXPECT_EQ(ProjectCodes(), (std::vector<std::string>{"1", "1.2", "1.2.3", "2", "2.4", "2.4.7",
-                                                        "", "1.0.0.7", "2.0.21"}));
+                                                        "", "1.0.0.7", "2.0", "2.0.21"}));
 }
 
 // The demo project: the catalogue with the filter as in the catalogue report, each code of the

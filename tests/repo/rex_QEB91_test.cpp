@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "DateTime.h"
+#include "older_codes.h"
 #include "rex_fixture.h"
 
 namespace vq {
@@ -215,6 +217,37 @@ for r in range(5, ws.max_row + 1):
     EXPECT_EQ(lines[2 + n].substr(0, 17), std::string(17, '|'));
     EXPECT_EQ(lines[3 + n],
               line({"Anzahl Regeln", "=COUNTA(A4:A" + std::to_string(5 + n) + ")-1"}, false));
+}
+
+// Rules of code 0 (older_codes.h): a row's numbers and standard texts are those of the levels
+// its code has, the 0 among them; the levels below it stay empty, also where a standard text of
+// code 0 exists on them.
+TEST_F(Qeb91, WorkbookRowsOfCode0HaveTheNumbersAndTextsOfTheirLevels) {
+    exec(testsupport::kCodeNull);
+    const std::string out = PrepareWorkbookRun();
+    ASSERT_EQ(Run(), "");
+    ASSERT_EQ(Qeb91FillWorkbook(&rows, sqx), "");
+    const std::string script = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for r in range(5, ws.max_row + 1):
+    print('|'.join('' if ws[f'{c}{r}'].value is None else str(ws[f'{c}{r}'].value)
+                   for c in 'ABHIJKLMNOPQ'))
+)";
+    auto r = testsupport::runProgram("/usr/bin/python3", {"-c", script, out + "QEB91_0001.xlsx"});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    std::map<std::string, std::string> zeilen;
+    std::istringstream in(r.stdoutText);
+    for (std::string line; std::getline(in, line);)
+        zeilen[line.substr(0, line.find('|'))] = line.substr(line.find('|') + 1);
+    // Level, CODE1 to CODE5, EText1 to EText5.
+    EXPECT_EQ(zeilen["1"], "1|1|||||Kläranlage||||");
+    EXPECT_EQ(zeilen["0"], "1|0|||||Allgemeine Kosten||||");
+    EXPECT_EQ(zeilen["0.8"], "2|0|8||||Allgemeine Kosten|Baustelleneinrichtung|||");
+    EXPECT_EQ(zeilen["1.1.0"], "3|1|1|0|||Kläranlage|Mechanische Reinigung|Provisorien||");
+    EXPECT_EQ(zeilen["1.1.1.4.0"],
+              "5|1|1|1|4|0|Kläranlage|Mechanische Reinigung|Rechenanlage|"
+              "Mess-, Steuer- und Regeltechnik|Inbetriebnahme");
 }
 
 TEST_F(Qeb91, WorkbookWithoutTemplateFails) {

@@ -51,6 +51,7 @@
 #include "mdl_W260Tree.h"
 #include "mem_table.h"
 #include "older_catalogue.h"
+#include "older_codes.h"
 #include "pas_ParamRpc.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260Forms.h"
@@ -865,6 +866,148 @@ TEST_F(MasterStrukturTest, AnElementOfTheProjectStaysInReach) {
     Click(ui().btnAktualisieren);
     EXPECT_TRUE(Shown("1.1.1.1.1"));
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
+// The project rows of older data (older_codes.h) on the master page: a row whose code names an
+// element keeps that element from being hidden and its rules from being deleted, the box naming
+// the row as stored; a row that names none keeps nothing, not even the element that its first
+// five parts would be taken for. No box speaks of another planner.
+TEST_F(MasterStrukturTest, OlderCodesKeepTheElementTheyNameOnly) {
+    f.Run([](vq::TSQX& sqx) {
+        ASSERT_EQ(sqx.Init(), "");
+        ASSERT_EQ(sqx.Connection()->executeScript(testsupport::kCodeNull), "");
+    });
+    int id = 70;
+    for (const testsupport::AlterCode& a : testsupport::kAlteCodes)
+        Exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (" +
+             std::to_string(id++) + ",'" + a.gespeichert + "',5)");
+    Form();
+    const auto teile = [](const std::string& code) {
+        std::vector<std::string> out;
+        std::istringstream in(code);
+        for (std::string t; std::getline(in, t, '.');) out.push_back(t);
+        return out;
+    };
+    const auto eltern = [](const std::string& code) { return code.substr(0, code.rfind('.')); };
+
+    // Hidden: the plant elements among them.
+    for (const testsupport::AlterCode& a : testsupport::kAlteCodes) {
+        const std::string ziel = *a.element ? a.element : a.frei;
+        if (teile(ziel).size() != 5) continue;
+        SCOPED_TRACE(a.art);
+        boxes.lines.clear();
+        Select(eltern(ziel));
+        const int row = RowOfNr(teile(ziel).back());
+        ASSERT_GE(row, 0);
+        const std::vector<std::string> vorher = Filter();
+        ClickBox(row);
+        if (*a.element) {
+            ASSERT_EQ(boxes.lines.size(), 1u);
+            EXPECT_EQ(boxes.lines[0], "W|Warnung|Das Element " + std::string(a.gespeichert) +
+                                          " kann nicht ausgeblendet werden, weil es in der "
+                                          "Kostenplanung ist.\n\nEntfernen Sie das Element "
+                                          "zuerst aus der Kostenplanung.");
+            EXPECT_EQ(Filter(), vorher);
+        } else {
+            EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+            EXPECT_EQ(Filter().size(), vorher.size() + 1);
+            EXPECT_EQ(Cell(row, "B3"), "False");
+        }
+    }
+
+    // Deleted: the rule of each element (below a parent; the rules of level 1 have no grid).
+    for (const testsupport::AlterCode& a : testsupport::kAlteCodes) {
+        const std::string ziel = *a.element ? a.element : a.frei;
+        if (teile(ziel).size() < 2) continue;
+        SCOPED_TRACE(a.art);
+        boxes.lines.clear();
+        Click(ui().btnAktualisieren);
+        Select(eltern(ziel));
+        const int row = RowOfNr(teile(ziel).back());
+        ASSERT_GE(row, 0);
+        SelectRow(row);
+        const std::string regel = Cell(row, "ID");
+        Click(ui().btnLoeschen);
+        ASSERT_FALSE(boxes.lines.empty());
+        EXPECT_EQ(boxes.lines[0].substr(0, 2), "Q|");
+        const bool da =
+            !Query("SELECT MSR_ID FROM MSR_MasterRegeln WHERE MSR_ID=" + regel, {"MSR_ID"}).empty();
+        if (*a.element) {
+            ASSERT_EQ(boxes.lines.size(), 2u);
+            // Named as stored, beside any row of the demo through the same rule.
+            const std::string& box = boxes.lines[1];
+            EXPECT_NE(box.find("in der Projektstruktur verwendet wird (Element"), std::string::npos)
+                << box;
+            EXPECT_NE(box.find(a.gespeichert), std::string::npos) << box;
+            EXPECT_TRUE(da);
+        } else {
+            EXPECT_EQ(boxes.lines.size(), 1u) << boxes.lines.back();
+            EXPECT_FALSE(da);
+        }
+    }
+    for (const std::string& line : boxes.lines)
+        EXPECT_EQ(line.find("anderer Benutzer"), std::string::npos) << line;
+}
+
+// Rules of code 0 on every level stand below their parents; selected, each shows its parts and
+// its rules, and the rules below it are hidden and deleted as any others.
+TEST_F(MasterStrukturTest, RulesOfCode0StandBelowTheirParentsAndActAsAnyRule) {
+    f.Run([](vq::TSQX& sqx) {
+        ASSERT_EQ(sqx.Init(), "");
+        ASSERT_EQ(sqx.Connection()->executeScript(testsupport::kCodeNull), "");
+    });
+    Form();
+    for (const testsupport::CodeNullRegel& r : testsupport::kCodeNullRegeln) {
+        SCOPED_TRACE(r.code);
+        const QModelIndex i = model().IndexOfCode(r.code);
+        ASSERT_TRUE(i.isValid());
+        EXPECT_EQ(model().parent(i), *r.parent ? model().IndexOfCode(r.parent) : QModelIndex());
+        Select(r.code);
+        auto* posten = Form().findChild<vq::Tvqm_EDT_*>(QString("vqm_EDT_Posten%1").arg(r.ebene));
+        auto* text = Form().findChild<vq::Tvqm_EDT_*>(QString("vqm_EDT_Text%1").arg(r.ebene));
+        EXPECT_EQ(posten->VqmText().toStdString(), "0");
+        EXPECT_EQ(text->VqmText().toStdString(), r.text);
+        if (*r.kind) {
+            ASSERT_EQ(Rows(), 1);
+            EXPECT_EQ(Cell(0, "Nr"),
+                      std::string(r.kind).substr(std::string(r.kind).rfind('.') + 1));
+        }
+    }
+    for (const char* code : {"1", "1.1", "1.1.1", "1.1.1.4"})
+        tree()->expand(model().IndexOfCode(code));
+    Select("1.1.1.0");
+    Picture(Form(), "W260Client-masterstruktur-code-0.png");
+
+    // Hidden: the element below the part group of code 0, and the element of code 0 below
+    // 1.1.1.4 (in that place only).
+    ClickBox(RowOfNr("21"));
+    Select("1.1.1.4");
+    ClickBox(RowOfNr("0"));
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    EXPECT_EQ(Query("SELECT * FROM FLT_Filter WHERE FLT_ID>8 ORDER BY FLT_ID",
+                    {"FLT_Code", "FLT_ErgebnisCode", "FLT_FilterCode"}),
+              (std::vector<std::string>{"0|21|1", "4|0|1"}));
+    Click(ui().btnAktualisieren);
+    EXPECT_FALSE(Shown("1.1.1.0.21"));
+    EXPECT_FALSE(Shown("1.1.1.4.0"));
+    EXPECT_TRUE(Shown("1.2.3.4.0"));
+
+    // Deleted: the child of each rule of code 0.
+    for (const testsupport::CodeNullRegel& r : testsupport::kCodeNullRegeln) {
+        if (!*r.kind) continue;
+        SCOPED_TRACE(r.code);
+        Select(r.code);
+        ASSERT_EQ(Rows(), 1);
+        SelectRow(0);
+        const std::string regel = Cell(0, "ID");
+        Click(ui().btnLoeschen);
+        EXPECT_EQ(boxes.lines.size(), 1u) << boxes.lines.back();
+        boxes.lines.clear();
+        EXPECT_TRUE(
+            Query("SELECT MSR_ID FROM MSR_MasterRegeln WHERE MSR_ID=" + regel, {"MSR_ID"}).empty());
+        EXPECT_FALSE(Shown(r.kind));
+        EXPECT_EQ(Log().back().substr(0, 22 + regel.size()), "DEL|MSR_MasterRegeln|" + regel + "|");
+    }
 }
 
 // Another planner's switch shows after "&Aktualisieren" and after a page change: each load

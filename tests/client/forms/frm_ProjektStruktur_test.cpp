@@ -32,6 +32,7 @@
 #include "dat_W260Client.h"
 #include "mdl_W260Tree.h"
 #include "older_catalogue.h"
+#include "older_codes.h"
 #include "pas_ParamRpc.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Filter.h"
@@ -731,6 +732,69 @@ protected:
         }
         return sum;
     }
+    // The project workbook of the real report server, asked for with the page's button and
+    // read by an independent reader: its rows of level 1 ("code|sum"; the heading of the rows
+    // without element is the one without code), the rows below that heading ("code|amount|
+    // why"), the amount of every other row by its code, and the sum over level 1.
+    struct Mappe {
+        std::vector<std::string> oben, ohne;
+        std::map<std::string, std::string> betrag;
+        vq::Money::Cents summe = 0;
+    };
+    Mappe ProjektMappe() {
+        Mappe mappe;
+        dat->UserLogin1->SetRepServer(f.ReportServer());
+        clienttest::ServerResponses responses;
+        Press(form->ui()->btnAusgabeXls);
+        responses.Stop();
+        const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
+        EXPECT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
+        const std::string script = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for r in range(5, ws.max_row + 1):
+    level = ws[f'B{r}'].value
+    if isinstance(level, (int, float)):
+        text = ws.cell(row=r, column=2 + int(level)).value
+        print('%s|%d|%.2f|%s' % (ws[f'A{r}'].value or '', level, ws[f'M{r}'].value, text))
+)";
+        auto r = testsupport::runProgram("/usr/bin/python3", {"-c", script, answer.Rc_FileName()});
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        bool imAbschnitt = false;
+        std::istringstream in(r.stdoutText);
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> f;
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, '|');) f.push_back(cell);
+            EXPECT_EQ(f.size(), 4u) << line;
+            if (f.size() != 4) continue;
+            vq::Money m;
+            EXPECT_TRUE(vq::Money::Parse(f[2], m)) << line;
+            if (f[1] == "1") {
+                mappe.summe += m.CentsValue();
+                mappe.oben.push_back(f[0] + "|" + f[2]);
+                // The heading is the row of level 1 without code.
+                imAbschnitt = f[0].empty();
+            } else if (imAbschnitt) {
+                mappe.ohne.push_back(f[0] + "|" + f[2] + "|" + f[3]);
+                continue;
+            }
+            mappe.betrag[f[0]] = f[2];
+        }
+        return mappe;
+    }
+    // The page's rows of level 1 as "code|sum", the heading last.
+    std::vector<std::string> SeiteOben() const {
+        std::vector<std::string> seite;
+        const QAbstractItemModel* m = View()->model();
+        for (int row = 0; row < m->rowCount(); ++row) {
+            const std::string code =
+                m->index(row, 0).data(vq::TW260TreeModel::CodeRole).toString().toStdString();
+            const vq::Money::Cents cent = Cent(m->index(row, 1).data().toString().toStdString());
+            seite.push_back(code + "|" + vq::Money::FromCents(cent).Text());
+        }
+        return seite;
+    }
     vq::Money::Cents DatenbankSumme() {
         vq::TSQX* sqx = dat->SQX1;
         EXPECT_EQ(sqx->QueryOpen("SELECT SUM(PSR_Betrag) AS s FROM PSR_ProjektStruktur"), "");
@@ -871,62 +935,161 @@ TEST_F(OhneElementTest, AnotherUsersChangeIsReported) {
 // level 1 and the heading of the rows without element, to the cent, each such row with its code
 // as stored; its rows of level 1 add up to "Gesamtsumme" and to the database's sum.
 TEST_F(OhneElementTest, AreInTheProjectWorkbookAsOnThePage) {
-    dat->UserLogin1->SetRepServer(f.ReportServer());
-    clienttest::ServerResponses responses;
-    Press(form->ui()->btnAusgabeXls);
-    responses.Stop();
-    const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
-    ASSERT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
-    const std::string script = R"(
-import sys, openpyxl
-ws = openpyxl.load_workbook(sys.argv[1]).active
-for r in range(5, ws.max_row + 1):
-    level = ws[f'B{r}'].value
-    if isinstance(level, (int, float)):
-        text = ws.cell(row=r, column=2 + int(level)).value
-        print('%s|%d|%.2f|%s' % (ws[f'A{r}'].value or '', level, ws[f'M{r}'].value, text))
-)";
-    auto r = testsupport::runProgram("/usr/bin/python3", {"-c", script, answer.Rc_FileName()});
-    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
-    std::vector<std::string> oben, ohne;
-    vq::Money::Cents summe = 0;
-    bool imAbschnitt = false;
-    std::istringstream in(r.stdoutText);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> f;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '|');) f.push_back(cell);
-        ASSERT_EQ(f.size(), 4u) << line;
-        vq::Money m;
-        ASSERT_TRUE(vq::Money::Parse(f[2], m)) << line;
-        if (f[1] == "1") {
-            summe += m.CentsValue();
-            oben.push_back(f[0] + "|" + f[2]);
-            // The heading is the row of level 1 without code.
-            imAbschnitt = f[0].empty();
-        } else if (imAbschnitt) {
-            ohne.push_back(f[0] + "|" + f[2] + "|" + f[3]);
-        }
-    }
-    // The page's rows of level 1 with their sums, the heading last.
-    std::vector<std::string> seite;
-    const QAbstractItemModel* m = View()->model();
-    for (int row = 0; row < m->rowCount(); ++row) {
-        const std::string code =
-            m->index(row, 0).data(vq::TW260TreeModel::CodeRole).toString().toStdString();
-        const vq::Money::Cents cent = Cent(m->index(row, 1).data().toString().toStdString());
-        seite.push_back(code + "|" + vq::Money::FromCents(cent).Text());
-    }
-    EXPECT_EQ(oben, seite);
-    EXPECT_EQ(oben, (std::vector<std::string>{"1|1053400.00", "2|54000.00", "|1663.06"}));
-    EXPECT_EQ(ohne,
+    const Mappe mappe = ProjektMappe();
+    EXPECT_EQ(mappe.oben, SeiteOben());
+    EXPECT_EQ(mappe.oben, (std::vector<std::string>{"1|1053400.00", "2|54000.00", "|1663.06"}));
+    EXPECT_EQ(mappe.ohne,
               (std::vector<std::string>{"|7.50|kein Code", "02.9|300.00|keine Regel im Katalog",
                                         "1.1.1.1.99|1234.56|keine Regel im Katalog",
                                         "1.9|100.00|keine Regel im Katalog",
                                         "1.9.1|20.01|keine Regel 1.9 im Katalog",
                                         "1.9.1.1.1|0.99|keine Regel 1.9 im Katalog"}));
-    EXPECT_EQ(summe, Cent(Summe()));
-    EXPECT_EQ(summe, DatenbankSumme());
+    EXPECT_EQ(mappe.summe, Cent(Summe()));
+    EXPECT_EQ(mappe.summe, DatenbankSumme());
+    EXPECT_TRUE(boxes.lines.empty());
+}
+
+// The demo catalogue with rules of code 0 on every level (older_codes.h).
+class CodeNullTest : public OhneElementTest {
+protected:
+    void SetUp() override {
+        ProjektStrukturTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(dat->SQX1->Connection()->executeScript(testsupport::kCodeNull), "");
+        Reopen();
+    }
+    static std::string Eltern(const std::string& code) {
+        const std::size_t punkt = code.rfind('.');
+        return punkt == std::string::npos ? std::string() : code.substr(0, punkt);
+    }
+};
+
+// The project rows of older data (older_codes.h), 101,00 € and on, one each: a row whose code
+// names an element is that element's, on the page and in the workbook of the real report
+// server; any other is listed under "Nicht im Katalog", and the element that its first five
+// parts would be taken for is free and added without a word.
+TEST_F(CodeNullTest, OlderCodesAreTheirElementsRowsOrInNoOnesWay) {
+    int id = 70;
+    for (const testsupport::AlterCode& a : testsupport::kAlteCodes) {
+        ASSERT_EQ(dat->SQX1->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) "
+                                     "VALUES (" +
+                                     std::to_string(id) + "," + dat->SQX1->vS(a.gespeichert) + "," +
+                                     std::to_string(id + 31) + ")"),
+                  "");
+        ++id;
+    }
+    Reopen();
+    const Mappe mappe = ProjektMappe();
+    std::vector<std::string> ohne, ohneMappe;
+    id = 70;
+    for (const testsupport::AlterCode& a : testsupport::kAlteCodes) {
+        SCOPED_TRACE(a.art);
+        const std::string betrag = std::to_string(id + 31);
+        ++id;
+        if (*a.element) {
+            EXPECT_EQ(Icon(a.element), vq::kPsrIconImProjekt);
+            EXPECT_EQ(Spalte(a.element), betrag + ",00 €");
+            EXPECT_EQ(mappe.betrag.count(a.element) ? mappe.betrag.at(a.element) : "",
+                      betrag + ".00");
+            if (const std::string eltern = Eltern(a.element); !eltern.empty()) {
+                EXPECT_EQ(Icon(eltern), vq::kPsrIconDarunter);
+            }
+        } else {
+            ohne.push_back(std::string(a.gespeichert) + " : kein gültiger Code | " + betrag +
+                           ",00 €");
+            ohneMappe.push_back(std::string(a.gespeichert) + "|" + betrag +
+                                ".00|kein gültiger Code");
+        }
+    }
+    std::vector<std::string> abschnitt = Abschnitt();
+    std::sort(ohne.begin(), ohne.end());
+    std::sort(abschnitt.begin(), abschnitt.end());
+    EXPECT_EQ(abschnitt, ohne);
+    std::vector<std::string> ohneInDerMappe = mappe.ohne;
+    std::sort(ohneMappe.begin(), ohneMappe.end());
+    std::sort(ohneInDerMappe.begin(), ohneInDerMappe.end());
+    EXPECT_EQ(ohneInDerMappe, ohneMappe);
+    EXPECT_EQ(mappe.oben, SeiteOben());
+    EXPECT_EQ(SummeOben(), Cent(Summe()));
+    EXPECT_EQ(DatenbankSumme(), Cent(Summe()));
+    EXPECT_EQ(mappe.summe, Cent(Summe()));
+
+    // Selected, a row that names no element shows its code as stored and no parts.
+    auto* ui = form->ui();
+    const std::vector<std::string> gelistet = Abschnitt();
+    const auto plus = std::find_if(gelistet.begin(), gelistet.end(), [](const std::string& z) {
+        return z.rfind("1.1.1.3.+11 : ", 0) == 0;
+    });
+    ASSERT_NE(plus, gelistet.end());
+    ClickOhneElement(static_cast<int>(plus - gelistet.begin()));
+    EXPECT_EQ(ui->LabelCode->text().toStdString(), "1.1.1.3.+11 : kein gültiger Code");
+    EXPECT_EQ(ui->vqm_EDT_MSE_Code1->VqmText().toStdString(), "1.1.1.3.+11");
+    for (vq::Tvqm_EDT_* feld : {ui->vqm_EDT_Posten1, ui->vqm_EDT_Posten5, ui->vqm_EDT_Text5})
+        EXPECT_EQ(feld->VqmText().toStdString(), "");
+    Picture(*form, "W260Client-projektstruktur-alte-codes.png");
+
+    for (const testsupport::AlterCode& a : testsupport::kAlteCodes) {
+        if (!*a.frei) continue;
+        SCOPED_TRACE(a.art);
+        EXPECT_EQ(Icon(a.frei), vq::kPsrIconFrei);
+        Click(a.frei);
+        Press(ui->btnAktivieren);
+        Type("5");
+        Press(ui->btnspeichern);
+        EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+        boxes.lines.clear();
+        EXPECT_EQ(Rows(a.frei).size(), 1u);
+        EXPECT_EQ(Icon(a.frei), vq::kPsrIconImProjekt);
+    }
+}
+
+// Rules of code 0 stand below their parents on the page too: selected, each names its parts
+// level by level with the texts of its level; added to the project (its child, or itself on
+// level 5), it and every element above it take the pictures and sums of the row, as in the
+// workbook of the real report server.
+TEST_F(CodeNullTest, RulesOfCode0AreElementsBelowTheirParents) {
+    auto* ui = form->ui();
+    vq::Tvqm_EDT_* posten[] = {ui->vqm_EDT_Posten1, ui->vqm_EDT_Posten2, ui->vqm_EDT_Posten3,
+                               ui->vqm_EDT_Posten4, ui->vqm_EDT_Posten5};
+    vq::Tvqm_EDT_* texte[] = {ui->vqm_EDT_Text1, ui->vqm_EDT_Text2, ui->vqm_EDT_Text3,
+                              ui->vqm_EDT_Text4, ui->vqm_EDT_Text5};
+    for (const testsupport::CodeNullRegel& r : testsupport::kCodeNullRegeln) {
+        SCOPED_TRACE(r.code);
+        const int betrag = r.ebene;
+        const QModelIndex index = form->ViewIndexOfCode(r.code);
+        ASSERT_TRUE(index.isValid());
+        EXPECT_EQ(index.parent(), *r.parent ? form->ViewIndexOfCode(r.parent) : QModelIndex());
+        Click(r.code);
+        EXPECT_EQ(ui->LabelCode->text().toStdString(), r.code);
+        EXPECT_EQ(posten[r.ebene - 1]->VqmText().toStdString(), "0");
+        EXPECT_EQ(texte[r.ebene - 1]->VqmText().toStdString(), r.text);
+
+        const std::string element = *r.kind ? r.kind : r.code;
+        Click(element);
+        Press(ui->btnAktivieren);
+        Type(std::to_string(betrag).c_str());
+        Press(ui->btnspeichern);
+        EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+        EXPECT_EQ(Rows(element).size(), 1u);
+        EXPECT_EQ(Icon(element), vq::kPsrIconImProjekt);
+        EXPECT_EQ(Spalte(element), std::to_string(betrag) + ",00 €");
+        for (std::string oben = Eltern(element); !oben.empty(); oben = Eltern(oben))
+            EXPECT_EQ(Icon(oben), vq::kPsrIconGeaendert) << oben;
+        EXPECT_EQ(SummeOben(), Cent(Summe()));
+    }
+    Picture(*form, "W260Client-projektstruktur-code-0.png");
+    const Mappe mappe = ProjektMappe();
+    EXPECT_EQ(mappe.oben, SeiteOben());
+    // Each rule of code 0 sums the row of its level only (the amount is the level); 1 those of
+    // the levels 2 to 5.
+    for (const testsupport::CodeNullRegel& r : testsupport::kCodeNullRegeln) {
+        SCOPED_TRACE(r.code);
+        const std::string summe = std::to_string(r.ebene) + ".00";
+        EXPECT_EQ(vq::Money::FromCents(Cent(Spalte(r.code))).Text(), summe);
+        EXPECT_EQ(mappe.betrag.count(r.code) ? mappe.betrag.at(r.code) : "", summe);
+    }
+    EXPECT_EQ(Spalte("1"), "1.053.414,00 €");
+    EXPECT_EQ(mappe.betrag.at("1"), "1053414.00");
     EXPECT_TRUE(boxes.lines.empty());
 }
 

@@ -15,6 +15,7 @@
 #include "client_fixture.h"
 #include "cprg_VQ_SQX.h"
 #include "dab_W260_MSR.h"
+#include "older_codes.h"
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Filter.h"
 
@@ -165,6 +166,37 @@ TEST_F(TreeModelTest, GappedAndOrphanedRulesAndAResetThatForgetsTheOldTree) {
     model.SetTree(nullptr);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.NodeOf(model.index(0, 0)), nullptr);
+}
+
+// Rules of code 0 on every level stand below their parents with their subtrees, as the tree's
+// navigation has them; none at the top but the one of level 1.
+TEST_F(TreeModelTest, RulesOfCode0StandBelowTheirParents) {
+    f.Run([](vq::TSQX& sqx) {
+        ASSERT_EQ(sqx.Init(), "");
+        ASSERT_EQ(sqx.Connection()->executeScript(testsupport::kCodeNull), "");
+    });
+    auto tree = Build();
+    vq::TW260TreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.SetTree(tree.get());
+    EXPECT_EQ(Dump(model, {}), Walk(*tree, tree->NodeAt(0)));
+    std::vector<std::string> oben;
+    for (int r = 0; r < model.rowCount(); ++r)
+        oben.push_back(
+            model.index(r, 0).data(vq::TW260TreeModel::CodeRole).toString().toStdString());
+    EXPECT_EQ(oben, (std::vector<std::string>{"1", "2", "0"}));
+    for (const testsupport::CodeNullRegel& r : testsupport::kCodeNullRegeln) {
+        SCOPED_TRACE(r.code);
+        const QModelIndex i = model.IndexOfCode(r.code);
+        ASSERT_TRUE(i.isValid());
+        EXPECT_EQ(i.data().toString().toStdString(), std::string(r.code) + " : " + r.text);
+        EXPECT_EQ(i.data(vq::TW260TreeModel::LevelRole).toInt(), r.ebene);
+        EXPECT_EQ(model.parent(i), *r.parent ? model.IndexOfCode(r.parent) : QModelIndex());
+        if (*r.kind) {
+            ASSERT_EQ(model.rowCount(i), 1);
+            EXPECT_EQ(model.index(0, 0, i), model.IndexOfCode(r.kind));
+        }
+    }
 }
 
 }  // namespace
