@@ -10,19 +10,25 @@ bool Leerzeichen(char c) {
     return c == ' ' || c == '\t';
 }
 
-// One part of a code: digits with blanks around them, the value an int holds.
+// One part of a code: digits with blanks around them, a minus before them for the negative
+// codes older catalogues have (the trees write them so), the value an int holds.
 bool LeseZahl(std::string_view sTeil, int& iZahl) {
     std::size_t von = 0, bis = sTeil.size();
     while (von < bis && Leerzeichen(sTeil[von])) ++von;
     while (bis > von && Leerzeichen(sTeil[bis - 1])) --bis;
+    const bool negativ = von < bis && sTeil[von] == '-';
+    if (negativ) ++von;
     if (von == bis) return false;
+    const long long grenze =
+        negativ ? -static_cast<long long>(std::numeric_limits<int>::min())
+                : std::numeric_limits<int>::max();
     long long wert = 0;
     for (std::size_t i = von; i < bis; ++i) {
         if (sTeil[i] < '0' || sTeil[i] > '9') return false;
         wert = wert * 10 + (sTeil[i] - '0');
-        if (wert > std::numeric_limits<int>::max()) return false;
+        if (wert > grenze) return false;
     }
-    iZahl = static_cast<int>(wert);
+    iZahl = static_cast<int>(negativ ? -wert : wert);
     return true;
 }
 

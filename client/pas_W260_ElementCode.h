@@ -12,12 +12,13 @@ namespace vq {
 // element's way, and a row the page shows at an element is in that element's way everywhere.
 //
 // A code names an element when it has one to five parts separated by "." and each part is a
-// number: one or more decimal digits, blanks (spaces, tabs) before and after them allowed as
-// older data has them, nothing else (no sign, no inner blank), and a value an int holds (at
-// most 2147483647). Leading zeros are older data's way to write the same number: "01.2" names
+// number: one or more decimal digits, a minus right before them for a negative code (older
+// catalogues have such codes, and the trees write them so), blanks (spaces, tabs) before and
+// after allowed as older data has them, nothing else (no plus sign, no inner blank), and a value
+// an int holds. Leading zeros are older data's way to write the same number: "01.2" names
 // 1.2. The element's level is the number of parts, and 0 is a number like any other: "1.0"
 // names the element of code 0 below 1, not 1 itself. Every other code names no element: an
-// empty one, one with an empty part, a sign, a letter, more than five parts, or a number
+// empty one, one with an empty part, a plus sign, a letter, more than five parts, or a number
 // beyond an int. Nothing throws.
 class TElementCode {
 public:

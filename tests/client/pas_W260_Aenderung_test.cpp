@@ -2161,6 +2161,20 @@ TEST_P(AenderungTest, AGroupKeepsTheOrderItsTreeShows) {
     }
 }
 
+// A rule of a negative code, as older catalogues have them, is an element like any other: the
+// project takes it under the code the tree writes, and the rule is then in use.
+TEST_P(AenderungTest, AnElementOfANegativeCodeIsPlannedLikeAnyOther) {
+    exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+         "MSR_Text,MSR_MST_IX_Parent) VALUES (60,1,2,-3,4,'Altbestand',1)");
+    const TAenderungsErgebnis neu = PsrElementEinfuegen(*sqx, "1.-3", 40);
+    ASSERT_EQ(neu.eArt, Art::Gespeichert) << neu.sText;
+    EXPECT_EQ(Projekt(), Rows{"1:1.-3:40"});
+    const TAenderungsErgebnis weg = RegelLoeschen(*sqx, Regel(60));
+    EXPECT_EQ(weg.eArt, Art::Abgelehnt) << weg.sText;
+    EXPECT_NE(weg.sText.find("(Element 1.-3)"), std::string::npos) << weg.sText;
+    EXPECT_EQ(PsrElementEinfuegen(*sqx, "1", 5).eArt, Art::Abgelehnt);
+}
+
 INSTANTIATE_OVER_ENGINES(AenderungTest);
 
 // A database file damaged behind the program's back: each load that reads the table reports the

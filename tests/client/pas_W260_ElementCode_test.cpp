@@ -23,9 +23,13 @@ TEST(TElementCode, AStoredCodeNamesAnElementOnlyWhenEveryPartIsANumber) {
         {" 1 . 2 ", "1.2"},
         {"\t1.2\t", "1.2"},
         {"1 2.3", ""},
-        // No sign, no other character.
+        // A minus for a negative code, as the trees write it; no plus, no other character.
+        {"1.-2", "1.-2"},
+        {"1.-02", "1.-2"},
+        {"1.- 2", ""},
+        {"1.-", ""},
+        {"1.--2", ""},
         {"1.1.1.3.+11", ""},
-        {"1.-2", ""},
         {"1.x", ""},
         {"1,2", ""},
         {"1.2.", ""},
@@ -39,6 +43,8 @@ TEST(TElementCode, AStoredCodeNamesAnElementOnlyWhenEveryPartIsANumber) {
         // A number an int holds.
         {"1.2147483647", "1.2147483647"},
         {"1.2147483648", ""},
+        {"1.-2147483648", "1.-2147483648"},
+        {"1.-2147483649", ""},
         {"1.1.1.1.12345678901234567890", ""},
         // Code 0 is a number like any other, on every level: a part, not the end of the code.
         {"0", "0"},
