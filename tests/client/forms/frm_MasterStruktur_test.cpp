@@ -550,6 +550,32 @@ TEST_F(MasterStrukturTest, TreeStateIsKeptAcrossAPageChange) {
     EXPECT_TRUE(boxes.lines.empty());
 }
 
+// Running numbers of older data: none beside 0 and negative ones. The grid shows the group in
+// the tree's order (none as 0), and "&Runter" on its first row moves that rule one place down in
+// that order, numbers the group 1, 2, 3 ... and logs the places, instead of renumbering without
+// moving anything.
+TEST_F(MasterStrukturTest, RunterMovesTheFirstRowOfAGroupWithoutNumbers) {
+    Exec("UPDATE MSR_MasterRegeln SET MSR_Lfd=NULL WHERE MSR_ID=19");
+    Exec("UPDATE MSR_MasterRegeln SET MSR_Lfd=-1 WHERE MSR_ID=20");
+    Exec("UPDATE MSR_MasterRegeln SET MSR_Lfd=0 WHERE MSR_ID=21");
+    Form();
+    Select("1.1.1");
+    ASSERT_EQ(Rows(), 4);
+    // -1 first, then none and 0 by their ids, then 1.
+    std::vector<std::string> ids;
+    for (int r = 0; r < 4; ++r) ids.push_back(Cell(r, "ID"));
+    ASSERT_EQ(ids, (std::vector<std::string>{"20", "19", "21", "18"}));
+    SelectRow(0);
+    Click(ui().btnRunter);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    ids.clear();
+    for (int r = 0; r < 4; ++r) ids.push_back(Cell(r, "ID"));
+    EXPECT_EQ(ids, (std::vector<std::string>{"19", "20", "21", "18"}));
+    EXPECT_EQ(Siblings(4, 1), (std::vector<std::string>{"19|1", "20|2", "21|3", "18|4"}));
+    EXPECT_EQ(Log(), std::vector<std::string>{"MOV|MSR_MasterRegeln|20|1|2"});
+    EXPECT_EQ(Cell(CurrentRow(), "ID"), "20");
+}
+
 TEST_F(MasterStrukturTest, DeleteRenumbersTheSiblingsAndLogs) {
     // A level-4 rule of another structure under the same parent code must not be renumbered.
     Exec(
