@@ -100,6 +100,13 @@ void TcpRelay::silence() {
 void TcpRelay::silenceAfter(const std::string& marker) {
     std::lock_guard<std::mutex> lock(mutex_);
     marker_ = marker;
+    markerOnly_ = false;
+}
+
+void TcpRelay::silenceOnlyAfter(const std::string& marker) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    marker_ = marker;
+    markerOnly_ = true;
 }
 
 void TcpRelay::holdFrom(const std::string& marker) {
@@ -208,7 +215,10 @@ void TcpRelay::run() {
                         if (seen.find(marker_) != std::string::npos) {
                             marker_.clear();
                             seen.clear();
-                            silent_ = true;
+                            if (markerOnly_)
+                                pairs[i].stalled = true;
+                            else
+                                silent_ = true;
                         } else if (seen.size() > marker_.size()) {
                             seen.erase(0, seen.size() - marker_.size());
                         }

@@ -35,6 +35,10 @@ public:
     // What a client sends passes until the marker (a statement's text, say) has passed; then
     // nothing passes, so that the statement reaches the server and its answer never comes back.
     void silenceAfter(const std::string& marker);
+    // The same for the one connection that sends the marker: its statement reaches the server,
+    // the answer stays with the relay until resume(), while the others and new connections go
+    // on as before (the answer to a COMMIT lost on one route, a client that can connect anew).
+    void silenceOnlyAfter(const std::string& marker);
     // What a client sends passes until a piece of it holds the marker; that piece stays with the
     // relay and nothing passes from then on, so that the statement reaches the server only at
     // resume(), late, after the client has given up on it.
@@ -61,6 +65,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::string marker_;      // guarded by mutex_
+    bool markerOnly_ = false; // guarded by mutex_
     std::string holdMarker_;  // guarded by mutex_
     bool holdOnly_ = false;   // guarded by mutex_
     std::atomic<bool> unstall_{false};

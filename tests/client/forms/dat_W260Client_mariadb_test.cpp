@@ -471,6 +471,62 @@ TEST_F(ClientSilentNetworkTest, AStatementTheNetworkDeliversLateIsNeverToldAsNot
     }
 }
 
+// The answer to the commit of a change that writes no log row (an amount, the cost types) never
+// comes, the commit having gone through: the client tells, without ending, what is known. The
+// cost types carry this change's time and user and are found stored; an amount carries no mark
+// of its own, and whether it was stored is not known.
+TEST_F(ClientSilentNetworkTest, ACommitWhoseAnswerIsLostIsToldByTheChangesOwnRows) {
+    std::unique_ptr<sqldrv::MariaDbConnection> direkt = Direkt();
+    vq::TSQX* sqx = client->dat->SQX1;
+    const std::string id = Wert(*direkt, "SELECT MIN(PSR_ID) FROM PSR_ProjektStruktur");
+    const std::string code =
+        Wert(*direkt, "SELECT PSR_SEN FROM PSR_ProjektStruktur WHERE PSR_ID=" + id);
+    const double alt =
+        std::stod(Wert(*direkt, "SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_ID=" + id));
+    vq::TRegelStand regel;
+    ASSERT_EQ(vq::LeseZeilen(*sqx, "SELECT * FROM MSR_MasterRegeln WHERE MSR_Ebene=2 ORDER BY MSR_ID",
+                             [&] {
+                                 if (regel.iId != 0) return;
+                                 regel.iId = sqx->gI("MSR_ID");
+                                 regel.iStruktur = sqx->gI("MSR_Nr_Struktur");
+                                 regel.iEbene = 2;
+                                 regel.iCode = sqx->gI("MSR_MST_IX");
+                                 regel.iParent = sqx->gI("MSR_MST_IX_Parent");
+                                 regel.iLfd = sqx->gI("MSR_Lfd");
+                             }),
+              "");
+    const int k1 = std::stoi(Wert(*direkt, "SELECT MSR_IX_Kostenart FROM MSR_MasterRegeln WHERE "
+                                           "MSR_ID=" + std::to_string(regel.iId)));
+    const int k2 = std::stoi(Wert(*direkt, "SELECT MSR_IX_Kostenart2 FROM MSR_MasterRegeln WHERE "
+                                           "MSR_ID=" + std::to_string(regel.iId)));
+    const struct {
+        const char* name;
+        std::function<vq::TAenderungsErgebnis()> aenderung;
+        vq::TAenderungsErgebnis::Art art;
+    } faelle[] = {
+        {"amount",
+         [&] { return vq::PsrBetragAendern(*sqx, std::stoi(id), code, alt, alt + 1); },
+         vq::TAenderungsErgebnis::Art::Ungewiss},
+        {"cost types",
+         [&] { return vq::KostenartenSpeichern(*sqx, regel, k1, k2, 31, 32); },
+         vq::TAenderungsErgebnis::Art::Gespeichert},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        relay->resume();
+        relay->silenceOnlyAfter("COMMIT");
+        const vq::TAenderungsErgebnis e = f.aenderung();
+        EXPECT_EQ(e.eArt, f.art) << e.sText;
+        relay->resume();
+    }
+    EXPECT_EQ(std::stod(Wert(*direkt, "SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_ID=" +
+                                          id)),
+              alt + 1);
+    EXPECT_EQ(Wert(*direkt, "SELECT MSR_IX_Kostenart2 FROM MSR_MasterRegeln WHERE MSR_ID=" +
+                                std::to_string(regel.iId)),
+              "32");
+}
+
 // A row under "Nicht im Katalog" removed while the network goes silent, on a MyISAM project
 // table: the delete reached the server, its answer did not come back, and a delete leaves no mark
 // of its own. The planner reads that it is not known whether it was stored, and the page, as the
