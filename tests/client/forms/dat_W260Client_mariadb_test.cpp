@@ -115,6 +115,25 @@ public:
         ASSERT_TRUE(form->ui()->btnAktualisieren->isVisible());
         QTest::mouseClick(form->ui()->btnAktualisieren, Qt::LeftButton);
     }
+    // On the project page, the rule of the code clicked in the tree, "&Neu", the amount typed
+    // and "&Speichern" pressed; the page is left in form.
+    void NeuesElement(const std::string& code, const char* betrag,
+                      vq::TfrmProjektStruktur*& form) {
+        ClickTab(1);
+        form = Projekt();
+        ASSERT_NE(form, nullptr);
+        QTreeView* view = form->ui()->VTree1;
+        const QModelIndex index = form->ViewIndexOfCode(code);
+        ASSERT_TRUE(index.isValid());
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) view->expand(p);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        ASSERT_EQ(form->AktNode()->Code(), code);
+        QTest::mouseClick(form->ui()->btnAktivieren, Qt::LeftButton);
+        ASSERT_TRUE(form->NeuesElement());
+        QTest::keyClicks(form->ui()->vqm_EDC_1->Editor(), betrag);
+        QTest::mouseClick(form->ui()->btnspeichern, Qt::LeftButton);
+    }
     int MasterNodes() const { return dat->m_oMasterTree ? dat->m_oMasterTree->NodeCount() : 0; }
 
     clienttest::ClientFolder f;
@@ -220,20 +239,8 @@ TEST_F(ClientOnMariaDbTest, AnElementStoredWithoutItsLogRowIsSaidSoAndTheEditEnd
                   "CREATE TRIGGER log_gesperrt BEFORE INSERT ON SYL_Logging FOR EACH ROW "
                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Protokoll gesperrt'"),
               "");
-    client->ClickTab(1);
-    vq::TfrmProjektStruktur* form = client->Projekt();
-    ASSERT_NE(form, nullptr);
-    QTreeView* view = form->ui()->VTree1;
-    const QModelIndex index = form->ViewIndexOfCode("2.5");
-    ASSERT_TRUE(index.isValid());
-    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) view->expand(p);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    ASSERT_EQ(form->AktNode()->Code(), "2.5");
-    QTest::mouseClick(form->ui()->btnAktivieren, Qt::LeftButton);
-    ASSERT_TRUE(form->NeuesElement());
-    QTest::keyClicks(form->ui()->vqm_EDC_1->Editor(), "77");
-    QTest::mouseClick(form->ui()->btnspeichern, Qt::LeftButton);
+    vq::TfrmProjektStruktur* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(client->NeuesElement("2.5", "77", form));
 
     ASSERT_EQ(boxes.lines.size(), 1u);
     const std::string gelesen = Gelesen(boxes.lines).front();
@@ -281,20 +288,8 @@ TEST_F(ClientOnMariaDbTest, AMissingLockRightIsSaidAsSuch) {
     sqx->SetUser(server->restrictedUser);
     sqx->SetPassword(server->restrictedPassword);
     ASSERT_EQ(sqx->Init(), "");
-    client->ClickTab(1);
-    vq::TfrmProjektStruktur* form = client->Projekt();
-    ASSERT_NE(form, nullptr);
-    QTreeView* view = form->ui()->VTree1;
-    const QModelIndex index = form->ViewIndexOfCode("2.5");
-    ASSERT_TRUE(index.isValid());
-    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) view->expand(p);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-    ASSERT_EQ(form->AktNode()->Code(), "2.5");
-    QTest::mouseClick(form->ui()->btnAktivieren, Qt::LeftButton);
-    ASSERT_TRUE(form->NeuesElement());
-    QTest::keyClicks(form->ui()->vqm_EDC_1->Editor(), "77");
-    QTest::mouseClick(form->ui()->btnspeichern, Qt::LeftButton);
+    vq::TfrmProjektStruktur* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(client->NeuesElement("2.5", "77", form));
 
     ASSERT_EQ(boxes.lines.size(), 1u);
     EXPECT_EQ(Gelesen(boxes.lines).front(),
