@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 #include <set>
-#include <tuple>
 
 #include "cmod_Meldung.h"
 #include "cmod_date.h"
@@ -17,6 +16,7 @@
 #include "dede_VQ_odv.h"
 #include "pas_W260_Abfragen.h"
 #include "pas_W260_Filter.h"
+#include "pas_W260_Geschwister.h"
 #include "pas_W260_Psr.h"
 #include "pas_W260_Vorgang.h"
 
@@ -170,11 +170,12 @@ struct TGeschwister {
     TGesicherteZeilen zeile;
 };
 
-// Reads a sibling group in the order the trees show it (running numbers, then MSR_ID). Where the
-// rows lock, the group is held until the change ends, so that no other change of the group gets
-// between the read and the writes: by a read of the keys alone, which the group's index answers
-// by itself and so locks the group's rows only, however large the group (a read of whole rows
-// may make the server scan, and lock, the table); the rows are then read as they are committed.
+// Reads a sibling group in the order the trees show it: each rule read as the trees read it,
+// ordered by the trees' own TW260Geschwister. Where the rows lock, the group is held until the
+// change ends, so that no other change of the group gets between the read and the writes: by a
+// read of the keys alone, which the group's index answers by itself and so locks the group's
+// rows only, however large the group (a read of whole rows may make the server scan, and lock,
+// the table); the rows are then read as they are committed.
 bool GruppeLesen(TVorgang& v, int iStruktur, int iEbene, int iParent,
                  std::vector<TGeschwister>& out) {
     TSQX& sqx = v.SQX();
@@ -183,21 +184,26 @@ bool GruppeLesen(TVorgang& v, int iStruktur, int iEbene, int iParent,
     if (v.SperrtZeilen() &&
         !v.Lesen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + gruppe + v.Sperrend(), [] {}))
         return false;
-    if (!v.Lesen("SELECT * FROM MSR_MasterRegeln WHERE " + gruppe,
-                 [&] {
-                     TGeschwister& g = out.emplace_back();
-                     g.iId = sqx.gI("MSR_ID");
-                     g.iCode = sqx.gI("MSR_MST_IX");
-                     const int spalte = sqx.Query()->findColumn("MSR_Lfd");
-                     const bool ohne = sqx.Query()->value(spalte).isNull();
-                     g.iLfd = ohne ? 0 : sqx.gI("MSR_Lfd");
-                     g.sLfd = ohne ? "NULL" : sqx.vI(g.iLfd);
-                     v.SichereZeile(kMSR, g.zeile);
-                 }))
+    std::vector<TGeschwister> gelesen;
+    TW260Geschwister reihe;
+    std::optional<TVQRowReader> leser;
+    if (!v.Lesen("SELECT * FROM MSR_MasterRegeln WHERE " + gruppe, [&] {
+            if (!leser) leser.emplace(sqx, TVQRecord_TABLE_MSR_MasterRegeln::Class());
+            TVQRecord_TABLE_MSR_MasterRegeln regel;
+            regel.FillFromRow(*leser);
+            reihe.Hinzufuegen(regel);
+            TGeschwister& g = gelesen.emplace_back();
+            g.iId = regel.MSR_ID();
+            g.iCode = regel.MSR_MST_IX();
+            g.iLfd = regel.MSR_Lfd();
+            const bool ohne = sqx.Query()->value(sqx.Query()->findColumn("MSR_Lfd")).isNull();
+            g.sLfd = ohne ? "NULL" : sqx.vI(g.iLfd);
+            v.SichereZeile(kMSR, g.zeile);
+        }))
         return false;
-    std::stable_sort(out.begin(), out.end(), [](const TGeschwister& a, const TGeschwister& b) {
-        return std::tie(a.iLfd, a.iId) < std::tie(b.iLfd, b.iId);
-    });
+    reihe.Ordnen();
+    // One group: its level and parent code are those of every rule read.
+    for (const int i : reihe.Alle()) out.push_back(std::move(gelesen[static_cast<std::size_t>(i)]));
     return true;
 }
 
@@ -747,7 +753,9 @@ TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& 
         if (!v.Lesen("SELECT * FROM PSR_ProjektStruktur WHERE " + zeile + v.Sperrend(), [&] {
                 da = true;
                 if (!leser) leser.emplace(oSQX, TVQRecord_TABLE_PSR_ProjektStruktur::Class());
-                gesehen = leser->ReadR(3);  // PSR_Betrag, as the project page reads it
+                TVQRecord_TABLE_PSR_ProjektStruktur psr;
+                psr.FillFromRow(*leser);
+                gesehen = psr.PSR_Betrag();
                 const Variant wert =
                     oSQX.Query()->value(oSQX.Query()->findColumn("PSR_Betrag"));
                 gespeichert = wert.isNull() ? "(PSR_Betrag IS NULL)"
