@@ -887,12 +887,25 @@ std::string MariaDbConnection::transactional(const std::string& table, bool& yes
     return {};
 }
 
-std::string MariaDbConnection::idleShort() const {
-    return "SET SESSION wait_timeout=" + idleSeconds(settings_.readWriteTimeout);
+std::string MariaDbConnection::changeSession(bool autocommit, bool idle, bool begin) const {
+    std::string set;
+    if (autocommit) set = begin ? "autocommit=0" : "autocommit=1";
+    if (idle)
+        set += std::string(set.empty() ? "" : ",") + "SESSION wait_timeout=" +
+               (begin ? idleSeconds(settings_.readWriteTimeout) : std::to_string(waitTimeout_));
+    return "SET " + set;
 }
 
-std::string MariaDbConnection::idleBack() const {
-    return "SET SESSION wait_timeout=" + std::to_string(waitTimeout_);
+void MariaDbConnection::setBack(const std::string& sql) {
+    const Loss loss = lastLoss_;
+    const LockFailure lockFailure = lockFailure_;
+    const bool denied = denied_;
+    const bool timedOut = timedOut_;
+    run(sql, nullptr);
+    lastLoss_ = loss;
+    lockFailure_ = lockFailure;
+    denied_ = denied;
+    timedOut_ = timedOut;
 }
 
 // Row changes of InnoDB tables are undone by a rollback; those of MyISAM tables stand at once,
@@ -900,16 +913,9 @@ std::string MariaDbConnection::idleBack() const {
 // none. Where the server has no idle-transaction time-out, the session's idle time-out is
 // lowered for the transaction, in the same round trip.
 std::string MariaDbConnection::beginWrite() {
-    const bool idle = dialect_.idleTransactionTimeout();
-    std::string error =
-        idle ? run("START TRANSACTION", nullptr) : runAll({idleShort(), "START TRANSACTION"});
-    if (!error.empty() && !idle && db_ && failedAt_ > 0) {
-        const Loss loss = lastLoss_;
-        const LockFailure lockFailure = lockFailure_;
-        run(idleBack(), nullptr);
-        lastLoss_ = loss;
-        lockFailure_ = lockFailure;
-    }
+    if (dialect_.idleTransactionTimeout()) return run("START TRANSACTION", nullptr);
+    std::string error = runAll({changeSession(false, true, true), "START TRANSACTION"});
+    if (!error.empty() && db_ && failedAt_ > 0) setBack(changeSession(false, true, false));
     return error;
 }
 
@@ -922,18 +928,19 @@ bool onlyTheRestFailed(std::size_t failedAt, Connection::Loss loss) {
 
 }  // namespace
 
-std::string MariaDbConnection::commit() {
+std::string MariaDbConnection::endTransaction(const char* statement) {
     if (lockedWithoutTransactions_) return {};
-    if (dialect_.idleTransactionTimeout() || locked_) return run("COMMIT", nullptr);
-    std::string error = runAll({"COMMIT", idleBack()});
+    if (dialect_.idleTransactionTimeout() || locked_) return run(statement, nullptr);
+    std::string error = runAll({statement, changeSession(false, true, false)});
     return onlyTheRestFailed(failedAt_, lastLoss_) ? std::string() : error;
 }
 
+std::string MariaDbConnection::commit() {
+    return endTransaction("COMMIT");
+}
+
 std::string MariaDbConnection::rollback() {
-    if (lockedWithoutTransactions_) return {};
-    if (dialect_.idleTransactionTimeout() || locked_) return run("ROLLBACK", nullptr);
-    std::string error = runAll({"ROLLBACK", idleBack()});
-    return onlyTheRestFailed(failedAt_, lastLoss_) ? std::string() : error;
+    return endTransaction("ROLLBACK");
 }
 
 std::string MariaDbConnection::beginLocked(const std::vector<TableLock>& tables) {
@@ -946,43 +953,24 @@ std::string MariaDbConnection::beginLocked(const std::vector<TableLock>& tables)
     }
     // A session holding only tables without transactions is no transaction to the server,
     // whose idle-transaction time-out then does not apply.
-    const bool idle = anyTransactional && dialect_.idleTransactionTimeout();
-    std::string set = anyTransactional ? "SET autocommit=0" : "SET ";
-    if (!idle)
-        set += std::string(anyTransactional ? "," : "") + "SESSION wait_timeout=" +
-               idleSeconds(settings_.readWriteTimeout);
-    std::string error = runAll({set, "LOCK TABLES " + list});
+    const bool idle = !(anyTransactional && dialect_.idleTransactionTimeout());
+    std::string error =
+        runAll({changeSession(anyTransactional, idle, true), "LOCK TABLES " + list});
     if (error.empty()) {
         locked_ = true;
         lockedWithoutTransactions_ = !anyTransactional;
         return {};
     }
     // A session that could not lock goes on as before; one that lost its connection is gone.
-    if (db_ && failedAt_ > 0) {
-        const Loss loss = lastLoss_;
-        const LockFailure lockFailure = lockFailure_;
-        const bool denied = denied_;
-        std::string back = anyTransactional ? "SET autocommit=1" : "SET ";
-        if (!idle)
-            back += std::string(anyTransactional ? "," : "") + "SESSION wait_timeout=" +
-                    std::to_string(waitTimeout_);
-        run(back, nullptr);
-        lastLoss_ = loss;
-        lockFailure_ = lockFailure;
-        denied_ = denied;
-    }
+    if (db_ && failedAt_ > 0) setBack(changeSession(anyTransactional, idle, false));
     return error;
 }
 
 std::string MariaDbConnection::unlock() {
     const bool transactional = !lockedWithoutTransactions_;
-    const bool idle = transactional && dialect_.idleTransactionTimeout();
-    std::string back = transactional ? "SET autocommit=1" : "SET ";
-    if (!idle)
-        back += std::string(transactional ? "," : "") + "SESSION wait_timeout=" +
-                std::to_string(waitTimeout_);
+    const bool idle = !(transactional && dialect_.idleTransactionTimeout());
     locked_ = lockedWithoutTransactions_ = false;
-    std::string error = runAll({"UNLOCK TABLES", back});
+    std::string error = runAll({"UNLOCK TABLES", changeSession(transactional, idle, false)});
     return onlyTheRestFailed(failedAt_, lastLoss_) ? std::string() : error;
 }
 

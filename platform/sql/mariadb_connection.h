@@ -152,9 +152,17 @@ private:
     std::string runAll(const std::vector<std::string>& statements);
     // A text of more than one statement is refused before it is sent.
     std::string oneStatement(const std::string& sql) const;
-    // The statements that lower and restore the session's idle time-out around a change.
-    std::string idleShort() const;
-    std::string idleBack() const;
+    // The SET that readies the session for a change (begin) or gives it back after it:
+    // autocommit off, then on again, where tables with transactions are locked (autocommit); the
+    // session's idle time-out lowered, then restored, where the server's idle-transaction
+    // time-out does not cover the change (idle).
+    std::string changeSession(bool autocommit, bool idle, bool begin) const;
+    // Runs a statement that sets the session back after a call that failed, leaving what that
+    // call's failure told (lastLoss, lastLockFailure, lastDenied, lastTimedOut).
+    void setBack(const std::string& sql);
+    // COMMIT or ROLLBACK, with the session's idle time-out restored in the same round trip
+    // where the transaction lowered it.
+    std::string endTransaction(const char* statement);
     std::string notOpen() const;
     // The error of the last call on the handle; a dropped connection is closed, and lastLoss_
     // says whether the statement can have run (bSent: it reached the client library's send).
