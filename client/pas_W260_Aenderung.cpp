@@ -96,10 +96,6 @@ std::string Aufzaehlung(const std::vector<std::string>& elemente) {
     return liste;
 }
 
-std::string FilterBedingung(TSQX& sqx, int i4, int i5, int i3) {
-    return TW260Filter::ElementZeilen(sqx, i4, i5, i3);
-}
-
 std::string FilterLogText(int i3, int i4, int i5) {
     return std::to_string(i3) + ":" + std::to_string(i4) + ":" + std::to_string(i5);
 }
@@ -445,7 +441,7 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
         if (!da) return v.Konflikt("Das Element wurde gelöscht.");
         // Rows of these codes that are there but not active (value 0, or none from before the
         // value column) are switched on; an active one means the element is hidden already.
-        const std::string filter = FilterBedingung(oSQX, i4, i5, i3);
+        const std::string filter = TW260Filter::ElementZeilen(oSQX, i4, i5, i3);
         const std::string inaktiv = "(FLT_Wert IS NULL OR FLT_Wert=0)";
         // Read as the page reads the filter.
         TW260Filter::TElementZeilen zeilen;
@@ -527,7 +523,7 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
 TAenderungsErgebnis FilterAusschalten(TSQX& oSQX, int i4, int i5, int i3, int iFltId) {
     return TVorgang::Ausfuehren(oSQX, {{}, {kFLT}}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
-        const std::string filter = FilterBedingung(oSQX, i4, i5, i3);
+        const std::string filter = TW260Filter::ElementZeilen(oSQX, i4, i5, i3);
         TW260Filter::TElementZeilen zeilen;
         if (!v.Lesen(TW260Filter::TElementZeilen::Abfrage(oSQX, i4, i5, i3),
                      [&] { zeilen.Zeile(oSQX); }))
