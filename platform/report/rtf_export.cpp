@@ -217,11 +217,7 @@ std::string RtfExport::write(const PageDocument& doc, QIODevice& out) {
             // leaves a little room, so that rounding in the word processor cannot push the
             // footer onto a page of its own.
             double gap = band.top - y - (band.type == BandType::PageFooter ? 1.5 : 0);
-            if (gap > 0.2) {
-                body += "\\trowd\\trgaph0\\trleft0\\trrh-" + std::to_string(twips(gap)) +
-                        "\\cellx" + std::to_string(width) +
-                        "\n\\pard\\intbl\\plain\\fs2\\cell\\row\n";
-            }
+            if (gap > 0.2) writeRow({}, {}, gap, width);
             // Each line a row from its top to the next line's; the first from the band's top,
             // the last to the band's bottom.
             const double bandBottom = band.top + band.height;
