@@ -17,6 +17,7 @@
 #include "pas_W260_Abfragen.h"
 #include "pas_W260_Filter.h"
 #include "pas_W260_Geschwister.h"
+#include "pas_W260_Gespeichert.h"
 #include "pas_W260_Psr.h"
 #include "pas_W260_Vorgang.h"
 
@@ -39,12 +40,6 @@ std::string GleichI(TSQX& sqx, const std::string& sCol, long long iWert) {
     return iWert == 0 ? "(" + eq + " OR " + sCol + " IS NULL)" : "(" + eq + ")";
 }
 
-// "col=v" for a text column that may hold NULL where an empty text was seen.
-std::string GleichS(TSQX& sqx, const std::string& sCol, const std::string& sWert) {
-    const std::string eq = sqx.fTextGleich(sCol, sWert);
-    return sWert.empty() ? "(" + eq + " OR " + sCol + " IS NULL)" : eq;
-}
-
 // The rules of one sibling group.
 std::string GeschwisterBedingung(TSQX& sqx, int iStruktur, int iEbene, int iParent) {
     return GleichI(sqx, "MSR_Nr_Struktur", iStruktur) + " AND " +
@@ -59,24 +54,24 @@ std::string RegelDa(TSQX& sqx, const TRegelStand& r) {
            GleichI(sqx, "MSR_MST_IX", r.iCode);
 }
 
-// The same at the running number the planner saw.
-std::string RegelBedingung(TSQX& sqx, const TRegelStand& r) {
-    return RegelDa(sqx, r) + " AND " + GleichI(sqx, "MSR_Lfd", r.iLfd);
+// Whether a rule read in a change is the one the planner saw, whatever its running number: its
+// key, place, code and text, and the change time and user it was loaded with, each as the trees
+// read them. A rule deleted and made anew meanwhile by another planner may come back under the
+// same id, place and text, but with their stamp; a renumbering stamps no rule. A stamp matches to
+// the second, as some engines round stored times; a stamp that reads as no date (none, a date of
+// zero, a day up to 1900-01-08) matches one that reads so too.
+bool StandGesehen(TDateTime dGelesen, TDateTime dGesehen) {
+    if (!IsDateSet(dGelesen) || !IsDateSet(dGesehen))
+        return !IsDateSet(dGelesen) && !IsDateSet(dGesehen);
+    return std::fabs(dGelesen - dGesehen) <= 1.0 / 86400;
 }
 
-// The rule as the planner saw it, whatever its running number: its key, place, code and text,
-// and the change time and user it was loaded with. A rule deleted and made anew meanwhile by
-// another planner may come back under the same id, place and text, but with their stamp; a
-// renumbering stamps no rule. A stamp matches to the second, as dates are stored.
-std::string RegelWieGesehen(TSQX& sqx, const TRegelStand& r) {
-    std::string stand = "(MSR_Standkorr IS NULL)";
-    if (IsDateSet(r.dStandkorr)) {
-        const TDateTime sekunde = 1.0 / 86400;
-        stand = "(MSR_Standkorr>=" + sqx.vD(r.dStandkorr - sekunde) +
-                " AND MSR_Standkorr<=" + sqx.vD(r.dStandkorr + sekunde) + ")";
-    }
-    return RegelDa(sqx, r) + " AND " + sqx.fTextGleich("MSR_Text", r.sText) + " AND " + stand +
-           " AND " + GleichS(sqx, "MSR_KrzKorr", r.sKrzKorr);
+bool RegelWieGesehen(const TRegelStand& gelesen, const TRegelStand& gesehen) {
+    return gelesen.iId == gesehen.iId && gelesen.iStruktur == gesehen.iStruktur &&
+           gelesen.iEbene == gesehen.iEbene && gelesen.iParent == gesehen.iParent &&
+           gelesen.iCode == gesehen.iCode && gelesen.sText == gesehen.sText &&
+           StandGesehen(gelesen.dStandkorr, gesehen.dStandkorr) &&
+           gelesen.sKrzKorr == gesehen.sKrzKorr;
 }
 
 // A rule of code iCode on level iEbene below the code iParent (level 1: below none) of the
@@ -163,6 +158,8 @@ bool ElementeDurchRegel(TVorgang& v, const TRegelStand& r, std::vector<std::stri
 struct TGeschwister {
     int iId = 0, iCode = 0, iLfd = 0;
     std::string sLfd;  // the stored running number as a literal ("NULL" for none)
+    TRegelStand stand;                // as the trees read it
+    TZeileWieGespeichert gespeichert;  // as it is stored
     TGesicherteZeilen zeile;
 };
 
@@ -192,9 +189,10 @@ bool GruppeLesen(TVorgang& v, int iStruktur, int iEbene, int iParent,
             g.iId = regel.MSR_ID();
             g.iCode = regel.MSR_MST_IX();
             g.iLfd = regel.MSR_Lfd();
-            const bool ohne = sqx.Query()->value(sqx.Query()->findColumn("MSR_Lfd")).isNull();
-            g.sLfd = ohne ? "NULL" : sqx.vI(g.iLfd);
-            v.SichereZeile(kMSR, g.zeile);
+            g.stand = RegelStandAus(regel);
+            g.gespeichert = TZeileWieGespeichert::Aus(sqx);
+            g.sLfd = g.gespeichert.Literal("MSR_Lfd");
+            v.SichereZeile(kMSR, g.gespeichert, g.zeile);
         }))
         return false;
     reihe.Ordnen();
@@ -331,13 +329,17 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
         }
 
         // What the planner deletes is the rule as they saw it; another planner's renumbering
-        // may have moved it meanwhile.
-        TGesicherteZeilen regelZeile;
+        // may have moved it meanwhile. It is named by what is stored, as it was read.
+        const std::string weg = "Die Regel \"" + oRegel.sText + "\" wurde gelöscht oder geändert.";
+        const TGeschwister* regel = nullptr;
         for (const TGeschwister& g : gruppe)
-            if (g.iId == oRegel.iId) regelZeile = g.zeile;
-        if (!v.Loeschen(kMSR, RegelWieGesehen(oSQX, oRegel),
-                        "Die Regel \"" + oRegel.sText + "\" wurde gelöscht oder geändert.", 1,
-                        &regelZeile))
+            if (g.iId == oRegel.iId) regel = &g;
+        if (!regel || !RegelWieGesehen(regel->stand, oRegel)) return v.Konflikt(weg);
+        if (!v.Loeschen(kMSR,
+                        regel->gespeichert.Gleich(
+                            oSQX, {"MSR_ID", "MSR_Nr_Struktur", "MSR_Ebene", "MSR_MST_IX_Parent",
+                                   "MSR_MST_IX", "MSR_Text", "MSR_Standkorr", "MSR_KrzKorr"}),
+                        weg, 1, &regel->zeile))
             return v.Ergebnis();
         // The rest is numbered 1, 2, 3 ... in the order the trees show it (the running number
         // only), each sibling only where it still has the number it had a moment ago.
@@ -385,9 +387,10 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
             const int neu = static_cast<int>(i) + 1;
             const std::string zeile = "(MSR_ID=" + oSQX.vI(g.iId) + ") AND " + geschwister;
             if (g.iId == oRegel.iId || g.iId == oNachbar.iId) {
-                const TRegelStand& r = g.iId == oRegel.iId ? oRegel : oNachbar;
+                // Each still as it was read, which is where the planner saw it.
                 if (!v.Aendern(kMSR, v.Korrektur("MSR", ",") + ",MSR_Lfd=" + oSQX.vI(neu),
-                               RegelBedingung(oSQX, r),
+                               zeile + " AND " +
+                                   g.gespeichert.Gleich(oSQX, {"MSR_MST_IX", "MSR_Lfd"}),
                                zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ") AND " +
                                    v.Korrektur("MSR", " AND "),
                                kGruppeGeaendert, true, 1, &g.zeile))
@@ -407,7 +410,9 @@ TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, const TRegelStand& oRegel, 
                                          int iAlt2, int iNeu1, int iNeu2) {
     return TVorgang::Ausfuehren(oSQX, {{}, {kMSR}, false}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
-        const std::string regel = RegelBedingung(oSQX, oRegel);
+        // The rule where the planner saw it; its running number does not matter for its cost
+        // types (and may be stored in a form no condition on numbers finds).
+        const std::string regel = RegelDa(oSQX, oRegel);
         const std::string kostenarten = "(MSR_IX_Kostenart=" + oSQX.vI(iNeu1) +
                                         ") AND (MSR_IX_Kostenart2=" + oSQX.vI(iNeu2) + ")";
         if (!v.Aendern(kMSR,
@@ -442,7 +447,6 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
         // Rows of these codes that are there but not active (value 0, or none from before the
         // value column) are switched on; an active one means the element is hidden already.
         const std::string filter = TW260Filter::ElementZeilen(oSQX, i4, i5, i3);
-        const std::string inaktiv = "(FLT_Wert IS NULL OR FLT_Wert=0)";
         // Read as the page reads the filter.
         TW260Filter::TElementZeilen zeilen;
         if (!v.Lesen(TW260Filter::TElementZeilen::Abfrage(oSQX, i4, i5, i3),
@@ -487,7 +491,7 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
 
         if (!inaktive.empty()) {
             if (!v.Aendern(kFLT, "FLT_Wert=" + oSQX.vI(1) + "," + v.Korrektur("FLT", ","),
-                           filter + " AND " + inaktiv + nichtImProjekt,
+                           filter + " AND " + zeilen.InaktiveWieGelesen() + nichtImProjekt,
                            filter + " AND (FLT_Wert=1) AND " + v.Korrektur("FLT", " AND "),
                            kSichtbarkeitGeaendert, true,
                            static_cast<long long>(inaktive.size())))
@@ -671,8 +675,7 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
                 return v.Ergebnis();
             if (zeilen.Ausgeblendet())
                 return v.Konflikt("Das Element " + sSen + " ist ausgeblendet worden.");
-            sichtbar = " AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " +
-                       TW260Filter::AusblendendeZeile(oSQX, i4, i5, i3) + ")";
+            sichtbar = " AND " + zeilen.Unveraendert(oSQX, i4, i5, i3);
         }
 
         // One statement checks at the write what the element relies on: a rule for every part
@@ -752,13 +755,9 @@ TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& 
                 TVQRecord_TABLE_PSR_ProjektStruktur psr;
                 psr.FillFromRow(*leser);
                 gesehen = psr.PSR_Betrag();
-                const Variant wert =
-                    oSQX.Query()->value(oSQX.Query()->findColumn("PSR_Betrag"));
-                gespeichert = wert.isNull() ? "(PSR_Betrag IS NULL)"
-                              : wert.kind() == Variant::Kind::Text
-                                  ? "(PSR_Betrag=" + oSQX.vS(wert.asText()) + ")"
-                                  : "(PSR_Betrag=" + GenauesLiteral(oSQX, wert.asReal()) + ")";
-                v.SichereZeile(kPSR, vorher);
+                const TZeileWieGespeichert zeileGespeichert = TZeileWieGespeichert::Aus(oSQX);
+                gespeichert = zeileGespeichert.Gleich(oSQX, "PSR_Betrag");
+                v.SichereZeile(kPSR, zeileGespeichert, vorher);
             }))
             return v.Ergebnis();
         if (!da || !BetragGesehen(gesehen, rAlt)) return v.Konflikt(geaendert);
@@ -771,11 +770,49 @@ TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& 
     });
 }
 
-TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, int iPsrId, const std::string& sGespeichert) {
+TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, const TPsrCode& oGesehen) {
+    const int iPsrId = oGesehen.ID();
+    const std::string sGespeichert = oGesehen.Code();
     return TVorgang::Ausfuehren(oSQX, {{}, {kPSR}}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
-        if (!v.Loeschen(kPSR, PsrBedingung(oSQX, iPsrId, sGespeichert),
-                        "Das Element " + sGespeichert + " wurde aus der Kostenplanung entfernt."))
+        // The row as the planner saw it: its key and code, and its amount, change time and user
+        // as the page read them. Keys come back after a delete: another planner's row of the
+        // same element under the same key has another amount or change time. Where rows lock,
+        // the read holds the row until the change ends; the delete names it as it is stored.
+        bool da = false;
+        TPsrCode gelesen(sGespeichert, 0, 0, "", iPsrId);
+        TZeileWieGespeichert gespeichert;
+        TGesicherteZeilen vorher;
+        std::optional<TVQRowReader> leser;
+        if (!v.Lesen("SELECT * FROM PSR_ProjektStruktur WHERE " +
+                         PsrBedingung(oSQX, iPsrId, sGespeichert) + v.Sperrend(),
+                     [&] {
+                         da = true;
+                         if (!leser)
+                             leser.emplace(oSQX, TVQRecord_TABLE_PSR_ProjektStruktur::Class());
+                         TVQRecord_TABLE_PSR_ProjektStruktur psr;
+                         psr.FillFromRow(*leser);
+                         gelesen.SetBetrag(psr.PSR_Betrag());
+                         gelesen.SetStandkorr(psr.PSR_Standkorr());
+                         gelesen.SetKrzKorr(psr.PSR_KrzKorr());
+                         gespeichert = TZeileWieGespeichert::Aus(oSQX);
+                         v.SichereZeile(kPSR, gespeichert, vorher);
+                     }))
+            return v.Ergebnis();
+        if (!da)
+            return v.Konflikt("Das Element " + sGespeichert +
+                              " wurde aus der Kostenplanung entfernt.");
+        if (!BetragGesehen(gelesen.Betrag(), oGesehen.Betrag()) ||
+            !StandGesehen(gelesen.Standkorr(), oGesehen.Standkorr()) ||
+            gelesen.KrzKorr() != oGesehen.KrzKorr())
+            return v.Konflikt("Das Element " + sGespeichert +
+                              " wurde geändert oder neu in die Kostenplanung aufgenommen.");
+        if (!v.Loeschen(kPSR,
+                        gespeichert.Gleich(oSQX, {"PSR_ID", "PSR_SEN", "PSR_Betrag",
+                                                  "PSR_Standkorr", "PSR_KrzKorr"}),
+                        "Das Element " + sGespeichert +
+                            " wurde geändert oder aus der Kostenplanung entfernt.",
+                        1, &vorher))
             return v.Ergebnis();
         v.Protokollieren("DEL", kPSR, iPsrId, sGespeichert, "");
         return v.Abschliessen(iPsrId);

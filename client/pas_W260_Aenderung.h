@@ -175,8 +175,10 @@ private:
 // was loaded (a stored code may carry leading zeros). No log row.
 TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sGespeichert,
                                      double rAlt, double rNeu);
-// Removes a project row that is still there, found by its PSR_ID and its code as loaded. Logs
-// "DEL" with its PSR_ID and that code.
-TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, int iPsrId, const std::string& sGespeichert);
+// Removes a project row as the planner saw it: oGesehen as the page loaded it (its PSR_ID, its
+// code as stored, its amount, change time and user). A row that is gone, or that holds another
+// amount, change time or user (another planner's row under the same key), is left as it is,
+// and the planner is told. Logs "DEL" with its PSR_ID and its code.
+TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, const TPsrCode& oGesehen);
 
 }  // namespace vq

@@ -11,6 +11,7 @@
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_SQX.h"
 #include "pas_W260_Aenderung.h"
+#include "pas_W260_Gespeichert.h"
 #include "sql_driver.h"
 
 namespace vq {
@@ -80,16 +81,6 @@ std::string TW260Filter::ElementZeilen(TSQX& oSQX, int i4, int i5, int i3) {
            ") AND (FLT_FilterEbene=3) AND (FLT_FilterCode=" + oSQX.vI(i3) + ")";
 }
 
-std::string TW260Filter::AusblendendeZeile(TSQX& oSQX, int i4, int i5, int i3) {
-    // "<>0" is not true of a row without value, as WertBlendetAus has it. The earlier rows are
-    // looked for row by row: a server may work out a subquery that stands alone (the lowest id,
-    // say) once, before the statement waits for another change's locks, and then go on from
-    // what it found before that change was committed.
-    const std::string zeilen = ElementZeilen(oSQX, i4, i5, i3);
-    return zeilen + " AND (FLT_Wert<>0) AND NOT EXISTS (SELECT FLT_ID FROM FLT_Filter FLT_Vorher " +
-           "WHERE " + zeilen + " AND (FLT_Vorher.FLT_ID<FLT_Filter.FLT_ID))";
-}
-
 std::string TW260Filter::TElementZeilen::Abfrage(TSQX& oSQX, int i4, int i5, int i3) {
     return "SELECT FLT_ID, FLT_Wert FROM FLT_Filter WHERE " + ElementZeilen(oSQX, i4, i5, i3) +
            " ORDER BY FLT_ID";
@@ -99,10 +90,38 @@ void TW260Filter::TElementZeilen::Zeile(TSQX& oSQX) {
     const bool ohneWert = oSQX.Query()->value(1).isNull();
     const bool blendetAus = WertBlendetAus(ohneWert, oSQX.gI("FLT_Wert"));
     if (m_iAnzahl++ == 0) m_bAusgeblendet = blendetAus;
+    const std::string gelesen =
+        "(" + TZeileWieGespeichert::Aus(oSQX).Gleich(oSQX, {"FLT_ID", "FLT_Wert"}) + ")";
+    m_Gelesen.push_back(gelesen);
     if (!blendetAus) {
         m_Inaktive.push_back(oSQX.gI("FLT_ID"));
+        m_InaktiveGelesen.push_back(gelesen);
         m_bOhneWert = m_bOhneWert || ohneWert;
     }
+}
+
+namespace {
+
+std::string Oder(const std::vector<std::string>& zeilen) {
+    if (zeilen.empty()) return "(1=0)";
+    std::string out;
+    for (const std::string& z : zeilen) out += (out.empty() ? "(" : " OR ") + z;
+    return out + ")";
+}
+
+}  // namespace
+
+std::string TW260Filter::TElementZeilen::InaktiveWieGelesen() const {
+    return Oder(m_InaktiveGelesen);
+}
+
+std::string TW260Filter::TElementZeilen::Unveraendert(TSQX& oSQX, int i4, int i5, int i3) const {
+    // No row of the element but those read, and each of them still there as read.
+    std::string out = "NOT EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " +
+                      ElementZeilen(oSQX, i4, i5, i3) + " AND NOT " + Oder(m_Gelesen) + ")";
+    for (const std::string& z : m_Gelesen)
+        out += " AND EXISTS (SELECT FLT_ID FROM FLT_Filter WHERE " + z + ")";
+    return out;
 }
 
 // --- loading ----------------------------------------------------------------------------------

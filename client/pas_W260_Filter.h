@@ -34,7 +34,7 @@ struct TAenderungsErgebnis;
 // value (rows from before the value column have none, and have always left their element
 // visible). Older data may hold several rows of one element with differing values; a later row
 // never overrules the first. In memory GetFilterId reads so, a change reads its rows with
-// TElementZeilen, and a statement checks it with AusblendendeZeile.
+// TElementZeilen, and a statement checks that the element's rows are still those it read.
 //
 // The filter key of (code4, code5, code3) is the three key parts one after the other: a code
 // of -999 to 9999 zero-padded to four characters, any other int "*" and its text zero-padded
@@ -107,12 +107,6 @@ public:
     static bool WertBlendetAus(bool bOhneWert, long long iWert) { return !bOhneWert && iWert != 0; }
     // The condition that finds the rows naming the element (i4, i5, i3).
     static std::string ElementZeilen(TSQX& oSQX, int i4, int i5, int i3);
-    // The condition on FLT_Filter (named so in the statement) that only the element's first row
-    // meets, and that only where it hides the element: EXISTS over it is "hidden". It names
-    // FLT_Filter once more in a subquery, which a statement on locked tables may not do (such a
-    // change reads with TElementZeilen).
-    static std::string AusblendendeZeile(TSQX& oSQX, int i4, int i5, int i3);
-
     // An element's rows as a change reads them from the database: Abfrage reads FLT_ID and
     // FLT_Wert in FLT_ID order, Zeile takes each current row of it.
     class TElementZeilen {
@@ -125,8 +119,18 @@ public:
         // value at all.
         const std::vector<int>& Inaktive() const { return m_Inaktive; }
         bool InaktiveOhneWert() const { return m_bOhneWert; }
+        // The condition that finds the rows whose value hides nothing, each by its key and its
+        // value as stored (a value stored as text or as a fraction, read as the page reads it,
+        // is found as it stands); "(1=0)" without them.
+        std::string InaktiveWieGelesen() const;
+        // The condition (for a statement that does not name FLT_Filter itself) that the
+        // element's rows are still those read, each with the value read as it is stored: what
+        // the element showed as then, it shows as still.
+        std::string Unveraendert(TSQX& oSQX, int i4, int i5, int i3) const;
 
     private:
+        std::vector<std::string> m_Gelesen;  // per row: its key and value as stored
+        std::vector<std::string> m_InaktiveGelesen;
         bool m_bAusgeblendet = false;
         long long m_iAnzahl = 0;
         std::vector<int> m_Inaktive;

@@ -61,25 +61,6 @@ constexpr int kUserLen = 20;
 // the server ended it in a deadlock.
 constexpr int kVersuche = 10;
 
-// A value as the literal that writes it back as it is stored (NULL for none).
-std::string Literal(TSQX& sqx, const Variant& v) {
-    switch (v.kind()) {
-        case Variant::Kind::Integer:
-            return sqx.vI(v.asInteger());
-        case Variant::Kind::Real:
-        case Variant::Kind::Money:
-            return GenauesLiteral(sqx, v.asReal());
-        case Variant::Kind::Boolean:
-            return sqx.vB(v.asBoolean());
-        case Variant::Kind::Text:
-            return sqx.vS(v.asText());
-        case Variant::Kind::DateTime:
-            return sqx.vD(v.asDateTime());
-        default:
-            return "NULL";
-    }
-}
-
 // The count of a Zaehlung query (0 without a row); the read's error text.
 std::string Anzahl(TSQX& sqx, const std::string& sql, long long& n) {
     n = 0;
@@ -222,6 +203,8 @@ bool TVorgang::SperrtZeilen() {
 }
 
 bool TVorgang::Lesen(const std::string& sql, const std::function<void()>& fRow) {
+    // A change names what it read as it is stored (TZeileWieGespeichert).
+    sqldrv::StoredFormScope gespeichert;
     return Ok(LeseZeilen(m_SQX, sql, fRow));
 }
 
@@ -235,12 +218,17 @@ bool TVorgang::Nummer(const std::string& sTable, const std::string& sVar, int& i
 
 void TVorgang::SichereZeile(const std::string& sTable, TGesicherteZeilen& out) {
     if (!m_bGesperrt || Transaktional(sTable)) return;
+    SichereZeile(sTable, TZeileWieGespeichert::Aus(m_SQX), out);
+}
+
+void TVorgang::SichereZeile(const std::string& sTable, const TZeileWieGespeichert& oZeile,
+                            TGesicherteZeilen& out) {
+    if (!m_bGesperrt || Transaktional(sTable)) return;
     out.m_sTabelle = sTable;
     out.m_sSchluessel = sTable.substr(0, sTable.find('_')) + "_ID";
-    const sqldrv::ResultSet* rs = m_SQX.Query();
     auto& zeile = out.m_Zeilen.emplace_back();
-    for (std::size_t i = 0; i < rs->columns().size(); ++i)
-        zeile.emplace_back(rs->columns()[i].name, Literal(m_SQX, rs->value(static_cast<int>(i))));
+    for (const TZeileWieGespeichert::Spalte& s : oZeile.Spalten())
+        zeile.emplace_back(s.sName, s.sLiteral);
 }
 
 // --- the writes -------------------------------------------------------------------------------

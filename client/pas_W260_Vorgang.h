@@ -9,6 +9,7 @@
 #include "DateTime.h"
 #include "TWiederverbindenEinmal.h"
 #include "pas_W260_Aenderung.h"
+#include "pas_W260_Gespeichert.h"
 #include "sql_driver.h"
 
 namespace vq {
@@ -155,7 +156,8 @@ public:
     // holds whole tables, or nothing, and the writes' own conditions guard it.
     bool SperrtZeilen();
 
-    // Reads the rows of a query: fRow is called on each current row. A failure fails the change.
+    // Reads the rows of a query: fRow is called on each current row, whose date columns come
+    // with their stored forms (TZeileWieGespeichert::Aus). A failure fails the change.
     bool Lesen(const std::string& sql, const std::function<void()>& fRow);
     // The count of a Zaehlung query.
     bool Zaehlen(const std::string& sql, long long& n);
@@ -164,6 +166,9 @@ public:
     // Keeps the query's current row of sTable (all its columns), to undo a write of it where the
     // table has no transactions: for a change that reads the row anyway.
     void SichereZeile(const std::string& sTable, TGesicherteZeilen& out);
+    // The same for a row read before, as it is stored.
+    void SichereZeile(const std::string& sTable, const TZeileWieGespeichert& oZeile,
+                      TGesicherteZeilen& out);
     // The table has transactions (or the engine has them for all tables).
     bool Transaktional(const std::string& sTable) const;
 

@@ -855,11 +855,12 @@ void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
         ZeigeBetraege(oNode);
         return;
     }
-    // The row is found by its key and its code as stored, which may be written another way
-    // than the tree's code (leading zeros).
+    // The row as the page loaded it: its key, its code as stored (which may be written another
+    // way than the tree's code, with leading zeros), its amount, change time and user.
     const TPsrCode* zeile = m_oPsr ? m_oPsr->GetPsrCodeById(oNode->PSR_ID()) : nullptr;
-    const TAenderungsErgebnis ergebnis = PsrElementEntfernen(*DatW260Client->SQX1, oNode->PSR_ID(),
-                                                             zeile ? zeile->Code() : oNode->Code());
+    const TAenderungsErgebnis ergebnis = PsrElementEntfernen(
+        *DatW260Client->SQX1,
+        zeile ? *zeile : TPsrCode(oNode->Code(), 0, 0, "", oNode->PSR_ID()));
     MeldeAenderung(ergebnis);
     if (ergebnis.AnzeigeVeraltet()) NeuLaden();
     if (!ergebnis.Ok()) return;
@@ -869,11 +870,10 @@ void TfrmProjektStruktur::ElementEntfernen(TNodeInfo* oNode) {
 
 void TfrmProjektStruktur::OhneElementEntfernen(const TPsrOhneElement& oZeile) {
     // Copies: the reload below reads the section anew.
-    const int id = oZeile.oZeile.ID();
-    const std::string code = oZeile.oZeile.Code();
+    const TPsrCode gesehen = oZeile.oZeile;
     const int nr =
         Modell(m_pModel)->OhneElementNr(m_pKurzform->mapToSource(m_ui->VTree1->currentIndex()));
-    const TAenderungsErgebnis ergebnis = PsrElementEntfernen(*DatW260Client->SQX1, id, code);
+    const TAenderungsErgebnis ergebnis = PsrElementEntfernen(*DatW260Client->SQX1, gesehen);
     MeldeAenderung(ergebnis);
     // Where the box said to reload, the page shows the database again.
     if (ergebnis.AnzeigeVeraltet()) NeuLaden();

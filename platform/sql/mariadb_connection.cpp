@@ -648,13 +648,24 @@ std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
                 columns.push_back(describe(fields[i], cs.mbmaxlen));
                 types.push_back(fields[i].type);
             }
+            // Under a StoredFormScope each date column also comes as the server's own text.
+            std::vector<unsigned> stored;
+            if (StoredFormScope::active())
+                for (unsigned i = 0; i < n; ++i)
+                    if (columns[i].type == vq::TFieldType::ftDateTime) stored.push_back(i);
+            for (const unsigned i : stored)
+                columns.push_back(
+                    {columns[i].name + StoredFormScope::kStoredSuffix, vq::TFieldType::ftString, 0});
             rows.reserve(mysql_num_rows(res));
             while (MYSQL_ROW row = mysql_fetch_row(res)) {
                 unsigned long* lengths = mysql_fetch_lengths(res);
                 auto& r = rows.emplace_back();
-                r.reserve(n);
+                r.reserve(columns.size());
                 for (unsigned i = 0; i < n; ++i)
                     r.push_back(value(row[i], lengths[i], columns[i], types[i]));
+                for (const unsigned i : stored)
+                    r.push_back(row[i] ? vq::Variant(std::string(row[i], lengths[i]))
+                                       : vq::Variant::null());
             }
         }
         *out = ResultSet(std::move(columns), std::move(rows));

@@ -170,6 +170,29 @@ private:
     bool previous_;
 };
 
+// While an object of this class lives (in this thread), the results of engines that can tell
+// (MariaDB, SQLite) carry, behind their own columns, one more column for each date or time
+// column: its name followed by kStoredSuffix, holding the value exactly as the engine stored it
+// (the server's text, or SQLite's text or number; Null for none). The typed value reads it as
+// the program does: a zero date as Null, a date of day 0 as no date. Code that must name a row,
+// or write it back, as it is stored (a change's conditions and undo) reads that column instead.
+// Results under this scope are read whole.
+class StoredFormScope {
+public:
+    static constexpr const char* kStoredSuffix = "#stored";
+    StoredFormScope() { ++depth(); }
+    ~StoredFormScope() { --depth(); }
+    StoredFormScope(const StoredFormScope&) = delete;
+    StoredFormScope& operator=(const StoredFormScope&) = delete;
+    static bool active() { return depth() > 0; }
+
+private:
+    static int& depth() {
+        thread_local int d = 0;
+        return d;
+    }
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;

@@ -407,11 +407,17 @@ std::string readRows(sqlite3* db, sqlite3_stmt* st, ResultSet& out) {
         cols[i].column = declaredColumn(name ? name : "", sqlite3_column_decltype(st, i));
         cols[i].declared = cols[i].column.type != vq::TFieldType::ftUnknown;
     }
+    // Under a StoredFormScope each declared date column also comes as SQLite holds it.
+    std::vector<int> stored;
+    if (StoredFormScope::active())
+        for (int i = 0; i < n; ++i)
+            if (cols[i].declared && cols[i].column.type == vq::TFieldType::ftDateTime)
+                stored.push_back(i);
     std::vector<std::vector<vq::Variant>> rows;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         auto& row = rows.emplace_back();
-        row.reserve(n);
+        row.reserve(n + stored.size());
         for (int i = 0; i < n; ++i) {
             ColumnState& c = cols[i];
             if (c.declared) {
@@ -431,6 +437,7 @@ std::string readRows(sqlite3* db, sqlite3_stmt* st, ResultSet& out) {
                 c.allDateText = false;
             }
         }
+        for (const int i : stored) row.push_back(rawValue(st, i));
     }
     if (rc != SQLITE_DONE) return errorOf(db);
 
@@ -465,6 +472,9 @@ std::string readRows(sqlite3* db, sqlite3_stmt* st, ResultSet& out) {
         }
         columns.push_back(c.column);
     }
+    for (const int i : stored)
+        columns.push_back(
+            {cols[i].column.name + StoredFormScope::kStoredSuffix, vq::TFieldType::ftString, 0});
     out = ResultSet(std::move(columns), std::move(rows));
     return {};
 }
@@ -662,7 +672,8 @@ std::string stepAll(sqlite3* db, sqlite3_stmt* st) {
 // all of their values.
 std::string SqliteConnection::openRows(sqlite3_stmt*& st, ResultSet& out) {
     const int n = sqlite3_column_count(st);
-    if (n == 0 || !StreamingScope::active()) return readRows(db_, st, out);
+    if (n == 0 || !StreamingScope::active() || StoredFormScope::active())
+        return readRows(db_, st, out);
     std::vector<Column> columns;
     std::vector<vq::TFieldType> types;
     for (int i = 0; i < n; ++i) {

@@ -262,6 +262,14 @@ protected:
             "");
         return r;
     }
+    // A project row as the project page loads it to show it.
+    TPsrCode PsrZeile(int id) {
+        TPsr psr(sqx);
+        EXPECT_EQ(psr.Execute(), "");
+        const TPsrCode* z = psr.GetPsrCodeById(id);
+        EXPECT_NE(z, nullptr) << id;
+        return z ? *z : TPsrCode("", 0, 0, "", id);
+    }
     // The rows of a query, their columns joined by ":".
     Rows Zeilen(const std::string& sql, std::initializer_list<const char*> columns) {
         Rows rows;
@@ -448,9 +456,10 @@ TEST_P(AenderungTest, ProjectElementsOnceAndAmountsOverWhatWasSeen) {
     EXPECT_EQ(Projekt(), Rows{"1:1.2.1:150,25"});
 
     // A removed row takes no amount, and is not removed twice.
-    ASSERT_TRUE(PsrElementEntfernen(*sqx, 1, "1.2.1").Ok());
+    const TPsrCode gesehen = PsrZeile(1);
+    ASSERT_TRUE(PsrElementEntfernen(*sqx, gesehen).Ok());
     IstKonflikt(PsrBetragAendern(*sqx2, 1, "1.2.1", 150.25, 300));
-    IstKonflikt(PsrElementEntfernen(*sqx2, 1, "1.2.1"));
+    IstKonflikt(PsrElementEntfernen(*sqx2, gesehen));
     EXPECT_TRUE(Projekt().empty());
 
     // An element whose rule the other client deleted is not added.
@@ -496,7 +505,7 @@ TEST_P(AenderungTest, AnotherPlannersCentIsSeenAtFifteenDigits) {
         // Seen anew, the amount is saved over the other planner's.
         ASSERT_TRUE(PsrBetragAendern(*sqx, neu.iId, "1.2.1", f.anderer, f.gesehen).Ok());
         EXPECT_EQ(gespeichert(neu.iId), f.gesehen);
-        ASSERT_TRUE(PsrElementEntfernen(*sqx, neu.iId, "1.2.1").Ok());
+        ASSERT_TRUE(PsrElementEntfernen(*sqx, PsrZeile(neu.iId)).Ok());
     }
     // An older row may hold a fraction of a cent: the amount shown for it is its own.
     exec(
@@ -780,7 +789,7 @@ TEST_P(AenderungTest, AProjectRowStoredInAnotherFormStaysChangeable) {
     EXPECT_EQ(Projekt(), Rows{"3:1.02.1:600"});
     // No second row on the element, whatever the form of the code.
     IstKonflikt(PsrElementEinfuegen(*sqx2, "1.2.1", 100));
-    ASSERT_TRUE(PsrElementEntfernen(*sqx, 3, "1.02.1").Ok());
+    ASSERT_TRUE(PsrElementEntfernen(*sqx, PsrZeile(3)).Ok());
     EXPECT_TRUE(Projekt().empty());
     EXPECT_EQ(Protokoll(), Rows{"DEL:PSR_ProjektStruktur:3:1.02.1::mm"});
 }
@@ -1004,7 +1013,7 @@ TEST_P(AenderungTest, WithoutRowCountsWhatWasWrittenIsReadBack) {
     const TAenderungsErgebnis neu = PsrElementEinfuegen(*sqx2, "1.3", 10);
     ASSERT_TRUE(neu.Ok()) << neu.sText;
     EXPECT_EQ(neu.iId, 2);
-    EXPECT_TRUE(PsrElementEntfernen(*sqx2, 1, "1.1").Ok());
+    EXPECT_TRUE(PsrElementEntfernen(*sqx2, PsrZeile(1)).Ok());
     EXPECT_EQ(Projekt(), Rows{"2:1.3:10"});
     EXPECT_EQ(Protokoll(),
               (Rows{"NEW:PSR_ProjektStruktur:2::1.3:ab", "DEL:PSR_ProjektStruktur:1:1.1::ab"}));
@@ -1954,8 +1963,9 @@ TEST_P(AenderungTest, AChangeThatStandsHasItsLogRowWhicheverAnswerWasLost) {
         SCOPED_TRACE(std::string(f.anweisung) + (f.gelaufen ? ", ran" : ", not there"));
         exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging;INSERT INTO "
              "PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
+        const TPsrCode gesehen = PsrZeile(1);
         steuern.verliereAntwort(f.anweisung, f.gelaufen);
-        const TAenderungsErgebnis e = PsrElementEntfernen(*sqx, 1, "1.1");
+        const TAenderungsErgebnis e = PsrElementEntfernen(*sqx, gesehen);
         EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
         EXPECT_TRUE(Projekt().empty());
         EXPECT_EQ(Protokoll(), Rows{"DEL:PSR_ProjektStruktur:1:1.1::mm"});
@@ -2173,6 +2183,160 @@ TEST_P(AenderungTest, AnElementOfANegativeCodeIsPlannedLikeAnyOther) {
     EXPECT_EQ(weg.eArt, Art::Abgelehnt) << weg.sText;
     EXPECT_NE(weg.sText.find("(Element 1.-3)"), std::string::npos) << weg.sText;
     EXPECT_EQ(PsrElementEinfuegen(*sqx, "1", 5).eArt, Art::Abgelehnt);
+}
+
+// Keys come back after a delete: a planner's page shows an element with its row, another planner
+// removes that row and adds the element again with another amount, and the new row takes the
+// freed key. The first planner's removal names the row as the page showed it, meets the other
+// planner's row instead, and leaves it; so does a removal of a row under "Nicht im Katalog".
+TEST_P(AenderungTest, ARemovalNeverTakesAnotherPlannersRowUnderAKeyThatCameBack) {
+    exec(kElemente);
+    for (const char* code : {"1.2.1.1.1", "1.9"}) {
+        SCOPED_TRACE(code);
+        exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging");
+        if (std::string(code) == "1.9")
+            exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES "
+                 "(1,'1.9',100,'W260')");
+        else
+            ASSERT_TRUE(PsrElementEinfuegen(*sqx, code, 100).Ok());
+        const TPsrCode gesehen = PsrZeile(1);
+        ASSERT_TRUE(PsrElementEntfernen(*sqx2, PsrZeile(1)).Ok());
+        exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,"
+             "PSR_KrzKorr) VALUES (1," + sqx->vS(code) + ",250," + sqx->vD(Now() + 1) +
+             ",'W260')");
+        const TAenderungsErgebnis e = PsrElementEntfernen(*sqx, gesehen);
+        IstKonflikt(e);
+        EXPECT_NE(e.sText.find("Das Element " + std::string(code)), std::string::npos) << e.sText;
+        EXPECT_EQ(Projekt(), Rows{"1:" + std::string(code) + ":250"});
+        EXPECT_EQ(Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Aktion='DEL'", {"SYL_KrzKorr"}),
+                  Rows{"ab"});
+        // Seen anew, it is removed.
+        EXPECT_EQ(PsrElementEntfernen(*sqx, PsrZeile(1)).eArt, Art::Gespeichert);
+        EXPECT_TRUE(Projekt().empty());
+    }
+}
+
+// Stamps of older programs, each as a site's data may hold it: a date of zero, the day 0 of the
+// date-time (1899-12-30), 1900-01-01, a day before 1899, none. A change whose write the site's
+// trigger refuses after it was written gives back every column exactly as stored where the
+// table has no transactions (the rollback does elsewhere); a rule with such a stamp is deleted,
+// and never told as another planner's change.
+TEST_P(AenderungTest, OlderStampsAreNamedAndGivenBackAsStored) {
+    if (onServer() && !oldServer)
+        exec("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM;ALTER TABLE MST_MasterTexte "
+             "ENGINE=MyISAM;ALTER TABLE MSR_MasterRegeln ENGINE=MyISAM");
+    ASSERT_EQ(sqx->Init(), "");
+    const auto trigger = [&](const char* name, const char* tabelle, const std::string& wann) {
+        return onServer() ? std::string("CREATE TRIGGER ") + name + " AFTER UPDATE ON " + tabelle +
+                                " FOR EACH ROW IF " + wann +
+                                " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nachlauf "
+                                "gescheitert'; END IF"
+                          : std::string("CREATE TRIGGER ") + name + " AFTER UPDATE ON " + tabelle +
+                                " WHEN " + wann +
+                                " BEGIN SELECT RAISE(ABORT, 'Nachlauf gescheitert'); END";
+    };
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES "
+         "(1,'1.1',100,'W260')");
+    ASSERT_EQ(sqx->Connection()->execute(
+                  trigger("psr_nachlauf", "PSR_ProjektStruktur", "NEW.PSR_Betrag = 5")),
+              "");
+    ASSERT_EQ(sqx->Connection()->execute(
+                  trigger("mst_nachlauf", "MST_MasterTexte", "NEW.MST_Text = 'Auslauf'")),
+              "");
+    ASSERT_EQ(sqx->Connection()->execute(
+                  trigger("msr_nachlauf", "MSR_MasterRegeln",
+                          "NEW.MSR_KrzKorr = 'mm' AND NEW.MSR_ID = 3")),
+              "");
+    std::vector<const char*> formen = {"1899-12-30 00:00:00", "1900-01-01 00:00:00",
+                                       "1850-06-01 00:00:00", nullptr};
+    if (oldServer) formen.insert(formen.begin(), "0000-00-00 00:00:00");
+    for (const char* form : formen) {
+        SCOPED_TRACE(form ? form : "NULL");
+        const std::string stand = form ? sqx->vS(form) : "NULL";
+        const auto wieGespeichert = [&](const char* tabelle, const char* spalte,
+                                        const std::string& zeile) {
+            return Zeilen(Zaehlung(tabelle, zeile + " AND " + spalte +
+                                                (form ? "=" + stand : std::string(" IS NULL"))),
+                          {"anzy"});
+        };
+        exec("UPDATE PSR_ProjektStruktur SET PSR_Standkorr=" + stand);
+        exec("UPDATE MST_MasterTexte SET MST_Standkorr=" + stand + " WHERE MST_ID=4");
+        exec("UPDATE MSR_MasterRegeln SET MSR_Standkorr=" + stand + ",MSR_KrzKorr='xy'");
+        const struct {
+            const char* name;
+            std::function<TAenderungsErgebnis()> aenderung;
+            std::function<Rows()> wieVorher;
+        } faelle[] = {
+            {"amount", [&] { return PsrBetragAendern(*sqx, 1, "1.1", 100, 5); },
+             [&] { return wieGespeichert("PSR_ProjektStruktur", "PSR_Standkorr", "PSR_ID=1"); }},
+            {"text", [&] { return StandardTextAendern(*sqx, 4, "Ablauf", "Auslauf"); },
+             [&] { return wieGespeichert("MST_MasterTexte", "MST_Standkorr", "MST_ID=4"); }},
+            {"move", [&] { return RegelVerschieben(*sqx, Regel(3), Regel(4)); },
+             [&] {
+                 return wieGespeichert("MSR_MasterRegeln", "MSR_Standkorr",
+                                       "MSR_ID IN (3,4) AND MSR_Lfd=MSR_MST_IX");
+             }},
+        };
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(f.name);
+            const TAenderungsErgebnis e = f.aenderung();
+            EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+            EXPECT_EQ(e.sText.find("anderer Benutzer"), std::string::npos) << e.sText;
+            EXPECT_EQ(f.wieVorher(), Rows{std::string(f.name) == "move" ? "2" : "1"});
+        }
+        EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
+
+        // The rule is deleted as it was seen, and made again for the next form.
+        const TRegelStand ablauf = Regel(4);
+        const TAenderungsErgebnis e = RegelLoeschen(*sqx, ablauf);
+        EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
+        EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2"}));
+        exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+             "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES "
+             "(4,1,2,3,3,'Ablauf',1,30,30,4)");
+    }
+    EXPECT_TRUE(Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Aktion<>'DEL'", {"SYL_ID"}).empty());
+}
+
+// Running numbers and filter values stored as text or as a fraction: the changes read them as
+// the pages do and name them as they are stored, so a move, adding an element and hiding it go
+// through, with no word of another planner.
+TEST_P(AenderungTest, NumbersStoredAsTextOrFractionsAreWorkedWithAsTheyStand) {
+    exec(kElemente);
+    if (onServer())
+        exec("ALTER TABLE MSR_MasterRegeln MODIFY MSR_Lfd VARCHAR(10);ALTER TABLE FLT_Filter "
+             "MODIFY FLT_Wert VARCHAR(10)");
+    ASSERT_EQ(sqx->Init(), "");
+    // Zulauf's number reads as 0 and goes first, as the tree shows it.
+    exec("UPDATE MSR_MasterRegeln SET MSR_Lfd='x' WHERE MSR_ID=2");
+    const TAenderungsErgebnis e = RegelVerschieben(*sqx, Regel(3), Regel(4));
+    EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "4:3:2", "3:2:3"}));
+
+    for (const char* wert : {"'abc'", "0.5", "'0.5'", "' 1'"}) {
+        SCOPED_TRACE(wert);
+        exec("DELETE FROM FLT_Filter;DELETE FROM PSR_ProjektStruktur");
+        exec(std::string("INSERT INTO FLT_Filter (FLT_ID,FLT_Ebene,FLT_Code,FLT_ErgebnisEbene,"
+                         "FLT_ErgebnisCode,FLT_FilterEbene,FLT_FilterCode,FLT_Wert) VALUES "
+                         "(1,4,1,5,1,3,1,") +
+             wert + ")");
+        TW260Filter filter(sqx);
+        ASSERT_TRUE(filter.Execute());
+        const bool sichtbar = filter.IsVisibleE5_E3(1, 1, 1);
+        // The project takes the element where the page shows it, and only there.
+        const TAenderungsErgebnis neu = PsrElementEinfuegen(*sqx, "1.2.1.1.1", 10);
+        EXPECT_EQ(neu.eArt, sichtbar ? Art::Gespeichert : Art::Konflikt) << neu.sText;
+        if (neu.Ok()) {
+            ASSERT_TRUE(PsrElementEntfernen(*sqx, PsrZeile(neu.iId)).Ok());
+        }
+        // The switch turns it over and back.
+        for (const bool ausblenden : {sichtbar, !sichtbar}) {
+            EXPECT_TRUE(filter.SetFilterWert(1, 1, 1, ausblenden ? 1 : 0));
+            EXPECT_FALSE(filter.SchalterKonflikt());
+            EXPECT_EQ(filter.IsVisibleE5_E3(1, 1, 1), !ausblenden);
+        }
+    }
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 
 INSTANTIATE_OVER_ENGINES(AenderungTest);

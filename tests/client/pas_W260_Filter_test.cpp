@@ -209,7 +209,7 @@ TEST_P(W260FilterTest, RowsOfOtherLevelsOrWithoutValueHideNothing) {
 
 // Older data may hold several rows of one element, of any value. Every reading takes the
 // element's first row (the lowest FLT_ID) and no other: the loaded filter, which the pages, the
-// trees and the reports ask; the statements' own condition; adding the element to the project;
+// trees and the reports ask; adding the element to the project;
 // and the switch, which turns the element either way and back without meeting a conflict. Rows
 // are inserted from the highest id down, so that no reading may lean on the order of writing.
 TEST_P(W260FilterTest, TheFirstRowOfAnElementDecidesEveryReading) {
@@ -258,9 +258,6 @@ TEST_P(W260FilterTest, TheFirstRowOfAnElementDecidesEveryReading) {
     }
     TW260Filter filter(sqx);
     ASSERT_TRUE(filter.Execute());
-    const auto sqlAusgeblendet = [&](int code5, int code3) {
-        return count(TW260Filter::AusblendendeZeile(*sqx, 1, code5, code3)) == "1";
-    };
     for (std::size_t k = 0; k < std::size(faelle); ++k) {
         const Fall& f = faelle[k];
         const int code5 = static_cast<int>(k) + 1;
@@ -272,7 +269,6 @@ TEST_P(W260FilterTest, TheFirstRowOfAnElementDecidesEveryReading) {
             EXPECT_EQ(filter.IsVisibleE5(
                           "1.1." + std::to_string(code3) + ".1." + std::to_string(code5), 0),
                       !f.ausgeblendet);
-            EXPECT_EQ(sqlAusgeblendet(code5, code3), f.ausgeblendet);
         }
 
         // The project takes what the page offers, and only that.
@@ -290,7 +286,6 @@ TEST_P(W260FilterTest, TheFirstRowOfAnElementDecidesEveryReading) {
             EXPECT_TRUE(filter.SetFilterWert(1, code5, 2, ausblenden ? 1 : 0));
             EXPECT_FALSE(filter.SchalterKonflikt());
             EXPECT_EQ(filter.IsVisibleE5_E3(2, 1, code5), !ausblenden);
-            EXPECT_EQ(sqlAusgeblendet(code5, 2), ausblenden);
             TW260Filter neu(sqx);
             ASSERT_TRUE(neu.FillFLT());
             EXPECT_EQ(neu.IsVisibleE5_E3(2, 1, code5), !ausblenden);
@@ -328,8 +323,6 @@ TEST_P(W260FilterTest, EveryIntCodeHidesItsOwnElementOnly) {
             const std::string n = std::to_string(k);
             if (!filter.IsVisibleE5_E3(e.i3, e.i4, e.i5)) out.push_back("memory " + n);
             if (!neu.IsVisibleE5_E3(e.i3, e.i4, e.i5)) out.push_back("load " + n);
-            if (count(TW260Filter::AusblendendeZeile(*sqx, e.i4, e.i5, e.i3)) != "0")
-                out.push_back("sql " + n);
         }
         return out;
     };
@@ -340,7 +333,7 @@ TEST_P(W260FilterTest, EveryIntCodeHidesItsOwnElementOnly) {
         const std::string n = std::to_string(k);
         EXPECT_TRUE(filter.SetFilterWert(e.i4, e.i5, e.i3, 1));
         EXPECT_EQ(ausgeblendet(),
-                  (std::vector<std::string>{"memory " + n, "load " + n, "sql " + n}));
+                  (std::vector<std::string>{"memory " + n, "load " + n}));
         EXPECT_EQ(count("FLT_Code=" + std::to_string(e.i4) + " AND FLT_ErgebnisCode=" +
                         std::to_string(e.i5) + " AND FLT_FilterCode=" + std::to_string(e.i3)),
                   "1");

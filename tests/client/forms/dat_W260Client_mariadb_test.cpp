@@ -610,7 +610,8 @@ TEST_F(ClientSilentNetworkTest, ALogRowHeldOnItsWayIsLookedForAndWrittenOnce) {
     const std::string sitzung = client->ConnectionId();
     const std::string logVorher = Wert(*direkt, "SELECT COUNT(*) FROM SYL_Logging");
     relay->holdOnlyFrom("INSERT INTO SYL_Logging");
-    const vq::TAenderungsErgebnis e = vq::PsrElementEntfernen(*client->dat->SQX1, 900, "1.99");
+    const vq::TAenderungsErgebnis e =
+        vq::PsrElementEntfernen(*client->dat->SQX1, vq::TPsrCode("1.99", 100, 0, "", 900));
     EXPECT_EQ(e.eArt, vq::TAenderungsErgebnis::Art::Gespeichert) << e.sText;
     EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
                                 sitzung),

@@ -624,6 +624,30 @@ TEST_F(MasterStrukturTest, DeleteRenumbersTheSiblingsAndLogs) {
     EXPECT_EQ(Cell(2, "Lfd"), "3");
 }
 
+// Older programs wrote change times that read as no date: the day 0 of the date-time and
+// 1900-01-01. "&Löschen" deletes such a rule as the page shows it, with no word of another user.
+TEST_F(MasterStrukturTest, ARuleWithAnOlderStampIsDeleted) {
+    Exec("UPDATE MSR_MasterRegeln SET MSR_Standkorr='1899-12-30 00:00:00' WHERE MSR_ID=21");
+    Exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+         "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_Standkorr) VALUES "
+         "(901,1,4,9,5,'Nachklärung',1,30,30,'1900-01-01 00:00:00')");
+    Form();
+    Select("1.1.1");
+    boxes.answer = true;
+    for (const int zeile : {4, 3}) {
+        SelectRow(zeile);
+        const std::string id = Cell(zeile, "ID");
+        SCOPED_TRACE(id);
+        boxes.lines.clear();
+        Click(ui().btnLoeschen);
+        EXPECT_EQ(boxes.lines, std::vector<std::string>{
+                                   "Q|Warnung|Wollen Sie wirklich, dass diese Regel gelöscht wird?"});
+        EXPECT_TRUE(
+            Query("SELECT MSR_ID FROM MSR_MasterRegeln WHERE MSR_ID=" + id, {"MSR_ID"}).empty());
+    }
+    EXPECT_EQ(Siblings(4, 1), (std::vector<std::string>{"18|1", "19|2", "20|3"}));
+}
+
 TEST_F(MasterStrukturTest, ARuleInUseIsKeptFromEveryPlaceItStandsIn) {
     // Erdarbeiten hangs on parent code 1, so it stands under every level-4 rule of code 1;
     // the demo project holds 8.500 EUR on 1.1.1.1.1, reached through 1.1.1.1.

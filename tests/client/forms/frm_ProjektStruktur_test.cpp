@@ -589,6 +589,20 @@ TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDataba
     EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 5}}));
     EXPECT_FALSE(form->VQM_1()->VqmIsEditing());
     EXPECT_EQ(Betrag(), "5,00 €");
+
+    // The other planner removes the row and adds the element again, under the key that came
+    // back: "&Löschen" of the row this page shows leaves the other planner's row, and says so.
+    boxes.lines.clear();
+    other("DELETE FROM PSR_ProjektStruktur WHERE PSR_ID=50");
+    other("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (50,'2.5',77)");
+    Press(ui->btnAktivieren);
+    ASSERT_EQ(boxes.lines.size(), 2u);
+    EXPECT_NE(boxes.lines[1].find("Das Element 2.5 wurde geändert oder neu in die Kostenplanung "
+                                  "aufgenommen. Ein anderer Benutzer"),
+              std::string::npos)
+        << boxes.lines[1];
+    EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 77}}));
+    EXPECT_EQ(Betrag(), "77,00 €");
     EXPECT_TRUE(Log().empty());
 }
 
