@@ -4,10 +4,11 @@
 //   VqInst REGINI <name> <path>
 //   VqInst CENTRALULI <central file> <folder of the product login files>
 //
-// A value of "-" is read from standard input (first line), so that a secret need not stand on
-// the command line where other users of the machine can see it; an empty first line is refused.
+// A value of "-" is read from standard input (first line, stored as typed), so that a secret
+// need not stand on the command line where other users of the machine can see it; an empty
+// first line, or one the file cannot hold as typed, is refused.
 // Exit code 0 when done (also when the word is unknown: nothing to do), 1 when a file could not
-// be read or written or the value from standard input was empty.
+// be read or written, is no INI file, or the value from standard input was refused.
 #include <cstdio>
 #include <iostream>
 #include <string>

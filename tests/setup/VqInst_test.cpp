@@ -2,11 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <random>
+
 #include "TIniFile.h"
 #include "cmod_Crypt.h"
 #include "cmod_Ini.h"
 #include "cprg_UserLogin.h"
 #include "cmod_fil.h"
+#include "db_fixture.h"
+#include "db_scripts.h"
 #include "run_program.h"
 #include "temp_dir.h"
 #include "test_values.h"
@@ -79,7 +83,7 @@ TEST(VqInst, AnEmptyValueFromStandardInputIsRefused) {
         {"nothing", "", "kein Wert für \"PASSWORD\""},
         {"empty line", "\nzweite Zeile\n", "kein Wert für \"PASSWORD\""},
         {"CR LF", "\r\n", "kein Wert für \"PASSWORD\""},
-        {"blanks", " \t`` \n", "kein Wert für \"PASSWORD\""},
+        {"blanks", " \t \n", "kein Wert für \"PASSWORD\""},
         {"no end", std::string(65537, 'x'), "länger als 65536 Byte"},
     };
     for (const Case& c : cases) {
@@ -97,6 +101,176 @@ TEST(VqInst, AnEmptyValueFromStandardInputIsRefused) {
     // Written as an argument, the empty value removes the key, as one left out does.
     ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", ""}).exitCode, 0);
     EXPECT_EQ(plainText(uli), "");
+}
+
+unsigned fileMode(const std::string& file) {
+    struct stat st {};
+    return stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The password as the client's login component reads it back.
+std::string loginPassword(const std::string& uli) {
+    TComponent owner(nullptr);
+    auto* login = new TUserLogin(&owner);
+    login->SetUliFileName(uli);
+    login->LiesIni();
+    return login->Password();
+}
+
+// A value from standard input is stored as typed, only its line end taken off: the grave accent
+// and the trimming belong to written arguments.
+TEST(VqInst, AValueFromStandardInputIsStoredAsTyped) {
+    TempDir tmp;
+    const std::string uli = tmp.path() + "W260Client.uli";
+    struct Case {
+        const char* name;
+        std::string input, stored;
+    } cases[] = {
+        {"grave accents", "`ab`cd`\n", "`ab`cd`"},
+        {"blank and tab inside", "geheim 1\t2\n", "geheim 1\t2"},
+        {"CR LF", "geheim\r\n", "geheim"},
+        {"first line only", "erste\r\nzweite\n", "erste"},
+        {"no line end", "ohne", "ohne"},
+        {"Windows-1252 characters", "Paßwört€\n", "Paßwört€"},
+        {"Windows-1252 bytes", "Pa\xDFw\xF6rt\n", "Paßwört"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "-"}, "", c.input);
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_EQ(loginPassword(uli), c.stored);
+        EXPECT_EQ(plainText(uli), "[USERLOGIN]\r\nPASSWORD=" + c.stored + "\r\n");
+    }
+}
+
+// What the file cannot hold as typed is refused, and nothing is written: a NUL byte or a CR
+// inside would cut the value, blanks at its edges are dropped by every reader, and a character
+// outside Windows-1252 would come back as "?".
+TEST(VqInst, AValueFromStandardInputTheFileCannotHoldIsRefused) {
+    TempDir tmp;
+    const std::string uli = tmp.path() + "W260Client.uli";
+    ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "-"}, "", "alt\n").exitCode, 0);
+    const std::string before = testsupport::readFile(uli);
+    struct Case {
+        const char* name;
+        std::string input;
+        const char* message;
+    } cases[] = {
+        {"NUL", std::string("ab\0cd\n", 6), "NUL-Byte"},
+        {"NUL at the end", std::string("geheim\0\r\n", 9), "NUL-Byte"},
+        {"leading blank", " geheim\n", "beginnt oder endet mit einem Leer"},
+        {"trailing blank", "geheim \r\n", "beginnt oder endet mit einem Leer"},
+        {"trailing tab", "geheim\t\n", "beginnt oder endet mit einem Leer"},
+        {"grave accents between blanks", " `` \n", "beginnt oder endet mit einem Leer"},
+        {"CR inside", "ab\rcd\n", "Zeilenumbruch (CR)"},
+        {"CR without LF", "geheim\r", "Zeilenumbruch (CR)"},
+        {"outside Windows-1252", "Zażółć\n", "Windows-1252"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "-"}, "", c.input);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
+        EXPECT_NE(r.stderrText.find("\"" + uli + "\" bleibt unverändert"), std::string::npos)
+            << r.stderrText;
+        EXPECT_EQ(testsupport::readFile(uli), before);
+    }
+    EXPECT_EQ(loginPassword(uli), "alt");
+}
+
+// A file given by mistake (the planning database, a program) is no INI file: replacing it by a
+// login file would destroy it. It is refused in every form of the call and stays as it was.
+TEST(VqInst, AFileThatIsNoIniFileIsRefusedAndStaysAsItWas) {
+    TempDir tmp;
+    testsupport::DbFixture db;
+    db.exec(w260db::kSchemaScript);
+    db.exec(
+        "INSERT INTO syi_systemini (SYI_ID, SYI_Code, SYI_Value) VALUES (4711, 'VQINST', "
+        "'bleibt')");
+    std::string randomBytes(4096, '\0');
+    std::mt19937 rng(4711);
+    for (char& c : randomBytes) c = static_cast<char>(rng() & 0xFF);
+    const std::string program = testsupport::readFile(VQINST_PATH);
+    ASSERT_FALSE(program.empty());
+    struct Case {
+        const char* name;
+        std::string file, message;
+    } cases[] = {
+        {"planning database", db.file, "Null- oder Steuerbytes"},
+        {"program", tmp.write("VqInst", program), "Null- oder Steuerbytes"},
+        {"random bytes", tmp.write("zufall.uli", randomBytes), "Null- oder Steuerbytes"},
+        {"text with NUL bytes",
+         tmp.write("nul.uli", std::string("[USERLOGIN]\r\nDBTYPE=ADOMDB\0\0\r\n", 29)),
+         "Null- oder Steuerbytes"},
+        {"text without INI lines",
+         tmp.write("liesmich.txt", "[USERLOGIN]\nDBTYPE=ADOMDB\nDies ist keine INI-Zeile.\n"),
+         "Zeile 3 ist weder ein Abschnitt"},
+    };
+    ASSERT_EQ(testsupport::readFile(db.file).compare(0, 16, std::string("SQLite format 3\0", 16)),
+              0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chmod(c.file.c_str(), 0644), 0);
+        const std::string before = testsupport::readFile(c.file);
+        for (const auto& [args, input] :
+             std::vector<std::pair<std::vector<std::string>, std::string>>{
+                 {{"CRYPATCH", c.file, "USERLOGIN", "PASSWORD", "-"}, "geheim\n"},
+                 {{"CRYPATCH", c.file, "USERLOGIN", "DBTYPE", "ADOMDB"}, ""},
+                 {{"CRYPATCH", c.file, "USERLOGIN", "DBTYPE"}, ""},
+                 {{"CENTRALULI", c.file, tmp.path() + "produkte/"}, ""}}) {
+            SCOPED_TRACE(args.front() + " " + args.back());
+            const auto r = vqinst(args, "", input);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(r.stderrText.find("weder eine verschlüsselte INI-Datei noch ein INI-Text"),
+                      std::string::npos)
+                << r.stderrText;
+            EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
+            EXPECT_NE(r.stderrText.find("bleibt unverändert"), std::string::npos) << r.stderrText;
+            EXPECT_EQ(testsupport::readFile(c.file), before);
+            EXPECT_EQ(fileMode(c.file), 0644u);
+        }
+    }
+    EXPECT_FALSE(FileExists(tmp.path() + "produkte/Qel_Desk.uli"));
+    EXPECT_EQ(db.scalar("SELECT SYI_Value FROM syi_systemini WHERE SYI_ID = 4711"), "bleibt");
+}
+
+// A plain INI text, in any form the readers take, is taken over and written back enciphered.
+TEST(VqInst, APlainIniTextIsTakenOverEnciphered) {
+    TempDir tmp;
+    // Latin-1 bytes widened to UTF-16 LE, behind its byte-order mark.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[USERLOGIN]\r\nDBTYPE=ADOMDB\r\nDBDATABASEFILE=/srv/Stra\xDF"
+                              "e.db\r\n"))
+        utf16 += std::string{c, '\0'};
+    struct Case {
+        const char* name;
+        std::string text, dbType, dbFile;
+    } cases[] = {
+        {"UTF-8 with comments",
+         "\xEF\xBB\xBF; Anmeldung\r\n[USERLOGIN]\r\n  DBTYPE = ADOMDB\r\n\r\n# Datei\r\n"
+         "DBDATABASEFILE=/srv/Straße.db\r\n\t\r\n",
+         "ADOMDB", "/srv/Straße.db"},
+        {"Windows-1252",
+         "[USERLOGIN]\nDBTYPE=ADOMDB\nDBDATABASEFILE=/srv/Stra\xDF"
+         "e.db",
+         "ADOMDB", "/srv/Straße.db"},
+        {"UTF-16", utf16, "ADOMDB", "/srv/Straße.db"},
+        {"empty", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string uli = tmp.write("W260Client.uli", c.text);
+        const auto r = vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "-"}, "", "geheim\n");
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_EQ(TVqCrypt().GetFileType(uli), 3);
+        TComponent owner(nullptr);
+        auto* login = new TUserLogin(&owner);
+        login->SetUliFileName(uli);
+        login->LiesIni();
+        EXPECT_EQ(login->DbType(), c.dbType);
+        EXPECT_EQ(login->DbDatabaseFile(), c.dbFile);
+        EXPECT_EQ(login->Password(), "geheim");
+    }
 }
 
 TEST(VqInst, FileErrorsEndWithAMessageAndExitCode) {
