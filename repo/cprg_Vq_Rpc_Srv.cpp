@@ -216,7 +216,7 @@ std::string& ausgabeHinweis() {
 }  // namespace
 
 std::string TRpcSrv::OeffneAusgabe(const std::string& sFile) {
-    const std::string sMeldung = OpenDocument(sFile);
+    const std::string sMeldung = OpenDocumentInAntwort(sFile);
     MerkeNichtGeoeffnet(sMeldung);
     return AusgabeHinweis();
 }

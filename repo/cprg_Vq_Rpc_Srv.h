@@ -95,7 +95,8 @@ public:
     // that the desktop cannot open (no program to open it, or the opener fails) is no failure
     // of the request: its answer keeps Rc_Code 0 and the file, and says in Rc_Text that the
     // report was made and why it was not opened, naming the file and its folder (AusgabeHinweis).
-    // Returns that text, empty when the output was opened.
+    // Returns that text, empty when the output was opened. The answer is where the user reads
+    // it: the server does not show it as a warning besides.
     static std::string OeffneAusgabe(const std::string& sFile);
     // The same for an output that an export filter tried to open, with the message it gave.
     static void MerkeNichtGeoeffnet(const std::string& sMeldung);

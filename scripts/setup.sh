@@ -13,6 +13,7 @@ packages=(
   libcrypto++-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev
   fonts-dejavu-core
+  xdg-utils
   xvfb xauth
   python3 python3-openpyxl python3-xlrd python3-pycryptodome poppler-utils
 )

@@ -82,6 +82,13 @@ std::string OpenDocument(const std::string& sFile) {
     return Oeffne(sFile);
 }
 
+std::string OpenDocumentInAntwort(const std::string& sFile) {
+    if (!IstAdresse(sFile) && !FileExists(sFile)) return OpenDocument(sFile);
+    // The answer carries the outcome, so it is waited for; it is not shown a second time.
+    const std::string sGrund = os::shellOpener().open(sFile);
+    return sGrund.empty() ? std::string() : TextNichtGeoeffnet(sFile, sGrund);
+}
+
 std::string RunProgramArgText(const std::string& sArgs, bool bNoQuote) {
     if (!bNoQuote && sArgs.find(' ') != std::string::npos) return "\"" + sArgs + "\"";
     return sArgs;

@@ -18,6 +18,10 @@ bool ShowWarningText(const std::string& sText, const std::string& sTitle);
 // shown when it is known, and the result is empty.
 std::string OpenUrlInBrowser(const std::string& sUrl);
 std::string OpenDocument(const std::string& sFile);
+// As OpenDocument, for a program whose answer names the file (the report server): it waits for
+// the desktop's outcome and returns why the file could not be opened without showing it, as the
+// answer says it to the user. A missing file is warned of as in OpenDocument.
+std::string OpenDocumentInAntwort(const std::string& sFile);
 // The message for a local file that the desktop could not open: its name, why, and the folder
 // where it lies, so that the user can open it by hand. One line (it travels in a report
 // server's answer).

@@ -36,7 +36,8 @@ TUserLogin* Login() { return DatW260Client ? DatW260Client->UserLogin1 : nullptr
 std::string KopKey(int n) { return "KOPLEVEL" + std::to_string(n); }
 
 // The contact links are the installation's: section "KONTAKT" of the login file, a text and a
-// target (web page or mail address) per link; nothing is shown where none is set.
+// target (web page or mail address) per link; a label with neither stays empty, its caption and
+// output field beside it still shown.
 const char* const kKontakt = "KONTAKT";
 
 // Shows the link: its text (the target when there is no text) leading to the target; a text

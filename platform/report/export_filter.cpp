@@ -29,9 +29,9 @@ std::string ExportFilter::chooseFile() {
 }
 
 void ExportFilter::openExported() {
-    // The export is done; a desktop that cannot open the file does not undo that, but it is
-    // said, with where the file lies.
-    openError_ = openAfterExport_ ? vq::OpenDocument(fileName_) : std::string();
+    // The export is done; a desktop that cannot open the file does not undo that, but the
+    // caller's answer says it, with where the file lies.
+    openError_ = openAfterExport_ ? vq::OpenDocumentInAntwort(fileName_) : std::string();
 }
 
 std::string ExportFilter::exportDocument(const PageDocument& doc) {

@@ -36,7 +36,8 @@ public:
     bool openAfterExport() const { return openAfterExport_; }
     void setOpenAfterExport(bool on) { openAfterExport_ = on; }
     // When the last export's file was to be opened and the desktop could not open it: the
-    // message that names the file, its folder and why (already shown); else empty.
+    // message that names the file, its folder and why (not shown: the caller answers with it);
+    // else empty.
     const std::string& openError() const { return openError_; }
 
     // "PDF", "RTF", ... and the file extension without dot.

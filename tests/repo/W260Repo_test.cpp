@@ -213,6 +213,70 @@ TEST_F(W260RepoTest, WorkbookWithoutLibraryIsAFailure) {
     EXPECT_EQ(client.Response().Rc_FileName(), "");
 }
 
+// An output the desktop does not open (no opener at all, none for the type, a program that
+// fails) is a success whose answer says so; the server does not write that answer on its
+// terminal as a warning, as it does a real one (its spreadsheet library missing).
+TEST_F(W260RepoTest, AnOutputNotOpenedIsAnsweredNotWarnedOf) {
+    ASSERT_TRUE(TemplatesThere());
+    ASSERT_TRUE(repotest::TemplatesIn(kReports, {"QEB91.xlsx"}));
+    const std::string log = tmp.path() + "geoeffnet.txt";
+    const auto opener = [&](const std::string& dir, int exitCode) {
+        const std::string path =
+            tmp.write(dir + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + log + "'\nexit " +
+                                             std::to_string(exitCode) + "\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return tmp.path() + dir;
+    };
+    tmp.write("leer/.keep", "");
+    struct Case {
+        const char* typ;
+        const char* mode;
+        std::string path;   // the folders W260Repo looks for xdg-open in
+        std::string grund;  // empty: opened
+    };
+    const Case cases[] = {
+        {"PDF", "VIEWER", tmp.path() + "leer",
+         "Es ist kein Programm zum Öffnen von Dateien vorhanden (\"xdg-open\" wurde nicht "
+         "gefunden)."},
+        {"XLSX", "OUTPUT", opener("ohne", 3),
+         "Für Dateien dieser Art ist kein Programm zum Öffnen eingerichtet (xdg-open: Exit-Code "
+         "3)."},
+        {"RTF", "SHOW", opener("fehler", 4),
+         "Das Programm zum Öffnen meldet einen Fehler (xdg-open: Exit-Code 4)."},
+        {"PDF", "VIEWER", opener("offen", 0), ""},
+    };
+    std::string handed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typ) + " " + c.mode + " " + c.path);
+        const std::string file = WriteRequest("QEB91", c.typ, c.mode, repotest::DemoDatabase());
+        auto run = server->RunLimited(file, {{"W260_NO_SHELL_OPEN", "0"}, {"PATH", c.path}});
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        auto r = ReadResponse(file);
+        EXPECT_EQ(r.Rc_Code(), 0);
+        const std::string out = r.Rc_FileName();
+        ASSERT_TRUE(FileThere(out)) << out;
+        const std::string name = std::filesystem::path(out).filename().string();
+        EXPECT_EQ(r.Rc_Text(), c.grund.empty()
+                                   ? std::string()
+                                   : "Der Bericht wurde erstellt. Die Datei \"" + name +
+                                         "\" kann nicht geöffnet werden: " + c.grund +
+                                         " Sie liegt im Ordner \"" + tmp.path() + "\".");
+        EXPECT_EQ(run.stderrText.find("Warnung:"), std::string::npos) << run.stderrText;
+        EXPECT_EQ(run.stderrText.find("Fehler:"), std::string::npos) << run.stderrText;
+        if (c.path != tmp.path() + "leer") handed += out + "\n";
+    }
+    EXPECT_EQ(testsupport::readFile(log), handed);
+
+    ServerFolder bare(false);
+    const std::string file = WriteRequest("QEB91", "XLSX", "OUTPUT", repotest::DemoDatabase());
+    auto run = bare.RunLimited(file, {});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(ReadResponse(file).Rc_Code(), 1);
+    EXPECT_NE(run.stderrText.find("Warnung: Plugin \"QEL103.DLL\" nicht installiert.\n"),
+              std::string::npos)
+        << run.stderrText;
+}
+
 TEST_F(W260RepoTest, FailureResponsesOfBadRequests) {
     // An exchange file that does not exist gets one with the failure response; a second
     // argument is ignored.
