@@ -537,10 +537,10 @@ std::string OdbcConnection::open() {
             return error;
         }
         if (settings_.loginTimeoutSeconds > 0)
-            SQLSetConnectAttr(
-                dbc, SQL_ATTR_LOGIN_TIMEOUT,
-                reinterpret_cast<SQLPOINTER>(static_cast<std::intptr_t>(settings_.loginTimeoutSeconds)),
-                0);
+            SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                              reinterpret_cast<SQLPOINTER>(
+                                  static_cast<std::intptr_t>(settings_.loginTimeoutSeconds)),
+                              0);
         // The completed string the driver hands back holds the password; it is not kept.
         std::string completed(1024, '\0');
         SQLSMALLINT completedLength = 0;
@@ -555,7 +555,8 @@ std::string OdbcConnection::open() {
             SQLFreeHandle(SQL_HANDLE_ENV, env);
             return error;
         }
-        SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                          0);
         env_ = env;
         dbc_ = dbc;
         return {};
@@ -836,15 +837,17 @@ std::string OdbcConnection::indexes(const std::string& name, std::vector<IndexDe
             {
                 Statement st(dbc);
                 if (st.handle() == SQL_NULL_HSTMT) return st.allocError();
-                if (!SQL_SUCCEEDED(SQLStatistics(
-                        st.handle(), catalog.data(), catalog.size(), schema.data(), schema.size(),
-                        text(table), static_cast<SQLSMALLINT>(table.size()), SQL_INDEX_ALL, SQL_QUICK)))
+                if (!SQL_SUCCEEDED(SQLStatistics(st.handle(), catalog.data(), catalog.size(),
+                                                 schema.data(), schema.size(), text(table),
+                                                 static_cast<SQLSMALLINT>(table.size()),
+                                                 SQL_INDEX_ALL, SQL_QUICK)))
                     return st.error();
                 ResultSet rs;
                 error = readResult(st, rs);
                 if (!error.empty()) return error;
                 for (rs.first(); !rs.eof(); rs.next()) {
-                    if (rs.value(6).asInteger() == SQL_TABLE_STAT || textAt(rs, 5).empty()) continue;
+                    if (rs.value(6).asInteger() == SQL_TABLE_STAT || textAt(rs, 5).empty())
+                        continue;
                     parts.push_back({textAt(rs, 5), rs.value(3).asInteger() == 0,
                                      rs.value(7).asInteger(), textAt(rs, 8)});
                 }

@@ -863,7 +863,8 @@ std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet
             while (p < end) {
                 Statement st;
                 const char* tail = nullptr;
-                if (sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st.p, &tail) != SQLITE_OK)
+                if (sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st.p, &tail) !=
+                    SQLITE_OK)
                     return errorOf(db_);
                 if (!tail || tail <= p) break;
                 p = tail;
@@ -933,10 +934,11 @@ std::string SqliteConnection::tableNames(std::vector<std::string>& out) {
         if (streams_->busy.waiting) return waiting();
         EngineCall call(streams_->busy);
         ResultSet rs;
-        std::string error = catalogue(db_,
-                                      "SELECT name FROM sqlite_master WHERE type='table'"
-                                      " AND substr(name,1,7)<>'sqlite_' ORDER BY name COLLATE JETTEXT",
-                                      {}, rs);
+        std::string error =
+            catalogue(db_,
+                      "SELECT name FROM sqlite_master WHERE type='table'"
+                      " AND substr(name,1,7)<>'sqlite_' ORDER BY name COLLATE JETTEXT",
+                      {}, rs);
         for (rs.first(); !rs.eof(); rs.next()) out.push_back(rs.value(0).asText());
         return error;
     });
@@ -955,7 +957,8 @@ std::string SqliteConnection::columns(const std::string& table, std::vector<Colu
         if (rs.recordCount() == 0) return "no such table: " + table;
         for (rs.first(); !rs.eof(); rs.next()) {
             std::string type = rs.value(1).asText();
-            out.push_back(declaredColumn(rs.value(0).asText(), type.empty() ? nullptr : type.c_str()));
+            out.push_back(
+                declaredColumn(rs.value(0).asText(), type.empty() ? nullptr : type.c_str()));
         }
         return {};
     });
@@ -986,8 +989,8 @@ std::string SqliteConnection::indexes(const std::string& table, std::vector<Inde
             def.primary = list.value(2).asText() == "pk" ||
                           vq::utf8::equalsNoCase(def.name, primaryKeyIndexName(table));
             ResultSet cols;
-            error =
-                catalogue(db_, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno", def.name, cols);
+            error = catalogue(db_, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno",
+                              def.name, cols);
             if (!error.empty()) return error;
             for (cols.first(); !cols.eof(); cols.next())
                 def.columns += (def.columns.empty() ? "" : ";") + cols.value(0).asText();
