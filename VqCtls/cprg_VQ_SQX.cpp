@@ -341,6 +341,10 @@ bool TSQX::LastDenied() const {
     return m_oSQY && m_oSQY->LastDenied();
 }
 
+TDbFailure TSQX::LastFailure() const {
+    return m_oSQY ? m_oSQY->LastFailure() : TDbFailure::None;
+}
+
 std::string TSQX::fLockingRead() {
     return m_oSQY ? m_oSQY->fLockingRead() : std::string();
 }

@@ -116,6 +116,9 @@ public:
     sqldrv::Connection::LockFailure LastLockFailure() const;
     // The last call was refused for want of a right of the database account.
     bool LastDenied() const;
+    // The kind of failure the last call met, which chooses the sentence a planner reads
+    // (MeldungFuerFehler); None after a call that succeeded.
+    TDbFailure LastFailure() const;
 
     // Row loop: QueryBegin, then QueryGetRecord delivers row 1, 2, ... and false at the end.
     bool QueryBegin(const std::string& SQL, bool bMeldung);

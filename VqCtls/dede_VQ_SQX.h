@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DateTime.h"
+#include "DbFailure.h"
 #include "TAppLog.h"
 #include "sql_driver.h"
 
@@ -131,6 +132,9 @@ public:
     }
     // The last call was refused for want of a right of the database account.
     virtual bool LastDenied() const { return false; }
+    // The kind of failure the last call met (sqldrv::Connection::lastFailure), and NotReconnected
+    // where the connection went and could not be made again; None after a call that succeeded.
+    virtual TDbFailure LastFailure() const { return TDbFailure::None; }
     // A query whose one row's column "sperre" is 1 once this session holds the lock of the name
     // (waiting for it a while), and the query that lets it go; empty where the back end has no
     // such locks (its transactions keep programs apart, or nothing does).

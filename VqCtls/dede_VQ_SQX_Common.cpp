@@ -161,6 +161,7 @@ std::string TSQY_Common::DatabaseInit() {
     m_ownConnection = m_Factory ? m_Factory() : CreateConnection();
     m_Connection = m_ownConnection.get();
     error = m_Connection ? m_Connection->open() : std::string("Fehler beim Aufbau der Verbindung");
+    m_eFehler = !error.empty() && m_Connection ? m_Connection->lastFailure() : TDbFailure::None;
     if (error.empty()) {
         error = SessionSetUp();
         // A session without its settings would misread what the dialect writes.
@@ -205,6 +206,10 @@ std::string TSQY_Common::ImTransaktion() const {
     return m_bGeschrieben ? kImTransaktionNachSchreiben : kImTransaktion;
 }
 
+TDbFailure TSQY_Common::ImTransaktionArt() const {
+    return m_bGeschrieben ? TDbFailure::LostAfterWrites : TDbFailure::LostTransaction;
+}
+
 std::string TSQY_Common::Wiederverbinden() {
     // A load or change that could not connect again fails at once for the rest of its calls: a
     // server that cannot be reached would make each of them wait for a connect of its own.
@@ -231,6 +236,9 @@ void TSQY_Common::MerkeAbbruch() {
     m_eLockFailure =
         m_Connection ? m_Connection->lastLockFailure() : sqldrv::Connection::LockFailure::None;
     m_bDenied = m_Connection && m_Connection->lastDenied();
+    // A failure the connection gives no kind is the database's own refusal.
+    m_eFehler = m_Connection ? m_Connection->lastFailure() : TDbFailure::None;
+    if (m_eFehler == TDbFailure::None) m_eFehler = TDbFailure::Refused;
 }
 
 void TSQY_Common::Verloren(const std::string& sError, bool bHaelt) {
@@ -256,23 +264,30 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
     m_eLoss = Loss::None;
     m_eLockFailure = sqldrv::Connection::LockFailure::None;
     m_bDenied = false;
-    if (!m_Connection) return kNoConnection;
+    m_eFehler = TDbFailure::None;
+    if (!m_Connection) {
+        m_eFehler = TDbFailure::Refused;
+        return kNoConnection;
+    }
     // A lock that kept an earlier call of the load or change waiting as long as the server lets
     // it is not waited for again.
     if (const std::string gesperrt = TWiederverbindenEinmal::Gesperrt(); !gesperrt.empty()) {
         m_eLockFailure = sqldrv::Connection::LockFailure::Timeout;
+        m_eFehler = TDbFailure::LockTimeout;
         return gesperrt;
     }
     // The rest of a transaction (or of a change under table locks) must not run on a new
     // connection without its beginning.
     if (m_bSitzungVerloren) {
         m_eLoss = Loss::NotRun;
+        m_eFehler = ImTransaktionArt();
         return m_sVerlust + ImTransaktion();
     }
     if (m_bVerbindungVerloren) {
         const std::string error = Wiederverbinden();
         if (!error.empty()) {
             m_eLoss = Loss::NotRun;
+            m_eFehler = TDbFailure::NotReconnected;
             return m_sVerlust + NichtWiederverbunden(error);
         }
     }
@@ -305,23 +320,33 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
     } else {
         // The ping found the connection dropped: the call itself was not sent.
         m_eLoss = Loss::NotRun;
+        m_eFehler = TDbFailure::Lost;
     }
     const bool gebunden = AnSitzungGebunden();
     const bool keineAntwort = m_Connection->lastTimedOut();
     Verloren(error, eZugriff != Zugriff::Lesen && loss == Loss::MayHaveRun);
-    if (gebunden) return error + ImTransaktion();
+    if (gebunden) {
+        m_eFehler = ImTransaktionArt();
+        return error + ImTransaktion();
+    }
     // A write that may have run is not run again, and the planner must hear that it may be
     // stored even when the connection cannot be made again now (the next call tries).
-    if (eZugriff == Zugriff::Schreiben && loss == Loss::MayHaveRun)
+    if (eZugriff == Zugriff::Schreiben && loss == Loss::MayHaveRun) {
+        m_eFehler = TDbFailure::LostMayHaveRun;
         return error + kVielleichtGelaufen;
+    }
     if (keineAntwort) return error;
     if (m_bVerbindungVerloren) {
         const std::string neu = Wiederverbinden();
-        if (!neu.empty()) return error + NichtWiederverbunden(neu);
+        if (!neu.empty()) {
+            m_eFehler = TDbFailure::NotReconnected;
+            return error + NichtWiederverbunden(neu);
+        }
     }
     error = fCall();
     if (error.empty()) {
         m_eLoss = Loss::None;
+        m_eFehler = TDbFailure::None;
         return {};
     }
     MerkeAbbruch();

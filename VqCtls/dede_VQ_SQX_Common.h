@@ -97,6 +97,7 @@ public:
     sqldrv::Connection::Loss LastLoss() const override { return m_eLoss; }
     sqldrv::Connection::LockFailure LastLockFailure() const override { return m_eLockFailure; }
     bool LastDenied() const override { return m_bDenied; }
+    TDbFailure LastFailure() const override { return m_eFehler; }
 
     void TableInit() override;
     void TableFini() override;
@@ -214,6 +215,8 @@ protected:
     // failure says so in a closing remark; the caller reports it.
     std::string MitVerbindung(Zugriff eZugriff, const std::function<std::string()>& fCall);
     void SetLinkedQuery(sqldrv::ResultSet* oQuery) { m_LinkedQuery = oQuery; }
+    // Sets the kind of the last failure back after calls that looked into it.
+    void MerkeFehler(TDbFailure eFehler) { m_eFehler = eFehler; }
 
     std::unique_ptr<std::vector<std::string>> m_SLTables;
     std::unique_ptr<std::vector<std::string>> m_SLFields;
@@ -239,6 +242,8 @@ private:
     void MerkeAbbruch();
     // The closing remark of a failure at a drop inside the open transaction.
     std::string ImTransaktion() const;
+    // Its kind.
+    TDbFailure ImTransaktionArt() const;
     std::string Literal(const Variant& v);
     void ResetCache();
     void RememberOriginal();
@@ -262,6 +267,7 @@ private:
     sqldrv::Connection::Loss m_eLoss = sqldrv::Connection::Loss::None;
     sqldrv::Connection::LockFailure m_eLockFailure = sqldrv::Connection::LockFailure::None;
     bool m_bDenied = false;
+    TDbFailure m_eFehler = TDbFailure::None;
     // A write of the open transaction has run: what the server cannot undo may stand.
     bool m_bGeschrieben = false;
     std::unique_ptr<sqldrv::ResultSet> m_Query;

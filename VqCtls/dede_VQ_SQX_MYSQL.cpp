@@ -64,7 +64,14 @@ std::unique_ptr<sqldrv::Connection> TSQY_MYSQL::CreateConnection() {
 }
 
 std::string TSQY_MYSQL::StatementError(const std::string& sMessage, const std::string& sSQL) {
-    return sMessage + NichtHaltbareZeichen(sMessage, sSQL) + "\r\nbei SQL:" + sSQL;
+    // Only a value the server refused by its number for it; the catalogue reads that name the
+    // characters leave the call's kind as it was.
+    std::string zeichen;
+    if (LastFailure() == TDbFailure::Charset) {
+        zeichen = NichtHaltbareZeichen(sMessage, sSQL);
+        MerkeFehler(TDbFailure::Charset);
+    }
+    return sMessage + zeichen + "\r\nbei SQL:" + sSQL;
 }
 
 // The server names the column ("... for column `db`.`table`.`column` at row 1", older servers
@@ -91,8 +98,7 @@ std::string TSQY_MYSQL::TableCharsets(const std::vector<std::string>& sTables,
 }
 
 std::string TSQY_MYSQL::NichtHaltbareZeichen(const std::string& sMessage, const std::string& sSQL) {
-    if (LowerCase(sMessage).find("incorrect string value") == std::string::npos || !Connection())
-        return {};
+    if (!Connection()) return {};
     const std::size_t at = sMessage.find("for column ");
     if (at == std::string::npos) return {};
     std::vector<std::string> names;

@@ -99,8 +99,9 @@ private:
     sqldrv::MariaDbSettings Settings();
     // "Connection-Pointer nicht gesetzt." when there is no connection; kept as ErrorText.
     std::string CheckConnection(const std::string& sFunction);
-    // For a text refused by its column's character set (strict mode): a closing remark that
-    // names the characters of the statement the column cannot hold; empty otherwise.
+    // For a text refused by its column's character set (strict mode; TDbFailure::Charset): a
+    // closing remark that names the characters of the statement the column cannot hold; empty
+    // where they cannot be named.
     std::string NichtHaltbareZeichen(const std::string& sMessage, const std::string& sSQL);
 };
 

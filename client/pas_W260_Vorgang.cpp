@@ -361,6 +361,7 @@ void TVorgang::Fehlschlag(const std::string& sError) {
     m_Ursache.eVerlust = m_SQX.LastLoss();
     m_Ursache.eSperre = m_SQX.LastLockFailure();
     m_Ursache.bRecht = m_SQX.LastDenied();
+    m_Ursache.eFehler = m_SQX.LastFailure();
     // The server ended the transaction to undo a deadlock: the change runs again from its reads.
     if (m_Ursache.eSperre == LockFailure::Deadlock) m_bWiederholen = true;
 }
@@ -657,16 +658,18 @@ TAenderungsErgebnis TVorgang::Ausgang(Steht eAenderung, Steht eLog,
         default:
             break;
     }
-    // The database failed a step, and nothing of the change stands.
-    if (m_Ursache.eVerlust != Loss::None)
+    // The database failed a step, and nothing of the change stands. A connection that could not
+    // be made again (a server that is down) is told by its kind below, not as a break.
+    if (m_Ursache.eVerlust != Loss::None && m_Ursache.eFehler != TDbFailure::NotReconnected)
         return mit(Art::Fehler, kVerbindungNichtsGespeichert, grund);
     if (m_Ursache.eSperre == LockFailure::Timeout)
         return mit(Art::Fehler, kGesperrtNichtsGespeichert, grund);
     if (m_Ursache.eSperre == LockFailure::Deadlock)
         return mit(Art::Fehler, kDeadlockNichtsGespeichert, grund);
     if (m_Ursache.bRecht) return mit(Art::Fehler, kRechtFehlt, grund);
-    // Any other failure: the database's reason as planners read it, and that nothing was stored.
-    const TBenutzerMeldung m = MeldungFuerBenutzer(grund);
+    // Any other failure: the sentence of the kind the connection told, never one the words of
+    // the database's message pick (a trigger's text is anyone's), and that nothing was stored.
+    const TBenutzerMeldung m = MeldungFuerFehler(m_Ursache.eFehler, grund);
     return mit(Art::Fehler,
                m.bAusgangGesagt ? m.sText : m.sText + " " + kNichtsGespeichertSatz,
                m.sDetails.empty() ? grund : m.sDetails);

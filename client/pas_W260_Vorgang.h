@@ -241,6 +241,7 @@ private:
         sqldrv::Connection::Loss eVerlust = sqldrv::Connection::Loss::None;
         sqldrv::Connection::LockFailure eSperre = sqldrv::Connection::LockFailure::None;
         bool bRecht = false;  // a right of the database account was missing
+        TDbFailure eFehler = TDbFailure::None;  // the kind the connection told
     };
 
     // The rows sWhere finds as they are before a write of them, for its undo: vorher where the

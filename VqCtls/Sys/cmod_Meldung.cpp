@@ -10,15 +10,16 @@ namespace vq {
 
 namespace {
 
-struct Uebersetzung {
-    const char* engine;  // a part of the engine's message, in lower case
+// The sentence of a kind of failure: what a change says, and what a read (a load, a reload, a
+// report) says, which stored nothing because it was storing nothing (nullptr where the change's
+// sentence holds for a read too).
+struct Satz {
+    TDbFailure art;
     const char* deutsch;
-    // What a read (a load, a reload, a report) that meets it says, which stored nothing because
-    // it was storing nothing; nullptr where the sentence holds for a read too.
     const char* lesend = nullptr;
-    // The engine's words tell what became of a change that was under way: a statement that
-    // only reads (the change's own check) meets them too and says the change's sentence; only
-    // a caller that reads (TMeldungsAnlass::Lesen) gets the read's.
+    // The kind tells what became of a change that was under way: a statement that only reads
+    // (the change's own check) meets it too and says the change's sentence; only a caller that
+    // reads (TMeldungsAnlass::Lesen) gets the read's.
     bool bAenderungLief = false;
 };
 
@@ -30,9 +31,13 @@ const char* const kAntwortetNicht =
 // A connection the server dropped, as a read says it: no change was under way.
 const char* const kAbgebrochen = "Die Verbindung zum Datenbankserver ist abgebrochen.";
 
-// The engine messages that planners meet, in the order they are tried.
-const Uebersetzung kUebersetzungen[] = {
-    {"moved or deleted",
+const char* const kKeinPlatz =
+    "Auf dem Datenträger der Datenbank ist kein Platz mehr frei. Es wurde nichts gespeichert.";
+
+// The one place where a kind of failure gets its sentence. A kind not named here (a refusal of
+// the database's own, a missing right) is the sentence for any other error of the database.
+const Satz kSaetze[] = {
+    {TDbFailure::FileMoved,
      "Die Datenbankdatei wurde verschoben oder gelöscht, während das Programm lief. Es wurde "
      "nichts gespeichert. Bitte beenden Sie das Programm und fragen Sie Ihren "
      "System-Administrator.",
@@ -40,14 +45,14 @@ const Uebersetzung kUebersetzungen[] = {
      "beenden Sie das Programm und fragen Sie Ihren System-Administrator."},
     // A change a program ended half-way, which the reader must undo first (SQLite's journal):
     // the engine's own words would name a missing folder or a failing disk.
-    {"but its folder cannot be written",
+    {TDbFailure::JournalFolderUnwritable,
      "Die Datenbank kann nicht geschrieben werden: eine abgebrochene Änderung ist darin "
      "zurückzunehmen, aber ihr Ordner ist schreibgeschützt, oder er gehört einem anderen "
      "Benutzer. Es wurde nichts gespeichert. Bitte fragen Sie Ihren System-Administrator.",
      "Die Datenbank kann nicht gelesen werden: eine abgebrochene Änderung ist darin "
      "zurückzunehmen, aber ihr Ordner ist schreibgeschützt, oder er gehört einem anderen "
      "Benutzer. Bitte fragen Sie Ihren System-Administrator."},
-    {"but its journal cannot be written",
+    {TDbFailure::JournalUnwritable,
      "Die Datenbank kann nicht geschrieben werden: eine abgebrochene Änderung ist darin "
      "zurückzunehmen, aber die Datei, in der sie steht (neben der Datenbankdatei, mit der Endung "
      "„-journal“), ist schreibgeschützt, oder sie gehört einem anderen Benutzer. Es wurde nichts "
@@ -56,7 +61,7 @@ const Uebersetzung kUebersetzungen[] = {
      "zurückzunehmen, aber die Datei, in der sie steht (neben der Datenbankdatei, mit der Endung "
      "„-journal“), ist schreibgeschützt, oder sie gehört einem anderen Benutzer. Bitte fragen "
      "Sie Ihren System-Administrator."},
-    {"the database file cannot be written",
+    {TDbFailure::FileUnwritable,
      "Die Datenbankdatei kann nicht mehr geschrieben werden: sie wurde schreibgeschützt, während "
      "das Programm lief. Es wurde nichts gespeichert. Bitte fragen Sie Ihren "
      "System-Administrator.",
@@ -64,83 +69,129 @@ const Uebersetzung kUebersetzungen[] = {
      "Die Datenbank kann nicht gelesen werden: die Datei wurde schreibgeschützt, während das "
      "Programm lief, und eine abgebrochene Änderung ist darin zurückzunehmen. Bitte fragen Sie "
      "Ihren System-Administrator."},
-    {"readonly database",
+    {TDbFailure::ReadOnlyFile,
      "Die Datenbank kann nicht geschrieben werden: die Datei oder ihr Ordner ist "
      "schreibgeschützt, oder sie gehört einem anderen Benutzer. Es wurde nichts gespeichert.",
      // a read that finds a change to undo in a file it cannot write
      "Die Datenbank kann nicht gelesen werden: eine abgebrochene Änderung ist darin "
      "zurückzunehmen, aber die Datei oder ihr Ordner ist schreibgeschützt, oder sie gehört einem "
      "anderen Benutzer. Bitte fragen Sie Ihren System-Administrator."},
-    {"read-only", "Die Datenbank kann nur gelesen werden. Es wurde nichts gespeichert.",
+    {TDbFailure::ReadOnly, "Die Datenbank kann nur gelesen werden. Es wurde nichts gespeichert.",
      "Die Datenbank kann nur gelesen werden."},
-    {"database is locked",
+    {TDbFailure::FileLocked,
      "Die Datenbank ist gerade von einem anderen Programm gesperrt. Es wurde nichts "
      "gespeichert; bitte versuchen Sie es in einem Augenblick noch einmal.",
      "Die Datenbank ist gerade von einem anderen Programm gesperrt. Bitte versuchen Sie es in "
      "einem Augenblick noch einmal."},
-    {"lock wait timeout",
+    {TDbFailure::LockTimeout,
      "Die Daten sind gerade von einem anderen Benutzer gesperrt. Es wurde nichts gespeichert; "
      "bitte versuchen Sie es in einem Augenblick noch einmal.",
      "Die Daten sind gerade von einem anderen Benutzer gesperrt. Bitte versuchen Sie es in einem "
      "Augenblick noch einmal."},
-    {"deadlock",
+    {TDbFailure::Deadlock,
      "Ein anderer Benutzer hat gleichzeitig dieselben Daten geändert. Es wurde nichts "
      "gespeichert; bitte versuchen Sie es noch einmal.",
      "Ein anderer Benutzer hat gleichzeitig dieselben Daten geändert. Bitte versuchen Sie es "
      "noch einmal."},
-    {"disk is full",
-     "Auf dem Datenträger der Datenbank ist kein Platz mehr frei. Es wurde nichts gespeichert.",
+    {TDbFailure::DiskFull, kKeinPlatz,
      "Auf dem Datenträger der Datenbank ist kein Platz mehr frei."},
-    {"no space left",
-     "Auf dem Datenträger der Datenbank ist kein Platz mehr frei. Es wurde nichts gespeichert.",
-     "Auf dem Datenträger der Datenbank ist kein Platz mehr frei."},
-    {"is full", "Die Datenbank ist voll. Es wurde nichts gespeichert.", "Die Datenbank ist voll."},
-    {"malformed",
+    {TDbFailure::TableFull, "Die Datenbank ist voll. Es wurde nichts gespeichert.",
+     "Die Datenbank ist voll."},
+    {TDbFailure::Corrupt,
      "Die Datenbankdatei ist beschädigt. Bitte fragen Sie Ihren System-Administrator."},
-    {"file is not a database",
+    {TDbFailure::NotADatabase,
      "Die Datei ist keine Datenbankdatei. Bitte fragen Sie Ihren System-Administrator."},
-    {"is a folder, not a database file",
+    {TDbFailure::IsFolder,
      "Der angegebene Pfad ist ein Ordner, keine Datenbankdatei. Bitte fragen Sie Ihren "
      "System-Administrator."},
-    {"unable to open database file",
+    {TDbFailure::CannotOpen,
      "Die Datenbankdatei kann nicht geöffnet werden: ihr Ordner fehlt oder ist nicht "
      "zugänglich."},
     // A connection the server dropped: the database component connects anew where that is
     // safe; these are the cases it cannot settle alone.
-    {"what the server could not undo may stand",
+    {TDbFailure::LostAfterWrites,
      "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Die Änderung ist "
      "nicht oder nur zum Teil gespeichert; bitte laden Sie die Anzeige neu und prüfen Sie sie.",
      kAbgebrochen, true},
-    {"server has discarded the transaction",
+    {TDbFailure::LostTransaction,
      "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde nichts "
      "gespeichert; bitte versuchen Sie es noch einmal.",
      kAbgebrochen, true},
-    {"it may have been carried out",
+    {TDbFailure::LostMayHaveRun,
      "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
      "gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen Sie die "
      "Änderung.",
      kAbgebrochen, true},
-    // A call that had no answer in the connection's time; the rest of its load fails at once
-    // with the same words.
-    {"(no answer from the server within", kAntwortetNicht},
-    {"could not be made again",
+    {TDbFailure::NoAnswer, kAntwortetNicht},
+    {TDbFailure::NotReconnected,
      "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht wieder "
      "aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; gelingt es weiterhin "
      "nicht, fragen Sie Ihren System-Administrator."},
-    {"incorrect string value",
+    {TDbFailure::Charset,
      "Der Text enthält Zeichen, die die Datenbank nicht speichern kann. Es wurde nichts "
      "gespeichert.",
      "Der Text enthält Zeichen, die die Datenbank nicht verarbeiten kann."},
+    {TDbFailure::Lost, kAbgebrochen},
+    {TDbFailure::Unreachable, "Der Datenbankserver ist nicht zu erreichen."},
+    {TDbFailure::LoginRefused, "Der Datenbankserver hat die Anmeldung abgelehnt."},
+};
+
+const Satz* SatzFuer(TDbFailure eArt) {
+    for (const Satz& satz : kSaetze)
+        if (satz.art == eArt) return &satz;
+    return nullptr;
+}
+
+// A text that comes without the kind its connection told (a line kept in a log or an INI
+// value, a report server's answer): the kind its words name, in the order they are tried. Where
+// the kind is at hand (MeldungFuerFehler), words decide nothing.
+struct Wort {
+    const char* engine;  // a part of the message, in lower case
+    TDbFailure art;
+};
+const Wort kWoerter[] = {
+    {"(characters the column's character set ", TDbFailure::Charset},
+    {"could not find file '", TDbFailure::FileMissing},
+    {"moved or deleted", TDbFailure::FileMoved},
+    {"but its folder cannot be written", TDbFailure::JournalFolderUnwritable},
+    {"but its journal cannot be written", TDbFailure::JournalUnwritable},
+    {"the database file cannot be written", TDbFailure::FileUnwritable},
+    {"readonly database", TDbFailure::ReadOnlyFile},
+    {"read-only", TDbFailure::ReadOnly},
+    {"database is locked", TDbFailure::FileLocked},
+    {"lock wait timeout", TDbFailure::LockTimeout},
+    {"deadlock", TDbFailure::Deadlock},
+    {"disk is full", TDbFailure::DiskFull},
+    {"no space left", TDbFailure::DiskFull},
+    {"is full", TDbFailure::TableFull},
+    {"malformed", TDbFailure::Corrupt},
+    {"file is not a database", TDbFailure::NotADatabase},
+    {"is a folder, not a database file", TDbFailure::IsFolder},
+    {"unable to open database file", TDbFailure::CannotOpen},
+    {"what the server could not undo may stand", TDbFailure::LostAfterWrites},
+    {"server has discarded the transaction", TDbFailure::LostTransaction},
+    {"it may have been carried out", TDbFailure::LostMayHaveRun},
+    // A call that had no answer in the connection's time; the rest of its load fails at once
+    // with the same words.
+    {"(no answer from the server within", TDbFailure::NoAnswer},
+    {"could not be made again", TDbFailure::NotReconnected},
+    {"incorrect string value", TDbFailure::Charset},
     // A server that takes the connection but never greets (stopped, hanging, or something
     // else on its port): the client library calls it a lost connection, but none was made.
-    {"initial communication packet", kAntwortetNicht},
+    {"initial communication packet", TDbFailure::NoAnswer},
     // A connect that got no answer in its time (a network that went silent).
-    {"(no answer within", kAntwortetNicht},
-    {"server has gone away", kAbgebrochen},
-    {"lost connection", kAbgebrochen},
-    {"can't connect", "Der Datenbankserver ist nicht zu erreichen."},
-    {"access denied", "Der Datenbankserver hat die Anmeldung abgelehnt."},
+    {"(no answer within", TDbFailure::NoAnswer},
+    {"server has gone away", TDbFailure::Lost},
+    {"lost connection", TDbFailure::Lost},
+    {"can't connect", TDbFailure::Unreachable},
+    {"access denied", TDbFailure::LoginRefused},
 };
+
+TDbFailure ArtNachWorten(const std::string& sKlein) {
+    for (const Wort& w : kWoerter)
+        if (sKlein.find(w.engine) != std::string::npos) return w.art;
+    return TDbFailure::None;
+}
 
 // What the box says of a database error the table above does not know: the engine's own words
 // (often English, naming tables and keys) stay in the details.
@@ -194,52 +245,61 @@ bool IstDatenbankFehler(const std::string& sText, bool bStatement) {
     return bStatement || AppLogUnit(sText).rfind("dede_VQ_SQX", 0) == 0;
 }
 
-// bLesen: the caller reads, whatever statement failed.
-TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText, bool bLesen) {
+// bLesen: the caller reads, whatever statement failed. eArt: the kind of the failure; None for
+// a text whose kind is not known (bNachWorten: then its words name it, where they do).
+TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText, bool bLesen, TDbFailure eArt,
+                                   bool bNachWorten) {
     bool statement = false;
     std::string sql;
     std::string text = OhneStatement(AppLogText(sText), statement, sql);
-    const std::string klein = LowerCase(text);
-    const std::string datei = "could not find file '";
-    const std::string zeichensatz = "(characters the column's character set ";
-    bool ausgang = false;
-    const std::size_t zs = klein.find(zeichensatz);
-    if (zs != std::string::npos) {
+    if (bNachWorten && eArt == TDbFailure::None) eArt = ArtNachWorten(LowerCase(text));
+    const TBenutzerMeldung ganz{{}, sText, false};
+    if (eArt == TDbFailure::Charset) {
+        // The database component names the characters in a closing remark of its own:
         // "... (characters the column's character set latin1 cannot hold: 排 水)"
-        const std::string rest = text.substr(zs + zeichensatz.size());
-        const std::size_t name = rest.find(' ');
-        const std::size_t doppelpunkt = rest.find(": ");
-        const std::size_t ende = rest.rfind(')');
-        if (name != std::string::npos && doppelpunkt != std::string::npos &&
-            ende != std::string::npos && ende > doppelpunkt) {
-            text = "Der Text enthält Zeichen, die die Datenbank nicht speichern kann: " +
-                   rest.substr(doppelpunkt + 2, ende - doppelpunkt - 2) +
-                   " (die Spalte hat den Zeichensatz " + rest.substr(0, name) + ")." +
-                   (bLesen ? "" : " Es wurde nichts gespeichert.");
-            return {text, sText, !bLesen};
+        const std::string zeichensatz = "(characters the column's character set ";
+        const std::size_t zs = text.rfind(zeichensatz);
+        if (zs != std::string::npos) {
+            const std::string rest = text.substr(zs + zeichensatz.size());
+            const std::size_t name = rest.find(' ');
+            const std::size_t doppelpunkt = rest.find(": ");
+            const std::size_t ende = rest.rfind(')');
+            if (name != std::string::npos && doppelpunkt != std::string::npos &&
+                ende != std::string::npos && ende > doppelpunkt)
+                return {"Der Text enthält Zeichen, die die Datenbank nicht speichern kann: " +
+                            rest.substr(doppelpunkt + 2, ende - doppelpunkt - 2) +
+                            " (die Spalte hat den Zeichensatz " + rest.substr(0, name) + ")." +
+                            (bLesen ? "" : " Es wurde nichts gespeichert."),
+                        sText, !bLesen};
         }
     }
-    if (klein.rfind(datei, 0) == 0) {
-        const std::size_t ende = text.find('\'', datei.size());
-        text = "Die Datenbankdatei \"" +
-               text.substr(datei.size(),
-                           ende == std::string::npos ? std::string::npos : ende - datei.size()) +
-               "\" gibt es nicht.";
-    } else {
-        bool bekannt = false;
-        for (const Uebersetzung& u : kUebersetzungen) {
-            if (klein.find(u.engine) != std::string::npos) {
-                const bool lesen = bLesen || (NurLesen(sql) && !u.bAenderungLief);
-                text = lesen && u.lesend ? u.lesend : u.deutsch;
-                // Where a read has words of its own, the change's say what became of it.
-                ausgang = !lesen && u.lesend;
-                bekannt = true;
-                break;
-            }
+    if (eArt == TDbFailure::FileMissing) {
+        // The connection's own words: "Could not find file '<path>'."
+        const std::string datei = "could not find file '";
+        const std::size_t at = LowerCase(text).find(datei);
+        if (at != std::string::npos) {
+            const std::size_t von = at + datei.size();
+            const std::size_t ende = text.find('\'', von);
+            text = "Die Datenbankdatei \"" +
+                   text.substr(von, ende == std::string::npos ? std::string::npos : ende - von) +
+                   "\" gibt es nicht.";
+            return {text, sText, false};
         }
-        if (!bekannt && IstDatenbankFehler(sText, statement)) text = kDatenbankFehler;
     }
-    return {text, text == sText ? std::string() : sText, ausgang};
+    if (const Satz* satz = SatzFuer(eArt)) {
+        const bool lesen = bLesen || (NurLesen(sql) && !satz->bAenderungLief);
+        // Where a read has words of its own, the change's say what became of it.
+        return {lesen && satz->lesend ? satz->lesend : satz->deutsch, sText,
+                !lesen && satz->lesend};
+    }
+    // A refusal of the database's own (a trigger's, a key's) or a kind without a sentence of its
+    // own: the database's words go to the details. A text of no database error stays as it is.
+    if (eArt != TDbFailure::None || IstDatenbankFehler(sText, statement)) {
+        TBenutzerMeldung m = ganz;
+        m.sText = kDatenbankFehler;
+        return m;
+    }
+    return {text, text == sText ? std::string() : sText, false};
 }
 
 // Where the details of a message in one line begin.
@@ -269,12 +329,18 @@ TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText, TMeldungsAnlass e
             zeile = sText.substr(0, ende + 1);
         }
     }
-    TBenutzerMeldung meldung = ZeileFuerBenutzer(zeile, eAnlass == TMeldungsAnlass::Lesen);
+    TBenutzerMeldung meldung =
+        ZeileFuerBenutzer(zeile, eAnlass == TMeldungsAnlass::Lesen, TDbFailure::None, true);
     if (!zusatz.empty()) {
         if (meldung.sDetails.empty()) meldung.sDetails = zeile;
         meldung.sText += "\n\n" + zusatz;
     }
     return meldung;
+}
+
+TBenutzerMeldung MeldungFuerFehler(TDbFailure eArt, const std::string& sText,
+                                   TMeldungsAnlass eAnlass) {
+    return ZeileFuerBenutzer(sText, eAnlass == TMeldungsAnlass::Lesen, eArt, false);
 }
 
 std::string TextMitDetails(const TBenutzerMeldung& meldung) {

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "DbFailure.h"
 #include "notifier.h"
 
 namespace vq {
@@ -16,8 +17,10 @@ struct TBenutzerMeldung {
     bool bAusgangGesagt = false;
 };
 
-// Reads an error text for a message box: an application-log line ("APPLOG;…") gives its text
-// field, a database error loses its statement (" bei SQL:…"), and the engine messages planners
+// Reads an error text for a message box that comes without the kind of its failure (a line kept
+// in a log, an INI value, a report server's answer, a notifier's text): an application-log line
+// ("APPLOG;…") gives its text field, a database error loses its statement (" bei SQL:…"), and
+// the engine messages planners
 // meet (a locked database, a full disk, a file that cannot be written or was removed, an
 // unfinished change that a reader may not undo where it lies, a damaged file, a folder or other
 // file in place of the database file, a missing file, a lost server connection and what became
@@ -38,6 +41,14 @@ struct TBenutzerMeldung {
 enum class TMeldungsAnlass { Unbekannt, Lesen };
 TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText,
                                      TMeldungsAnlass eAnlass = TMeldungsAnlass::Unbekannt);
+
+// The same for a failure whose kind the connection told (TSQX::LastFailure): the sentence is
+// the kind's, whatever the words of the text; the whole text goes to the details. A refusal the
+// system does not know (a trigger's, a key's, any error number not named) is the sentence for any
+// other error of the database. With no kind (None) a text of the database back ends gets that
+// sentence too, and any other text stays as it is.
+TBenutzerMeldung MeldungFuerFehler(TDbFailure eArt, const std::string& sText,
+                                   TMeldungsAnlass eAnlass = TMeldungsAnlass::Unbekannt);
 
 // A text that a box shows as it stands, with sDetails under "Details" (an error line, say):
 // MeldungFuerBenutzer takes the two apart again. A text of its own words tells what became of a

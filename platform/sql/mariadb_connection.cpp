@@ -37,6 +37,58 @@ constexpr unsigned kBinaryCharset = 63;
 // The server's answer to a client it dropped for idleness, where it sends one (MySQL 8).
 constexpr unsigned kClientInteractionTimeout = 4031;
 
+// The kind of a failure by the number the server or the client library gave it. A trigger's
+// SIGNAL (ER_SIGNAL_EXCEPTION and its kin) and any number not named here is the database's own
+// refusal, whatever its text says.
+Connection::Failure failureOf(unsigned code, bool bConnect) {
+    using F = Connection::Failure;
+    switch (code) {
+        case ER_LOCK_DEADLOCK:
+            return F::Deadlock;
+        case ER_LOCK_WAIT_TIMEOUT:
+            return F::LockTimeout;
+        case ER_RECORD_FILE_FULL:
+            return F::TableFull;
+        case ER_DISK_FULL:
+            return F::DiskFull;
+        case ER_OPTION_PREVENTS_STATEMENT:  // --read-only
+        case ER_OPEN_AS_READONLY:
+        case ER_READ_ONLY_TRANSACTION:
+            return F::ReadOnly;
+        case ER_TRUNCATED_WRONG_VALUE_FOR_FIELD:
+            return F::Charset;
+        case ER_ACCESS_DENIED_ERROR:
+        case ER_ACCESS_DENIED_NO_PASSWORD_ERROR:
+        case ER_HOST_NOT_PRIVILEGED:
+            return F::LoginRefused;
+        case ER_DBACCESS_DENIED_ERROR:
+            // At the connect the database named in the login is not the account's.
+            return bConnect ? F::LoginRefused : F::Denied;
+        case ER_TABLEACCESS_DENIED_ERROR:
+        case ER_COLUMNACCESS_DENIED_ERROR:
+        case ER_SPECIFIC_ACCESS_DENIED_ERROR:
+        case ER_PROCACCESS_DENIED_ERROR:
+        case ER_KILL_DENIED_ERROR:
+            return F::Denied;
+        case CR_CONNECTION_ERROR:
+        case CR_CONN_HOST_ERROR:
+        case CR_UNKNOWN_HOST:
+            return F::Unreachable;
+        case CR_SERVER_LOST:
+        case CR_SERVER_LOST_EXTENDED:
+            // A server that took the connect and never greeted has lost nothing: it does not
+            // answer.
+            return bConnect ? F::NoAnswer : F::Lost;
+        case CR_SERVER_GONE_ERROR:
+        case kClientInteractionTimeout:
+        case ER_CONNECTION_KILLED:
+        case ER_SERVER_SHUTDOWN:
+            return F::Lost;
+        default:
+            return F::Refused;
+    }
+}
+
 std::string errorOf(MYSQL* db) {
     const char* e = mysql_error(db);
     return e && *e ? std::string(e) : std::string("Unknown MariaDB client error.");
@@ -369,7 +421,8 @@ void MariaDbConnection::setSettings(const MariaDbSettings& settings) {
     run("SET " + waitSettings(dialect_, settings_.readWriteTimeout), nullptr);
 }
 
-std::string MariaDbConnection::notOpen() const {
+std::string MariaDbConnection::notOpen() {
+    failure_ = Failure::Lost;
     return "The connection to the MariaDB server is not open.";
 }
 
@@ -395,9 +448,13 @@ std::vector<std::string> firstRow(MYSQL* db, const std::string& sql) {
 std::string MariaDbConnection::open() {
     lastLoss_ = Loss::None;
     denied_ = false;
+    failure_ = Failure::None;
     if (db_) return {};
     MYSQL* db = mysql_init(nullptr);
-    if (!db) return "The MariaDB client library could not be initialised.";
+    if (!db) {
+        failure_ = Failure::Refused;
+        return "The MariaDB client library could not be initialised.";
+    }
     mysql_options(db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     unsigned timeout = wholeSeconds(settings_.connectTimeout);
     mysql_options(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
@@ -436,6 +493,7 @@ std::string MariaDbConnection::open() {
         settings_.connectTimeout, true);
     if (!connected) {
         std::string error = errorOf(db);
+        failure_ = timedOut ? Failure::NoAnswer : failureOf(mysql_errno(db), true);
         // The library's words for it depend on where the connect stopped (even "lost connection").
         if (timedOut)
             error = "Can't connect to server on '" +
@@ -459,6 +517,7 @@ std::string MariaDbConnection::open() {
     const std::string session = kMode + "," + waitSettings(dialect_, settings_.readWriteTimeout);
     if (mysql_real_query(db, session.data(), session.size()) != 0) {
         std::string error = errorOf(db);
+        failure_ = failureOf(mysql_errno(db), true);
         mysql_close(db);
         return error;
     }
@@ -489,6 +548,7 @@ std::string MariaDbConnection::open() {
         std::string error = derselbe ? endLostSession(db) : std::string();
         lostThread_ = 0;
         if (!error.empty()) {
+            failure_ = Failure::NoAnswer;
             mysql_close(db);
             threadId_ = 0;
             return error;
@@ -546,6 +606,7 @@ std::string MariaDbConnection::failure(bool bAnswered) {
     if (timedOut_)
         error +=
             " (no answer from the server within " + durationText(settings_.readWriteTimeout) + ")";
+    failure_ = timedOut_ ? Failure::NoAnswer : failureOf(code, false);
     if (code == ER_LOCK_DEADLOCK)
         lockFailure_ = LockFailure::Deadlock;
     else if (code == ER_LOCK_WAIT_TIMEOUT)
@@ -595,6 +656,7 @@ std::string MariaDbConnection::ping() {
     lastLoss_ = Loss::None;
     lockFailure_ = LockFailure::None;
     denied_ = false;
+    failure_ = Failure::None;
     timedOut_ = false;
     if (!db_) return notOpen();
     roundTrip("(ping)");
@@ -616,6 +678,7 @@ std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
     lastLoss_ = Loss::None;
     lockFailure_ = LockFailure::None;
     denied_ = false;
+    failure_ = Failure::None;
     failedAt_ = 0;
     timedOut_ = false;
     if (!db_) return notOpen();
@@ -724,16 +787,25 @@ std::string MariaDbConnection::runAll(const std::vector<std::string>& statements
 
 std::string MariaDbConnection::execute(const std::string& sql) {
     try {
-        if (std::string error = oneStatement(sql); !error.empty()) return error;
+        if (std::string error = oneStatement(sql); !error.empty()) return refused(error);
         return run(withoutClosingSemicolon(sql), nullptr);
     } catch (const std::exception& e) {
-        return e.what();
+        return refused(e.what());
     }
+}
+
+std::string MariaDbConnection::refused(std::string error) {
+    lastLoss_ = Loss::None;
+    lockFailure_ = LockFailure::None;
+    denied_ = false;
+    failure_ = Failure::Refused;
+    return error;
 }
 
 std::string MariaDbConnection::executeScript(const std::string& sql) {
     try {
         lastLoss_ = Loss::None;
+        failure_ = Failure::None;
         if (!db_) return notOpen();
         bool first = true;
         for (const auto& statement : splitStatements(sql)) {
@@ -745,17 +817,17 @@ std::string MariaDbConnection::executeScript(const std::string& sql) {
         }
         return {};
     } catch (const std::exception& e) {
-        return e.what();
+        return refused(e.what());
     }
 }
 
 std::string MariaDbConnection::query(const std::string& sql, ResultSet& out) {
     try {
         out = ResultSet();
-        if (std::string error = oneStatement(sql); !error.empty()) return error;
+        if (std::string error = oneStatement(sql); !error.empty()) return refused(error);
         return run(withoutClosingSemicolon(sql), &out);
     } catch (const std::exception& e) {
-        return e.what();
+        return refused(e.what());
     }
 }
 
@@ -912,7 +984,9 @@ void MariaDbConnection::setBack(const std::string& sql) {
     const LockFailure lockFailure = lockFailure_;
     const bool denied = denied_;
     const bool timedOut = timedOut_;
+    const Failure failure = failure_;
     run(sql, nullptr);
+    failure_ = failure;
     lastLoss_ = loss;
     lockFailure_ = lockFailure;
     denied_ = denied;

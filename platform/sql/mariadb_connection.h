@@ -130,6 +130,7 @@ public:
     bool lastTimedOut() const override { return timedOut_; }
     LockFailure lastLockFailure() const override { return lockFailure_; }
     bool lastDenied() const override { return denied_; }
+    Failure lastFailure() const override { return failure_; }
     const ServerDialect& dialect() const { return dialect_; }
     // The server's number of the session; 0 while not connected.
     unsigned long threadId() const { return threadId_; }
@@ -158,12 +159,14 @@ private:
     // time-out does not cover the change (idle).
     std::string changeSession(bool autocommit, bool idle, bool begin) const;
     // Runs a statement that sets the session back after a call that failed, leaving what that
-    // call's failure told (lastLoss, lastLockFailure, lastDenied, lastTimedOut).
+    // call's failure told (lastLoss, lastLockFailure, lastDenied, lastTimedOut, lastFailure).
     void setBack(const std::string& sql);
     // COMMIT or ROLLBACK, with the session's idle time-out restored in the same round trip
     // where the transaction lowered it.
     std::string endTransaction(const char* statement);
-    std::string notOpen() const;
+    std::string notOpen();
+    // A text the connection refuses itself, before or without the server.
+    std::string refused(std::string error);
     // The error of the last call on the handle; a dropped connection is closed, and lastLoss_
     // says whether the statement can have run (bSent: it reached the client library's send).
     // A call that had no answer in time counts as one that met a dropped connection.
@@ -184,6 +187,7 @@ private:
     long long lostStart_ = 0;
     LockFailure lockFailure_ = LockFailure::None;
     bool denied_ = false;
+    Failure failure_ = Failure::None;
     ServerDialect dialect_;
     // The session's idle time-out as the server set it, to set it back after a change.
     long long waitTimeout_ = 28800;

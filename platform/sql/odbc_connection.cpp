@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "DateTime.h"
@@ -105,9 +106,24 @@ ResultColumn describe(const std::string& name, SQLSMALLINT type, SQLULEN size, S
     return c;
 }
 
+// The kind of the failure diagnostics() read last on this thread, by its first record's
+// SQLSTATE; the public calls hand it on as lastFailure() (OdbcConnection::told).
+thread_local Connection::Failure tKind = Connection::Failure::None;
+
+Connection::Failure kindOf(const std::string& state) {
+    using F = Connection::Failure;
+    if (state == "40001") return F::Deadlock;
+    if (state == "HYT00" || state == "HYT01") return F::NoAnswer;
+    if (state == "28000" || state == "08004") return F::LoginRefused;
+    if (state == "08001") return F::Unreachable;
+    if (state.rfind("08", 0) == 0) return F::Lost;
+    return F::Refused;
+}
+
 // The texts of the diagnostic records of a handle, joined by a blank.
 std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
     std::string out;
+    tKind = Connection::Failure::Refused;
     for (SQLSMALLINT record = 1;; ++record) {
         SQLCHAR state[6] = {};
         SQLINTEGER native = 0;
@@ -117,6 +133,7 @@ std::string diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
                                     reinterpret_cast<SQLCHAR*>(message.data()),
                                     static_cast<SQLSMALLINT>(message.size()), &length);
         if (!SQL_SUCCEEDED(r)) break;
+        if (record == 1) tKind = kindOf(reinterpret_cast<const char*>(state));
         if (length >= static_cast<SQLSMALLINT>(message.size())) {
             message.assign(static_cast<std::size_t>(length) + 1, '\0');
             r = SQLGetDiagRec(handleType, handle, record, state, &native,
@@ -491,48 +508,59 @@ OdbcConnection::~OdbcConnection() {
     close();
 }
 
+std::string OdbcConnection::told(const std::function<std::string()>& fCall) {
+    tKind = Failure::None;
+    std::string error = fCall();
+    failure_ = error.empty() ? Failure::None : tKind == Failure::None ? Failure::Refused : tKind;
+    tKind = Failure::None;
+    return error;
+}
+
 std::string OdbcConnection::notOpen() const {
     return "The ODBC connection is not open.";
 }
 
 std::string OdbcConnection::open() {
-    if (dbc_) return {};
-    if (settings_.connectionString.empty()) return "No ODBC connection string.";
-    if (settings_.connectionString.size() > static_cast<std::size_t>(SHRT_MAX))
-        return "The ODBC connection string is too long.";
-    SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        return "The ODBC driver manager could not be initialised.";
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
-        std::string error = diagnostics(SQL_HANDLE_ENV, env);
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
-        return error;
-    }
-    if (settings_.loginTimeoutSeconds > 0)
-        SQLSetConnectAttr(
-            dbc, SQL_ATTR_LOGIN_TIMEOUT,
-            reinterpret_cast<SQLPOINTER>(static_cast<std::intptr_t>(settings_.loginTimeoutSeconds)),
-            0);
-    // The completed string the driver hands back holds the password; it is not kept.
-    std::string completed(1024, '\0');
-    SQLSMALLINT completedLength = 0;
-    SQLRETURN r = SQLDriverConnect(dbc, nullptr, text(settings_.connectionString),
-                                   static_cast<SQLSMALLINT>(settings_.connectionString.size()),
-                                   reinterpret_cast<SQLCHAR*>(completed.data()),
-                                   static_cast<SQLSMALLINT>(completed.size()), &completedLength,
-                                   SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(r)) {
-        std::string error = diagnostics(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
-        return error;
-    }
-    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    env_ = env;
-    dbc_ = dbc;
-    return {};
+    return told([&]() -> std::string {
+        if (dbc_) return {};
+        if (settings_.connectionString.empty()) return "No ODBC connection string.";
+        if (settings_.connectionString.size() > static_cast<std::size_t>(SHRT_MAX))
+            return "The ODBC connection string is too long.";
+        SQLHENV env = SQL_NULL_HENV;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+            return "The ODBC driver manager could not be initialised.";
+        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLHDBC dbc = SQL_NULL_HDBC;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
+            std::string error = diagnostics(SQL_HANDLE_ENV, env);
+            SQLFreeHandle(SQL_HANDLE_ENV, env);
+            return error;
+        }
+        if (settings_.loginTimeoutSeconds > 0)
+            SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                              reinterpret_cast<SQLPOINTER>(
+                                  static_cast<std::intptr_t>(settings_.loginTimeoutSeconds)),
+                              0);
+        // The completed string the driver hands back holds the password; it is not kept.
+        std::string completed(1024, '\0');
+        SQLSMALLINT completedLength = 0;
+        SQLRETURN r = SQLDriverConnect(dbc, nullptr, text(settings_.connectionString),
+                                       static_cast<SQLSMALLINT>(settings_.connectionString.size()),
+                                       reinterpret_cast<SQLCHAR*>(completed.data()),
+                                       static_cast<SQLSMALLINT>(completed.size()), &completedLength,
+                                       SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(r)) {
+            std::string error = diagnostics(SQL_HANDLE_DBC, dbc);
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+            SQLFreeHandle(SQL_HANDLE_ENV, env);
+            return error;
+        }
+        SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                          0);
+        env_ = env;
+        dbc_ = dbc;
+        return {};
+    });
 }
 
 void OdbcConnection::close() {
@@ -584,33 +612,39 @@ std::string OdbcConnection::run(const std::string& sql, ResultSet* out) {
 }
 
 std::string OdbcConnection::execute(const std::string& sql) {
-    try {
-        return run(single(sql, settings_.script), nullptr);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    return told([&]() -> std::string {
+        try {
+            return run(single(sql, settings_.script), nullptr);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    });
 }
 
 std::string OdbcConnection::executeScript(const std::string& sql) {
-    try {
-        if (!dbc_) return notOpen();
-        for (const auto& statement : splitStatements(sql, settings_.script)) {
-            std::string error = run(statement, nullptr);
-            if (!error.empty()) return error;
+    return told([&]() -> std::string {
+        try {
+            if (!dbc_) return notOpen();
+            for (const auto& statement : splitStatements(sql, settings_.script)) {
+                std::string error = run(statement, nullptr);
+                if (!error.empty()) return error;
+            }
+            return {};
+        } catch (const std::exception& e) {
+            return e.what();
         }
-        return {};
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    });
 }
 
 std::string OdbcConnection::query(const std::string& sql, ResultSet& out) {
-    try {
-        out = ResultSet();
-        return run(single(sql, settings_.script), &out);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    return told([&]() -> std::string {
+        try {
+            out = ResultSet();
+            return run(single(sql, settings_.script), &out);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    });
 }
 
 std::vector<std::string> OdbcConnection::splitStatements(const std::string& script,
@@ -677,33 +711,37 @@ std::vector<std::string> OdbcConnection::driverNames() {
 }
 
 std::string OdbcConnection::tableNames(std::vector<std::string>& out) {
-    out.clear();
-    try {
-        if (!dbc_) return notOpen();
-        Statement st(static_cast<SQLHDBC>(dbc_));
-        if (st.handle() == SQL_NULL_HSTMT) return st.allocError();
-        static const std::string kPercent = "%", kTable = "TABLE";
-        const NameArg catalog(currentCatalog(static_cast<SQLHDBC>(dbc_)));
-        const NameArg schema(settings_.catalogueSchema);
-        if (!SQL_SUCCEEDED(SQLTables(st.handle(), catalog.data(), catalog.size(), schema.data(),
-                                     schema.size(), text(kPercent), SQL_NTS, text(kTable),
-                                     SQL_NTS)))
-            return st.error();
-        ResultSet rs;
-        std::string error = readResult(st, rs);
-        // TABLE_CAT, TABLE_SCHEM, TABLE_NAME, TABLE_TYPE, REMARKS
-        for (rs.first(); error.empty() && !rs.eof(); rs.next())
-            if (catalog.name.empty() || textAt(rs, 0).empty() || textAt(rs, 0) == catalog.name)
-                out.push_back(textAt(rs, 2));
-        return error;
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    return told([&]() -> std::string {
+        out.clear();
+        try {
+            if (!dbc_) return notOpen();
+            Statement st(static_cast<SQLHDBC>(dbc_));
+            if (st.handle() == SQL_NULL_HSTMT) return st.allocError();
+            static const std::string kPercent = "%", kTable = "TABLE";
+            const NameArg catalog(currentCatalog(static_cast<SQLHDBC>(dbc_)));
+            const NameArg schema(settings_.catalogueSchema);
+            if (!SQL_SUCCEEDED(SQLTables(st.handle(), catalog.data(), catalog.size(), schema.data(),
+                                         schema.size(), text(kPercent), SQL_NTS, text(kTable),
+                                         SQL_NTS)))
+                return st.error();
+            ResultSet rs;
+            std::string error = readResult(st, rs);
+            // TABLE_CAT, TABLE_SCHEM, TABLE_NAME, TABLE_TYPE, REMARKS
+            for (rs.first(); error.empty() && !rs.eof(); rs.next())
+                if (catalog.name.empty() || textAt(rs, 0).empty() || textAt(rs, 0) == catalog.name)
+                    out.push_back(textAt(rs, 2));
+            return error;
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    });
 }
 
 std::string OdbcConnection::columns(const std::string& table, std::vector<Column>& out) {
-    TableRef stored;
-    return columnsOf(table, out, stored);
+    return told([&]() -> std::string {
+        TableRef stored;
+        return columnsOf(table, out, stored);
+    });
 }
 
 std::string OdbcConnection::columnsOf(const std::string& table, std::vector<Column>& out,
@@ -749,122 +787,130 @@ std::string OdbcConnection::columnsOf(const std::string& table, std::vector<Colu
 }
 
 std::string OdbcConnection::indexes(const std::string& name, std::vector<IndexDef>& out) {
-    out.clear();
-    try {
-        // The other catalogue functions take the table as the server stores it: its catalog,
-        // schema and name in the server's letter case.
-        std::vector<Column> tableColumns;
-        TableRef stored;
-        std::string error = columnsOf(name, tableColumns, stored);
-        if (!error.empty()) return error;
-        auto dbc = static_cast<SQLHDBC>(dbc_);
-        const NameArg catalog(stored.catalog), schema(stored.schema);
-        const std::string& table = stored.name;
-
-        // TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, KEY_SEQ, PK_NAME
-        IndexDef primary;
-        primary.primary = primary.unique = true;
-        {
-            Statement st(dbc);
-            if (st.handle() == SQL_NULL_HSTMT) return st.allocError();
-            ResultSet rs;
-            if (!SQL_SUCCEEDED(SQLPrimaryKeys(st.handle(), catalog.data(), catalog.size(),
-                                              schema.data(), schema.size(), text(table),
-                                              static_cast<SQLSMALLINT>(table.size()))))
-                return st.error();
-            error = readResult(st, rs);
+    return told([&]() -> std::string {
+        out.clear();
+        try {
+            // The other catalogue functions take the table as the server stores it: its catalog,
+            // schema and name in the server's letter case.
+            std::vector<Column> tableColumns;
+            TableRef stored;
+            std::string error = columnsOf(name, tableColumns, stored);
             if (!error.empty()) return error;
-            std::vector<std::pair<std::int64_t, std::string>> keyColumns;
-            for (rs.first(); !rs.eof(); rs.next()) {
-                keyColumns.emplace_back(rs.value(4).asInteger(), textAt(rs, 3));
-                if (primary.name.empty()) primary.name = textAt(rs, 5);
-            }
-            std::sort(keyColumns.begin(), keyColumns.end());
-            for (const auto& [seq, column] : keyColumns)
-                primary.columns += (primary.columns.empty() ? "" : ";") + column;
-        }
-        const bool keyNamed = !primary.name.empty();
-        if (!primary.columns.empty() && !keyNamed) primary.name = "PrimaryKey";
+            auto dbc = static_cast<SQLHDBC>(dbc_);
+            const NameArg catalog(stored.catalog), schema(stored.schema);
+            const std::string& table = stored.name;
 
-        // TABLE_CAT, TABLE_SCHEM, TABLE_NAME, NON_UNIQUE, INDEX_QUALIFIER, INDEX_NAME, TYPE,
-        // ORDINAL_POSITION, COLUMN_NAME, ...
-        struct Part {
-            std::string name;
-            bool unique;
-            std::int64_t position;
-            std::string column;
-        };
-        std::vector<Part> parts;
-        {
-            Statement st(dbc);
-            if (st.handle() == SQL_NULL_HSTMT) return st.allocError();
-            if (!SQL_SUCCEEDED(SQLStatistics(
-                    st.handle(), catalog.data(), catalog.size(), schema.data(), schema.size(),
-                    text(table), static_cast<SQLSMALLINT>(table.size()), SQL_INDEX_ALL, SQL_QUICK)))
-                return st.error();
-            ResultSet rs;
-            error = readResult(st, rs);
-            if (!error.empty()) return error;
-            for (rs.first(); !rs.eof(); rs.next()) {
-                if (rs.value(6).asInteger() == SQL_TABLE_STAT || textAt(rs, 5).empty()) continue;
-                parts.push_back({textAt(rs, 5), rs.value(3).asInteger() == 0,
-                                 rs.value(7).asInteger(), textAt(rs, 8)});
+            // TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, KEY_SEQ, PK_NAME
+            IndexDef primary;
+            primary.primary = primary.unique = true;
+            {
+                Statement st(dbc);
+                if (st.handle() == SQL_NULL_HSTMT) return st.allocError();
+                ResultSet rs;
+                if (!SQL_SUCCEEDED(SQLPrimaryKeys(st.handle(), catalog.data(), catalog.size(),
+                                                  schema.data(), schema.size(), text(table),
+                                                  static_cast<SQLSMALLINT>(table.size()))))
+                    return st.error();
+                error = readResult(st, rs);
+                if (!error.empty()) return error;
+                std::vector<std::pair<std::int64_t, std::string>> keyColumns;
+                for (rs.first(); !rs.eof(); rs.next()) {
+                    keyColumns.emplace_back(rs.value(4).asInteger(), textAt(rs, 3));
+                    if (primary.name.empty()) primary.name = textAt(rs, 5);
+                }
+                std::sort(keyColumns.begin(), keyColumns.end());
+                for (const auto& [seq, column] : keyColumns)
+                    primary.columns += (primary.columns.empty() ? "" : ";") + column;
             }
-        }
-        std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
-            return a.name != b.name ? a.name < b.name : a.position < b.position;
-        });
-        std::vector<IndexDef> others;
-        for (const auto& p : parts) {
-            if (!primary.columns.empty() && p.name == primary.name) continue;
-            if (others.empty() || others.back().name != p.name) {
-                IndexDef def;
-                def.name = p.name;
-                def.unique = p.unique;
-                others.push_back(def);
-            }
-            others.back().columns += (others.back().columns.empty() ? "" : ";") + p.column;
-        }
-        // A unique index over just the key's columns is the key's own index (some drivers
-        // name the key apart from it, or not at all).
-        if (!primary.columns.empty()) {
-            for (auto it = others.begin(); it != others.end();) {
-                if (it->unique && it->columns == primary.columns) {
-                    if (!keyNamed) primary.name = it->name;
-                    it = others.erase(it);
-                } else {
-                    ++it;
+            const bool keyNamed = !primary.name.empty();
+            if (!primary.columns.empty() && !keyNamed) primary.name = "PrimaryKey";
+
+            // TABLE_CAT, TABLE_SCHEM, TABLE_NAME, NON_UNIQUE, INDEX_QUALIFIER, INDEX_NAME, TYPE,
+            // ORDINAL_POSITION, COLUMN_NAME, ...
+            struct Part {
+                std::string name;
+                bool unique;
+                std::int64_t position;
+                std::string column;
+            };
+            std::vector<Part> parts;
+            {
+                Statement st(dbc);
+                if (st.handle() == SQL_NULL_HSTMT) return st.allocError();
+                if (!SQL_SUCCEEDED(SQLStatistics(st.handle(), catalog.data(), catalog.size(),
+                                                 schema.data(), schema.size(), text(table),
+                                                 static_cast<SQLSMALLINT>(table.size()),
+                                                 SQL_INDEX_ALL, SQL_QUICK)))
+                    return st.error();
+                ResultSet rs;
+                error = readResult(st, rs);
+                if (!error.empty()) return error;
+                for (rs.first(); !rs.eof(); rs.next()) {
+                    if (rs.value(6).asInteger() == SQL_TABLE_STAT || textAt(rs, 5).empty())
+                        continue;
+                    parts.push_back({textAt(rs, 5), rs.value(3).asInteger() == 0,
+                                     rs.value(7).asInteger(), textAt(rs, 8)});
                 }
             }
-            out.push_back(primary);
+            std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+                return a.name != b.name ? a.name < b.name : a.position < b.position;
+            });
+            std::vector<IndexDef> others;
+            for (const auto& p : parts) {
+                if (!primary.columns.empty() && p.name == primary.name) continue;
+                if (others.empty() || others.back().name != p.name) {
+                    IndexDef def;
+                    def.name = p.name;
+                    def.unique = p.unique;
+                    others.push_back(def);
+                }
+                others.back().columns += (others.back().columns.empty() ? "" : ";") + p.column;
+            }
+            // A unique index over just the key's columns is the key's own index (some drivers
+            // name the key apart from it, or not at all).
+            if (!primary.columns.empty()) {
+                for (auto it = others.begin(); it != others.end();) {
+                    if (it->unique && it->columns == primary.columns) {
+                        if (!keyNamed) primary.name = it->name;
+                        it = others.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                out.push_back(primary);
+            }
+            out.insert(out.end(), others.begin(), others.end());
+            return {};
+        } catch (const std::exception& e) {
+            return e.what();
         }
-        out.insert(out.end(), others.begin(), others.end());
-        return {};
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    });
 }
 
 // Row changes wait for the commit; the connection writes each statement on its own again
 // afterwards. (Schema changes are not undone by every server, so beginTransaction offers none.)
 std::string OdbcConnection::beginWrite() {
-    if (!dbc_) return notOpen();
-    const SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
-    if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT,
-                                         reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
-        return diagnostics(SQL_HANDLE_DBC, dbc);
-    return {};
+    return told([&]() -> std::string {
+        if (!dbc_) return notOpen();
+        const SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
+        if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT,
+                                             reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+            return diagnostics(SQL_HANDLE_DBC, dbc);
+        return {};
+    });
 }
 
 std::string OdbcConnection::endWrite(bool commit) {
-    if (!dbc_) return notOpen();
-    const SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
-    std::string error;
-    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK)))
-        error = diagnostics(SQL_HANDLE_DBC, dbc);
-    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
-                      0);
-    return error;
+    return told([&]() -> std::string {
+        if (!dbc_) return notOpen();
+        const SQLHDBC dbc = static_cast<SQLHDBC>(dbc_);
+        std::string error;
+        if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, commit ? SQL_COMMIT : SQL_ROLLBACK)))
+            error = diagnostics(SQL_HANDLE_DBC, dbc);
+        SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                          0);
+        return error;
+    });
 }
 
 std::string OdbcConnection::commit() {

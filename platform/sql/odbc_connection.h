@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,12 @@ public:
     std::string commit() override;
     std::string rollback() override;
     long long rowsAffected() const override { return rowsAffected_; }
+    // By the SQLSTATE of the driver's first diagnostic record.
+    Failure lastFailure() const override { return failure_; }
 
 private:
+    // Runs a public call and keeps the kind of its failure.
+    std::string told(const std::function<std::string()>& fCall);
     std::string run(const std::string& sql, ResultSet* out);
     std::string endWrite(bool commit);
     struct TableRef {
@@ -99,6 +104,7 @@ private:
     void* env_ = nullptr;
     void* dbc_ = nullptr;
     long long rowsAffected_ = -1;
+    Failure failure_ = Failure::None;
 };
 
 }  // namespace sqldrv

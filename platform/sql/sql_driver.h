@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DbFailure.h"
 #include "FieldType.h"
 #include "Variant.h"
 
@@ -278,6 +279,11 @@ public:
     // the database, LOCK TABLES, KILL); nothing of the call ran. False after any other outcome,
     // and for a login the server refused (that is the connect's failure).
     virtual bool lastDenied() const { return false; }
+    // The kind of failure the last call met (open() included), from the engine's error number or
+    // result code and the adapter's own checks; None after a call that succeeded. A failure the
+    // adapter does not know is Refused.
+    using Failure = vq::TDbFailure;
+    virtual Failure lastFailure() const { return Failure::None; }
 
     static constexpr const char* kNoTransactions = "This engine has no transactions.";
     static constexpr const char* kNoTableLocks = "This engine has no table locks.";

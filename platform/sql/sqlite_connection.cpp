@@ -43,6 +43,10 @@ struct Statement {
 // the journal cannot begin ("unable to open database file"), one that may not write the folder
 // fails on the delete ("disk I/O error"); said as they are, they would be taken for a missing
 // folder or a failing disk. Empty when no such journal stands in the way.
+// The kind of the failure errorOf (or the connection's own checks) found last on this thread;
+// the public calls hand it on as lastFailure() (SqliteConnection::told).
+thread_local Connection::Failure tKind = Connection::Failure::None;
+
 std::string unfinishedChangeReason(const std::string& file) {
     const std::string journal = file + "-journal";
     struct stat st {};
@@ -55,20 +59,47 @@ std::string unfinishedChangeReason(const std::string& file) {
         return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
     };
     const char* what = nullptr;
-    if (!writable(folder))
+    if (!writable(folder)) {
         what = "its folder";
-    else if (!writable(journal))
+        tKind = Connection::Failure::JournalFolderUnwritable;
+    } else if (!writable(journal)) {
         what = "its journal";
-    else
+        tKind = Connection::Failure::JournalUnwritable;
+    } else {
         return {};
+    }
     const int why = errno;
     return std::string(" (an unfinished change must be undone before the file can be read, but ") +
            what + " cannot be written: " + std::strerror(why) + ")";
 }
 
+// The kind of a failure by the engine's result code; a trigger's RAISE and any code not named
+// here is the database's own refusal.
+Connection::Failure kindOf(int code) {
+    using F = Connection::Failure;
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return F::FileLocked;
+        case SQLITE_FULL:
+            return F::DiskFull;
+        case SQLITE_READONLY:
+            return code == SQLITE_READONLY_DBMOVED ? F::FileMoved : F::ReadOnlyFile;
+        case SQLITE_CORRUPT:
+            return F::Corrupt;
+        case SQLITE_NOTADB:
+            return F::NotADatabase;
+        case SQLITE_CANTOPEN:
+            return F::CannotOpen;
+        default:
+            return F::Refused;
+    }
+}
+
 std::string errorOf(sqlite3* db) {
     std::string text = sqlite3_errmsg(db);
     const int code = sqlite3_extended_errcode(db);
+    tKind = kindOf(code);
     // The engine gives a file deleted or moved while it is open the text of a read-only file.
     if (code == SQLITE_READONLY_DBMOVED) text += " (the database file was moved or deleted)";
     // A file that stopped taking writes while it is open (made immutable, its file system
@@ -78,6 +109,7 @@ std::string errorOf(sqlite3* db) {
     const char* file = sqlite3_db_filename(db, "main");
     if ((code & 0xff) == SQLITE_IOERR && file && *file && ::access(file, W_OK) != 0) {
         const int why = errno;
+        tKind = Connection::Failure::FileUnwritable;
         text += " (the database file cannot be written: " + std::string(std::strerror(why)) + ")";
     } else if ((code == SQLITE_CANTOPEN || code == SQLITE_IOERR_DELETE) && file && *file) {
         text += unfinishedChangeReason(file);
@@ -542,6 +574,11 @@ private:
 // handler's program may have run one).
 const char* const kWaiting = "database is locked (this connection is waiting for it)";
 
+std::string waiting() {
+    tKind = Connection::Failure::FileLocked;
+    return kWaiting;
+}
+
 }  // namespace
 
 // A streaming result's rows: the first row is read when the query opens (so that errors of the
@@ -743,37 +780,56 @@ std::string SqliteConnection::createDatabaseFile(const std::string& path) {
 }
 
 std::string SqliteConnection::open() {
-    if (db_) return {};
-    struct stat st {};
-    if (::stat(file_.c_str(), &st) != 0) return "Could not find file '" + file_ + "'.";
-    if (S_ISDIR(st.st_mode)) return "The path is a folder, not a database file: " + file_;
-    bool magic = false;
-    const std::string damage = headerProblem(file_, st.st_size, magic);
-    if (!damage.empty()) return damage + ": " + file_;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    std::string error;
-    if (rc != SQLITE_OK) {
-        error = db ? errorOf(db) : sqlite3_errstr(rc);
-    } else {
-        EngineCall call(streams_->busy);
-        sqlite3_busy_handler(db, onBusy, &streams_->busy);
-        error = registerFunctions(db);
-        // A file that is no database is found here rather than at the first statement; one
-        // that begins as a database file but cannot be read as one is damaged.
-        if (error.empty() && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr,
-                                          nullptr, nullptr) != SQLITE_OK) {
-            const int code = sqlite3_errcode(db);
-            error = magic && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) ? kMalformed
-                                                                               : errorOf(db);
+    return told([&]() -> std::string {
+        if (db_) return {};
+        struct stat st {};
+        if (::stat(file_.c_str(), &st) != 0) {
+            tKind = Failure::FileMissing;
+            return "Could not find file '" + file_ + "'.";
         }
-    }
-    if (!error.empty()) {
-        sqlite3_close(db);
-        return error + ": " + file_;
-    }
-    db_ = db;
-    return {};
+        if (S_ISDIR(st.st_mode)) {
+            tKind = Failure::IsFolder;
+            return "The path is a folder, not a database file: " + file_;
+        }
+        bool magic = false;
+        const std::string damage = headerProblem(file_, st.st_size, magic);
+        if (!damage.empty()) {
+            tKind = damage == kNotADatabase ? Failure::NotADatabase : Failure::Corrupt;
+            return damage + ": " + file_;
+        }
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        std::string error;
+        if (rc != SQLITE_OK) {
+            if (db) {
+                error = errorOf(db);
+            } else {
+                error = sqlite3_errstr(rc);
+                tKind = kindOf(rc);
+            }
+        } else {
+            EngineCall call(streams_->busy);
+            sqlite3_busy_handler(db, onBusy, &streams_->busy);
+            error = registerFunctions(db);
+            // A file that is no database is found here rather than at the first statement; one
+            // that begins as a database file but cannot be read as one is damaged.
+            if (error.empty() && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr,
+                                              nullptr, nullptr) != SQLITE_OK) {
+                const int code = sqlite3_errcode(db);
+                error = errorOf(db);
+                if (magic && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)) {
+                    error = kMalformed;
+                    tKind = Failure::Corrupt;
+                }
+            }
+        }
+        if (!error.empty()) {
+            sqlite3_close(db);
+            return error + ": " + file_;
+        }
+        db_ = db;
+        return {};
+    });
 }
 
 void SqliteConnection::close() {
@@ -781,6 +837,14 @@ void SqliteConnection::close() {
     streams_->drainAll();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+std::string SqliteConnection::told(const std::function<std::string()>& fCall) {
+    tKind = Failure::None;
+    std::string error = fCall();
+    failure_ = error.empty() ? Failure::None : tKind == Failure::None ? Failure::Refused : tKind;
+    tKind = Failure::None;
+    return error;
 }
 
 std::string SqliteConnection::execute(const std::string& sql) {
@@ -796,149 +860,166 @@ std::string SqliteConnection::query(const std::string& sql, ResultSet& out) {
 }
 
 std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet* out) {
-    if (out) *out = ResultSet();
-    rowsAffected_ = -1;
-    if (!db_) return notOpenText(file_);
-    if (streams_->busy.waiting) return kWaiting;
-    EngineCall call(streams_->busy);
-    try {
-        const std::string text = translateJetSql(sql);
-        const char* p = text.c_str();
-        const char* end = p + text.size();
-        bool ran = false;
-        while (p < end) {
-            Statement st;
-            const char* tail = nullptr;
-            if (sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st.p, &tail) != SQLITE_OK)
-                return errorOf(db_);
-            if (!tail || tail <= p) break;
-            p = tail;
-            if (!st.p) continue;
-            if (!script && !restIsBlank(p, end))
-                return "Characters found after end of SQL statement.";
-            // Whatever is not a plain read (writes, transaction control) waits for the
-            // streaming results to hold their rows.
-            if (!sqlite3_stmt_readonly(st.p) || sqlite3_column_count(st.p) == 0)
-                streams_->drainAll();
-            const bool write = !sqlite3_stmt_readonly(st.p);
-            std::string error = out ? openRows(st.p, *out) : stepAll(db_, st.p);
-            if (!error.empty()) return error;
-            // Rows changed by triggers are not counted.
-            rowsAffected_ = write ? sqlite3_changes64(db_) : 0;
-            ran = true;
-            if (!script) break;
+    return told([&]() -> std::string {
+        if (out) *out = ResultSet();
+        rowsAffected_ = -1;
+        if (!db_) return notOpenText(file_);
+        if (streams_->busy.waiting) return waiting();
+        EngineCall call(streams_->busy);
+        try {
+            const std::string text = translateJetSql(sql);
+            const char* p = text.c_str();
+            const char* end = p + text.size();
+            bool ran = false;
+            while (p < end) {
+                Statement st;
+                const char* tail = nullptr;
+                if (sqlite3_prepare_v2(db_, p, static_cast<int>(end - p), &st.p, &tail) !=
+                    SQLITE_OK)
+                    return errorOf(db_);
+                if (!tail || tail <= p) break;
+                p = tail;
+                if (!st.p) continue;
+                if (!script && !restIsBlank(p, end))
+                    return "Characters found after end of SQL statement.";
+                // Whatever is not a plain read (writes, transaction control) waits for the
+                // streaming results to hold their rows.
+                if (!sqlite3_stmt_readonly(st.p) || sqlite3_column_count(st.p) == 0)
+                    streams_->drainAll();
+                const bool write = !sqlite3_stmt_readonly(st.p);
+                std::string error = out ? openRows(st.p, *out) : stepAll(db_, st.p);
+                if (!error.empty()) return error;
+                // Rows changed by triggers are not counted.
+                rowsAffected_ = write ? sqlite3_changes64(db_) : 0;
+                ran = true;
+                if (!script) break;
+            }
+            if (!ran && !script) return "Command text was not set for the command object.";
+            return {};
+        } catch (const std::exception& e) {
+            return e.what();
         }
-        if (!ran && !script) return "Command text was not set for the command object.";
-        return {};
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    });
 }
 
 std::string SqliteConnection::beginTransaction() {
-    if (!db_) return notOpenText(file_);
-    if (streams_->busy.waiting) return kWaiting;
-    EngineCall call(streams_->busy);
-    streams_->drainAll();
-    return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
-               ? std::string()
-               : errorOf(db_);
+    return told([&]() -> std::string {
+        if (!db_) return notOpenText(file_);
+        if (streams_->busy.waiting) return waiting();
+        EngineCall call(streams_->busy);
+        streams_->drainAll();
+        return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
+                   ? std::string()
+                   : errorOf(db_);
+    });
 }
 
 std::string SqliteConnection::commit() {
-    if (!db_) return notOpenText(file_);
-    if (streams_->busy.waiting) return kWaiting;
-    EngineCall call(streams_->busy);
-    streams_->drainAll();
-    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? std::string()
-                                                                               : errorOf(db_);
+    return told([&]() -> std::string {
+        if (!db_) return notOpenText(file_);
+        if (streams_->busy.waiting) return waiting();
+        EngineCall call(streams_->busy);
+        streams_->drainAll();
+        return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? std::string()
+                                                                                   : errorOf(db_);
+    });
 }
 
 std::string SqliteConnection::rollback() {
-    if (!db_) return notOpenText(file_);
-    if (streams_->busy.waiting) return kWaiting;
-    EngineCall call(streams_->busy);
-    streams_->drainAll();
-    // Some errors end the transaction by themselves; then there is nothing left to undo.
-    if (sqlite3_get_autocommit(db_)) return {};
-    return sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK ? std::string()
-                                                                                 : errorOf(db_);
+    return told([&]() -> std::string {
+        if (!db_) return notOpenText(file_);
+        if (streams_->busy.waiting) return waiting();
+        EngineCall call(streams_->busy);
+        streams_->drainAll();
+        // Some errors end the transaction by themselves; then there is nothing left to undo.
+        if (sqlite3_get_autocommit(db_)) return {};
+        return sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK ? std::string()
+                                                                                     : errorOf(db_);
+    });
 }
 
 std::string SqliteConnection::tableNames(std::vector<std::string>& out) {
-    out.clear();
-    if (!db_) return notOpenText(file_);
-    if (streams_->busy.waiting) return kWaiting;
-    EngineCall call(streams_->busy);
-    ResultSet rs;
-    std::string error = catalogue(db_,
-                                  "SELECT name FROM sqlite_master WHERE type='table'"
-                                  " AND substr(name,1,7)<>'sqlite_' ORDER BY name COLLATE JETTEXT",
-                                  {}, rs);
-    for (rs.first(); !rs.eof(); rs.next()) out.push_back(rs.value(0).asText());
-    return error;
+    return told([&]() -> std::string {
+        out.clear();
+        if (!db_) return notOpenText(file_);
+        if (streams_->busy.waiting) return waiting();
+        EngineCall call(streams_->busy);
+        ResultSet rs;
+        std::string error =
+            catalogue(db_,
+                      "SELECT name FROM sqlite_master WHERE type='table'"
+                      " AND substr(name,1,7)<>'sqlite_' ORDER BY name COLLATE JETTEXT",
+                      {}, rs);
+        for (rs.first(); !rs.eof(); rs.next()) out.push_back(rs.value(0).asText());
+        return error;
+    });
 }
 
 std::string SqliteConnection::columns(const std::string& table, std::vector<Column>& out) {
-    out.clear();
-    if (!db_) return notOpenText(file_);
-    if (streams_->busy.waiting) return kWaiting;
-    EngineCall call(streams_->busy);
-    ResultSet rs;
-    std::string error =
-        catalogue(db_, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid", table, rs);
-    if (!error.empty()) return error;
-    if (rs.recordCount() == 0) return "no such table: " + table;
-    for (rs.first(); !rs.eof(); rs.next()) {
-        std::string type = rs.value(1).asText();
-        out.push_back(declaredColumn(rs.value(0).asText(), type.empty() ? nullptr : type.c_str()));
-    }
-    return {};
+    return told([&]() -> std::string {
+        out.clear();
+        if (!db_) return notOpenText(file_);
+        if (streams_->busy.waiting) return waiting();
+        EngineCall call(streams_->busy);
+        ResultSet rs;
+        std::string error =
+            catalogue(db_, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid", table, rs);
+        if (!error.empty()) return error;
+        if (rs.recordCount() == 0) return "no such table: " + table;
+        for (rs.first(); !rs.eof(); rs.next()) {
+            std::string type = rs.value(1).asText();
+            out.push_back(
+                declaredColumn(rs.value(0).asText(), type.empty() ? nullptr : type.c_str()));
+        }
+        return {};
+    });
 }
 
 std::string SqliteConnection::indexes(const std::string& table, std::vector<IndexDef>& out) {
-    out.clear();
-    if (!db_) return notOpenText(file_);
-    if (streams_->busy.waiting) return kWaiting;
-    EngineCall call(streams_->busy);
-    ResultSet info, list;
-    std::string error =
-        catalogue(db_, "SELECT name, pk FROM pragma_table_info(?1) ORDER BY pk", table, info);
-    if (error.empty() && info.recordCount() == 0) error = "no such table: " + table;
-    if (error.empty())
-        error = catalogue(db_,
-                          "SELECT name, \"unique\", origin FROM pragma_index_list(?1)"
-                          " ORDER BY seq DESC",
-                          table, list);
-    if (!error.empty()) return error;
-
-    std::vector<IndexDef> primary, others;
-    for (list.first(); !list.eof(); list.next()) {
-        IndexDef def;
-        def.name = list.value(0).asText();
-        def.unique = list.value(1).asInteger() != 0;
-        def.primary = list.value(2).asText() == "pk" ||
-                      vq::utf8::equalsNoCase(def.name, primaryKeyIndexName(table));
-        ResultSet cols;
-        error =
-            catalogue(db_, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno", def.name, cols);
+    return told([&]() -> std::string {
+        out.clear();
+        if (!db_) return notOpenText(file_);
+        if (streams_->busy.waiting) return waiting();
+        EngineCall call(streams_->busy);
+        ResultSet info, list;
+        std::string error =
+            catalogue(db_, "SELECT name, pk FROM pragma_table_info(?1) ORDER BY pk", table, info);
+        if (error.empty() && info.recordCount() == 0) error = "no such table: " + table;
+        if (error.empty())
+            error = catalogue(db_,
+                              "SELECT name, \"unique\", origin FROM pragma_index_list(?1)"
+                              " ORDER BY seq DESC",
+                              table, list);
         if (!error.empty()) return error;
-        for (cols.first(); !cols.eof(); cols.next())
-            def.columns += (def.columns.empty() ? "" : ";") + cols.value(0).asText();
-        if (def.primary) def.name = "PrimaryKey";
-        (def.primary ? primary : others).push_back(def);
-    }
-    // A primary key over one INTEGER column is the row id itself and has no index of its own.
-    if (primary.empty()) {
-        IndexDef def{"PrimaryKey", "", true, true};
-        for (info.first(); !info.eof(); info.next())
-            if (info.value(1).asInteger() > 0)
-                def.columns += (def.columns.empty() ? "" : ";") + info.value(0).asText();
-        if (!def.columns.empty()) primary.push_back(def);
-    }
-    out = std::move(primary);
-    out.insert(out.end(), others.begin(), others.end());
-    return {};
+
+        std::vector<IndexDef> primary, others;
+        for (list.first(); !list.eof(); list.next()) {
+            IndexDef def;
+            def.name = list.value(0).asText();
+            def.unique = list.value(1).asInteger() != 0;
+            def.primary = list.value(2).asText() == "pk" ||
+                          vq::utf8::equalsNoCase(def.name, primaryKeyIndexName(table));
+            ResultSet cols;
+            error = catalogue(db_, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno",
+                              def.name, cols);
+            if (!error.empty()) return error;
+            for (cols.first(); !cols.eof(); cols.next())
+                def.columns += (def.columns.empty() ? "" : ";") + cols.value(0).asText();
+            if (def.primary) def.name = "PrimaryKey";
+            (def.primary ? primary : others).push_back(def);
+        }
+        // A primary key over one INTEGER column is the row id itself and has no index of its own.
+        if (primary.empty()) {
+            IndexDef def{"PrimaryKey", "", true, true};
+            for (info.first(); !info.eof(); info.next())
+                if (info.value(1).asInteger() > 0)
+                    def.columns += (def.columns.empty() ? "" : ";") + info.value(0).asText();
+            if (!def.columns.empty()) primary.push_back(def);
+        }
+        out = std::move(primary);
+        out.insert(out.end(), others.begin(), others.end());
+        return {};
+    });
 }
 
 }  // namespace sqldrv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,17 +60,24 @@ public:
     std::string commit() override;
     std::string rollback() override;
     long long rowsAffected() const override { return rowsAffected_; }
+    // By the engine's result code, and the connection's own checks of the file (moved away,
+    // made unwritable while open, an unfinished change whose folder or journal cannot be
+    // written, a folder, a missing or damaged file).
+    Failure lastFailure() const override { return failure_; }
 
     struct Streams;
 
 private:
     std::string run(const std::string& sql, bool script, ResultSet* out);
     std::string openRows(sqlite3_stmt*& st, ResultSet& out);
+    // Runs a public call and keeps the kind of its failure.
+    std::string told(const std::function<std::string()>& fCall);
 
     std::string file_;
     long long rowsAffected_ = -1;
     sqlite3* db_ = nullptr;
     std::shared_ptr<Streams> streams_;
+    Failure failure_ = Failure::None;
 };
 
 }  // namespace sqldrv

@@ -2112,6 +2112,62 @@ TEST_P(AenderungTest, AMissingLockRightIsToldAsARightNotALogin) {
     sqx3->Fini();
 }
 
+// The sentence for any error the database reports, as a change says it.
+const char* const kAbgelehntNichtsGespeichert =
+    "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter „Details“; bitte geben Sie "
+    "sie bei einer Rückfrage an Ihren System-Administrator weiter. Es wurde nichts gespeichert.";
+
+// A site's trigger refuses changes of the project table in words of its own, which may be the
+// words of any engine message. The planner reads the database's refusal with those words in the
+// details, never the sentence the words would pick (a refused login, a full or read-only
+// database, another planner's lock), and nothing is stored.
+TEST_P(AenderungTest, ATriggersRefusalIsTheDatabasesWhateverItsWords) {
+    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
+    const char* const texte[] = {
+        "Access denied for user ''mm''@''localhost''",
+        "The table ''PSR_ProjektStruktur'' is full",
+        "The database is read-only until tonight",
+        "Lock wait timeout exceeded; try restarting transaction",
+        "database is locked",
+        "Projekt ist abgeschlossen",
+    };
+    struct Aenderung {
+        const char* ereignis;
+        std::function<TAenderungsErgebnis()> f;
+    };
+    const Aenderung aenderungen[] = {
+        {"INSERT", [&] { return PsrElementEinfuegen(*sqx, "1.3", 20); }},
+        {"UPDATE", [&] { return PsrBetragAendern(*sqx, 1, "1.1", 100, 250); }},
+        {"DELETE", [&] { return PsrElementEntfernen(*sqx, 1, "1.1"); }},
+    };
+    for (const char* text : texte) {
+        for (const Aenderung& a : aenderungen) {
+            SCOPED_TRACE(std::string(a.ereignis) + ": " + text);
+            const std::string trigger =
+                std::string("CREATE TRIGGER psr_abgelehnt BEFORE ") + a.ereignis +
+                " ON PSR_ProjektStruktur " +
+                (onServer() ? std::string("FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                                          "MESSAGE_TEXT = '") +
+                                  text + "'"
+                            : std::string("BEGIN SELECT RAISE(ABORT, '") + text + "'); END");
+            ASSERT_EQ(sqx->Connection()->execute(trigger), "");
+            const TAenderungsErgebnis e = a.f();
+            ASSERT_EQ(sqx->Connection()->execute("DROP TRIGGER psr_abgelehnt"), "");
+            EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+            boxes.lines.clear();
+            EXPECT_FALSE(MeldeAenderung(e));
+            ASSERT_EQ(boxes.lines.size(), 1u);
+            const TBenutzerMeldung m = Gezeigt(boxes.lines[0]);
+            EXPECT_EQ(m.sText, kAbgelehntNichtsGespeichert);
+            std::string worte = text;
+            for (std::size_t at; (at = worte.find("''")) != std::string::npos;) worte.erase(at, 1);
+            EXPECT_NE(m.sDetails.find(worte), std::string::npos) << m.sDetails;
+            EXPECT_EQ(Projekt(), Rows{"1:1.1:100"});
+            EXPECT_TRUE(Protokoll().empty());
+        }
+    }
+}
+
 // A group's order has one definition: running numbers as the trees read them (none as 0), then
 // MSR_ID. Older data has running numbers without value beside 0 and negative ones, gaps and
 // doubles. A delete keeps the order the tree shows for the rules that stay, numbering them
@@ -2439,6 +2495,45 @@ TEST(DamagedDatabaseTest, EveryLoadReportsAReadErrorAfterTheFirstRows) {
     EXPECT_EQ(psr.Count(), 0);
     EXPECT_EQ(boxes.lines.size(), 1u);
     sqx->Fini();
+}
+
+// A change tried while the server is down (stopped: its port refuses every connect) says that
+// the connection cannot be made again now, as the loads do, not that it broke during the change;
+// nothing is stored.
+TEST(HaltedServerTest, AChangeSaysTheConnectionCannotBeMadeAgain) {
+    testsupport::PrivateMariaDbServer eigener;
+    if (!eigener.skipReason.empty()) GTEST_SKIP() << eigener.skipReason;
+    ASSERT_EQ(eigener.error, "");
+    testsupport::MariaDbFixture db(*eigener.server);
+    ASSERT_EQ(db.error, "");
+    ASSERT_EQ(db.sqx->Init(), "");
+    for (const char* script : {w260db::kSchemaScript, kTexte, kRegeln})
+        ASSERT_EQ(db.sqx->Connection()->executeScript(script), "");
+    ASSERT_TRUE(DbCheckVersion(db.sqx));
+    db.exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
+    db.login->SetUserNameCalc(ucFixNameFromHere);
+    db.login->SetUserNameForDbFix("mm");
+    testsupport::RecordingNotifier boxes;
+
+    ASSERT_EQ(eigener.halt(), "");
+    const TAenderungsErgebnis ergebnisse[] = {
+        PsrElementEinfuegen(*db.sqx, "1.3", 20),
+        PsrBetragAendern(*db.sqx, 1, "1.1", 100, 250),
+        PsrElementEntfernen(*db.sqx, 1, "1.1"),
+    };
+    ASSERT_EQ(eigener.resume(), "");
+    for (const TAenderungsErgebnis& e : ergebnisse) {
+        EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+        EXPECT_EQ(
+            Satz(e),
+            "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht "
+            "wieder aufbauen. Bitte versuchen Sie es in einem Augenblick noch einmal; gelingt "
+            "es weiterhin nicht, fragen Sie Ihren System-Administrator. Es wurde nichts "
+            "gespeichert.");
+    }
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PSR_ProjektStruktur WHERE PSR_Betrag=100"), "1");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PSR_ProjektStruktur"), "1");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SYL_Logging"), "0");
 }
 
 }  // namespace

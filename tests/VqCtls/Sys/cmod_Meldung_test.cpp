@@ -113,6 +113,47 @@ TEST(MeldungFuerBenutzer, EngineErrorsInPlainGermanWithTheWholeLineInTheDetails)
     }
 }
 
+// Where the connection told the kind of a failure, the kind alone chooses the sentence: the
+// words of the message (a trigger's, say) choose nothing, and stay in the details.
+TEST(MeldungFuerFehler, TheKindChoosesTheSentenceNotTheWords) {
+    const std::string kFehler = "Die Datenbank hat einen Fehler gemeldet.";
+    struct Fall {
+        TDbFailure art;
+        const char* engine;
+        std::string shown;  // the start of what a change's box says
+    } faelle[] = {
+        {TDbFailure::Refused, "Access denied for user 'mm'@'localhost'", kFehler},
+        {TDbFailure::Refused, "The table 'PSR_ProjektStruktur' is full", kFehler},
+        {TDbFailure::Refused, "Lock wait timeout exceeded; try restarting transaction", kFehler},
+        {TDbFailure::Refused, "database is locked", kFehler},
+        {TDbFailure::Refused,
+         "Server has gone away (the connection was lost and could not be "
+         "made again: Can't connect)",
+         kFehler},
+        {TDbFailure::Denied, "SELECT command denied to user", kFehler},
+        {TDbFailure::TableFull, "Projekt ist abgeschlossen", "Die Datenbank ist voll."},
+        {TDbFailure::NotReconnected, "Can't connect to server on '127.0.0.1' (111)",
+         "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht"},
+        {TDbFailure::Charset, "Projekt ist abgeschlossen",
+         "Der Text enthält Zeichen, die die Datenbank nicht speichern kann."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.engine);
+        const std::string line = FormatAppLogLine(
+            std::string(f.engine) + "\r\nbei SQL:UPDATE PSR_ProjektStruktur SET PSR_Betrag=5",
+            "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.Execute");
+        const TBenutzerMeldung m = MeldungFuerFehler(f.art, line);
+        EXPECT_EQ(m.sText.rfind(f.shown, 0), 0u) << m.sText;
+        EXPECT_EQ(m.sDetails, line);
+    }
+    // Without a kind a text of the system's own stays as it is.
+    EXPECT_EQ(MeldungFuerFehler(TDbFailure::None,
+                                "Eine leere Texteingabe ist hier nicht "
+                                "zugelassen.")
+                  .sText,
+              "Eine leere Texteingabe ist hier nicht zugelassen.");
+}
+
 // A message and its details in the one line an INI value holds, taken apart again; so are the
 // texts the report-server client writes with a line "Details: " of their own.
 TEST(TextMitDetails, OneLineThatComesApartAgain) {
