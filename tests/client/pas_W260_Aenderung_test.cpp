@@ -2138,7 +2138,7 @@ TEST_P(AenderungTest, ATriggersRefusalIsTheDatabasesWhateverItsWords) {
     const Aenderung aenderungen[] = {
         {"INSERT", [&] { return PsrElementEinfuegen(*sqx, "1.3", 20); }},
         {"UPDATE", [&] { return PsrBetragAendern(*sqx, 1, "1.1", 100, 250); }},
-        {"DELETE", [&] { return PsrElementEntfernen(*sqx, 1, "1.1"); }},
+        {"DELETE", [&] { return PsrElementEntfernen(*sqx, TPsrCode("1.1", 100, 0, "", 1)); }},
     };
     for (const char* text : texte) {
         for (const Aenderung& a : aenderungen) {
@@ -2519,7 +2519,7 @@ TEST(HaltedServerTest, AChangeSaysTheConnectionCannotBeMadeAgain) {
     const TAenderungsErgebnis ergebnisse[] = {
         PsrElementEinfuegen(*db.sqx, "1.3", 20),
         PsrBetragAendern(*db.sqx, 1, "1.1", 100, 250),
-        PsrElementEntfernen(*db.sqx, 1, "1.1"),
+        PsrElementEntfernen(*db.sqx, TPsrCode("1.1", 100, 0, "", 1)),
     };
     ASSERT_EQ(eigener.resume(), "");
     for (const TAenderungsErgebnis& e : ergebnisse) {
