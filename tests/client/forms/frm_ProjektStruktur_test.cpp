@@ -601,6 +601,7 @@ TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDataba
                                   "aufgenommen. Ein anderer Benutzer"),
               std::string::npos)
         << boxes.lines[1];
+    clienttest::BoxPicture(boxes.lines[1], form.get(), "W260Client-zeile-eines-anderen.png");
     EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 77}}));
     EXPECT_EQ(Betrag(), "77,00 €");
     EXPECT_TRUE(Log().empty());
