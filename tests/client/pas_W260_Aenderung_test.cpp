@@ -262,6 +262,17 @@ protected:
             "");
         return r;
     }
+    // A site's trigger that refuses an update after it was written where wann holds ("Nachlauf
+    // gescheitert"): a table without transactions keeps the row as written.
+    std::string Nachlauf(const char* name, const char* tabelle, const std::string& wann) const {
+        return onServer() ? std::string("CREATE TRIGGER ") + name + " AFTER UPDATE ON " + tabelle +
+                                " FOR EACH ROW IF " + wann +
+                                " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nachlauf "
+                                "gescheitert'; END IF"
+                          : std::string("CREATE TRIGGER ") + name + " AFTER UPDATE ON " + tabelle +
+                                " WHEN " + wann +
+                                " BEGIN SELECT RAISE(ABORT, 'Nachlauf gescheitert'); END";
+    }
     // A project row as the project page loads it to show it.
     TPsrCode PsrZeile(int id) {
         TPsr psr(sqx);
@@ -1855,20 +1866,11 @@ TEST_P(AenderungTest, AnUndoGivesBackExactlyWhatWasStored) {
     exec("UPDATE MST_MasterTexte SET MST_Text=" + sqx->vS(text) + ",MST_KrzKorr='Jörg',"
          "MST_Standkorr=" + sqx->vD(45000.75) + " WHERE MST_ID=4");
     // The site refuses the change's own values after it wrote them, not their undo.
-    const auto nachlauf = [&](const char* name, const char* tabelle, const std::string& wann) {
-        return onServer() ? std::string("CREATE TRIGGER ") + name + " AFTER UPDATE ON " + tabelle +
-                                " FOR EACH ROW IF " + wann +
-                                " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nachlauf "
-                                "gescheitert'; END IF"
-                          : std::string("CREATE TRIGGER ") + name + " AFTER UPDATE ON " + tabelle +
-                                " WHEN " + wann +
-                                " BEGIN SELECT RAISE(ABORT, 'Nachlauf gescheitert'); END";
-    };
     ASSERT_EQ(sqx->Connection()->execute(
-                  nachlauf("psr_nachlauf", "PSR_ProjektStruktur", "NEW.PSR_Betrag = 5")),
+                  Nachlauf("psr_nachlauf", "PSR_ProjektStruktur", "NEW.PSR_Betrag = 5")),
               "");
     ASSERT_EQ(sqx->Connection()->execute(
-                  nachlauf("mst_nachlauf", "MST_MasterTexte", "NEW.MST_Text = 'Auslauf'")),
+                  Nachlauf("mst_nachlauf", "MST_MasterTexte", "NEW.MST_Text = 'Auslauf'")),
               "");
     // The rows carry exactly what was stored, compared by the database in the literals the
     // change writes.
@@ -2282,25 +2284,16 @@ TEST_P(AenderungTest, OlderStampsAreNamedAndGivenBackAsStored) {
         exec("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM;ALTER TABLE MST_MasterTexte "
              "ENGINE=MyISAM;ALTER TABLE MSR_MasterRegeln ENGINE=MyISAM");
     ASSERT_EQ(sqx->Init(), "");
-    const auto trigger = [&](const char* name, const char* tabelle, const std::string& wann) {
-        return onServer() ? std::string("CREATE TRIGGER ") + name + " AFTER UPDATE ON " + tabelle +
-                                " FOR EACH ROW IF " + wann +
-                                " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nachlauf "
-                                "gescheitert'; END IF"
-                          : std::string("CREATE TRIGGER ") + name + " AFTER UPDATE ON " + tabelle +
-                                " WHEN " + wann +
-                                " BEGIN SELECT RAISE(ABORT, 'Nachlauf gescheitert'); END";
-    };
     exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES "
          "(1,'1.1',100,'W260')");
     ASSERT_EQ(sqx->Connection()->execute(
-                  trigger("psr_nachlauf", "PSR_ProjektStruktur", "NEW.PSR_Betrag = 5")),
+                  Nachlauf("psr_nachlauf", "PSR_ProjektStruktur", "NEW.PSR_Betrag = 5")),
               "");
     ASSERT_EQ(sqx->Connection()->execute(
-                  trigger("mst_nachlauf", "MST_MasterTexte", "NEW.MST_Text = 'Auslauf'")),
+                  Nachlauf("mst_nachlauf", "MST_MasterTexte", "NEW.MST_Text = 'Auslauf'")),
               "");
     ASSERT_EQ(sqx->Connection()->execute(
-                  trigger("msr_nachlauf", "MSR_MasterRegeln",
+                  Nachlauf("msr_nachlauf", "MSR_MasterRegeln",
                           "NEW.MSR_KrzKorr = 'mm' AND NEW.MSR_ID = 3")),
               "");
     std::vector<const char*> formen = {"1899-12-30 00:00:00", "1900-01-01 00:00:00",
