@@ -376,24 +376,34 @@ MariaDbConnection::~MariaDbConnection() {
 
 namespace {
 
-// How long a session waits for a lock: two thirds of the time the program waits for an answer,
-// so that a lock held elsewhere ends the statement with the server's answer first.
-std::string lockWaitSeconds(milliseconds readWriteTimeout) {
-    return std::to_string(std::max<long long>(1, readWriteTimeout.count() * 2 / 3 / 1000));
+// What the server may spend of the program's answer time on a statement that went out into a
+// network that then went silent, its lock wait and the idle time after it together, in the whole
+// seconds its variables take: the answer time less a second, left for the statement's own work
+// and the time it takes to reach the server; never below the shortest lock wait and idle time-out.
+long long serverSeconds(milliseconds readWriteTimeout) {
+    return std::max<long long>(2, readWriteTimeout.count() / 1000 - 1);
 }
 
-// How long a session may sit idle in the middle of a change before the server ends it: as long
-// as the program waits for an answer, after which it has given up on the session anyway.
-std::string idleSeconds(milliseconds readWriteTimeout) {
-    return std::to_string(wholeSeconds(readWriteTimeout));
+// How long a session waits for a lock: two thirds of that, so that a lock held elsewhere ends the
+// statement with the server's answer well before the program gives up on it.
+long long lockWaitSeconds(milliseconds readWriteTimeout) {
+    return std::max<long long>(1, serverSeconds(readWriteTimeout) * 2 / 3);
+}
+
+// How long a session may sit idle in the middle of a change before the server ends it: the rest,
+// so that a session whose network went silent after a statement that waited for a lock is gone
+// before the program gives up on that statement.
+long long idleSeconds(milliseconds readWriteTimeout) {
+    return std::max<long long>(1,
+                               serverSeconds(readWriteTimeout) - lockWaitSeconds(readWriteTimeout));
 }
 
 // The session variables the connection sets for its waits.
 std::string waitSettings(const ServerDialect& dialect, milliseconds readWriteTimeout) {
-    const std::string wait = lockWaitSeconds(readWriteTimeout);
+    const std::string wait = std::to_string(lockWaitSeconds(readWriteTimeout));
     std::string set = "SESSION innodb_lock_wait_timeout=" + wait + ",SESSION lock_wait_timeout=" + wait;
     if (dialect.idleTransactionTimeout())
-        set += ",SESSION idle_transaction_timeout=" + idleSeconds(readWriteTimeout);
+        set += ",SESSION idle_transaction_timeout=" + std::to_string(idleSeconds(readWriteTimeout));
     return set;
 }
 
@@ -975,7 +985,7 @@ std::string MariaDbConnection::changeSession(bool autocommit, bool idle, bool be
     if (autocommit) set = begin ? "autocommit=0" : "autocommit=1";
     if (idle)
         set += std::string(set.empty() ? "" : ",") + "SESSION wait_timeout=" +
-               (begin ? idleSeconds(settings_.readWriteTimeout) : std::to_string(waitTimeout_));
+               std::to_string(begin ? idleSeconds(settings_.readWriteTimeout) : waitTimeout_);
     return "SET " + set;
 }
 
@@ -1036,26 +1046,26 @@ std::string MariaDbConnection::beginLocked(const std::vector<TableLock>& tables)
         const auto it = transactional_.find(vq::utf8::toLower(t.table));
         anyTransactional = anyTransactional || it == transactional_.end() || it->second;
     }
-    // A session holding only tables without transactions is no transaction to the server,
-    // whose idle-transaction time-out then does not apply.
-    const bool idle = !(anyTransactional && dialect_.idleTransactionTimeout());
+    // The server's idle-transaction time-out does not end a session that holds tables without
+    // being in a transaction: one whose tables all lack transactions, and one whose transaction
+    // has been committed while the log row or UNLOCK TABLES is on its way. The session's own idle
+    // time-out is lowered for every lock, and set back only with UNLOCK TABLES.
     std::string error =
-        runAll({changeSession(anyTransactional, idle, true), "LOCK TABLES " + list});
+        runAll({changeSession(anyTransactional, true, true), "LOCK TABLES " + list});
     if (error.empty()) {
         locked_ = true;
         lockedWithoutTransactions_ = !anyTransactional;
         return {};
     }
     // A session that could not lock goes on as before; one that lost its connection is gone.
-    if (db_ && failedAt_ > 0) setBack(changeSession(anyTransactional, idle, false));
+    if (db_ && failedAt_ > 0) setBack(changeSession(anyTransactional, true, false));
     return error;
 }
 
 std::string MariaDbConnection::unlock() {
     const bool transactional = !lockedWithoutTransactions_;
-    const bool idle = !(transactional && dialect_.idleTransactionTimeout());
     locked_ = lockedWithoutTransactions_ = false;
-    std::string error = runAll({"UNLOCK TABLES", changeSession(transactional, idle, false)});
+    std::string error = runAll({"UNLOCK TABLES", changeSession(transactional, true, false)});
     return onlyTheRestFailed(failedAt_, lastLoss_) ? std::string() : error;
 }
 

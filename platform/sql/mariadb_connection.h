@@ -66,13 +66,17 @@ struct MariaDbSettings {
 // session, its statement waiting for a lock or arriving late; the next open() ends it (KILL)
 // and waits until the server has let it go, before it answers.
 //
-// Each session waits for a lock no longer than two thirds of readWriteTimeout, so that a lock
-// another session holds (a backup's, another planner's) ends the statement with the server's
-// answer (lastLockFailure) while the connection stands, before the program would give up on it.
-// A session that sits idle longer than readWriteTimeout in the middle of a transaction or with
-// tables locked is ended by the server (its idle-transaction time-out, or the session's idle
-// time-out lowered for the time), so that a program that vanished, or whose network went silent,
-// holds nobody out for longer than the program itself would wait.
+// Of the whole seconds of readWriteTimeout, less one, each session waits for a lock two thirds
+// (19 s of 30 s), so that a lock another session holds (a backup's, another planner's) ends the
+// statement with the server's answer (lastLockFailure) while the connection stands, before the
+// program would give up on it. A session that sits idle for the remaining third (10 s) in the
+// middle of a transaction or with tables locked is ended by the server (its idle-transaction
+// time-out, or the session's idle time-out lowered for the time): a program that vanished, or
+// whose network went silent, holds nobody out, and a statement that went out into the silence,
+// waited for a lock and was then refused, ends with its session before the program gives up on
+// it (with a readWriteTimeout of 3 s or more; each share is at least a second). With tables locked
+// the session's idle time-out is lowered whatever their engines, since after its commit a session
+// that still holds its locks is in no transaction.
 //
 // The session takes several statements in one call (the client flag for it is set), so that a
 // change's beginning and end cost one round trip each; execute() and query() still run one
@@ -115,11 +119,11 @@ public:
     std::string beginWrite() override;
     std::string commit() override;
     std::string rollback() override;
-    // LOCK TABLES in one round trip with what the session needs for it: where a locked table
-    // has transactions SET autocommit=0, as the server's manual has it for tables of mixed
-    // engines; where none has, the session's idle time-out lowered (no transaction, so no
-    // commit or rollback is sent either). unlock() runs UNLOCK TABLES (which commits what is
-    // open) and sets the session back, in one round trip.
+    // LOCK TABLES in one round trip with what the session needs for it: the session's idle
+    // time-out lowered, and where a locked table has transactions SET autocommit=0, as the
+    // server's manual has it for tables of mixed engines (where none has, no commit or rollback
+    // is sent either). unlock() runs UNLOCK TABLES (which commits what is open) and sets the
+    // session back, in one round trip: the idle time-out holds until the locks are gone.
     std::string beginLocked(const std::vector<TableLock>& tables) override;
     std::string unlock() override;
     // Asks the catalogue for the engines of the database's tables (InnoDB yes, MyISAM and Aria
@@ -156,7 +160,7 @@ private:
     // The SET that readies the session for a change (begin) or gives it back after it:
     // autocommit off, then on again, where tables with transactions are locked (autocommit); the
     // session's idle time-out lowered, then restored, where the server's idle-transaction
-    // time-out does not cover the change (idle).
+    // time-out does not cover the change (idle: tables locked, or no such time-out).
     std::string changeSession(bool autocommit, bool idle, bool begin) const;
     // Runs a statement that sets the session back after a call that failed, leaving what that
     // call's failure told (lastLoss, lastLockFailure, lastDenied, lastTimedOut, lastFailure).

@@ -35,6 +35,8 @@
 #include "recorders.h"
 #include "sql_driver.h"
 #include "sqlite_connection.h"
+#include "tcp_relay.h"
+#include "test_values.h"
 #include "wait_notice.h"
 
 namespace vq {
@@ -1972,6 +1974,73 @@ TEST_P(AenderungTest, AChangeThatStandsHasItsLogRowWhicheverAnswerWasLost) {
         EXPECT_TRUE(Projekt().empty());
         EXPECT_EQ(Protokoll(), Rows{"DEL:PSR_ProjektStruktur:1:1.1::mm"});
     }
+}
+
+// A change over tables of both kinds (rules and texts with transactions; project, filter and log
+// without) whose network goes silent for good after its commit, while its log row or its UNLOCK
+// TABLES is on its way: its session holds the table locks in no transaction, and the client
+// cannot connect again to end it. The server ends it itself: soon after the planner is told,
+// another planner's change of the same tables gets in.
+TEST_P(AenderungTest, ASessionLostAfterItsCommitHoldsNobodyOut) {
+    if (!onServer()) GTEST_SKIP() << "a database file has no session to lose";
+    exec(
+        "ALTER TABLE MSR_MasterRegeln ENGINE=InnoDB;ALTER TABLE MST_MasterTexte ENGINE=InnoDB;"
+        "ALTER TABLE FLT_Filter ENGINE=MyISAM;ALTER TABLE MSV_Verweise ENGINE=MyISAM;"
+        "ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM;ALTER TABLE SYL_Logging ENGINE=MyISAM");
+    const TRegelStand ablauf = Regel(4);
+    testsupport::TcpRelay relay(server->host, server->port);
+    ASSERT_EQ(relay.error(), "");
+    // The planner works through the relay and waits three seconds for an answer and a connect;
+    // the other planner as long, its changes waiting a second for a lock each time.
+    login->SetDbServer("127.0.0.1");
+    login->SetDbPort(static_cast<int>(relay.port()));
+    sqx->Fini();
+    ASSERT_EQ(sqx->Init(), "");
+    ASSERT_TRUE(testsupport::ShortenTimeouts(*sqx, std::chrono::seconds(3)));
+    ASSERT_TRUE(testsupport::ShortenTimeouts(*sqx2, std::chrono::seconds(3)));
+    sqldrv::MariaDbConnection direkt(database->settings());
+    ASSERT_EQ(direkt.open(), "");
+    const auto wert = [&](const std::string& sql) {
+        sqldrv::ResultSet rs;
+        EXPECT_EQ(direkt.query(sql, rs), "") << sql;
+        rs.first();
+        return rs.recordCount() > 0 ? rs.value(0).asText() : std::string();
+    };
+    const struct {
+        const char* name;
+        std::function<TAenderungsErgebnis()> aenderung;
+        const char* unterwegs;  // the statement the network holds on its way
+        const char* vorher;     // counts the row as it was before the change
+    } faelle[] = {
+        {"rule delete, log row", [&] { return RegelLoeschen(*sqx, ablauf); },
+         "INSERT INTO SYL_Logging", "SELECT COUNT(*) FROM MSR_MasterRegeln WHERE MSR_ID=4"},
+        {"rule delete, UNLOCK TABLES", [&] { return RegelLoeschen(*sqx, ablauf); }, "UNLOCK TABLES",
+         "SELECT COUNT(*) FROM MSR_MasterRegeln WHERE MSR_ID=4"},
+        {"text change, log row", [&] { return StandardTextAendern(*sqx, 4, "Ablauf", "Auslauf"); },
+         "INSERT INTO SYL_Logging",
+         "SELECT COUNT(*) FROM MST_MasterTexte WHERE MST_ID=4 AND MST_Text='Ablauf'"},
+        {"text change, UNLOCK TABLES",
+         [&] { return StandardTextAendern(*sqx, 4, "Ablauf", "Auslauf"); }, "UNLOCK TABLES",
+         "SELECT COUNT(*) FROM MST_MasterTexte WHERE MST_ID=4 AND MST_Text='Ablauf'"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        relay.resume();
+        ASSERT_EQ(direkt.executeScript("DELETE FROM MSR_MasterRegeln;DELETE FROM MST_MasterTexte;"
+                                       "DELETE FROM SYL_Logging;" +
+                                       std::string(kTexte) + ";" + kRegeln),
+                  "");
+        relay.holdFrom(f.unterwegs);
+        const TAenderungsErgebnis e = f.aenderung();
+        SCOPED_TRACE(e.sText);
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] { return StandardTextAendern(*sqx2, 5, "Schlammbehandlung", "Faulung").Ok(); },
+            std::chrono::seconds(60)));
+        // The commit went through before the network went silent.
+        EXPECT_EQ(wert(f.vorher), "0");
+    }
+    relay.resume();
+    sqx->Fini();
 }
 
 // A delete names the rule as its planner saw it, change time and user included. Another planner

@@ -629,7 +629,7 @@ TEST_F(ClientSilentNetworkTest, ALogRowHeldOnItsWayIsLookedForAndWrittenOnce) {
 // (on InnoDB tables its group, on MyISAM tables the tables themselves): the lost session holds
 // nobody out once its planner is told, whether the network comes back for a new connection
 // (the client ends the session at once) or stays silent (the server ends a session idle in the
-// middle of a change after the client's answer time). Another planner then moves a rule of the
+// middle of a change within the client's answer time). Another planner then moves a rule of the
 // same group without waiting.
 TEST_F(ClientSilentNetworkTest, ALostSessionHoldsNobodyOutOnceItsPlannerIsTold) {
     std::unique_ptr<sqldrv::MariaDbConnection> direkt = Direkt();

@@ -474,6 +474,98 @@ TEST(MariaDbDialect, StatementsFollowTheServersKindAndVersion) {
     }
 }
 
+// A change's statement waits for a lock another session holds (rows, or tables with transactions
+// or without; on a server without an idle-transaction time-out, MySQL's, as well). On a network
+// that stands the server refuses it after its lock wait, before the program gives up, and the
+// connection stands. On a network that goes silent once the statement went out, the refusal
+// never comes back and the session sits idle with what it holds: the server has ended it by the
+// time the program gives up on the statement, without a connect to end it.
+TEST_F(MariaDbSilentNetworkTest,
+       AStatementThatWaitedForALockEndsWithItsSessionBeforeTheProgramGivesUp) {
+    exec("CREATE TABLE I (K INTEGER NOT NULL PRIMARY KEY) ENGINE=InnoDB");
+    exec("CREATE TABLE M (K INTEGER NOT NULL PRIMARY KEY) ENGINE=MyISAM");
+    exec("INSERT INTO I VALUES (1)");
+    exec("INSERT INTO M VALUES (1)");
+    const std::optional<ServerDialect> mysql = ServerDialect::of("8.0.36", 80036);
+    const auto zeile = [](MariaDbConnection& c) {
+        std::string e = c.beginWrite();
+        return e.empty() ? c.execute("UPDATE I SET K=2") : e;
+    };
+    const auto tabellen = [](std::vector<Connection::TableLock> t) {
+        return [t](MariaDbConnection& c) {
+            bool ja = false;
+            std::string e = c.transactional("M", ja);
+            return e.empty() ? c.beginLocked(t) : e;
+        };
+    };
+    const struct {
+        const char* name;
+        std::optional<ServerDialect> dialect;
+        Texts halten;        // what another session holds meanwhile
+        const char* lassen;  // and how it lets go
+        std::function<std::string(MariaDbConnection&)> aenderung;
+        const char* wartet;  // the change's statement that waits
+    } faelle[] = {
+        {"a row", {}, {"START TRANSACTION", "UPDATE I SET K=3"}, "ROLLBACK", zeile, "UPDATE I"},
+        {"a row, MySQL",
+         mysql,
+         {"START TRANSACTION", "UPDATE I SET K=3"},
+         "ROLLBACK",
+         zeile,
+         "UPDATE I"},
+        {"tables of both kinds",
+         {},
+         {"LOCK TABLES M READ"},
+         "UNLOCK TABLES",
+         tabellen({{"I", true}, {"M", true}}),
+         "LOCK TABLES"},
+        {"tables without transactions",
+         {},
+         {"LOCK TABLES M READ"},
+         "UNLOCK TABLES",
+         tabellen({{"M", true}}),
+         "LOCK TABLES"},
+        {"tables of both kinds, MySQL",
+         mysql,
+         {"LOCK TABLES M READ"},
+         "UNLOCK TABLES",
+         tabellen({{"I", true}, {"M", true}}),
+         "LOCK TABLES"},
+    };
+    for (const auto& f : faelle) {
+        for (const bool still : {false, true}) {
+            SCOPED_TRACE(std::string(f.name) + (still ? ", network silent" : ", network stands"));
+            relay->resume();
+            // The shortest answer time that leaves the server a second's lock wait, a second
+            // idle and a second to spare.
+            MariaDbSettings s = relayed;
+            s.readWriteTimeout = std::chrono::seconds(3);
+            s.dialect = f.dialect;
+            MariaDbConnection planer(s), halter(scratch->settings());
+            ASSERT_EQ(planer.open(), "");
+            ASSERT_EQ(halter.open(), "");
+            const std::string sitzung = std::to_string(planer.threadId());
+            for (const std::string& sql : f.halten) ASSERT_EQ(halter.execute(sql), "") << sql;
+            if (still) relay->silenceAfter(f.wartet);
+            const std::string error = f.aenderung(planer);
+            if (!still) {
+                EXPECT_NE(error.find("Lock wait timeout"), std::string::npos) << error;
+                EXPECT_EQ(planer.lastLockFailure(), Connection::LockFailure::Timeout);
+                EXPECT_TRUE(planer.connected());
+            } else {
+                EXPECT_NE(error.find("(no answer from the server within 3 s)"), std::string::npos)
+                    << error;
+                EXPECT_EQ(planer.lastLoss(), Connection::Loss::MayHaveRun);
+                // The program gives up on the statement: the server has let the session go.
+                EXPECT_EQ(texts("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
+                                sitzung),
+                          Texts{"0"});
+            }
+            EXPECT_EQ(halter.execute(f.lassen), "");
+        }
+    }
+}
+
 // The test server's sessions as seen from outside them.
 class MariaDbIdleChangeTest : public MariaDbConnectionTest {
 protected:
@@ -506,8 +598,8 @@ protected:
 // A program that vanishes in the middle of a change (its network silent, its machine off) holds
 // nobody out for longer than it would itself wait for an answer: the server ends the session,
 // its transaction and its table locks, whether the tables have transactions, some of them, or
-// none, and on a server without an idle-transaction time-out (MySQL's) as well. A session that
-// is not in a change keeps the server's idle time-out.
+// none, before its commit and after it, and on a server without an idle-transaction time-out
+// (MySQL's) as well. A session that is not in a change keeps the server's idle time-out.
 TEST_F(MariaDbIdleChangeTest, ASessionIdleInTheMiddleOfAChangeIsEndedByTheServer) {
     const std::optional<ServerDialect> mysql = ServerDialect::of("8.0.36", 80036);
     const struct {
@@ -516,7 +608,8 @@ TEST_F(MariaDbIdleChangeTest, ASessionIdleInTheMiddleOfAChangeIsEndedByTheServer
         std::function<std::string(MariaDbConnection&)> beginnen;
         const char* gesperrt;  // what another session could not do meanwhile
     } faelle[] = {
-        {"transaction", {},
+        {"transaction",
+         {},
          [](MariaDbConnection& c) {
              std::string e = c.beginWrite();
              return e.empty() ? c.execute("UPDATE I SET K=2") : e;
@@ -528,14 +621,28 @@ TEST_F(MariaDbIdleChangeTest, ASessionIdleInTheMiddleOfAChangeIsEndedByTheServer
              return e.empty() ? c.execute("UPDATE I SET K=2") : e;
          },
          "UPDATE I SET K=3"},
-        {"locks with a transaction", {},
+        {"locks with a transaction",
+         {},
          [](MariaDbConnection& c) {
              bool ja = false;
              c.transactional("I", ja);
              return c.beginLocked({{"I", true}, {"M", true}});
          },
          "UPDATE M SET K=3"},
-        {"locks without a transaction", {},
+        // Committed, the session holds its locks in no transaction until UNLOCK TABLES (while
+        // the log row of a table without transactions is on its way, say).
+        {"locks with a transaction, committed",
+         {},
+         [](MariaDbConnection& c) {
+             bool ja = false;
+             c.transactional("I", ja);
+             std::string e = c.beginLocked({{"I", true}, {"M", true}});
+             if (e.empty()) e = c.execute("UPDATE I SET K=2");
+             return e.empty() ? c.commit() : e;
+         },
+         "UPDATE M SET K=3"},
+        {"locks without a transaction",
+         {},
          [](MariaDbConnection& c) {
              bool ja = false;
              c.transactional("M", ja);
@@ -560,20 +667,30 @@ TEST_F(MariaDbIdleChangeTest, ASessionIdleInTheMiddleOfAChangeIsEndedByTheServer
         exec("UPDATE I SET K=1");
         exec("UPDATE M SET K=1");
     }
-    // Between changes the server's own idle time-out holds.
-    std::unique_ptr<MariaDbConnection> planer = Sitzung();
+    // Between changes the server's own idle time-out holds; with tables locked, of either kind,
+    // the lowered one, up to UNLOCK TABLES.
     const Texts ohne = texts("SELECT @@SESSION.wait_timeout");
-    bool ja = false;
-    ASSERT_EQ(planer->transactional("M", ja), "");
-    ASSERT_EQ(planer->beginLocked({{"M", true}}), "");
-    ResultSet rs;
-    ASSERT_EQ(planer->query("SELECT @@SESSION.wait_timeout", rs), "");
-    rs.first();
-    EXPECT_EQ(rs.value(0).asText(), "1");
-    ASSERT_EQ(planer->unlock(), "");
-    ASSERT_EQ(planer->query("SELECT @@SESSION.wait_timeout", rs), "");
-    rs.first();
-    EXPECT_EQ(Texts{rs.value(0).asText()}, ohne);
+    for (const std::vector<Connection::TableLock>& tabellen :
+         {std::vector<Connection::TableLock>{{"M", true}},
+          std::vector<Connection::TableLock>{{"I", true}, {"M", true}}}) {
+        SCOPED_TRACE(tabellen.size());
+        std::unique_ptr<MariaDbConnection> planer = Sitzung();
+        const auto warten = [&] {
+            ResultSet rs;
+            EXPECT_EQ(planer->query("SELECT @@SESSION.wait_timeout", rs), "");
+            rs.first();
+            return Texts{rs.value(0).asText()};
+        };
+        bool ja = false;
+        ASSERT_EQ(planer->transactional("M", ja), "");
+        EXPECT_EQ(warten(), ohne);
+        ASSERT_EQ(planer->beginLocked(tabellen), "");
+        EXPECT_EQ(warten(), Texts{"1"});
+        ASSERT_EQ(planer->commit(), "");
+        EXPECT_EQ(warten(), Texts{"1"});
+        ASSERT_EQ(planer->unlock(), "");
+        EXPECT_EQ(warten(), ohne);
+    }
 }
 
 // A lost session is told by its number and its server's start, also where the server keeps
