@@ -470,7 +470,8 @@ std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
          [](Sitzung& s, int& id) {
              id = kLangErste + 1;
              std::vector<std::pair<std::string, std::string>> nummern;
-             for (int e = 2; e <= kLang; ++e) nummern.emplace_back(Zahl(kLangErste + e), Zahl(e - 1));
+             for (int e = 2; e <= kLang; ++e)
+                 nummern.emplace_back(Zahl(kLangErste + e), Zahl(e - 1));
              return Alle(s, {"DELETE FROM MSR_MasterRegeln WHERE MSR_ID=" + Zahl(id),
                              Nummern(*s.sqx, nummern),
                              LogZeile(*s.sqx, 1, "DEL", "MSR_MasterRegeln", id, "Glied 1", "")});
