@@ -458,6 +458,10 @@ std::string TSQX::fIsNullWithParam(const std::string& v) {
 std::string TSQX::fTextGleich(const std::string& v, const std::string& w) {
     return ready() ? m_oSQY->fTextGleich(v, w) : std::string();
 }
+std::string TSQX::fJeNach(const std::string& v,
+                          const std::vector<std::pair<std::string, std::string>>& w) {
+    return ready() ? m_oSQY->fJeNach(v, w) : std::string();
+}
 std::string TSQX::fCreateTableStatement(const std::string& p) {
     return ready() ? m_oSQY->fCreateTableStatement(p) : std::string();
 }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "DateTime.h"
 #include "TAppLog.h"
@@ -179,6 +181,9 @@ public:
     std::string fUpper();
     std::string fIsNullWithParam(const std::string& VarName);
     std::string fTextGleich(const std::string& VarName, const std::string& sWert);
+    // sWerte[i].second where VarName holds sWerte[i].first, NULL elsewhere (literals).
+    std::string fJeNach(const std::string& VarName,
+                        const std::vector<std::pair<std::string, std::string>>& sWerte);
     std::string fCreateTableEnd() { return ")"; }
     // What follows a query that must read the rows as committed now and hold them until the
     // transaction ends (empty where the transaction holds every other writer off anyway).

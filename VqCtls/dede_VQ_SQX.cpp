@@ -82,6 +82,12 @@ std::string TSQY::fTextGleich(const std::string& VarName, const std::string& sWe
     const std::string eq = "(StrComp(" + col + "," + vS(sWert) + ",0)=0)";
     return sWert.empty() ? "(" + col + " IS NULL OR " + eq + ")" : eq;
 }
+std::string TSQY::fJeNach(const std::string& VarName,
+                          const std::vector<std::pair<std::string, std::string>>& sWerte) {
+    std::string out = "CASE " + Trim(VarName);
+    for (const auto& [wenn, dann] : sWerte) out += " WHEN " + wenn + " THEN " + dann;
+    return out + " END";
+}
 std::string TSQY::fCreateTableStatement(const std::string& sParams) {
     struct Item {
         std::string flags, name;

@@ -214,6 +214,11 @@ public:
     // blanks count, and a column without value (NULL) counts as the empty text. For writes that
     // must find a row as the user saw it, whatever the engine's text comparison ignores.
     virtual std::string fTextGleich(const std::string& VarName, const std::string& sWert);
+    // A value chosen by the value of a column: sWerte[i].second where VarName holds
+    // sWerte[i].first (both literals), NULL where it holds none of them. One expression for any
+    // number of rows, so that a statement can give each row its own value.
+    virtual std::string fJeNach(const std::string& VarName,
+                                const std::vector<std::pair<std::string, std::string>>& sWerte);
     virtual std::string fCreateTableEnd() { return ")"; }
     std::string fCreateTableStatement(const std::string& sParams);
     virtual std::string fBooleanQuery(const std::string& VarName);

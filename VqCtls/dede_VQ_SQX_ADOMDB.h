@@ -44,6 +44,9 @@ public:
     std::string fUpper() override { return "UCASE"; }
     std::string fCreateTableEnd() override { return ")"; }
     std::string fBooleanQuery(const std::string& VarName) override;
+    // Jet has no CASE: SWITCH(col=k1, v1, col=k2, v2, ...).
+    std::string fJeNach(const std::string& VarName,
+                        const std::vector<std::pair<std::string, std::string>>& sWerte) override;
     std::string fConCat(const std::string& s1, const std::string& s2, const std::string& s3 = "",
                         const std::string& s4 = "", const std::string& s5 = "",
                         const std::string& s6 = "") override;

@@ -4,14 +4,15 @@
 // on MyISAM tables (every planning table altered to MyISAM, as older installations hold them: a
 // change locks its tables). The changes:
 //   - a new rule (a seventh child below a level-4 rule),
-//   - the delete of a rule with 5 siblings (the first of its group: the 5 others are numbered
-//     anew),
+//   - the delete of a rule with 5 siblings and of one with 1,999 (the first of its group: the
+//     others are numbered anew, by one statement),
 //   - the change of a standard text,
 //   - the change of a project amount,
 //   - a new project element at level 2 and one at level 5.
-// Each beside a baseline of the same run: the rows the change writes, each by one plain
-// statement sent straight on the same kind of connection (the log row with the number the
-// child keeps), without reads, checks or transaction: what the writes cost at the least.
+// Each beside a baseline of the same run: the rows the change writes, by plain statements sent
+// straight on the same kind of connection (one per row; a group's running numbers by one
+// statement, as the change writes them; the log row with the number the child keeps), without
+// reads, checks or transaction: what the writes cost at the least.
 //
 // Round trips are counted at the connection: every call that goes to the server (statements,
 // queries, START TRANSACTION/COMMIT/ROLLBACK, SET autocommit, LOCK/UNLOCK TABLES, pings, the
@@ -382,6 +383,27 @@ int Regel5(int part, int element) {
 constexpr int kRegeln = 9 + 90 + 990 + 990 + 990 * kElemente;
 static_assert(kLangErste > kRegeln + 1, "the long group's ids lie behind the catalogue's");
 
+// The plain statement that gives rows (key, number) their numbers.
+std::string Nummern(vq::TSQX& sqx,
+                    const std::vector<std::pair<std::string, std::string>>& nummern) {
+    std::string ids;
+    for (const auto& [id, nummer] : nummern) ids += (ids.empty() ? "" : ",") + id;
+    return "UPDATE MSR_MasterRegeln SET MSR_Lfd=" + sqx.fJeNach("MSR_ID", nummern) +
+           " WHERE MSR_ID IN (" + ids + ")";
+}
+
+// The long group as it was made: its first rule back, every rule numbered by its code.
+bool LangeGruppeZurueck(Sitzung& s) {
+    return Roh(s, {"INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+                   "MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,"
+                   "MSR_MST_ID) VALUES (" +
+                       Zahl(kLangErste + 1) + ",1,5,1,1,'Glied 1'," + Zahl(kLangCode) +
+                       ",30,30,1)",
+                   "UPDATE MSR_MasterRegeln SET MSR_Lfd=MSR_MST_IX WHERE MSR_Ebene=5 AND "
+                   "MSR_MST_IX_Parent=" +
+                       Zahl(kLangCode)});
+}
+
 std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
     const auto logWeg = std::string("DELETE FROM SYL_Logging");
     std::vector<Aenderung> out;
@@ -420,14 +442,13 @@ std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
                    },
                    [weg](Sitzung& s, int& id) {
                        id = weg;
-                       std::vector<std::string> sql = {
-                           "DELETE FROM MSR_MasterRegeln WHERE MSR_ID=" + Zahl(weg)};
+                       std::vector<std::pair<std::string, std::string>> nummern;
                        for (int e = 2; e <= kElemente; ++e)
-                           sql.push_back("UPDATE MSR_MasterRegeln SET MSR_Lfd=" + Zahl(e - 1) +
-                                         " WHERE MSR_ID=" + Zahl(Regel5(kLoeschGruppe, e)));
-                       sql.push_back(LogZeile(*s.sqx, 1, "DEL", "MSR_MasterRegeln", weg,
-                                              "Regel " + Zahl(weg), ""));
-                       return Alle(s, sql);
+                           nummern.emplace_back(Zahl(Regel5(kLoeschGruppe, e)), Zahl(e - 1));
+                       return Alle(s, {"DELETE FROM MSR_MasterRegeln WHERE MSR_ID=" + Zahl(weg),
+                                       Nummern(*s.sqx, nummern),
+                                       LogZeile(*s.sqx, 1, "DEL", "MSR_MasterRegeln", weg,
+                                                "Regel " + Zahl(weg), "")});
                    },
                    [weg, gruppe, logWeg](Sitzung& s, int) {
                        return Roh(s,
@@ -439,6 +460,23 @@ std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
                                    "UPDATE MSR_MasterRegeln SET MSR_Lfd=MSR_MST_IX WHERE " + gruppe,
                                    logWeg});
                    }});
+
+    const vq::TRegelStand langErste = Regel(kLangErste + 1, 5, 1, kLangCode, 1, "Glied 1");
+    out.push_back(
+        {"long delete", "rule delete with 1,999 siblings", "-",
+         [langErste](Sitzung& s, int& id) {
+             return Geklappt(vq::RegelLoeschen(*s.sqx, langErste), id);
+         },
+         [](Sitzung& s, int& id) {
+             id = kLangErste + 1;
+             std::vector<std::pair<std::string, std::string>> nummern;
+             for (int e = 2; e <= kLang; ++e)
+                 nummern.emplace_back(Zahl(kLangErste + e), Zahl(e - 1));
+             return Alle(s, {"DELETE FROM MSR_MasterRegeln WHERE MSR_ID=" + Zahl(id),
+                             Nummern(*s.sqx, nummern),
+                             LogZeile(*s.sqx, 1, "DEL", "MSR_MasterRegeln", id, "Glied 1", "")});
+         },
+         [logWeg](Sitzung& s, int) { return LangeGruppeZurueck(s) && Roh(s, {logWeg}); }});
 
     out.push_back(
         {"text change", "standard text changed", "6 / 5",
@@ -588,13 +626,19 @@ int NebenChild(const Server& server, const std::string& database, const std::str
                                     "Regel " + Zahl(Regel5(kNeuGruppe, 1)));
     const vq::TRegelStand b = Regel(Regel5(kNeuGruppe, 2), 5, 2, kNeuGruppe, 2,
                                     "Regel " + Zahl(Regel5(kNeuGruppe, 2)));
+    // The level-4 rule of the part 990, whose children are the group just before the long one
+    // in the group's index.
+    const vq::TRegelStand teil = Regel(Regel4(990), 4, 990, 990, 1, "Regel " + Zahl(Regel4(990)));
     const std::function<vq::TAenderungsErgebnis()> aenderung =
-        name == "amount"
-            ? std::function([&] {
-                  return vq::PsrBetragAendern(*planer.sqx, kBetragZeile, betragCode, kBetrag,
-                                              kBetragNeu);
-              })
-            : std::function([&] { return vq::RegelVerschieben(*planer.sqx, b, a); });
+        name == "amount" ? std::function([&] {
+            return vq::PsrBetragAendern(*planer.sqx, kBetragZeile, betragCode, kBetrag,
+                                        kBetragNeu);
+        })
+        : name == "move" ? std::function([&] { return vq::RegelVerschieben(*planer.sqx, b, a); })
+                         : std::function([&] {
+                               return vq::RegelEinfuegen(*planer.sqx, teil, kNeuerCode,
+                                                         kNeuerCode, kNeuerText);
+                           });
     const auto zurueck = [&] {
         return planer.verbindung->Roh("UPDATE PSR_ProjektStruktur SET PSR_Betrag=100.5 WHERE "
                                       "PSR_ID=" +
@@ -604,7 +648,13 @@ int NebenChild(const Server& server, const std::string& database, const std::str
                    ->Roh("UPDATE MSR_MasterRegeln SET MSR_Lfd=MSR_MST_IX,MSR_Standkorr=NULL,"
                          "MSR_KrzKorr=NULL WHERE MSR_Ebene=5 AND MSR_MST_IX_Parent=" +
                          Zahl(kNeuGruppe))
-                   .empty();
+                   .empty() &&
+               planer.verbindung
+                   ->Roh("DELETE FROM MSR_MasterRegeln WHERE MSR_Ebene=5 AND MSR_MST_IX_Parent=990 "
+                         "AND MSR_MST_IX=" +
+                         Zahl(kNeuerCode))
+                   .empty() &&
+               planer.verbindung->Roh("DELETE FROM SYL_Logging").empty();
     };
     std::vector<double> cpus, walls, loeschen;
     for (int r = 0; r < kRunden; ++r) {
@@ -769,8 +819,9 @@ int main(int argc, char** argv) {
         "round trips: calls that went to the server, counted at the connection, in steady "
         "state; \"first\": the first change of a connection, which asks the catalogue once "
         "for the tables' engines (not in the times)\n"
-        "baseline: the rows the change writes, each by one plain statement on the same kind "
-        "of connection, without reads, checks or transaction\n"
+        "baseline: the rows the change writes by plain statements on the same kind of "
+        "connection (one per row, a group's running numbers by one), without reads, checks or "
+        "transaction\n"
         "cpu: the client's processor time; server: the server's processor time over the same "
         "change (all its threads); elapsed: time on the clock, of the same change; peak: the "
         "child's own resident set\n",
@@ -831,7 +882,8 @@ int main(int argc, char** argv) {
                     "peak", "waits", "the delete");
         for (const auto& [name, text] :
              {std::pair{"amount", "project amount changed"},
-              std::pair{"move", "move in another group"}}) {
+              std::pair{"move", "move in another group"},
+              std::pair{"new rule", "new rule in the group before"}}) {
             std::vector<bench::Figure> neben, allein;
             if (!bench::runAlternating({program, "--neben", database, name, "beside"},
                                        {program, "--neben", database, name, "alone"}, runs, neben,

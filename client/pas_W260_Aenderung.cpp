@@ -346,13 +346,14 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
         const std::string geschwister =
             GeschwisterBedingung(oSQX, oRegel.iStruktur, oRegel.iEbene, oRegel.iParent);
         int neu = 0;
+        std::vector<TNummer> nummern;
         for (const TGeschwister& g : gruppe) {
             if (g.iId == oRegel.iId) continue;
             ++neu;
             if (g.sLfd == oSQX.vI(neu)) continue;
-            v.Nummerieren(kMSR, "(MSR_ID=" + oSQX.vI(g.iId) + ") AND " + geschwister, "MSR_Lfd",
-                          g.sLfd, neu, kGruppeGeaendert);
+            nummern.push_back({g.iId, g.sLfd, neu});
         }
+        v.Nummerieren(kMSR, geschwister, nummern, "MSR_Lfd", kGruppeGeaendert);
         v.Protokollieren("DEL", kMSR, oRegel.iId, oRegel.sText, "");
         return v.Abschliessen(oRegel.iId);
     });
@@ -382,6 +383,7 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
         // number only).
         const std::string geschwister =
             GeschwisterBedingung(oSQX, oRegel.iStruktur, oRegel.iEbene, oRegel.iParent);
+        std::vector<TNummer> nummern;
         for (std::size_t i = 0; i < reihe.size(); ++i) {
             const TGeschwister& g = reihe[i];
             const int neu = static_cast<int>(i) + 1;
@@ -396,9 +398,10 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
                                kGruppeGeaendert, true, 1, &g.zeile))
                     return v.Ergebnis();
             } else if (g.sLfd != oSQX.vI(neu)) {
-                v.Nummerieren(kMSR, zeile, "MSR_Lfd", g.sLfd, neu, kGruppeGeaendert);
+                nummern.push_back({g.iId, g.sLfd, neu});
             }
         }
+        v.Nummerieren(kMSR, geschwister, nummern, "MSR_Lfd", kGruppeGeaendert);
         // The log names the places in the group: in a group numbered 1, 2, 3 ... the running
         // numbers, and where two rules shared a number the places the planner saw them at.
         v.Protokollieren("MOV", kMSR, oRegel.iId, std::to_string(a + 1), std::to_string(b + 1));

@@ -294,21 +294,44 @@ bool TVorgang::Aendern(const char* sTable, const std::string& sSet, const std::s
     return true;
 }
 
-void TVorgang::Nummerieren(const char* sTable, const std::string& sZeile, const char* sLfdColumn,
-                           const std::string& sAltLiteral, int iNeu,
+void TVorgang::Nummerieren(const char* sTable, const std::string& sGruppe,
+                           const std::vector<TNummer>& zeilen, const char* sLfdColumn,
                            const std::string& sKonflikt) {
+    if (zeilen.empty()) return;
+    const std::string tabelle = sTable;
     const std::string lfd = sLfdColumn;
-    const std::string danach = sZeile + " AND (" + lfd + "=" + m_SQX.vI(iNeu) + ")";
-    const std::string alt =
-        sAltLiteral == "NULL" ? "(" + lfd + " IS NULL)" : "(" + lfd + "=" + sAltLiteral + ")";
+    const std::string schluessel = tabelle.substr(0, tabelle.find('_')) + "_ID";
+    // Per key: the number read, the new one; the rows read without a number apart (NULL
+    // matches no value, so they are named by key alone beside their IS NULL).
+    std::vector<std::pair<std::string, std::string>> alt, neu, zurueck, ohne;
+    for (const TNummer& z : zeilen) {
+        const std::string id = m_SQX.vI(z.iId);
+        neu.emplace_back(id, m_SQX.vI(z.iNeu));
+        zurueck.emplace_back(id, z.sAlt);
+        if (z.sAlt == "NULL")
+            ohne.emplace_back(id, "1");
+        else
+            alt.emplace_back(id, z.sAlt);
+    }
+    std::string wieGelesen;
+    if (!alt.empty()) wieGelesen = "(" + lfd + "=" + m_SQX.fJeNach(schluessel, alt) + ")";
+    if (!ohne.empty())
+        wieGelesen += (wieGelesen.empty() ? "" : " OR ") + std::string("((") + lfd +
+                      " IS NULL) AND (" + m_SQX.fJeNach(schluessel, ohne) + "=1))";
+    const std::string danach =
+        sGruppe + " AND (" + lfd + "=" + m_SQX.fJeNach(schluessel, neu) + ")";
     TSchreibschritt s;
     s.sTabelle = sTable;
-    s.sql = "UPDATE " + std::string(sTable) + " SET " + lfd + "=" + m_SQX.vI(iNeu) + " WHERE " +
-            sZeile + " AND " + alt;
+    s.sql = "UPDATE " + tabelle + " SET " + lfd + "=" + m_SQX.fJeNach(schluessel, neu) + " WHERE " +
+            sGruppe + " AND (" + wieGelesen + ")";
+    s.iZeilen = static_cast<long long>(zeilen.size());
     s.sKonflikt = sKonflikt;
-    s.sPruefung = Zaehlung(sTable, danach);
-    s.rueck = {{{}, "UPDATE " + std::string(sTable) + " SET " + lfd + "=" + sAltLiteral +
-                        " WHERE " + danach}};
+    s.sPruefung = Zaehlung(tabelle, danach);
+    s.iPruefung = s.iZeilen;
+    // Each row back to the number it had, where it carries the one this change gave it.
+    s.rueck = {{{},
+                "UPDATE " + tabelle + " SET " + lfd + "=" + m_SQX.fJeNach(schluessel, zurueck) +
+                    " WHERE " + danach}};
     m_Schritte.push_back(std::move(s));
 }
 

@@ -78,6 +78,14 @@ struct TSchreibschritt {
     std::vector<Rueck> rueck;
 };
 
+// A row's new running number: the row by its key, the number as read (the stored literal,
+// "NULL" for none) and the one it gets.
+struct TNummer {
+    int iId = 0;
+    std::string sAlt;
+    int iNeu = 0;
+};
+
 // Rows read before a change writes them, to undo the write where the table has no
 // transactions (TVorgang::Sichern). Each value is kept as the literal that writes it back
 // exactly as stored.
@@ -194,10 +202,13 @@ public:
     bool Aendern(const char* sTable, const std::string& sSet, const std::string& sWhere,
                  const std::string& sDanach, const std::string& sKonflikt, bool bEigen,
                  long long iZeilen = 1, const TGesicherteZeilen* vorher = nullptr);
-    // Gives the row sZeile (its key and place) the running number iNeu where it still has the
-    // one read (sAltLiteral, "NULL" for none); only the number.
-    void Nummerieren(const char* sTable, const std::string& sZeile, const char* sLfdColumn,
-                     const std::string& sAltLiteral, int iNeu, const std::string& sKonflikt);
+    // Gives the rows of the group sGruppe (a condition) new running numbers, each only where it
+    // still has the number read; only the number. One statement for the whole group, however
+    // large: its count must be the number of rows, else another planner numbered the group
+    // meanwhile (sKonflikt). Nothing for no rows.
+    void Nummerieren(const char* sTable, const std::string& sGruppe,
+                     const std::vector<TNummer>& zeilen, const char* sLfdColumn,
+                     const std::string& sKonflikt);
     // The change's log row, written with the change: in its transaction where the log table has
     // one, else after the commit.
     void Protokollieren(const std::string& sAktion, const std::string& sTabelle, int iRecord,

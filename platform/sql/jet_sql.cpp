@@ -217,6 +217,37 @@ void rewriteIsNull(Statement& st) {
     }
 }
 
+// SWITCH(c1, v1, c2, v2, ...) is Jet's choice of a value by conditions; SQLite has CASE, which
+// evaluates only what it needs (a function would take every argument, and at most a few
+// hundred of them).
+void rewriteSwitch(Statement& st) {
+    for (std::size_t k = 0; k + 1 < st.sig.size(); ++k) {
+        if (!st.kw(k, "SWITCH") || !st.punct(k + 1, '(')) continue;
+        const std::size_t close = st.closing(k + 1);
+        if (close == st.sig.size()) continue;
+        std::vector<std::size_t> commas;
+        int depth = 0;
+        for (std::size_t m = k + 2; m < close; ++m) {
+            if (st.punct(m, '(')) ++depth;
+            if (st.punct(m, ')')) --depth;
+            if (depth == 0 && st.punct(m, ',')) commas.push_back(m);
+        }
+        // Pairs of condition and value only; anything else is left for SQLite to refuse.
+        if (commas.size() % 2 == 0) continue;
+        st.tokens[st.sig[k]] = {Token::Word, "(CASE"};
+        st.tokens[st.sig[k + 1]] = {Token::Space, " WHEN "};
+        for (std::size_t i = 0; i < commas.size(); ++i) {
+            const std::size_t at = st.sig[commas[i]];
+            st.tokens[at] = {Token::Space, i % 2 == 0 ? " THEN " : " WHEN "};
+            // The blank behind the comma is in the word now.
+            if (at + 1 < st.tokens.size() && st.tokens[at + 1].kind == Token::Space)
+                st.tokens[at + 1].text.clear();
+        }
+        st.tokens[st.sig[close]] = {Token::Space, " END)"};
+        st.index();
+    }
+}
+
 // Adds the collation after the type of the column definition whose type word is at k (the
 // definition ends before significant position end), unless it names a collation itself.
 void collateColumn(Statement& st, std::size_t k, std::size_t end) {
@@ -290,6 +321,7 @@ void rewriteDropIndex(Statement& st) {
 std::string translateStatement(std::vector<Token> tokens) {
     Statement st{std::move(tokens), {}};
     st.index();
+    rewriteSwitch(st);
     rewriteIsNull(st);
     if (st.kw(0, "CREATE"))
         rewriteCreateTable(st);

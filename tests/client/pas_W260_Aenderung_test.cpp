@@ -96,6 +96,8 @@ class Steuerung {
 public:
     virtual ~Steuerung() = default;
     bool ohneZeilenzahl = false;
+    // Every statement and query sent through the connection, in their order.
+    std::vector<std::string> gesendet;
     // Runs f once, just before the next statement whose text begins with part.
     void vorher(const std::string& part, std::function<void()> f) {
         part_ = part;
@@ -150,6 +152,7 @@ public:
     template <class Arg>
     explicit Gesteuert(Arg arg) : Engine(std::move(arg)) {}
     std::string execute(const std::string& sql) override {
+        gesendet.push_back(sql);
         zwischen(sql);
         return Verlierbar(sql, [&] { return Engine::execute(sql); });
     }
@@ -165,6 +168,7 @@ public:
         return loss_ != sqldrv::Connection::Loss::None ? loss_ : Engine::lastLoss();
     }
     std::string query(const std::string& sql, sqldrv::ResultSet& out) override {
+        gesendet.push_back(sql);
         zwischen(sql);
         return Engine::query(sql, out);
     }
@@ -1645,10 +1649,10 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          Rows{},
          Rows{},
          true},
-        // A delete whose first renumbering lost its answer: where the rules have no
-        // transactions, the delete certainly stands and the renumbering after the lost one
-        // certainly does not: the change is stored in part, and the planner is told so.
-        {"rule delete, a renumbering lost",
+        // A delete whose renumbering lost its answer: where the rules have no transactions,
+        // the delete certainly stands, and the one statement that numbers the group may have
+        // run or not (numbers as it wanted prove nothing): not known.
+        {"rule delete, its renumbering lost",
          "UPDATE MSR_MasterRegeln SET MSR_Lfd",
          false,
          [&] {
@@ -1659,11 +1663,29 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
          nullptr,
          Erwartet::Nichts,
          Erwartet::Nichts,
-         Erwartet::Teilweise,
+         Erwartet::Ungewiss,
          regeln,
          {"MSR_ID", "MSR_Lfd"},
          Rows{"2:1", "3:2", "4:3"},
          Rows{"3:2", "4:3"},
+         Rows{},
+         Rows{},
+         false},
+        // A move whose first rule's write ran and lost its answer: where the rules have no
+        // transactions, that write is found by its own stamp and the second rule's certainly
+        // was not sent: the change is stored in part, and the planner is told so.
+        {"move, the first rule's write lost",
+         "UPDATE MSR_MasterRegeln SET MSR_Standkorr",
+         true,
+         [&] { return RegelVerschieben(*sqx, belebung, zulauf); },
+         nullptr,
+         Erwartet::Nichts,
+         Erwartet::Nichts,
+         Erwartet::Teilweise,
+         regeln,
+         {"MSR_ID", "MSR_Lfd"},
+         Rows{"2:1", "3:2", "4:3"},
+         Rows{"2:1", "3:1", "4:3"},
          Rows{},
          Rows{},
          false},
@@ -2455,6 +2477,215 @@ TEST_P(AenderungTest, NumbersStoredAsTextOrFractionsAreWorkedWithAsTheyStand) {
         }
     }
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
+// A delete renumbers the siblings it leaves by one statement, however many they are: the
+// statements it sends beside 40 siblings are those it sends beside 2.
+TEST_P(AenderungTest, ADeleteRenumbersAGroupOfAnySizeInOneStatement) {
+    Steuerung& st = Steuern();
+    std::vector<std::size_t> anzahl;
+    // The first change of a connection asks the catalogue once more: it is not compared.
+    for (const int mehr : {0, 0, 38}) {
+        SCOPED_TRACE(mehr);
+        exec("DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging;" + std::string(kRegeln));
+        for (int i = 0; i < mehr; ++i)
+            exec(
+                "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+                "MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) VALUES (" +
+                std::to_string(10 + i) + ",1,2," + std::to_string(10 + i) + "," +
+                std::to_string(4 + i) + ",'Glied',1)");
+        const TRegelStand zulauf = Regel(2);
+        st.gesendet.clear();
+        ASSERT_TRUE(RegelLoeschen(*sqx, zulauf).Ok());
+        std::size_t nummern = 0;
+        for (const std::string& sql : st.gesendet)
+            if (sql.rfind("UPDATE MSR_MasterRegeln SET MSR_Lfd", 0) == 0) ++nummern;
+        EXPECT_EQ(nummern, 1u);
+        anzahl.push_back(st.gesendet.size());
+        const Rows g = Geschwister(2, 1);
+        ASSERT_EQ(g.size(), static_cast<std::size_t>(2 + mehr));
+        for (std::size_t i = 0; i < g.size(); ++i)
+            EXPECT_EQ(g[i].substr(g[i].rfind(':') + 1), std::to_string(i + 1)) << g[i];
+    }
+    EXPECT_EQ(anzahl[1], anzahl[2]);
+}
+
+// The renumbering's statement names each sibling by its key and group and the number it was
+// read with (none, doubles and gaps among them). Where that number is not what the change read
+// (here another planner's number lands between the read and the write: on the change's own
+// session, since every engine here keeps other sessions off the group), or where the database
+// refuses one of the numbers half-way (a trigger), the delete ends with nothing of it stored:
+// on MyISAM tables the rows it had numbered get exactly the numbers they had, the other
+// planner's stays. Without either, the delete numbers the rest 1, 2, 3 ... as the tree shows it.
+TEST_P(AenderungTest, ARenumberingThatDoesNotMeetWhatWasReadLeavesTheGroupAsItWas) {
+    const struct {
+        const char* name;
+        std::vector<const char*> lfd;  // of the rules 2, 3, 4, 8, 9
+        Rows danach;                   // after the delete of rule 2, "id:code:number"
+    } faelle[] = {
+        {"none, a double and gaps",
+         {"1", "NULL", "5", "5", "7"},
+         {"3:2:1", "4:3:2", "8:6:3", "9:7:4"}},
+        {"doubles, none and 0", {"2", "2", "NULL", "2", "0"}, {"4:3:1", "9:7:2", "3:2:3", "8:6:4"}},
+    };
+    const std::string trigger =
+        onServer() ? "CREATE TRIGGER nummer_gesperrt BEFORE UPDATE ON MSR_MasterRegeln FOR EACH "
+                     "ROW IF NEW.MSR_ID = 8 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                     "'Nummer gesperrt'; END IF"
+                   : "CREATE TRIGGER nummer_gesperrt BEFORE UPDATE ON MSR_MasterRegeln WHEN "
+                     "NEW.MSR_ID = 8 BEGIN SELECT RAISE(ABORT, 'Nummer gesperrt'); END";
+    Steuerung& st = Steuern();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto anfang = [&] {
+            exec("DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging;" + std::string(kRegeln) +
+                 ";INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+                 "MSR_Text,MSR_MST_IX_Parent) VALUES (8,1,2,6,'Faulturm',1);"
+                 "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+                 "MSR_Text,MSR_MST_IX_Parent) VALUES (9,1,2,7,'Nachklärung',1)");
+            const int ids[] = {2, 3, 4, 8, 9};
+            for (int i = 0; i < 5; ++i)
+                exec("UPDATE MSR_MasterRegeln SET MSR_Lfd=" + std::string(f.lfd[i]) +
+                     " WHERE MSR_ID=" + std::to_string(ids[i]));
+        };
+        const auto gruppe = [&] {
+            return Zeilen("SELECT * FROM MSR_MasterRegeln WHERE MSR_Ebene=2 ORDER BY MSR_ID",
+                          {"MSR_ID", "MSR_Lfd", "MSR_Standkorr", "MSR_KrzKorr"});
+        };
+
+        // Another planner's number for rule 9 between the read and the write.
+        anfang();
+        Rows vorher = gruppe();
+        const TRegelStand zulauf = Regel(2);
+        st.vorher("UPDATE MSR_MasterRegeln SET MSR_Lfd", [&] {
+            EXPECT_EQ(st.roh("UPDATE MSR_MasterRegeln SET MSR_Lfd=12 WHERE MSR_ID=9"), "");
+        });
+        const TAenderungsErgebnis anders = RegelLoeschen(*sqx, zulauf);
+        IstKonflikt(anders);
+        EXPECT_NE(anders.sText.find("Die Regeln dieser Ebene wurden geändert."), std::string::npos)
+            << anders.sText;
+        // Where the tables have no transactions, the other planner's number stands.
+        if (!logMitTransaktion()) {
+            std::string& neun = vorher.back();
+            const std::size_t von = neun.find(':') + 1;
+            neun.replace(von, neun.find(':', von) - von, "12");
+        }
+        EXPECT_EQ(gruppe(), vorher);
+        EXPECT_TRUE(Protokoll().empty());
+
+        // The database refuses rule 8's number.
+        anfang();
+        vorher = gruppe();
+        ASSERT_EQ(sqx->Connection()->execute(trigger), "");
+        const TAenderungsErgebnis fehler = RegelLoeschen(*sqx, Regel(2));
+        EXPECT_EQ(fehler.eArt, Art::Fehler) << fehler.sText;
+        EXPECT_NE(fehler.sText.find("Nummer gesperrt"), std::string::npos) << fehler.sText;
+        EXPECT_EQ(gruppe(), vorher);
+        EXPECT_TRUE(Protokoll().empty());
+        ASSERT_EQ(sqx->Connection()->execute("DROP TRIGGER nummer_gesperrt"), "");
+
+        // Neither: the rest is numbered in the order the tree shows.
+        ASSERT_TRUE(RegelLoeschen(*sqx, Regel(2)).Ok());
+        EXPECT_EQ(Geschwister(2, 1), f.danach);
+        EXPECT_EQ(Protokoll(), Rows{"DEL:MSR_MasterRegeln:2:Zulauf::mm"});
+    }
+}
+
+// What a delete's hold on its group means for a new rule next to it: InnoDB's locking read of
+// the group takes the gap before the group in its index too, so a new rule that goes into the
+// group just before it in the index waits for the delete (and is then stored); a new rule in
+// the group after it goes on meanwhile.
+TEST_P(AenderungTest, ANewRuleNextToADeletesGroupWaitsOnlyWhereItsPlaceIsBeforeIt) {
+    if (!onServer() || oldServer) GTEST_SKIP() << "row locks are InnoDB's";
+    // Two groups next to each other in the index: the children of 1 (2, 3, 4) and those of
+    // 2 Pumpwerk (7, 8, 9).
+    const std::string pumpwerk =
+        std::string(kZweiteAnlage) +
+        ";INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent) VALUES (8,1,2,3,2,'Pumpensumpf',2);"
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent) VALUES (9,1,2,4,3,'Steuerung',2)";
+    Steuern();
+    const struct {
+        const char* name;
+        int iLoeschen;  // the rule deleted
+        int iParent;    // the parent of the new rule, in the other group
+        int iMstId, iCode;
+        const char* text;
+        bool wartet;
+    } faelle[] = {
+        {"the group before", 7, 1, 5, 4, "Schlammbehandlung", true},
+        {"the group after", 2, 6, 6, 5, "Gebläsestation", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        exec("DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging;" + std::string(kRegeln) + ";" +
+             pumpwerk);
+        const TRegelStand weg = Regel(f.iLoeschen), parent = Regel(f.iParent);
+        TAenderungsErgebnis neu;
+        Dazwischen("UPDATE MSR_MasterRegeln SET MSR_Lfd",
+                   [&] { neu = RegelEinfuegen(*sqx2, parent, f.iMstId, f.iCode, f.text); });
+        EXPECT_TRUE(RegelLoeschen(*sqx, weg).Ok());
+        anderer.Warten();
+        EXPECT_EQ(anderer.HatGewartet(), f.wartet);
+        EXPECT_EQ(neu.eArt, Art::Gespeichert) << neu.sText;
+    }
+}
+
+// Two planners add a rule to a group that has none yet, at the same moment, each on its own
+// connection and thread: where both take the same standard text, one of them is stored and the
+// other is told that it is there already; with two texts both are stored, numbered 1 and 2.
+TEST_P(AenderungTest, TwoNewRulesInAnEmptyGroupAtOnceNeverShareACodeOrANumber) {
+    exec(
+        "INSERT INTO MST_MasterTexte (MST_ID,MST_Nr_Struktur,MST_Ebene,MST_Code,MST_Text) VALUES "
+        "(8,1,3,2,'Sandfang')");
+    const TRegelStand ablauf = Regel(4);
+    for (const bool gleich : {true, false}) {
+        for (int runde = 0; runde < 6; ++runde) {
+            SCOPED_TRACE(std::string(gleich ? "same text, round " : "two texts, round ") +
+                         std::to_string(runde));
+            exec("DELETE FROM MSR_MasterRegeln WHERE MSR_Ebene=3 AND MSR_MST_IX_Parent=3");
+            std::mutex m;
+            std::condition_variable cv;
+            int bereit = 0;
+            const auto zugleich = [&] {
+                std::unique_lock<std::mutex> lock(m);
+                ++bereit;
+                cv.notify_all();
+                cv.wait(lock, [&] { return bereit == 2; });
+            };
+            TAenderungsErgebnis zweiter;
+            std::thread anderer([&] {
+                zugleich();
+                zweiter = gleich ? RegelEinfuegen(*sqx2, ablauf, 7, 1, "Rechen")
+                                 : RegelEinfuegen(*sqx2, ablauf, 8, 2, "Sandfang");
+            });
+            zugleich();
+            const TAenderungsErgebnis erster = RegelEinfuegen(*sqx, ablauf, 7, 1, "Rechen");
+            anderer.join();
+            const Rows kinder = Zeilen(
+                "SELECT * FROM MSR_MasterRegeln WHERE MSR_Ebene=3 AND MSR_MST_IX_Parent=3 "
+                "ORDER BY MSR_Lfd",
+                {"MSR_MST_IX", "MSR_Lfd"});
+            if (gleich) {
+                EXPECT_EQ(kinder, Rows{"1:1"});
+                EXPECT_EQ((erster.eArt == Art::Gespeichert) + (zweiter.eArt == Art::Gespeichert), 1)
+                    << erster.sText << " / " << zweiter.sText;
+                for (const TAenderungsErgebnis& e : {erster, zweiter}) {
+                    if (e.eArt == Art::Gespeichert) continue;
+                    EXPECT_NE(e.sText.find("ist unter dieser Regel schon als Regel angelegt"),
+                              std::string::npos)
+                        << e.sText;
+                }
+            } else {
+                EXPECT_EQ(erster.eArt, Art::Gespeichert) << erster.sText;
+                EXPECT_EQ(zweiter.eArt, Art::Gespeichert) << zweiter.sText;
+                ASSERT_EQ(kinder.size(), 2u);
+                EXPECT_EQ(kinder[0].substr(kinder[0].find(':')), ":1");
+                EXPECT_EQ(kinder[1].substr(kinder[1].find(':')), ":2");
+            }
+        }
+    }
 }
 
 INSTANTIATE_OVER_ENGINES(AenderungTest);

@@ -26,6 +26,11 @@ TEST(JetSql, TranslatesWhatSqliteCannotRead) {
          "SELECT 'O''Neil & #1-1-2000#', [A&B], \"x&y\" -- c & d"},
         {"SELECT (A & B & D) FROM T", "SELECT (A || B || D) FROM T"},
         {"SELECT ISNULL(A) FROM T", "SELECT ((A) IS NULL) FROM T"},
+        {"UPDATE T SET N=SWITCH(ID=1, 2, ID=3, NULL) WHERE ISNULL(SWITCH(ID=1, (A), ID=2, 0))",
+         "UPDATE T SET N=(CASE WHEN ID=1 THEN 2 WHEN ID=3 THEN NULL END) WHERE (((CASE WHEN ID=1 "
+         "THEN (A) WHEN ID=2 THEN 0 END)) IS NULL)"},
+        // not pairs: left for SQLite to refuse
+        {"SELECT SWITCH(A, 1, B) FROM T", "SELECT SWITCH(A, 1, B) FROM T"},
         {"WHERE UCASE(MA_SYU_Login)=UCASE('mm')", "WHERE UCASE(MA_SYU_Login)=UCASE('mm')"},
         // catalogue statements
         {"DROP INDEX IX1 ON T", "DROP INDEX IX1"},
