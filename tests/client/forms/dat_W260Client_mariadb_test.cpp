@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 #include <functional>
@@ -347,6 +348,58 @@ TEST(ClientOnOldServerTest, ATextTheColumnCannotHoldIsRefusedAndStaysInTheDialog
     EXPECT_EQ(sqx->gI("n"), 0);
     sqx->QueryClose();
     neu.reject();
+}
+
+// Older programs left change times that a lax server holds as a date of zero, or as 1900-01-01;
+// the page shows them as no date. "&Löschen" deletes such a rule as the page shows it, with no
+// word of another user.
+TEST(ClientOnOldServerTest, ARuleWithAnOlderStampIsDeletedFromThePage) {
+    clienttest::EnsureApplication();
+    std::string why;
+    const auto server = testsupport::MariaDbServer::oldFromEnvironment(why);
+    if (!server) GTEST_SKIP() << why;
+    testsupport::RecordingNotifier boxes;
+    boxes.answer = true;
+    ClientOnServer client(*server);
+    ASSERT_EQ(client.Start(), "");
+    vq::TSQX* sqx = client.dat->SQX1;
+    ASSERT_EQ(sqx->Execute("UPDATE MSR_MasterRegeln SET MSR_Standkorr='0000-00-00 00:00:00' "
+                           "WHERE MSR_ID=21"),
+              "");
+    ASSERT_EQ(sqx->Execute("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,"
+                           "MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,"
+                           "MSR_IX_Kostenart2,MSR_Standkorr) VALUES (901,1,4,9,5,'Nachklärung',1,"
+                           "30,30,'1900-01-01 00:00:00')"),
+              "");
+    client.Aktualisieren();
+    vq::TfrmMasterStruktur* form = client.Master();
+    ASSERT_NE(form, nullptr);
+    QTreeView* tree = form->ui()->VTree1;
+    const QModelIndex node = form->TreeModel()->IndexOfCode("1.1.1");
+    ASSERT_TRUE(node.isValid());
+    tree->scrollTo(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
+    report::MemTable* regeln = form->dxMemData1();
+    for (const char* id : {"901", "21"}) {
+        SCOPED_TRACE(id);
+        int zeile = -1;
+        for (int r = 0; r < regeln->recordCount(); ++r)
+            if (regeln->valueAt(r, regeln->findField("ID")).asText() == id) zeile = r;
+        ASSERT_GE(zeile, 0);
+        QTableView* grid = form->ui()->cxGrid1;
+        const QModelIndex i = grid->model()->index(zeile, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
+        boxes.lines.clear();
+        QTest::mouseClick(form->ui()->btnLoeschen, Qt::LeftButton);
+        EXPECT_EQ(boxes.lines, std::vector<std::string>{
+                                   "Q|Warnung|Wollen Sie wirklich, dass diese Regel gelöscht wird?"});
+        ASSERT_EQ(sqx->QueryOpen(std::string("SELECT COUNT(*) AS n FROM MSR_MasterRegeln WHERE "
+                                             "MSR_ID=") +
+                                 id),
+                  "");
+        EXPECT_EQ(sqx->gI("n"), 0);
+        sqx->QueryClose();
+    }
 }
 
 // The client on the shared test server behind a relay of the test's own, which can go silent
