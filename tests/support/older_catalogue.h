@@ -63,10 +63,12 @@ inline const char* const kOlderCatalogueCodes[] = {
 inline const char* const kOlderCatalogueHidden = "7.6.11.5.20";
 
 // Plant elements with several filter rows each, as older data may leave them: level-5 rules of
-// the codes 31 to 35 below the parent code 2 (so below the part group 1.1.1.2 of the demo
+// the codes 31 to 38 below the parent code 2 (so below the part group 1.1.1.2 of the demo
 // catalogue), with their rows for the plant part code 1 written from the highest id down, so
 // that no reading may lean on the order of writing. Of an element's rows the first (the lowest
-// FLT_ID) decides; below plant parts of other codes every one of them is visible.
+// FLT_ID) decides; below plant parts of other codes every one of them is visible. A value that
+// another program stored as text or as a fraction ("abc", 0.4, 0.5) hides nothing, in every
+// reading.
 struct MehrereFilterZeilen {
     int code;
     std::vector<const char*> werte;  // FLT_Wert in FLT_ID order ("NULL": none)
@@ -74,7 +76,8 @@ struct MehrereFilterZeilen {
 };
 inline const MehrereFilterZeilen kMehrereFilterZeilen[] = {
     {31, {"0", "1"}, true},     {32, {"1", "0"}, false},     {33, {"NULL", "2"}, true},
-    {34, {"2", "NULL"}, false}, {35, {"0", "2", "1"}, true},
+    {34, {"2", "NULL"}, false}, {35, {"0", "2", "1"}, true},    {36, {"'abc'", "1"}, true},
+    {37, {"0.4", "1"}, true},   {38, {"0.5", "1"}, true},
 };
 inline std::string MehrereFilterZeilenScript() {
     std::string script;
