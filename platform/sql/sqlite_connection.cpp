@@ -847,6 +847,15 @@ std::string SqliteConnection::told(const std::function<std::string()>& fCall) {
     return error;
 }
 
+std::string SqliteConnection::onOpenEngine(const std::function<std::string()>& fCall) {
+    return told([&]() -> std::string {
+        if (!db_) return notOpenText(file_);
+        if (streams_->busy.waiting) return waiting();
+        EngineCall call(streams_->busy);
+        return fCall();
+    });
+}
+
 std::string SqliteConnection::execute(const std::string& sql) {
     return run(sql, false, nullptr);
 }
@@ -860,12 +869,9 @@ std::string SqliteConnection::query(const std::string& sql, ResultSet& out) {
 }
 
 std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet* out) {
-    return told([&]() -> std::string {
-        if (out) *out = ResultSet();
-        rowsAffected_ = -1;
-        if (!db_) return notOpenText(file_);
-        if (streams_->busy.waiting) return waiting();
-        EngineCall call(streams_->busy);
+    if (out) *out = ResultSet();
+    rowsAffected_ = -1;
+    return onOpenEngine([&]() -> std::string {
         try {
             const std::string text = translateJetSql(sql);
             const char* p = text.c_str();
@@ -903,10 +909,7 @@ std::string SqliteConnection::run(const std::string& sql, bool script, ResultSet
 }
 
 std::string SqliteConnection::beginTransaction() {
-    return told([&]() -> std::string {
-        if (!db_) return notOpenText(file_);
-        if (streams_->busy.waiting) return waiting();
-        EngineCall call(streams_->busy);
+    return onOpenEngine([&]() -> std::string {
         streams_->drainAll();
         return sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
                    ? std::string()
@@ -915,10 +918,7 @@ std::string SqliteConnection::beginTransaction() {
 }
 
 std::string SqliteConnection::commit() {
-    return told([&]() -> std::string {
-        if (!db_) return notOpenText(file_);
-        if (streams_->busy.waiting) return waiting();
-        EngineCall call(streams_->busy);
+    return onOpenEngine([&]() -> std::string {
         streams_->drainAll();
         return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? std::string()
                                                                                    : errorOf(db_);
@@ -926,10 +926,7 @@ std::string SqliteConnection::commit() {
 }
 
 std::string SqliteConnection::rollback() {
-    return told([&]() -> std::string {
-        if (!db_) return notOpenText(file_);
-        if (streams_->busy.waiting) return waiting();
-        EngineCall call(streams_->busy);
+    return onOpenEngine([&]() -> std::string {
         streams_->drainAll();
         // Some errors end the transaction by themselves; then there is nothing left to undo.
         if (sqlite3_get_autocommit(db_)) return {};
@@ -939,11 +936,8 @@ std::string SqliteConnection::rollback() {
 }
 
 std::string SqliteConnection::tableNames(std::vector<std::string>& out) {
-    return told([&]() -> std::string {
-        out.clear();
-        if (!db_) return notOpenText(file_);
-        if (streams_->busy.waiting) return waiting();
-        EngineCall call(streams_->busy);
+    out.clear();
+    return onOpenEngine([&]() -> std::string {
         ResultSet rs;
         std::string error =
             catalogue(db_,
@@ -956,11 +950,8 @@ std::string SqliteConnection::tableNames(std::vector<std::string>& out) {
 }
 
 std::string SqliteConnection::columns(const std::string& table, std::vector<Column>& out) {
-    return told([&]() -> std::string {
-        out.clear();
-        if (!db_) return notOpenText(file_);
-        if (streams_->busy.waiting) return waiting();
-        EngineCall call(streams_->busy);
+    out.clear();
+    return onOpenEngine([&]() -> std::string {
         ResultSet rs;
         std::string error =
             catalogue(db_, "SELECT name, type FROM pragma_table_info(?1) ORDER BY cid", table, rs);
@@ -976,11 +967,8 @@ std::string SqliteConnection::columns(const std::string& table, std::vector<Colu
 }
 
 std::string SqliteConnection::indexes(const std::string& table, std::vector<IndexDef>& out) {
-    return told([&]() -> std::string {
-        out.clear();
-        if (!db_) return notOpenText(file_);
-        if (streams_->busy.waiting) return waiting();
-        EngineCall call(streams_->busy);
+    out.clear();
+    return onOpenEngine([&]() -> std::string {
         ResultSet info, list;
         std::string error =
             catalogue(db_, "SELECT name, pk FROM pragma_table_info(?1) ORDER BY pk", table, info);

@@ -72,6 +72,9 @@ private:
     std::string openRows(sqlite3_stmt*& st, ResultSet& out);
     // Runs a public call and keeps the kind of its failure.
     std::string told(const std::function<std::string()>& fCall);
+    // The same for a call on the open file: refused while the connection is closed, or while it
+    // waits for another program's lock; marked as a call into the engine meanwhile.
+    std::string onOpenEngine(const std::function<std::string()>& fCall);
 
     std::string file_;
     long long rowsAffected_ = -1;
