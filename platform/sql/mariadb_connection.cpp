@@ -457,7 +457,6 @@ std::vector<std::string> firstRow(MYSQL* db, const std::string& sql) {
 
 std::string MariaDbConnection::open() {
     lastLoss_ = Loss::None;
-    denied_ = false;
     failure_ = Failure::None;
     if (db_) return {};
     MYSQL* db = mysql_init(nullptr);
@@ -617,22 +616,6 @@ std::string MariaDbConnection::failure(bool bAnswered) {
         error +=
             " (no answer from the server within " + durationText(settings_.readWriteTimeout) + ")";
     failure_ = timedOut_ ? Failure::NoAnswer : failureOf(code, false);
-    if (code == ER_LOCK_DEADLOCK)
-        lockFailure_ = LockFailure::Deadlock;
-    else if (code == ER_LOCK_WAIT_TIMEOUT)
-        lockFailure_ = LockFailure::Timeout;
-    switch (code) {
-        case ER_DBACCESS_DENIED_ERROR:
-        case ER_TABLEACCESS_DENIED_ERROR:
-        case ER_COLUMNACCESS_DENIED_ERROR:
-        case ER_SPECIFIC_ACCESS_DENIED_ERROR:
-        case ER_PROCACCESS_DENIED_ERROR:
-        case ER_KILL_DENIED_ERROR:
-            denied_ = true;
-            break;
-        default:
-            break;
-    }
     Loss loss = Loss::None;
     switch (code) {
         case CR_SERVER_GONE_ERROR:
@@ -664,8 +647,6 @@ std::string MariaDbConnection::failure(bool bAnswered) {
 
 std::string MariaDbConnection::ping() {
     lastLoss_ = Loss::None;
-    lockFailure_ = LockFailure::None;
-    denied_ = false;
     failure_ = Failure::None;
     timedOut_ = false;
     if (!db_) return notOpen();
@@ -686,8 +667,6 @@ std::string MariaDbConnection::ping() {
 std::string MariaDbConnection::run(const std::string& sql, ResultSet* out) {
     rowsAffected_ = -1;
     lastLoss_ = Loss::None;
-    lockFailure_ = LockFailure::None;
-    denied_ = false;
     failure_ = Failure::None;
     failedAt_ = 0;
     timedOut_ = false;
@@ -806,8 +785,6 @@ std::string MariaDbConnection::execute(const std::string& sql) {
 
 std::string MariaDbConnection::refused(std::string error) {
     lastLoss_ = Loss::None;
-    lockFailure_ = LockFailure::None;
-    denied_ = false;
     failure_ = Failure::Refused;
     return error;
 }
@@ -991,15 +968,11 @@ std::string MariaDbConnection::changeSession(bool autocommit, bool idle, bool be
 
 void MariaDbConnection::setBack(const std::string& sql) {
     const Loss loss = lastLoss_;
-    const LockFailure lockFailure = lockFailure_;
-    const bool denied = denied_;
     const bool timedOut = timedOut_;
     const Failure failure = failure_;
     run(sql, nullptr);
     failure_ = failure;
     lastLoss_ = loss;
-    lockFailure_ = lockFailure;
-    denied_ = denied;
     timedOut_ = timedOut;
 }
 

@@ -132,8 +132,13 @@ public:
     long long rowsAffected() const override { return rowsAffected_; }
     Loss lastLoss() const override { return lastLoss_; }
     bool lastTimedOut() const override { return timedOut_; }
-    LockFailure lastLockFailure() const override { return lockFailure_; }
-    bool lastDenied() const override { return denied_; }
+    // Both read from the kind of the last failure, which its number decides.
+    LockFailure lastLockFailure() const override {
+        return failure_ == Failure::Deadlock      ? LockFailure::Deadlock
+               : failure_ == Failure::LockTimeout ? LockFailure::Timeout
+                                                  : LockFailure::None;
+    }
+    bool lastDenied() const override { return failure_ == Failure::Denied; }
     Failure lastFailure() const override { return failure_; }
     const ServerDialect& dialect() const { return dialect_; }
     // The server's number of the session; 0 while not connected.
@@ -189,8 +194,6 @@ private:
     // and when its server started.
     unsigned long lostThread_ = 0;
     long long lostStart_ = 0;
-    LockFailure lockFailure_ = LockFailure::None;
-    bool denied_ = false;
     Failure failure_ = Failure::None;
     ServerDialect dialect_;
     // The session's idle time-out as the server set it, to set it back after a change.
