@@ -54,18 +54,19 @@ std::string RegelDa(TSQX& sqx, const TRegelStand& r) {
            GleichI(sqx, "MSR_MST_IX", r.iCode);
 }
 
-// Whether a rule read in a change is the one the planner saw, whatever its running number: its
-// key, place, code and text, and the change time and user it was loaded with, each as the trees
-// read them. A rule deleted and made anew meanwhile by another planner may come back under the
-// same id, place and text, but with their stamp; a renumbering stamps no rule. A stamp matches to
-// the second, as some engines round stored times; a stamp that reads as no date (none, a date of
-// zero, a day up to 1900-01-08) matches one that reads so too.
+// Whether a change time read in a change is the one the planner saw, both as the pages read
+// them: to the second, as some engines round stored times; one that reads as no date (none, a
+// date of zero, a day up to 1900-01-08) matches one that reads so too.
 bool StandGesehen(TDateTime dGelesen, TDateTime dGesehen) {
     if (!IsDateSet(dGelesen) || !IsDateSet(dGesehen))
         return !IsDateSet(dGelesen) && !IsDateSet(dGesehen);
     return std::fabs(dGelesen - dGesehen) <= 1.0 / 86400;
 }
 
+// Whether a rule read in a change is the one the planner saw, whatever its running number: its
+// key, place, code and text, and the change time and user it was loaded with, each as the trees
+// read them. A rule deleted and made anew meanwhile by another planner may come back under the
+// same id, place and text, but with their stamp; a renumbering stamps no rule.
 bool RegelWieGesehen(const TRegelStand& gelesen, const TRegelStand& gesehen) {
     return gelesen.iId == gesehen.iId && gelesen.iStruktur == gesehen.iStruktur &&
            gelesen.iEbene == gesehen.iEbene && gelesen.iParent == gesehen.iParent &&
@@ -156,11 +157,11 @@ bool ElementeDurchRegel(TVorgang& v, const TRegelStand& r, std::vector<std::stri
 // trees read it (none as 0) and as stored, and, where its table has no transactions, the whole
 // row for an undo.
 struct TGeschwister {
-    int iId = 0, iCode = 0, iLfd = 0;
-    std::string sLfd;  // the stored running number as a literal ("NULL" for none)
-    TRegelStand stand;                // as the trees read it
+    TRegelStand stand;                 // as the trees read it
     TZeileWieGespeichert gespeichert;  // as it is stored
     TGesicherteZeilen zeile;
+    // The running number as stored, as a literal ("NULL" for none).
+    std::string Lfd() const { return gespeichert.Literal("MSR_Lfd"); }
 };
 
 // Reads a sibling group in the order the trees show it: each rule read as the trees read it,
@@ -186,12 +187,8 @@ bool GruppeLesen(TVorgang& v, int iStruktur, int iEbene, int iParent,
             regel.FillFromRow(*leser);
             reihe.Hinzufuegen(regel);
             TGeschwister& g = gelesen.emplace_back();
-            g.iId = regel.MSR_ID();
-            g.iCode = regel.MSR_MST_IX();
-            g.iLfd = regel.MSR_Lfd();
             g.stand = RegelStandAus(regel);
             g.gespeichert = TZeileWieGespeichert::Aus(sqx);
-            g.sLfd = g.gespeichert.Literal("MSR_Lfd");
             v.SichereZeile(kMSR, g.gespeichert, g.zeile);
         }))
         return false;
@@ -199,6 +196,31 @@ bool GruppeLesen(TVorgang& v, int iStruktur, int iEbene, int iParent,
     // One group: its level and parent code are those of every rule read.
     for (const int i : reihe.Alle()) out.push_back(std::move(gelesen[static_cast<std::size_t>(i)]));
     return true;
+}
+
+// A project row as a change reads it, found by its key and its code as stored: as the page
+// reads it (psr) and as it is stored, and kept for an undo where its table has no transactions.
+// Where rows lock, the read holds the row until the change ends.
+struct TPsrGelesen {
+    bool bDa = false;
+    TVQRecord_TABLE_PSR_ProjektStruktur psr;
+    TZeileWieGespeichert gespeichert;
+    TGesicherteZeilen vorher;
+};
+
+// False when the read failed (the change has ended).
+bool PsrZeileLesen(TVorgang& v, int iPsrId, const std::string& sGespeichert, TPsrGelesen& out) {
+    TSQX& sqx = v.SQX();
+    std::optional<TVQRowReader> leser;
+    return v.Lesen("SELECT * FROM PSR_ProjektStruktur WHERE " +
+                       PsrBedingung(sqx, iPsrId, sGespeichert) + v.Sperrend(),
+                   [&] {
+                       out.bDa = true;
+                       if (!leser) leser.emplace(sqx, TVQRecord_TABLE_PSR_ProjektStruktur::Class());
+                       out.psr.FillFromRow(*leser);
+                       out.gespeichert = TZeileWieGespeichert::Aus(sqx);
+                       v.SichereZeile(kPSR, out.gespeichert, out.vorher);
+                   });
 }
 
 }  // namespace
@@ -269,10 +291,10 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
         // The new rule goes behind the parent's last child, whatever gaps the numbers have.
         int iLfd = 1;
         for (const TGeschwister& g : gruppe) {
-            if (g.iCode == iCode)
+            if (g.stand.iCode == iCode)
                 return v.Konflikt("Der Standardtext \"" + sText +
                                   "\" ist unter dieser Regel schon als Regel angelegt.");
-            iLfd = std::max(iLfd, g.iLfd + 1);
+            iLfd = std::max(iLfd, g.stand.iLfd + 1);
         }
         int iId = 0;
         if (!v.Nummer(kMSR, "MSR_ID", iId)) return v.Ergebnis();
@@ -333,7 +355,7 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
         const std::string weg = "Die Regel \"" + oRegel.sText + "\" wurde gelöscht oder geändert.";
         const TGeschwister* regel = nullptr;
         for (const TGeschwister& g : gruppe)
-            if (g.iId == oRegel.iId) regel = &g;
+            if (g.stand.iId == oRegel.iId) regel = &g;
         if (!regel || !RegelWieGesehen(regel->stand, oRegel)) return v.Konflikt(weg);
         if (!v.Loeschen(kMSR,
                         regel->gespeichert.Gleich(
@@ -348,10 +370,10 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
         int neu = 0;
         std::vector<TNummer> nummern;
         for (const TGeschwister& g : gruppe) {
-            if (g.iId == oRegel.iId) continue;
+            if (g.stand.iId == oRegel.iId) continue;
             ++neu;
-            if (g.sLfd == oSQX.vI(neu)) continue;
-            nummern.push_back({g.iId, g.sLfd, neu});
+            if (g.Lfd() == oSQX.vI(neu)) continue;
+            nummern.push_back({g.stand.iId, g.Lfd(), neu});
         }
         v.Nummerieren(kMSR, geschwister, nummern, "MSR_Lfd", kGruppeGeaendert);
         v.Protokollieren("DEL", kMSR, oRegel.iId, oRegel.sText, "");
@@ -369,7 +391,8 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
         // Both rules still where the planner saw them, next to each other.
         const auto stelle = [&](const TRegelStand& r) {
             for (std::size_t i = 0; i < reihe.size(); ++i)
-                if (reihe[i].iId == r.iId && reihe[i].iLfd == r.iLfd && reihe[i].iCode == r.iCode)
+                if (const TRegelStand& g = reihe[i].stand;
+                    g.iId == r.iId && g.iLfd == r.iLfd && g.iCode == r.iCode)
                     return static_cast<long>(i);
             return -1L;
         };
@@ -387,8 +410,8 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
         for (std::size_t i = 0; i < reihe.size(); ++i) {
             const TGeschwister& g = reihe[i];
             const int neu = static_cast<int>(i) + 1;
-            const std::string zeile = "(MSR_ID=" + oSQX.vI(g.iId) + ") AND " + geschwister;
-            if (g.iId == oRegel.iId || g.iId == oNachbar.iId) {
+            const std::string zeile = "(MSR_ID=" + oSQX.vI(g.stand.iId) + ") AND " + geschwister;
+            if (g.stand.iId == oRegel.iId || g.stand.iId == oNachbar.iId) {
                 // Each still as it was read, which is where the planner saw it.
                 if (!v.Aendern(kMSR, v.Korrektur("MSR", ",") + ",MSR_Lfd=" + oSQX.vI(neu),
                                zeile + " AND " +
@@ -397,8 +420,8 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
                                    v.Korrektur("MSR", " AND "),
                                kGruppeGeaendert, true, 1, &g.zeile))
                     return v.Ergebnis();
-            } else if (g.sLfd != oSQX.vI(neu)) {
-                nummern.push_back({g.iId, g.sLfd, neu});
+            } else if (g.Lfd() != oSQX.vI(neu)) {
+                nummern.push_back({g.stand.iId, g.Lfd(), neu});
             }
         }
         v.Nummerieren(kMSR, geschwister, nummern, "MSR_Lfd", kGruppeGeaendert);
@@ -745,29 +768,18 @@ TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& 
                                       " wurde geändert, oder das Element wurde aus der "
                                       "Kostenplanung entfernt.";
         // The amount as stored, read as the page reads it: an older program may have written
-        // it as text ("12,50"), which no condition on numbers finds. Where rows lock, the read
-        // holds the row until the change ends; the write names the value exactly as stored.
-        bool da = false;
-        double gesehen = 0;
-        std::string gespeichert;
-        TGesicherteZeilen vorher;
-        std::optional<TVQRowReader> leser;
-        if (!v.Lesen("SELECT * FROM PSR_ProjektStruktur WHERE " + zeile + v.Sperrend(), [&] {
-                da = true;
-                if (!leser) leser.emplace(oSQX, TVQRecord_TABLE_PSR_ProjektStruktur::Class());
-                TVQRecord_TABLE_PSR_ProjektStruktur psr;
-                psr.FillFromRow(*leser);
-                gesehen = psr.PSR_Betrag();
-                const TZeileWieGespeichert zeileGespeichert = TZeileWieGespeichert::Aus(oSQX);
-                gespeichert = zeileGespeichert.Gleich(oSQX, "PSR_Betrag");
-                v.SichereZeile(kPSR, zeileGespeichert, vorher);
-            }))
-            return v.Ergebnis();
-        if (!da || !BetragGesehen(gesehen, rAlt)) return v.Konflikt(geaendert);
+        // it as text ("12,50"), which no condition on numbers finds. The write names the value
+        // exactly as stored.
+        TPsrGelesen gelesen;
+        if (!PsrZeileLesen(v, iPsrId, sGespeichert, gelesen)) return v.Ergebnis();
+        if (!gelesen.bDa || !BetragGesehen(gelesen.psr.PSR_Betrag(), rAlt))
+            return v.Konflikt(geaendert);
         // An amount carries no change time or user: what the write did is known from its
         // count only.
-        if (!v.Aendern(kPSR, "PSR_Betrag=" + GenauesLiteral(oSQX, rNeu), zeile + " AND " + gespeichert,
-                       zeile + " AND " + BetragBedingung(oSQX, rNeu), geaendert, false, 1, &vorher))
+        if (!v.Aendern(kPSR, "PSR_Betrag=" + GenauesLiteral(oSQX, rNeu),
+                       zeile + " AND " + gelesen.gespeichert.Gleich(oSQX, "PSR_Betrag"),
+                       zeile + " AND " + BetragBedingung(oSQX, rNeu), geaendert, false, 1,
+                       &gelesen.vorher))
             return v.Ergebnis();
         return v.Abschliessen(iPsrId);
     });
@@ -780,42 +792,24 @@ TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, const TPsrCode& oGesehen) {
         if (!v.Beginnen()) return v.Ergebnis();
         // The row as the planner saw it: its key and code, and its amount, change time and user
         // as the page read them. Keys come back after a delete: another planner's row of the
-        // same element under the same key has another amount or change time. Where rows lock,
-        // the read holds the row until the change ends; the delete names it as it is stored.
-        bool da = false;
-        TPsrCode gelesen(sGespeichert, 0, 0, "", iPsrId);
-        TZeileWieGespeichert gespeichert;
-        TGesicherteZeilen vorher;
-        std::optional<TVQRowReader> leser;
-        if (!v.Lesen("SELECT * FROM PSR_ProjektStruktur WHERE " +
-                         PsrBedingung(oSQX, iPsrId, sGespeichert) + v.Sperrend(),
-                     [&] {
-                         da = true;
-                         if (!leser)
-                             leser.emplace(oSQX, TVQRecord_TABLE_PSR_ProjektStruktur::Class());
-                         TVQRecord_TABLE_PSR_ProjektStruktur psr;
-                         psr.FillFromRow(*leser);
-                         gelesen.SetBetrag(psr.PSR_Betrag());
-                         gelesen.SetStandkorr(psr.PSR_Standkorr());
-                         gelesen.SetKrzKorr(psr.PSR_KrzKorr());
-                         gespeichert = TZeileWieGespeichert::Aus(oSQX);
-                         v.SichereZeile(kPSR, gespeichert, vorher);
-                     }))
-            return v.Ergebnis();
-        if (!da)
+        // same element under the same key has another amount or change time. The delete names
+        // the row as it is stored.
+        TPsrGelesen gelesen;
+        if (!PsrZeileLesen(v, iPsrId, sGespeichert, gelesen)) return v.Ergebnis();
+        if (!gelesen.bDa)
             return v.Konflikt("Das Element " + sGespeichert +
                               " wurde aus der Kostenplanung entfernt.");
-        if (!BetragGesehen(gelesen.Betrag(), oGesehen.Betrag()) ||
-            !StandGesehen(gelesen.Standkorr(), oGesehen.Standkorr()) ||
-            gelesen.KrzKorr() != oGesehen.KrzKorr())
+        if (!BetragGesehen(gelesen.psr.PSR_Betrag(), oGesehen.Betrag()) ||
+            !StandGesehen(gelesen.psr.PSR_Standkorr(), oGesehen.Standkorr()) ||
+            gelesen.psr.PSR_KrzKorr() != oGesehen.KrzKorr())
             return v.Konflikt("Das Element " + sGespeichert +
                               " wurde geändert oder neu in die Kostenplanung aufgenommen.");
         if (!v.Loeschen(kPSR,
-                        gespeichert.Gleich(oSQX, {"PSR_ID", "PSR_SEN", "PSR_Betrag",
-                                                  "PSR_Standkorr", "PSR_KrzKorr"}),
+                        gelesen.gespeichert.Gleich(oSQX, {"PSR_ID", "PSR_SEN", "PSR_Betrag",
+                                                          "PSR_Standkorr", "PSR_KrzKorr"}),
                         "Das Element " + sGespeichert +
                             " wurde geändert oder aus der Kostenplanung entfernt.",
-                        1, &vorher))
+                        1, &gelesen.vorher))
             return v.Ergebnis();
         v.Protokollieren("DEL", kPSR, iPsrId, sGespeichert, "");
         return v.Abschliessen(iPsrId);
