@@ -268,6 +268,13 @@ protected:
             "");
         return r;
     }
+    // The tables become MyISAM tables on the server that has transactions, as older databases
+    // hold them (the older server's are so already); the component connects anew to see them.
+    void OhneTransaktionen(std::initializer_list<const char*> tabellen) {
+        if (onServer() && !oldServer)
+            for (const char* t : tabellen) exec(std::string("ALTER TABLE ") + t + " ENGINE=MyISAM");
+        ASSERT_EQ(sqx->Init(), "");
+    }
     // A site's trigger that refuses an update after it was written where wann holds ("Nachlauf
     // gescheitert"): a table without transactions keeps the row as written.
     std::string Nachlauf(const char* name, const char* tabelle, const std::string& wann) const {
@@ -1879,10 +1886,7 @@ TEST_P(AenderungTest, ABackupsTableLockEndsAChangeWithNothingStored) {
 // fifteen digits and more, a text with quote and backslash, its change time and user. Where the
 // tables have transactions, the rollback does it. The planner reads that nothing was stored.
 TEST_P(AenderungTest, AnUndoGivesBackExactlyWhatWasStored) {
-    if (onServer() && !oldServer)
-        exec("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM;ALTER TABLE MST_MasterTexte "
-             "ENGINE=MyISAM");
-    ASSERT_EQ(sqx->Init(), "");
+    OhneTransaktionen({"PSR_ProjektStruktur", "MST_MasterTexte"});
     const std::string text = "Ab'lauf \\ Süd";
     exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,PSR_KrzKorr) "
          "VALUES (1,'1.1',12345678901234.56," +
@@ -1937,8 +1941,7 @@ TEST_P(AenderungTest, AnUndoGivesBackExactlyWhatWasStored) {
 // whether a part is stored, not that the connection broke. With transactions the rollback undoes
 // it, and nothing is stored.
 TEST_P(AenderungTest, AnUndoTheDatabaseRefusesIsToldAsSuch) {
-    if (onServer() && !oldServer) exec("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM");
-    ASSERT_EQ(sqx->Init(), "");
+    OhneTransaktionen({"PSR_ProjektStruktur"});
     exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
     const std::vector<std::string> trigger =
         onServer() ? std::vector<std::string>{
@@ -2371,10 +2374,7 @@ TEST_P(AenderungTest, ARemovalNeverTakesAnotherPlannersRowUnderAKeyThatCameBack)
 // table has no transactions (the rollback does elsewhere); a rule with such a stamp is deleted,
 // and never told as another planner's change.
 TEST_P(AenderungTest, OlderStampsAreNamedAndGivenBackAsStored) {
-    if (onServer() && !oldServer)
-        exec("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM;ALTER TABLE MST_MasterTexte "
-             "ENGINE=MyISAM;ALTER TABLE MSR_MasterRegeln ENGINE=MyISAM");
-    ASSERT_EQ(sqx->Init(), "");
+    OhneTransaktionen({"PSR_ProjektStruktur", "MST_MasterTexte", "MSR_MasterRegeln"});
     exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES "
          "(1,'1.1',100,'W260')");
     ASSERT_EQ(sqx->Connection()->execute(
