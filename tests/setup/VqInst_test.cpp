@@ -67,10 +67,12 @@ TEST(VqInst, CryPatchWritesRemovesAndReadsBackThroughTheLogin) {
     EXPECT_EQ(vqinst({}).exitCode, 0);
 }
 
-// A value from standard input that came out empty (an empty password file, a pipe whose writer
-// failed) is refused and leaves the file as it is: stored, it would clear the password without a
-// word. An empty value stays possible as a written argument.
-TEST(VqInst, AnEmptyValueFromStandardInputIsRefused) {
+// A value from standard input is refused, and the file left as it is, where it came out empty
+// (an empty password file, a pipe whose writer failed: stored, it would clear the password
+// without a word) or where the file cannot hold it as typed (a NUL byte or a CR inside would cut
+// it, blanks at its edges are dropped by every reader, a character outside Windows-1252 would
+// come back as "?"). An empty value stays possible as a written argument.
+TEST(VqInst, AValueFromStandardInputThatIsEmptyOrCannotBeStoredAsTypedIsRefused) {
     TempDir tmp;
     const std::string uli = tmp.path() + "W260Client.uli";
     ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "-"}, "", "geheim\n").exitCode, 0);
@@ -85,6 +87,15 @@ TEST(VqInst, AnEmptyValueFromStandardInputIsRefused) {
         {"CR LF", "\r\n", "kein Wert für \"PASSWORD\""},
         {"blanks", " \t \n", "kein Wert für \"PASSWORD\""},
         {"no end", std::string(65537, 'x'), "länger als 65536 Byte"},
+        {"NUL", std::string("ab\0cd\n", 6), "NUL-Byte"},
+        {"NUL at the end", std::string("geheim\0\r\n", 9), "NUL-Byte"},
+        {"leading blank", " geheim\n", "beginnt oder endet mit einem Leer"},
+        {"trailing blank", "geheim \r\n", "beginnt oder endet mit einem Leer"},
+        {"trailing tab", "geheim\t\n", "beginnt oder endet mit einem Leer"},
+        {"grave accents between blanks", " `` \n", "beginnt oder endet mit einem Leer"},
+        {"CR inside", "ab\rcd\n", "Zeilenumbruch (CR)"},
+        {"CR without LF", "geheim\r", "Zeilenumbruch (CR)"},
+        {"outside Windows-1252", "Zażółć\n", "Windows-1252"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,41 +152,6 @@ TEST(VqInst, AValueFromStandardInputIsStoredAsTyped) {
         EXPECT_EQ(loginPassword(uli), c.stored);
         EXPECT_EQ(plainText(uli), "[USERLOGIN]\r\nPASSWORD=" + c.stored + "\r\n");
     }
-}
-
-// What the file cannot hold as typed is refused, and nothing is written: a NUL byte or a CR
-// inside would cut the value, blanks at its edges are dropped by every reader, and a character
-// outside Windows-1252 would come back as "?".
-TEST(VqInst, AValueFromStandardInputTheFileCannotHoldIsRefused) {
-    TempDir tmp;
-    const std::string uli = tmp.path() + "W260Client.uli";
-    ASSERT_EQ(vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "-"}, "", "alt\n").exitCode, 0);
-    const std::string before = testsupport::readFile(uli);
-    struct Case {
-        const char* name;
-        std::string input;
-        const char* message;
-    } cases[] = {
-        {"NUL", std::string("ab\0cd\n", 6), "NUL-Byte"},
-        {"NUL at the end", std::string("geheim\0\r\n", 9), "NUL-Byte"},
-        {"leading blank", " geheim\n", "beginnt oder endet mit einem Leer"},
-        {"trailing blank", "geheim \r\n", "beginnt oder endet mit einem Leer"},
-        {"trailing tab", "geheim\t\n", "beginnt oder endet mit einem Leer"},
-        {"grave accents between blanks", " `` \n", "beginnt oder endet mit einem Leer"},
-        {"CR inside", "ab\rcd\n", "Zeilenumbruch (CR)"},
-        {"CR without LF", "geheim\r", "Zeilenumbruch (CR)"},
-        {"outside Windows-1252", "Zażółć\n", "Windows-1252"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto r = vqinst({"CRYPATCH", uli, "USERLOGIN", "PASSWORD", "-"}, "", c.input);
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
-        EXPECT_NE(r.stderrText.find("\"" + uli + "\" bleibt unverändert"), std::string::npos)
-            << r.stderrText;
-        EXPECT_EQ(testsupport::readFile(uli), before);
-    }
-    EXPECT_EQ(loginPassword(uli), "alt");
 }
 
 // A file given by mistake (the planning database, a program) is no INI file: replacing it by a
