@@ -1,11 +1,10 @@
 #include "dat_VqInst.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "Cp1252.h"
+#include "FileChange.h"
 #include "TIniFile.h"
-#include "Utf8.h"
 #include "cmod_Crypt.h"
 #include "cmod_Ini.h"
 #include "cmod_fil.h"
@@ -33,80 +32,72 @@ std::string cleanArg(const std::string& s) {
 // At most this many programs in vqwin.ini: a larger count is a damaged file, not a registry.
 constexpr int kMaxRegisteredPrograms = 1000;
 
-// Why the text of a file without a crypt header is no INI text; empty when it is one. The text
-// is decoded as the readers decode plain files (byte-order marks, else UTF-8, else
-// Windows-1252); it must hold no control characters besides tabs and line ends, and each line
-// that is not empty must be a section, a "key=value" entry or a comment.
-std::string notIniTextReason(const std::string& bytes) {
-    const std::string text = cp1252::decodeFileText(bytes);
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t cp = utf8::next(text, i);
-        if ((cp < 0x20 && cp != '\t' && cp != '\r' && cp != '\n') || (cp >= 0x7F && cp <= 0x9F))
-            return "sie enthält Null- oder Steuerbytes, wie eine Datenbank oder ein Programm";
-    }
-    int lineNo = 0;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = Trim(text.substr(start, end - start));
-        ++lineNo;
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        if (line.front() == '[' && line.back() == ']') continue;
-        const std::size_t eq = line.find('=');
-        if (eq != std::string::npos && !Trim(line.substr(0, eq)).empty()) continue;
-        return "Zeile " + std::to_string(lineNo) +
-               " ist weder ein Abschnitt noch ein Eintrag Schlüssel=Wert noch ein Kommentar";
-    }
-    return {};
-}
-
-// A file that is there without a crypt header is taken over only when it is an INI text:
-// anything else (a database, a program, given by a slip of the hand) would be replaced by a
-// file holding the new value alone. Enciphered files are judged by their check value instead.
-std::string notIniFileError(const std::string& path, const std::string& file) {
-    if (!FileExists(path) || TVqCrypt().GetFileType(path) > 0) return {};
+// A plain file that is there is taken over only when it is an INI text: anything else (a
+// database, a program, given by a slip of the hand) would be replaced by a file holding the new
+// value alone. Enciphered files are judged by their check value instead.
+std::string notIniFileError(const std::string& target, const std::string& file) {
     std::string bytes;
-    std::string error = ReadConfigFile(path, bytes);
+    std::string error = ReadConfigFile(target, bytes);
     if (!error.empty()) return error;
-    const std::string reason = notIniTextReason(bytes);
+    const std::string reason = IniTextProblem(bytes);
     if (reason.empty()) return {};
     return "Die Datei \"" + file +
            "\" ist weder eine verschlüsselte INI-Datei noch ein INI-Text (" + reason +
            "); sie bleibt unverändert.";
 }
 
-// Opens an enciphered INI file, applies the change and writes it; the error text, if any.
-// A file this tool cannot read truly (not readable, enciphered with another installation's
-// key, damaged, holding version-1 data, or no INI file at all) is left as it is: rewriting it
-// would keep only the new value.
+// The enciphered file holds Windows-1252: a value with another character would come back
+// changed ("?" in its place), so the file is not written at all.
+std::string notHeldError(const TCryIniFile& ini, const std::string& file) {
+    for (const std::string& entry : ini.List()) {
+        if (cp1252::canHold(entry)) continue;
+        const std::size_t hash = entry.find('#');
+        const std::size_t eq = entry.find('=');
+        const std::string key = "[" + entry.substr(0, hash) + "] " +
+                                Trim(entry.substr(hash + 1, eq - hash - 1));
+        return "Die Datei \"" + file + "\" kann den Wert von " + key +
+               " nicht halten: er enthält Zeichen, die Windows-1252 nicht kennt, und käme "
+               "verändert zurück; sie bleibt unverändert.";
+    }
+    return {};
+}
+
+// One locked read–change–write of an enciphered INI file (see ChangeFileWhole); the error
+// text, if any. A file this tool cannot read truly (not readable, enciphered with another
+// installation's key, damaged, holding version-1 data, or no INI file at all) is left as it
+// is: rewriting it would keep only the new value. A plain file is always written back
+// enciphered, so that no password stays in clear text after the tool.
 template <typename Change>
 std::string patchCryptFile(const std::string& file, Change change) {
     std::string keyError = CipherKeyError();
     if (!keyError.empty()) return keyError;
     const std::string path = localPath(file);
-    TCryIniFile ini(path, cymBlowfish, 1);
-    if (ini.LoadFailed()) {
+    ForceFileDirectory(path);
+    // A login file the installer made readable to every planner (a central one) stays so: it
+    // keeps its mode; a new one is for its owner alone.
+    return ChangeFileWhole(path, TFileMode{0600, true}, [&](const std::string& target, bool exists,
+                                           std::string& bytes, bool& write) -> std::string {
+        TCryIniFile ini(target, cymBlowfish, 1);
         ini.SetDoNotUpdateFile(true);
-        return ini.LastError().empty()
-                   ? "Die Datei \"" + file + "\" kann nicht gelesen werden."
-                   : ini.LastError();
-    }
-    if (!ini.CheckValueMatched()) {
-        ini.SetDoNotUpdateFile(true);
-        return "Die Datei \"" + file +
-               "\" wurde mit einem anderen Schlüssel verschlüsselt, ist beschädigt oder stammt "
-               "aus Version 1; sie bleibt unverändert.";
-    }
-    std::string notIni = notIniFileError(path, file);
-    if (!notIni.empty()) {
-        ini.SetDoNotUpdateFile(true);
-        return notIni;
-    }
-    change(ini);
-    std::string error = ini.UpdateFile();
-    if (!error.empty()) ini.SetDoNotUpdateFile(true);
-    return error;
+        if (ini.LoadFailed())
+            return ini.LastError().empty()
+                       ? "Die Datei \"" + file + "\" kann nicht gelesen werden."
+                       : ini.LastError();
+        if (!ini.CheckValueMatched())
+            return "Die Datei \"" + file +
+                   "\" wurde mit einem anderen Schlüssel verschlüsselt, ist beschädigt oder "
+                   "stammt aus Version 1; sie bleibt unverändert.";
+        const bool plain = exists && TVqCrypt().GetFileType(target) == 0;
+        if (plain) {
+            std::string notIni = notIniFileError(target, file);
+            if (!notIni.empty()) return notIni;
+        }
+        change(ini);
+        std::string notHeld = notHeldError(ini, file);
+        if (!notHeld.empty()) return notHeld;
+        write = ini.Modified() || plain;
+        return ini.FileData(bytes);
+    });
 }
 
 }  // namespace
@@ -173,7 +164,7 @@ std::string TdatVqInst::ReadValueFromInput(std::istream& in) {
                "halten, ihre Leser lassen es weg" +
                unveraendert;
     // The file holds Windows-1252; a character outside it would be stored as "?".
-    if (std::ranges::count(line, '?') != std::ranges::count(cp1252::fromUtf8(line), '?'))
+    if (!cp1252::canHold(line))
         return wert +
                "enthält Zeichen, die Windows-1252 nicht kennt; die Datei kann sie nicht halten" +
                unveraendert;
@@ -195,27 +186,29 @@ std::string TdatVqInst::CryPatch() {
 std::string TdatVqInst::RegIni() {
     const std::string name = UpperCase(Trim(arg(1)));
     const std::string path = arg(2);
-    TIniFile ini(AddBackslash(localPath(GetWinDirectory())) + "vqwin.ini");
-    int n = ini.ReadInteger("PROG", "ANZAHL", 0);
-    if (n < 0 || n > kMaxRegisteredPrograms)
-        return "vqwin.ini: ANZAHL=" + std::to_string(n) + " im Abschnitt PROG ist ungültig (0 bis " +
-               std::to_string(kMaxRegisteredPrograms) + ").";
-    int slot = 0;
-    for (int i = 1; i <= n && slot == 0; ++i)
-        if (UpperCase(Trim(ini.ReadString("PROG", "PROG" + std::to_string(i), ""))) == name)
-            slot = i;
-    if (slot == 0) {
-        if (n >= kMaxRegisteredPrograms)
-            return "vqwin.ini: mehr als " + std::to_string(kMaxRegisteredPrograms) +
-                   " Programme können nicht eingetragen werden.";
-        slot = ++n;
-    }
-    ini.WriteInteger("PROG", "ANZAHL", n);
-    if (!ini.LastError().empty()) return ini.LastError();
-    ini.WriteString("PROG", "PROG" + std::to_string(slot), name);
-    if (!ini.LastError().empty()) return ini.LastError();
-    ini.WriteString(name, "Path", path);
-    return ini.LastError();
+    TIniFile file(AddBackslash(localPath(GetWinDirectory())) + "vqwin.ini");
+    // The count, the name and the path are one change: written together or not at all.
+    return file.Change([&](TIniFile& ini) -> std::string {
+        int n = ini.ReadInteger("PROG", "ANZAHL", 0);
+        if (n < 0 || n > kMaxRegisteredPrograms)
+            return "vqwin.ini: ANZAHL=" + std::to_string(n) +
+                   " im Abschnitt PROG ist ungültig (0 bis " +
+                   std::to_string(kMaxRegisteredPrograms) + ").";
+        int slot = 0;
+        for (int i = 1; i <= n && slot == 0; ++i)
+            if (UpperCase(Trim(ini.ReadString("PROG", "PROG" + std::to_string(i), ""))) == name)
+                slot = i;
+        if (slot == 0) {
+            if (n >= kMaxRegisteredPrograms)
+                return "vqwin.ini: mehr als " + std::to_string(kMaxRegisteredPrograms) +
+                       " Programme können nicht eingetragen werden.";
+            slot = ++n;
+        }
+        ini.WriteInteger("PROG", "ANZAHL", n);
+        ini.WriteString("PROG", "PROG" + std::to_string(slot), name);
+        ini.WriteString(name, "Path", path);
+        return std::string();
+    });
 }
 
 std::string TdatVqInst::SetMasterUli(const std::string& sLoginFile,
@@ -229,15 +222,30 @@ std::string TdatVqInst::CentralUli() {
     const std::string central = arg(1);
     const std::string folder = arg(2);
     if (central.empty() || folder.empty()) return {};
-    std::string error = patchCryptFile(central, [](TCryIniFile& ini) {
-        ini.WriteString("USERLOGIN", "DBTYPE", "ADOMDB");
-        ini.WriteString("USERLOGIN", "DBDATABASEFILE", "QEL.MDB");
-    });
-    for (const char* loginFile : kLoginFiles) {
-        if (!error.empty()) break;
-        error = SetMasterUli(loginFile, central);
+    std::vector<std::string> files{central};
+    for (const char* loginFile : kLoginFiles) files.push_back(folder + loginFile);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string error =
+            i == 0 ? patchCryptFile(central,
+                                    [](TCryIniFile& ini) {
+                                        ini.WriteString("USERLOGIN", "DBTYPE", "ADOMDB");
+                                        ini.WriteString("USERLOGIN", "DBDATABASEFILE", "QEL.MDB");
+                                    })
+                   : SetMasterUli(kLoginFiles[i - 1], central);
+        if (error.empty()) continue;
+        // The files before this one are written already: the installer must know which.
+        const auto list = [&](std::size_t from, std::size_t to) {
+            std::string names;
+            for (std::size_t k = from; k < to; ++k)
+                names += (names.empty() ? "\"" : ", \"") + files[k] + "\"";
+            return names;
+        };
+        std::string text = error;
+        if (i > 0) text += " Schon geschrieben: " + list(0, i) + ".";
+        if (i + 1 < files.size()) text += " Nicht mehr geschrieben: " + list(i + 1, files.size()) + ".";
+        return text;
     }
-    return error;
+    return {};
 }
 
 }  // namespace vq

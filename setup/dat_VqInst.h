@@ -13,9 +13,12 @@ enum TInstMode { vmNone = 0, vmCryPatch = 1, vmRegIni = 2, vmCentralUli = 3 };
 // registers a program in vqwin.ini, CENTRALULI writes a central login file and points the five
 // product login files at it.
 //
-// Unknown words and missing arguments do nothing. A file that cannot be read or written, and one
-// that is neither an enciphered INI file this tool can read nor an INI text, ends the run: Run
-// returns the German message (empty on success) and writes nothing further.
+// Each file is changed by one locked read–change–write, written whole or not at all, at a link's
+// target, keeping its mode, owner and group (ChangeFileWhole); two runs on one file at the same
+// moment take turns. Unknown words and missing arguments do nothing. A file that cannot be read
+// or written, one that is neither an enciphered INI file this tool can read nor an INI text,
+// and a value the file cannot hold as given end the run: Run returns the German message (empty
+// on success), the file stays as it was and nothing further is written.
 class TdatVqInst {
 public:
     // args: the command-line arguments after the program name.

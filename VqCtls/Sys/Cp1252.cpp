@@ -74,6 +74,16 @@ std::string fromUtf8(std::string_view utf8Text) {
     return out;
 }
 
+bool canHold(std::string_view utf8Text) {
+    for (std::size_t i = 0; i < utf8Text.size();) {
+        std::size_t start = i;
+        char32_t cp = utf8::next(utf8Text, i);
+        if (i - start == 1 && static_cast<unsigned char>(utf8Text[start]) >= 0x80) continue;
+        if (byteOf(cp) < 0) return false;
+    }
+    return true;
+}
+
 std::string toUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);

@@ -9,6 +9,8 @@ namespace vq::cp1252 {
 
 // UTF-8 to Windows-1252; characters the code page cannot hold become "?".
 std::string fromUtf8(std::string_view utf8Text);
+// Whether fromUtf8 keeps every character of the text (none becomes "?").
+bool canHold(std::string_view utf8Text);
 // Windows-1252 to UTF-8 (the five unassigned bytes map to the C1 controls of the same value).
 std::string toUtf8(std::string_view bytes);
 

@@ -1,10 +1,10 @@
 #include "TIniFile.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "Cp1252.h"
+#include "FileChange.h"
+#include "Utf8.h"
 #include "cmod_fil.h"
 #include "cmod_string.h"
 
@@ -14,17 +14,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The file as lines; a missing or unreadable file has none. error: why a file that is there
-// cannot be read (empty for a missing file, which a write may create).
-Lines loadLines(const std::string& fileName, std::string& error) {
+Lines linesOf(const std::string& bytes) {
     Lines lines;
-    std::string bytes;
-    error = ReadConfigFile(fileName, bytes);
-    if (!error.empty()) {
-        error = ConfigFileProblem(fileName).empty() ? std::string() : error;
-        return lines;
-    }
-    std::string text = cp1252::decodeFileText(bytes);
+    const std::string text = cp1252::decodeFileText(bytes);
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -40,18 +32,17 @@ Lines loadLines(const std::string& fileName, std::string& error) {
     return lines;
 }
 
+// The file as lines; a missing or unreadable file has none.
 Lines loadLines(const std::string& fileName) {
-    std::string error;
-    return loadLines(fileName, error);
+    std::string bytes;
+    if (!ReadConfigFile(fileName, bytes).empty()) return {};
+    return linesOf(bytes);
 }
 
-std::string saveLines(const std::string& fileName, const Lines& lines) {
+std::string textOf(const Lines& lines) {
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out) return "Die Datei \"" + fileName + "\" konnte nicht geschrieben werden.";
-    return {};
+    return text;
 }
 
 // The section name of a header line "[name]"; nothing for any other line.
@@ -119,17 +110,59 @@ std::string oneLine(const std::string& value) {
 
 TIniFile::TIniFile(const std::string& FileName) : TCustomIniFile(FileName) {}
 
-bool TIniFile::loadForWrite(std::vector<std::string>& lines) {
-    std::string error;
-    lines = loadLines(m_FileName, error);
-    // What could not be read would be lost by writing the file anew.
-    if (!error.empty()) m_LastError = error + " Sie wird nicht überschrieben.";
-    return error.empty();
+TIniFile::Lines TIniFile::current() const {
+    return m_pChange ? *m_pChange : loadLines(m_FileName);
+}
+
+void TIniFile::edit(const std::function<bool(Lines&)>& change) {
+    if (m_pChange) {
+        m_bChanged = change(*m_pChange) || m_bChanged;
+        return;
+    }
+    m_LastError = ChangeFileWhole(
+        m_FileName, TFileMode{},
+        [&](const std::string& target, bool exists, std::string& bytes, bool& write) {
+            Lines lines;
+            if (exists) {
+                // What could not be read would be lost by writing the file anew.
+                std::string error = ReadConfigFile(target, bytes);
+                if (!error.empty()) return error + " Sie bleibt, wie sie war.";
+                lines = linesOf(bytes);
+            }
+            write = change(lines);
+            bytes = textOf(lines);
+            return std::string();
+        });
+}
+
+std::string TIniFile::Change(const std::function<std::string(TIniFile&)>& fn) {
+    m_LastError = ChangeFileWhole(
+        m_FileName, TFileMode{},
+        [&](const std::string& target, bool exists, std::string& bytes, bool& write) {
+            Lines lines;
+            if (exists) {
+                std::string error = ReadConfigFile(target, bytes);
+                if (!error.empty()) return error + " Sie bleibt, wie sie war.";
+                error = IniTextProblem(bytes);
+                if (!error.empty())
+                    return "Die Datei \"" + m_FileName + "\" ist kein INI-Text (" + error +
+                           "); sie bleibt unverändert.";
+                lines = linesOf(bytes);
+            }
+            m_pChange = &lines;
+            m_bChanged = false;
+            std::string error = fn(*this);
+            m_pChange = nullptr;
+            write = error.empty() && m_bChanged;
+            bytes = textOf(lines);
+            return error;
+        });
+    return m_LastError;
 }
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                  const std::string& Default) {
-    Lines lines = loadLines(m_FileName);
+    Lines lines = current();
     std::size_t i = findKey(lines, findSection(lines, Section), Ident);
     if (i == std::string::npos) return Default;
     std::string key, value;
@@ -142,31 +175,33 @@ void TIniFile::WriteString(const std::string& ASection, const std::string& AIden
     // A line break in a section or key name would add lines of the caller's choosing.
     const std::string Section = FirstLine(ASection);
     const std::string Ident = FirstLine(AIdent);
-    Lines lines;
-    if (!loadForWrite(lines)) return;
-    std::string entry = Ident + "=" + oneLine(Value);
-    SectionRange r = findSection(lines, Section);
-    std::size_t i = findKey(lines, r, Ident);
-    if (i != std::string::npos) {
-        std::string key, old;
-        entryOf(lines[i], key, old);
-        lines[i] = key + "=" + oneLine(Value);
-    } else if (r.found) {
-        // After the section's last non-blank line, so that a blank separator line stays last.
-        std::size_t at = r.end;
-        while (at > r.begin + 1 && Trim(lines[at - 1]).empty()) --at;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
-    } else {
-        if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
-        lines.push_back("[" + Section + "]");
-        lines.push_back(entry);
-    }
-    m_LastError = saveLines(m_FileName, lines);
+    edit([&](Lines& lines) {
+        std::string entry = Ident + "=" + oneLine(Value);
+        SectionRange r = findSection(lines, Section);
+        std::size_t i = findKey(lines, r, Ident);
+        if (i != std::string::npos) {
+            std::string key, old;
+            entryOf(lines[i], key, old);
+            const std::string line = key + "=" + oneLine(Value);
+            if (lines[i] == line) return false;
+            lines[i] = line;
+        } else if (r.found) {
+            // After the section's last non-blank line, so that a blank separator line stays last.
+            std::size_t at = r.end;
+            while (at > r.begin + 1 && Trim(lines[at - 1]).empty()) --at;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+        } else {
+            if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
+            lines.push_back("[" + Section + "]");
+            lines.push_back(entry);
+        }
+        return true;
+    });
 }
 
 void TIniFile::ReadSection(const std::string& Section, TStringList& Strings) {
     Strings.clear();
-    Lines lines = loadLines(m_FileName);
+    Lines lines = current();
     SectionRange r = findSection(lines, Section);
     if (!r.found) return;
     std::string key, value;
@@ -176,7 +211,7 @@ void TIniFile::ReadSection(const std::string& Section, TStringList& Strings) {
 
 void TIniFile::ReadSections(TStringList& Strings) {
     Strings.clear();
-    for (const std::string& line : loadLines(m_FileName)) {
+    for (const std::string& line : current()) {
         auto name = sectionOf(line);
         if (!name) continue;
         bool known = false;
@@ -187,7 +222,7 @@ void TIniFile::ReadSections(TStringList& Strings) {
 
 void TIniFile::ReadSectionValues(const std::string& Section, TStringList& Strings) {
     Strings.clear();
-    Lines lines = loadLines(m_FileName);
+    Lines lines = current();
     SectionRange r = findSection(lines, Section);
     if (!r.found) return;
     std::string key, value;
@@ -196,26 +231,50 @@ void TIniFile::ReadSectionValues(const std::string& Section, TStringList& String
 }
 
 void TIniFile::EraseSection(const std::string& Section) {
-    Lines lines;
-    if (!loadForWrite(lines)) return;
-    SectionRange r = findSection(lines, Section);
-    if (!r.found) return;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(r.begin),
-                lines.begin() + static_cast<std::ptrdiff_t>(r.end));
-    m_LastError = saveLines(m_FileName, lines);
+    edit([&](Lines& lines) {
+        SectionRange r = findSection(lines, Section);
+        if (!r.found) return false;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                    lines.begin() + static_cast<std::ptrdiff_t>(r.end));
+        return true;
+    });
 }
 
 void TIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
-    Lines lines;
-    if (!loadForWrite(lines)) return;
-    std::size_t i = findKey(lines, findSection(lines, Section), Ident);
-    if (i == std::string::npos) return;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-    m_LastError = saveLines(m_FileName, lines);
+    edit([&](Lines& lines) {
+        std::size_t i = findKey(lines, findSection(lines, Section), Ident);
+        if (i == std::string::npos) return false;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    });
 }
 
 std::string TIniFile::UpdateFile() {
     return m_LastError;
+}
+
+std::string IniTextProblem(const std::string& bytes) {
+    const std::string text = cp1252::decodeFileText(bytes);
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t cp = utf8::next(text, i);
+        if ((cp < 0x20 && cp != '\t' && cp != '\r' && cp != '\n') || (cp >= 0x7F && cp <= 0x9F))
+            return "sie enthält Null- oder Steuerbytes, wie eine Datenbank oder ein Programm";
+    }
+    int lineNo = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = Trim(text.substr(start, end - start));
+        ++lineNo;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') continue;
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos && !Trim(line.substr(0, eq)).empty()) continue;
+        return "Zeile " + std::to_string(lineNo) +
+               " ist weder ein Abschnitt noch ein Eintrag Schlüssel=Wert noch ein Kommentar";
+    }
+    return {};
 }
 
 }  // namespace vq

@@ -7,16 +7,13 @@
 #include <cryptopp/md5.h>
 #include <cryptopp/modes.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
 #include "Cp1252.h"
+#include "FileChange.h"
 #include "cmod_fil.h"
 #include "cmod_string.h"
 #include "notifier.h"
@@ -206,25 +203,6 @@ bool hasMarker(const std::string& bytes) {
     return false;
 }
 
-// Writes beside the target and renames, so that a failed write never leaves half a file.
-bool writeWhole(const std::string& fileName, const std::string& bytes) {
-    std::string tmp = fileName + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    fchmod(fd, 0600);
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = std::rename(tmp.c_str(), fileName.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
-}
-
 }  // namespace
 
 std::string CipherKeyText(int iKeyNr) {
@@ -327,9 +305,20 @@ bool TVqCrypt_Basis::GetFileText(const std::string& FileName, std::string& Text)
         return true;
     }
     m_bCheckValueMatched = false;
-    if (bytes.size() < kHeaderSize) return false;
+    if (bytes.size() < kHeaderSize) {
+        m_sLastError = "Die Datei \"" + FileName +
+                       "\" ist beschädigt: sie beginnt wie eine verschlüsselte Datei, ist mit " +
+                       std::to_string(bytes.size()) + " Byte aber kürzer als deren Kopf (" +
+                       std::to_string(kHeaderSize) + " Byte).";
+        return false;
+    }
     const int code = static_cast<unsigned char>(bytes[8]);
-    if (code > 3) return false;
+    if (code > 3) {
+        m_sLastError = "Die Datei \"" + FileName +
+                       "\" ist beschädigt: ihr Kopf nennt ein unbekanntes Verschlüsselungsverfahren (" +
+                       std::to_string(code) + ").";
+        return false;
+    }
     std::string body;
     if (bytes.size() > kHeaderSize + kCheckSize)
         body = bytes.substr(kHeaderSize, bytes.size() - kHeaderSize - kCheckSize);
@@ -380,17 +369,20 @@ bool TVqCrypt_Basis::GetFileText64(const std::string& FileName, std::string& Tex
     return true;
 }
 
-bool TVqCrypt_Basis::WriteFile(const std::string& fileName, const std::string& text,
-                               TCryptMethode CryptMethode) {
+bool TVqCrypt_Basis::FileData(const std::string& fileName, const std::string& text,
+                              TCryptMethode CryptMethode, std::string& data) {
     m_sLastError.clear();
-    if (fileName.empty()) return false;
-    if (CryptMethode == cymNo) return writeWhole(fileName, text);
+    data.clear();
+    if (CryptMethode == cymNo) {
+        data = text;
+        return true;
+    }
     if (CryptMethode != cymNot) {
         m_sLastError = CipherKeyError();
         if (!m_sLastError.empty()) return false;
     }
     const std::string plain8 = cp1252::fromUtf8(text);
-    std::string data = "VQCRYPT";
+    data = "VQCRYPT";
     data += '\0';
     data += static_cast<char>(GetHeaderCode(CryptMethode));
     data += '\0';
@@ -404,7 +396,17 @@ bool TVqCrypt_Basis::WriteFile(const std::string& fileName, const std::string& t
     }
     std::uint32_t crc = CRC32(0, plain8.data(), static_cast<int>(plain8.size()));
     for (int i = 0; i < 4; ++i) data += static_cast<char>((crc >> (8 * i)) & 0xFF);
-    return writeWhole(fileName, data);
+    return true;
+}
+
+bool TVqCrypt_Basis::WriteFile(const std::string& fileName, const std::string& text,
+                               TCryptMethode CryptMethode) {
+    std::string data;
+    if (fileName.empty() || !FileData(fileName, text, CryptMethode, data)) return false;
+    // A login or exchange file may carry a password: only its owner may read it, also where
+    // it was there with another mode.
+    m_sLastError = WriteFileWhole(fileName, data, TFileMode{0600, false});
+    return m_sLastError.empty();
 }
 
 std::string EnCryptText(const std::string& Text) { return TVqCrypt().EnCryptString(Text); }

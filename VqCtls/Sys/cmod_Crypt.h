@@ -48,9 +48,14 @@ public:
     // The whole file, one character per byte (bytes 0x80-0xFF as Windows-1252 characters).
     bool GetFileTextBin(const std::string& FileName, std::string& Text);
     bool GetFileText64(const std::string& FileName, std::string& Text);
-    // Writes a plain file (cymNo: the text as UTF-8) or a crypt file. The file is replaced as a
-    // whole (written beside it, then renamed) and created with mode 0600, since these files may
-    // carry passwords. False when it cannot be written.
+    // The bytes of the file WriteFile writes: the text as it is (cymNo) or a crypt file. False
+    // (with LastError) when the key file named by W260_KEY_FILE cannot be used.
+    bool FileData(const std::string& fileName, const std::string& text,
+                  TCryptMethode CryptMethode, std::string& data);
+    // Writes a plain file (cymNo: the text as it is) or a crypt file, whole or not at all (see
+    // ChangeFileWhole): at a link's target, keeping an existing file's owner and group, with
+    // mode 0600, since these files may carry passwords. False when it cannot be written, with
+    // the reason in LastError.
     bool WriteFile(const std::string& fileName, const std::string& text,
                    TCryptMethode CryptMethode);
 

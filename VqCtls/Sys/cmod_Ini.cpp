@@ -69,7 +69,7 @@ void TCryIniFile::LoadFile(const std::string& FileName) {
     m_LastError.clear();
     if (FileName.empty()) return;
     std::string text;
-    if (m_FileName.find('#') != std::string::npos || FileExistsEx(FileName, false)) {
+    if (FileExistsEx(FileName, false)) {
         TVqCrypt crypt;
         if (!crypt.GetFileText(FileName, text)) {
             text.clear();
@@ -124,24 +124,33 @@ void TCryIniFile::WriteString(const std::string& ASection, const std::string& AI
     const std::string Ident = FirstLine(AIdent);
     const std::string Value = FirstLine(AValue);
     const std::string name = Section + "#" + Ident;
-    auto it = std::find_if(m_List.begin(), m_List.end(), [&](const std::string& e) {
-        return utf8::equalsNoCase(entryName(e), name);
-    });
-    if (Value.empty()) {
-        if (it != m_List.end()) {
-            m_List.erase(it);
+    // The entries the readers take for this key (names compared trimmed, without regard to
+    // case): the first gets the value, and any further one goes, so that what is written is
+    // what every reader reads.
+    const std::string target = UpperCase(Trim(name));
+    const auto sameKey = [&](const std::string& e) {
+        const std::size_t eq = e.find('=');
+        return eq != std::string::npos && eq >= 1 && UpperCase(Trim(e.substr(0, eq))) == target;
+    };
+    const std::string entry = name + "=" + Value;
+    auto first = std::find_if(m_List.begin(), m_List.end(), sameKey);
+    if (first != m_List.end()) {
+        auto further = std::remove_if(std::next(first), m_List.end(), sameKey);
+        if (further != m_List.end()) {
+            m_List.erase(further, m_List.end());
             ListChanged();
         }
-        return;
-    }
-    std::string entry = name + "=" + Value;
-    if (it != m_List.end()) {
-        if (*it == entry) return;
-        *it = entry;
-    } else {
+        if (Value.empty()) {
+            m_List.erase(first);
+            ListChanged();
+        } else if (*first != entry) {
+            *first = entry;
+            ListChanged();
+        }
+    } else if (!Value.empty()) {
         m_List.push_back(entry);
+        ListChanged();
     }
-    ListChanged();
 }
 
 void TCryIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
@@ -265,6 +274,12 @@ std::string TCryIniFile::BuildFileText() {
     return text;
 }
 
+std::string TCryIniFile::FileData(std::string& bytes) {
+    TVqCrypt crypt;
+    if (crypt.FileData(m_FileName, BuildFileText(), m_CryptMethode, bytes)) return {};
+    return crypt.LastError();
+}
+
 std::string TCryIniFile::DoWriteFile(const std::string& AFileName) {
     if (AFileName.empty()) return {};
     ForceFileDirectory(AFileName);
@@ -301,8 +316,7 @@ void ForceDirectoriesEx(const std::string& Path) {
 }
 
 void ForceFileDirectory(const std::string& FileName) {
-    if (FileName.empty() || FileName.find('#') != std::string::npos || FileExists(FileName))
-        return;
+    if (FileName.empty() || FileExists(FileName)) return;
     ForceDirectoriesEx(FilePathOf(FileName));
 }
 

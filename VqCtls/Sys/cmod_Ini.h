@@ -43,6 +43,9 @@ public:
     std::string DoWriteFile(const std::string& AFileName);
     // The file text as it would be written (the list is sorted by this).
     std::string BuildFileText();
+    // The bytes of the file as DoWriteFile would write them; empty text on success, else why
+    // they cannot be made (an unusable key file).
+    std::string FileData(std::string& bytes);
 
     bool Modified() const { return m_ListModified; }
     bool DoNotUpdateFile() const { return m_bDoNotUpdateFile; }

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "TIniFile.h"
 #include "cmod_Crypt.h"
@@ -379,6 +388,380 @@ TEST(VqInst, RegIniRefusesAnImpossibleProgramCount) {
         EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
         EXPECT_EQ(testsupport::readFile(ini), "[PROG]\r\nANZAHL=" + c.count + "\r\n");
     }
+}
+
+// Every file in a folder, but for the ones named: what a write left behind.
+std::vector<std::string> filesBesides(const std::string& folder,
+                                      const std::vector<std::string>& known) {
+    std::vector<std::string> others;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
+    }
+    return others;
+}
+
+// A file system of its own, small and filled up; empty where this machine lets no test mount
+// one.
+class FullDisk {
+public:
+    explicit FullDisk(const std::string& folder) : m_folder(folder) {
+        std::filesystem::create_directories(folder);
+        m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~FullDisk() {
+        if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    // Takes the last free byte.
+    void fill() {
+        const int fd = ::open((m_folder + "/füller").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        while (::write(fd, "f", 1) > 0) {
+        }
+        ::close(fd);
+    }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+};
+
+// vqwin.ini with a few programs, padded by a comment to just below a page of 4096 bytes, so
+// that one more program needs a new page of the disk.
+std::string registry() {
+    std::string text = "[PROG]\r\nANZAHL=2\r\nPROG1=W260CLIENT\r\nPROG2=W260REPO\r\n\r\n"
+                       "[W260CLIENT]\r\nPath=/opt/w260/W260Client\r\n\r\n"
+                       "[W260REPO]\r\nPath=/opt/w260/W260Repo\r\n";
+    text += "; " + std::string(4090 - text.size() - 4, '-') + "\r\n";
+    return text;
+}
+
+// A login file, likewise just below the end of a page.
+std::string loginFile(const std::string& folder) {
+    TCryIniFile ini(folder + "muster.uli", cymBlowfish, 1);
+    ini.SetDoNotUpdateFile(true);
+    ini.WriteString("USERLOGIN", "DBTYPE", "ADOMDB");
+    std::string bytes;
+    for (int i = 0; bytes.size() % 4096 < 3800; ++i) {
+        ini.WriteString("USERLOGIN", "NOTIZ" + std::to_string(i), "n");
+        EXPECT_EQ(ini.FileData(bytes), "");
+    }
+    return bytes;
+}
+
+// A run that finds no room for the new file (a full disk, the process's file-size limit) ends
+// with the reason and leaves the old file byte for byte and no temporary file; so it does for a
+// file with a second hard link, which is written in place.
+TEST(VqInst, AFullDiskOrASizeLimitLeavesTheOldFileWhole) {
+    TempDir tmp;
+    FullDisk disk(tmp.path() + "klein");
+    struct Command {
+        const char* name;
+        std::string file;
+        std::string content;
+        std::vector<std::string> args;
+    };
+    const auto commands = [&](const std::string& folder) {
+        return std::vector<Command>{
+            {"REGINI", "vqwin.ini", registry(), {"REGINI", "W260Neu", "/opt/w260/W260Neu"}},
+            {"CRYPATCH", "W260Client.uli", loginFile(tmp.path()),
+             {"CRYPATCH", folder + "W260Client.uli", "USERLOGIN", "DBSERVER", std::string(400, 's')}}};
+    };
+    struct Limit {
+        const char* name;
+        std::string folder;
+        bool full;
+    };
+    std::vector<Limit> limits{{"size limit", tmp.path() + "gross/", false}};
+    if (disk.mounted())
+        limits.push_back({"full disk", tmp.path() + "klein/", true});
+    else
+        std::cerr << "No file system of its own can be mounted here: only the size limit is tried.\n";
+    for (const Limit& limit : limits) {
+        for (const bool hardLink : {false, true}) {
+            for (const Command& c : commands(limit.folder)) {
+                SCOPED_TRACE(std::string(limit.name) + ", " + c.name + (hardLink ? ", hard link" : ""));
+                std::filesystem::create_directories(limit.folder);
+                for (const auto& e : std::filesystem::directory_iterator(limit.folder))
+                    std::filesystem::remove(e.path());
+                const std::string file = limit.folder + c.file;
+                { std::ofstream(file, std::ios::binary) << c.content; }
+                std::vector<std::string> known{c.file};
+                if (hardLink) {
+                    ASSERT_EQ(::link(file.c_str(), (limit.folder + "zweiter.ini").c_str()), 0);
+                    known.push_back("zweiter.ini");
+                }
+                std::vector<std::string> args = c.args;
+                std::string program = VQINST_PATH;
+                if (limit.full) {
+                    disk.fill();
+                    known.push_back("füller");
+                } else {
+                    args.insert(args.begin(), {"--fsize=" + std::to_string(c.content.size() + 8),
+                                               VQINST_PATH});
+                    program = "/usr/bin/prlimit";
+                }
+                const auto r = runProgram(program, args, {{"WINDIR", limit.folder}});
+                EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+                EXPECT_NE(r.stderrText.find(limit.full ? "kein Platz mehr" : "Grenze für die Größe"),
+                          std::string::npos)
+                    << r.stderrText;
+                EXPECT_NE(r.stderrText.find("bleibt, wie sie war"), std::string::npos) << r.stderrText;
+                EXPECT_EQ(testsupport::readFile(file), c.content);
+                EXPECT_EQ(filesBesides(limit.folder, known), std::vector<std::string>{});
+            }
+        }
+    }
+}
+
+// vqwin.ini that is no INI text (the planning database given as the Windows folder's file, or
+// a link to it) is refused and stays as it was; the registration is one change, so a refused
+// or failed one leaves no count without its program.
+TEST(VqInst, RegIniRefusesAFileThatIsNoIniText) {
+    TempDir tmp;
+    testsupport::DbFixture db;
+    db.exec(w260db::kSchemaScript);
+    const std::string database = testsupport::readFile(db.file);
+    const std::string copy = tmp.path() + "kopie/";
+    const std::string linked = tmp.path() + "link/";
+    tmp.write("kopie/vqwin.ini", database);
+    std::filesystem::create_directories(linked);
+    std::filesystem::create_symlink(db.file, linked + "vqwin.ini");
+    for (const std::string& windir : {copy, linked}) {
+        SCOPED_TRACE(windir);
+        const auto r = vqinst({"REGINI", "W260Repo", "/opt/w260/W260Repo"}, windir);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.stderrText.find("kein INI-Text"), std::string::npos) << r.stderrText;
+        EXPECT_NE(r.stderrText.find("Null- oder Steuerbytes"), std::string::npos) << r.stderrText;
+        EXPECT_EQ(testsupport::readFile(windir + "vqwin.ini"), database);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(linked + "vqwin.ini"));
+    EXPECT_EQ(testsupport::readFile(db.file), database);
+}
+
+// Runs on one file at the same moment (an installer writing several keys in parallel, two
+// administrators) take turns: no value another run wrote is lost.
+TEST(VqInst, RunsAtTheSameMomentLoseNoValue) {
+    TempDir tmp;
+    constexpr int kPairs = 20;
+    std::vector<std::thread> runs;
+    std::vector<int> exitCodes(2 * kPairs + 8, -2);
+    for (int p = 0; p < kPairs; ++p)
+        for (int side = 0; side < 2; ++side)
+            runs.emplace_back([&, p, side] {
+                exitCodes[2 * p + side] =
+                    vqinst({"CRYPATCH", tmp.path() + "paar" + std::to_string(p) + ".uli",
+                            "USERLOGIN", side == 0 ? "DBSERVER" : "DBUSER",
+                            "wert" + std::to_string(p)})
+                        .exitCode;
+            });
+    for (int i = 0; i < 8; ++i)
+        runs.emplace_back([&, i] {
+            exitCodes[2 * kPairs + i] =
+                vqinst({"REGINI", "PROGRAMM" + std::to_string(i), "/opt/p" + std::to_string(i)},
+                       tmp.path())
+                    .exitCode;
+        });
+    for (auto& t : runs) t.join();
+    EXPECT_EQ(exitCodes, std::vector<int>(exitCodes.size(), 0));
+    for (int p = 0; p < kPairs; ++p) {
+        SCOPED_TRACE(p);
+        const std::string w = "wert" + std::to_string(p);
+        EXPECT_EQ(plainText(tmp.path() + "paar" + std::to_string(p) + ".uli"),
+                  "[USERLOGIN]\r\nDBSERVER=" + w + "\r\nDBUSER=" + w + "\r\n");
+    }
+    TIniFile ini(tmp.path() + "vqwin.ini");
+    EXPECT_EQ(ini.ReadInteger("PROG", "ANZAHL", 0), 8);
+    std::set<std::string> names;
+    for (int slot = 1; slot <= 8; ++slot) {
+        const std::string name = ini.ReadString("PROG", "PROG" + std::to_string(slot), "");
+        names.insert(name);
+        EXPECT_EQ(ini.ReadString(name, "Path", ""), "/opt/p" + name.substr(8)) << name;
+    }
+    EXPECT_EQ(names.size(), 8u);
+}
+
+struct Owner {
+    unsigned mode;
+    uid_t uid;
+    gid_t gid;
+    ino_t inode;
+    bool operator==(const Owner&) const = default;
+};
+
+Owner ownerOf(const std::string& file) {
+    struct stat st{};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+    return {st.st_mode & 07777u, st.st_uid, st.st_gid, st.st_ino};
+}
+
+// A written file stays what it was to everyone who uses it: its mode (a central login file of
+// mode 0644 that every planner reads, a file of mode 0444), its owner and group, its links (a
+// symbolic link, also a chain or a relative one, is followed and stays; a hard link keeps both
+// names on one file). A new file gets mode 0600 when it is a login file, and the mode the umask
+// gives for vqwin.ini.
+TEST(VqInst, AWrittenFileKeepsModeOwnerAndLinks) {
+    TempDir tmp;
+    const bool root = ::geteuid() == 0;
+    const std::string zentral = tmp.path() + "zentral/";
+    const std::string produkt = tmp.path() + "produkt/";
+    std::filesystem::create_directories(zentral);
+    std::filesystem::create_directories(produkt);
+    const auto patch = [&](const std::string& file, const std::string& value) {
+        return vqinst({"CRYPATCH", file, "USERLOGIN", "DBSERVER", value});
+    };
+
+    // Mode, owner and group, each file its own.
+    struct ModeCase {
+        unsigned mode;
+        uid_t uid;
+        gid_t gid;
+    };
+    std::vector<ModeCase> modes{{0644, ::geteuid(), ::getegid()}, {0640, ::geteuid(), ::getegid()}};
+    if (root) modes.push_back({0444, 4711, 4712});
+    for (const ModeCase& m : modes) {
+        SCOPED_TRACE(m.mode);
+        const std::string file = zentral + "modus" + std::to_string(m.mode) + ".uli";
+        ASSERT_EQ(patch(file, "alt").exitCode, 0);
+        ASSERT_EQ(::chown(file.c_str(), m.uid, m.gid), 0);
+        ASSERT_EQ(::chmod(file.c_str(), m.mode), 0);
+        const Owner before = ownerOf(file);
+        const auto r = patch(file, "neu");
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        Owner after = ownerOf(file);
+        after.inode = before.inode;
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(plainText(file), "[USERLOGIN]\r\nDBSERVER=neu\r\n");
+    }
+
+    // Links: the product file is a link to the central one (relative, through a second link).
+    const std::string central = zentral + "central.uli";
+    ASSERT_EQ(patch(central, "alt").exitCode, 0);
+    std::filesystem::create_symlink("../zentral/central.uli", produkt + "stufe.uli");
+    std::filesystem::create_symlink("stufe.uli", produkt + "Qel_Desk.uli");
+    ASSERT_EQ(::link(central.c_str(), (zentral + "hart.uli").c_str()), 0);
+    const Owner before = ownerOf(central);
+    ASSERT_EQ(patch(produkt + "Qel_Desk.uli", "ueber-link").exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(produkt + "Qel_Desk.uli"));
+    EXPECT_TRUE(std::filesystem::is_symlink(produkt + "stufe.uli"));
+    EXPECT_EQ(plainText(central), "[USERLOGIN]\r\nDBSERVER=ueber-link\r\n");
+    EXPECT_EQ(ownerOf(central), before);  // written in place: the hard link holds
+    EXPECT_EQ(plainText(zentral + "hart.uli"), "[USERLOGIN]\r\nDBSERVER=ueber-link\r\n");
+    EXPECT_EQ(filesBesides(produkt, {"Qel_Desk.uli", "stufe.uli"}), std::vector<std::string>{});
+    EXPECT_EQ(filesBesides(zentral, {"central.uli", "hart.uli", "modus420.uli", "modus416.uli",
+                                     "modus292.uli"}),
+              std::vector<std::string>{});
+
+    // A link whose target is not there yet makes the target.
+    std::filesystem::create_symlink(zentral + "neu.uli", produkt + "QelPlan.uli");
+    ASSERT_EQ(patch(produkt + "QelPlan.uli", "erst").exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(produkt + "QelPlan.uli"));
+    EXPECT_EQ(plainText(zentral + "neu.uli"), "[USERLOGIN]\r\nDBSERVER=erst\r\n");
+    EXPECT_EQ(ownerOf(zentral + "neu.uli").mode, 0600u);
+
+    // vqwin.ini: new with the umask's mode, then kept through a link.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const std::string windir = tmp.path() + "windir/";
+    std::filesystem::create_directories(windir);
+    ASSERT_EQ(vqinst({"REGINI", "W260Repo", "/opt/w260/W260Repo"}, windir).exitCode, 0);
+    EXPECT_EQ(ownerOf(windir + "vqwin.ini").mode, 0666u & ~mask);
+    ASSERT_EQ(::chmod((windir + "vqwin.ini").c_str(), 0604), 0);
+    std::filesystem::create_directories(tmp.path() + "etc");
+    std::filesystem::create_symlink(windir + "vqwin.ini", tmp.path() + "etc/vqwin.ini");
+    ASSERT_EQ(vqinst({"REGINI", "W260Client", "/opt/w260/W260Client"}, tmp.path() + "etc").exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp.path() + "etc/vqwin.ini"));
+    EXPECT_EQ(ownerOf(windir + "vqwin.ini").mode, 0604u);
+    EXPECT_EQ(TIniFile(windir + "vqwin.ini").ReadString("W260CLIENT", "Path", ""),
+              "/opt/w260/W260Client");
+}
+
+// A plain INI text taken over keeps every value as it was or is refused: a value the enciphered
+// file cannot hold leaves the file unchanged, a key that stood twice is written once (readers
+// then read the new value), and the file is enciphered afterwards even where the value given
+// was in it already, so that no password stays in clear text.
+TEST(VqInst, APlainIniIsTakenOverWholeOrRefused) {
+    TempDir tmp;
+    const std::string polish = "[USERLOGIN]\r\nDBTYPE=MYSQL\r\nDBSERVER=Łódź\r\n";
+    const std::string polishFile = tmp.write("polnisch.uli", polish);
+    auto r = vqinst({"CRYPATCH", polishFile, "USERLOGIN", "PASSWORD", "geheim"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.stderrText.find("[USERLOGIN] DBSERVER nicht halten"), std::string::npos)
+        << r.stderrText;
+    EXPECT_EQ(testsupport::readFile(polishFile), polish);
+    // So is such a value given on the command line.
+    const std::string fresh = tmp.path() + "neu.uli";
+    r = vqinst({"CRYPATCH", fresh, "USERLOGIN", "DBSERVER", "Łódź"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(FileExists(fresh));
+
+    const std::string twice = tmp.write(
+        "doppelt.uli", "[USERLOGIN]\r\nDBTYPE=MSSQL\r\nDBSERVER=db01\r\nDBTYPE=MSSQL\r\n");
+    ASSERT_EQ(vqinst({"CRYPATCH", twice, "USERLOGIN", "DBTYPE", "ORACLE"}).exitCode, 0);
+    EXPECT_EQ(plainText(twice), "[USERLOGIN]\r\nDBSERVER=db01\r\nDBTYPE=ORACLE\r\n");
+    TComponent owner(nullptr);
+    auto* login = new TUserLogin(&owner);
+    login->SetUliFileName(twice);
+    login->LiesIni();
+    EXPECT_EQ(login->DbType(), "ORACLE");
+
+    const std::string clear = tmp.write("klar.uli", "[USERLOGIN]\r\nPASSWORD=geheim42\r\n");
+    ASSERT_EQ(vqinst({"CRYPATCH", clear, "USERLOGIN", "PASSWORD", "-"}, "", "geheim42\n").exitCode, 0);
+    EXPECT_EQ(TVqCrypt().GetFileType(clear), 3);
+    EXPECT_EQ(testsupport::readFile(clear).find("geheim42"), std::string::npos);
+    EXPECT_EQ(loginPassword(clear), "geheim42");
+}
+
+// A failure names its true reason, and a run that stops half-way names what it wrote already.
+TEST(VqInst, FailuresNameTheirTrueReason) {
+    TempDir tmp;
+    struct Case {
+        const char* name;
+        std::string file, message;
+    } cases[] = {
+        {"folder", tmp.path(), "ist ein Ordner, keine Datei"},
+        {"cut to 7 bytes", tmp.write("sieben.uli", "VQCRYPT"), "mit 7 Byte aber kürzer"},
+        {"cut to 9 bytes", tmp.write("neun.uli", std::string("VQCRYPT\0\3", 9)),
+         "mit 9 Byte aber kürzer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = c.name == std::string("folder") ? "" : testsupport::readFile(c.file);
+        const auto r = vqinst({"CRYPATCH", c.file, "USERLOGIN", "DBTYPE", "ADOMDB"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
+        if (!before.empty()) {
+            EXPECT_EQ(testsupport::readFile(c.file), before);
+        }
+    }
+    // A "#" is a character of a file name like any other.
+    const std::string hash = tmp.path() + "ne#u/an#meldung.uli";
+    auto r = vqinst({"CRYPATCH", hash, "USERLOGIN", "DBTYPE", "ADOMDB"});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(plainText(hash), "[USERLOGIN]\r\nDBTYPE=ADOMDB\r\n");
+
+    // CENTRALULI that cannot write the third product file names the ones it wrote before.
+    const std::string central = tmp.path() + "central.uli";
+    const std::string folder = tmp.path() + "produkte/";
+    std::filesystem::create_directories(folder + "Qel_Calc.uli");
+    r = vqinst({"CENTRALULI", central, folder});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.stderrText.find("\"" + folder + "Qel_Calc.uli\" ist ein Ordner"),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_NE(r.stderrText.find("Schon geschrieben: \"" + central + "\", \"" + folder +
+                                "Qel_Desk.uli\", \"" + folder + "Qel_Team.uli\"."),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_NE(r.stderrText.find("Nicht mehr geschrieben: \"" + folder + "QelGate.uli\", \"" +
+                                folder + "QelPlan.uli\"."),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_EQ(TVqCrypt().GetFileType(folder + "Qel_Team.uli"), 3);
+    EXPECT_FALSE(FileExists(folder + "QelGate.uli"));
 }
 
 }  // namespace

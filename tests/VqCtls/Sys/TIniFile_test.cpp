@@ -114,7 +114,7 @@ TEST(TIniFileTest, FilesThatCannotBeReadAreNeverWritten) {
                                                 [&] { ini.DeleteKey("S", "k"); },
                                                 [&] { ini.EraseSection("S"); }}) {
             write();
-            EXPECT_NE(ini.LastError().find("Sie wird nicht überschrieben."), std::string::npos)
+            EXPECT_NE(ini.LastError().find("bleibt, wie sie war."), std::string::npos)
                 << ini.LastError();
         }
     }

@@ -52,19 +52,20 @@ TEST(CryIniFile, ReadAndWriteByName) {
     std::string f = tmp.write("b.ini", "[USERLOGIN]\ndbtype = x\nUSER=anna\n");
     TCryIniFile ini(f, cymNo, 1);
     EXPECT_EQ(ini.ReadString("userlogin", "DBTYPE", "-"), "x");
-    // WriteString compares the name untrimmed, so a second entry is added; the first still wins.
+    // WriteString finds the key as the readers do (trimmed, any case), so the value written is
+    // the one read.
     ini.WriteString("USERLOGIN", "DBTYPE", "y");
-    EXPECT_EQ(ini.List().size(), 3u);
-    EXPECT_EQ(ini.ReadString("USERLOGIN", "DBTYPE", "-"), "x");
+    EXPECT_EQ(ini.List().size(), 2u);
+    EXPECT_EQ(ini.ReadString("USERLOGIN", "DBTYPE", "-"), "y");
     ini.WriteString("userlogin", "user", "bert");
     EXPECT_EQ(ini.ReadString("USERLOGIN", "USER", "-"), "bert");
-    EXPECT_EQ(ini.ReadString("USERLOGIN", "", "-"), "dbtype = x\r\nuser=bert\r\nDBTYPE=y\r\n");
+    EXPECT_EQ(ini.ReadString("USERLOGIN", "", "-"), "DBTYPE=y\r\nuser=bert\r\n");
 
     TStringList keys, values;
     ini.ReadSection("USERLOGIN", keys);
     ini.ReadSectionValues("USERLOGIN", values);
-    EXPECT_EQ(keys, (TStringList{"dbtype ", "user", "DBTYPE"}));
-    EXPECT_EQ(values, (TStringList{" x", "bert", "y"}));
+    EXPECT_EQ(keys, (TStringList{"DBTYPE", "user"}));
+    EXPECT_EQ(values, (TStringList{"y", "bert"}));
 
     ini.WriteInteger("Z", "N", 0x1F);
     EXPECT_EQ(ini.ReadInteger("Z", "N", 0), 31);
@@ -200,15 +201,38 @@ TEST(CryIniFile, FailedWriteBackIsReportedNotThrown) {
     ini.SetDoNotUpdateFile(true);
 }
 
-TEST(CryIniFile, HashNamesAreReadWithoutTestAndGetNoFolder) {
+// A key that stands more than once (a file edited by hand) is written once: the first entry
+// gets the value and the others go, so that no reader keeps an old one; an empty value removes
+// them all.
+TEST(CryIniFile, AKeyWrittenTwiceIsWrittenOnce) {
     TempDir tmp;
-    std::string f = tmp.path() + "ne#u/x.ini";
+    std::string f = tmp.write(
+        "d.ini", "[USERLOGIN]\nDBTYPE=MSSQL\nUSER=anna\ndbtype = MYSQL\nDBTYPE=MSSQL\n");
     TCryIniFile ini(f, cymNo, 1);
-    EXPECT_TRUE(ini.List().empty());
-    ini.WriteString("S", "k", "v");
-    EXPECT_NE(ini.UpdateFile(), "");
-    EXPECT_FALSE(DirectoryExistsEx(tmp.path() + "ne#u"));
-    ini.SetDoNotUpdateFile(true);
+    ini.WriteString("USERLOGIN", "DBTYPE", "ORACLE");
+    EXPECT_EQ(ini.List(), (TStringList{"USERLOGIN#DBTYPE=ORACLE", "USERLOGIN#USER=anna"}));
+    EXPECT_EQ(ini.UpdateFile(), "");
+    EXPECT_EQ(TCryIniFile(f, cymNo, 1).ReadString("USERLOGIN", "DBTYPE", ""), "ORACLE");
+
+    TCryIniFile twice(tmp.write("e.ini", "[S]\nk=1\nK = 2\n"), cymNo, 1);
+    twice.WriteString("S", "k", "");
+    EXPECT_TRUE(twice.List().empty());
+    twice.SetDoNotUpdateFile(true);
+}
+
+// A "#" in a file name is a character like any other: such a file is read where it is there,
+// starts empty where it is not, and gets its folder when written.
+TEST(CryIniFile, HashNamesAreOrdinaryNames) {
+    TempDir tmp;
+    std::string f = tmp.path() + "ne#u/x#1.ini";
+    {
+        TCryIniFile ini(f, cymNo, 1);
+        EXPECT_FALSE(ini.LoadFailed());
+        EXPECT_TRUE(ini.List().empty());
+        ini.WriteString("S", "k", "v");
+        EXPECT_EQ(ini.UpdateFile(), "");
+    }
+    EXPECT_EQ(TCryIniFile(f, cymNo, 1).ReadString("S", "k", ""), "v");
 }
 
 TEST(IniHelpers, ExistenceAndFolders) {
