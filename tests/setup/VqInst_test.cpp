@@ -679,6 +679,43 @@ TEST(VqInst, AWrittenFileKeepsModeOwnerAndLinks) {
               "/opt/w260/W260Client");
 }
 
+// Run by a user who may write a file but not own it (a file of mode 0666 that root made), the
+// tool writes it in place, so that it keeps its owner, also where the user may not write its
+// folder; a file of mode 0444 is refused to anyone but root.
+TEST(VqInst, AnotherUsersFileIsWrittenInPlaceAndAReadOnlyOneIsRefused) {
+    if (::geteuid() != 0 || !FileExists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv to run the tool as another user";
+    TempDir tmp;
+    ASSERT_EQ(::chmod(tmp.path().c_str(), 0755), 0);
+    const auto asNobody = [](const std::string& file, const std::string& value) {
+        return runProgram("/usr/bin/setpriv",
+                          {"--reuid=65534", "--regid=65534", "--clear-groups", VQINST_PATH,
+                           "CRYPATCH", file, "USERLOGIN", "DBSERVER", value});
+    };
+    for (const std::string folder : {"offen/", "zu/"}) {
+        SCOPED_TRACE(folder);
+        const std::string file = tmp.path() + folder + "W260Client.uli";
+        ASSERT_EQ(vqinst({"CRYPATCH", file, "USERLOGIN", "DBSERVER", "alt"}).exitCode, 0);
+        ASSERT_EQ(::chmod((tmp.path() + folder).c_str(), folder == "offen/" ? 0777 : 0755), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        const Owner before = ownerOf(file);
+        const auto r = asNobody(file, "neu");
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_EQ(ownerOf(file), before);
+        EXPECT_EQ(plainText(file), "[USERLOGIN]\r\nDBSERVER=neu\r\n");
+        EXPECT_EQ(filesBesides(tmp.path() + folder, {"W260Client.uli"}), std::vector<std::string>{});
+    }
+    const std::string readOnly = tmp.path() + "offen/nur-lesen.uli";
+    ASSERT_EQ(vqinst({"CRYPATCH", readOnly, "USERLOGIN", "DBSERVER", "alt"}).exitCode, 0);
+    ASSERT_EQ(::chown(readOnly.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    const std::string bytes = testsupport::readFile(readOnly);
+    const auto r = asNobody(readOnly, "neu");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.stderrText.find("ist schreibgeschützt"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(testsupport::readFile(readOnly), bytes);
+}
+
 // A plain INI text taken over keeps every value as it was or is refused: a value the enciphered
 // file cannot hold leaves the file unchanged, a key that stood twice is written once (readers
 // then read the new value), and the file is enciphered afterwards even where the value given
