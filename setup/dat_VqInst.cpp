@@ -208,7 +208,7 @@ std::string TdatVqInst::RegIni() {
         ini.WriteString("PROG", "PROG" + std::to_string(slot), name);
         ini.WriteString(name, "Path", path);
         return std::string();
-    });
+    }, true);
 }
 
 std::string TdatVqInst::SetMasterUli(const std::string& sLoginFile,

@@ -135,7 +135,7 @@ void TIniFile::edit(const std::function<bool(Lines&)>& change) {
         });
 }
 
-std::string TIniFile::Change(const std::function<std::string(TIniFile&)>& fn) {
+std::string TIniFile::Change(const std::function<std::string(TIniFile&)>& fn, bool bOnlyIniText) {
     m_LastError = ChangeFileWhole(
         m_FileName, TFileMode{},
         [&](const std::string& target, bool exists, std::string& bytes, bool& write) {
@@ -143,7 +143,7 @@ std::string TIniFile::Change(const std::function<std::string(TIniFile&)>& fn) {
             if (exists) {
                 std::string error = ReadConfigFile(target, bytes);
                 if (!error.empty()) return error + " Sie bleibt, wie sie war.";
-                error = IniTextProblem(bytes);
+                if (bOnlyIniText) error = IniTextProblem(bytes);
                 if (!error.empty())
                     return "Die Datei \"" + m_FileName + "\" ist kein INI-Text (" + error +
                            "); sie bleibt unverändert.";

@@ -35,10 +35,10 @@ public:
 
     // Runs fn as one change of the file: the file is locked and read once, fn's reads and
     // writes work on what was read, and the file is written once, whole, when fn returns an
-    // empty text and changed something. A file that is there but is no INI text (see
-    // IniTextProblem) is refused and stays as it is, and fn does not run. Returns fn's text, or
-    // why the file could not be read or written; empty on success.
-    std::string Change(const std::function<std::string(TIniFile&)>& fn);
+    // empty text and changed something. With bOnlyIniText, a file that is there but is no INI
+    // text (see IniTextProblem) is refused and stays as it is, and fn does not run. Returns fn's
+    // text, or why the file could not be read or written; empty on success.
+    std::string Change(const std::function<std::string(TIniFile&)>& fn, bool bOnlyIniText = false);
 
     const std::string& LastError() const { return m_LastError; }
 

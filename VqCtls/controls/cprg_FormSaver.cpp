@@ -191,12 +191,14 @@ void TFormSaver::Save() {
     // place of its own (a dialog made at start and not opened would store the corner 0/0).
     if (!m_bLoaded || !m_bGezeigt || pn.empty()) return;
     if (pws == f && pl == fl && pt == ft && pw == fw && ph == fh) return;
-    TIniFile ini(IniFile());
-    ini.WriteInteger(pn, "Left", pl);
-    ini.WriteInteger(pn, "Top", pt);
-    ini.WriteInteger(pn, "Width", pw);
-    ini.WriteInteger(pn, "Height", ph);
-    ini.WriteInteger(pn, "WindowState", pws);
+    TIniFile(IniFile()).Change([&](TIniFile& ini) {
+        ini.WriteInteger(pn, "Left", pl);
+        ini.WriteInteger(pn, "Top", pt);
+        ini.WriteInteger(pn, "Width", pw);
+        ini.WriteInteger(pn, "Height", ph);
+        ini.WriteInteger(pn, "WindowState", pws);
+        return std::string();
+    });
     // Written once: a later Save without a change writes nothing.
     f = pws;
     fl = pl;

@@ -530,25 +530,29 @@ void TCxTabVq::StoreLayout(const std::string& file, bool withFilter, bool withSo
     const std::string section = LayoutSection();
     TCxTabModel* model = DataSource();
     const QHeaderView* h = m_oCxGrid->horizontalHeader();
-    TIniFile ini(file);
-    for (int c = 0; c < model->columnCount(); ++c) {
-        const std::string value = std::to_string(h->visualIndex(c)) + "," +
-                                  std::to_string(h->sectionSize(c)) + "," +
-                                  (h->isSectionHidden(c) ? "0" : "1");
-        ini.WriteString(section, "Column." + model->FieldName(c).toStdString(), value);
-    }
-    if (withSort) {
-        const int sc = model->SortColumn();
-        ini.WriteString(section, "SortColumn", sc < 0 ? "" : model->FieldName(sc).toStdString());
-        ini.WriteString(section, "SortOrder",
-                        model->SortOrder() == Qt::DescendingOrder ? "DESC" : "ASC");
-    }
-    if (withFilter) {
-        const int fc = model->FilterColumn();
-        ini.WriteString(section, "FilterColumn",
-                        fc < 0 ? "" : model->FieldName(fc).toStdString());
-        ini.WriteString(section, "FilterText", model->FilterText().toStdString());
-    }
+    // The whole layout in one write of the file.
+    TIniFile(file).Change([&](TIniFile& ini) {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const std::string value = std::to_string(h->visualIndex(c)) + "," +
+                                      std::to_string(h->sectionSize(c)) + "," +
+                                      (h->isSectionHidden(c) ? "0" : "1");
+            ini.WriteString(section, "Column." + model->FieldName(c).toStdString(), value);
+        }
+        if (withSort) {
+            const int sc = model->SortColumn();
+            ini.WriteString(section, "SortColumn",
+                            sc < 0 ? "" : model->FieldName(sc).toStdString());
+            ini.WriteString(section, "SortOrder",
+                            model->SortOrder() == Qt::DescendingOrder ? "DESC" : "ASC");
+        }
+        if (withFilter) {
+            const int fc = model->FilterColumn();
+            ini.WriteString(section, "FilterColumn",
+                            fc < 0 ? "" : model->FieldName(fc).toStdString());
+            ini.WriteString(section, "FilterText", model->FilterText().toStdString());
+        }
+        return std::string();
+    });
 }
 
 bool TCxTabVq::RestoreLayout(const std::string& file, bool withFilter, bool withSort) {
