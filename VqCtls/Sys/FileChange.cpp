@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace vq {
 
@@ -136,6 +138,9 @@ std::string kindProblem(const std::string& file, const std::string& target,
     return {};
 }
 
+// The files (or folders) this thread holds locked, by device and inode.
+thread_local std::vector<std::pair<dev_t, ino_t>> t_held;
+
 // The target, locked: an existing file by a lock on itself, a missing one by a lock on its
 // folder. A name that came to stand for another file while the lock was awaited is locked
 // anew, so that the holder always holds what the name now is.
@@ -163,6 +168,13 @@ std::string lockTarget(const std::string& file, std::string& target, Descriptor&
                    quoted(folder) + (e == ENOENT ? " fehlt." : " ist nicht lesbar: " + reason(e) + ".");
         }
         lock.reset(fd);
+        struct stat locked{};
+        ::fstat(fd, &locked);
+        // A change of this file inside a change of the same file would wait for itself.
+        for (const auto& [dev, ino] : t_held)
+            if (dev == locked.st_dev && ino == locked.st_ino)
+                return named(file, target) +
+                       " wird in diesem Programm schon geändert; sie bleibt, wie sie war.";
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
         struct stat now{};
@@ -321,6 +333,12 @@ std::string ChangeFileWhole(const std::string& sFile, TFileMode Mode,
     struct stat st{};
     std::string error = lockTarget(sFile, target, lock, exists, st);
     if (!error.empty()) return error;
+    struct stat locked{};
+    ::fstat(lock.get(), &locked);
+    t_held.emplace_back(locked.st_dev, locked.st_ino);
+    struct Release {
+        ~Release() { t_held.pop_back(); }
+    } release;
     std::string bytes;
     bool write = true;
     error = change(target, exists, bytes, write);

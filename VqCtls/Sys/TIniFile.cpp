@@ -115,24 +115,15 @@ TIniFile::Lines TIniFile::current() const {
 }
 
 void TIniFile::edit(const std::function<bool(Lines&)>& change) {
-    if (m_pChange) {
-        m_bChanged = change(*m_pChange) || m_bChanged;
-        return;
-    }
-    m_LastError = ChangeFileWhole(
-        m_FileName, TFileMode{},
-        [&](const std::string& target, bool exists, std::string& bytes, bool& write) {
-            Lines lines;
-            if (exists) {
-                // What could not be read would be lost by writing the file anew.
-                std::string error = ReadConfigFile(target, bytes);
-                if (!error.empty()) return error + " Sie bleibt, wie sie war.";
-                lines = linesOf(bytes);
-            }
-            write = change(lines);
-            bytes = textOf(lines);
+    if (!m_pChange) {
+        // One write: a change of its own.
+        Change([&](TIniFile&) {
+            edit(change);
             return std::string();
         });
+        return;
+    }
+    m_bChanged = change(*m_pChange) || m_bChanged;
 }
 
 std::string TIniFile::Change(const std::function<std::string(TIniFile&)>& fn, bool bOnlyIniText) {
@@ -141,6 +132,7 @@ std::string TIniFile::Change(const std::function<std::string(TIniFile&)>& fn, bo
         [&](const std::string& target, bool exists, std::string& bytes, bool& write) {
             Lines lines;
             if (exists) {
+                // What could not be read would be lost by writing the file anew.
                 std::string error = ReadConfigFile(target, bytes);
                 if (!error.empty()) return error + " Sie bleibt, wie sie war.";
                 if (bOnlyIniText) error = IniTextProblem(bytes);

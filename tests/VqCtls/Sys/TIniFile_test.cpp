@@ -146,5 +146,34 @@ TEST(TIniFileTest, ValueWithLineBreakCannotAddEntries) {
     EXPECT_EQ(ini.ReadString("T", "j", ""), "2");
 }
 
+// Several writes in one change are one write of the file; a write of the same file from inside
+// the change is refused with a reason, where it would wait for the change's own lock for ever.
+TEST(TIniFileTest, AChangeWritesOnceAndAWriteFromInsideItIsRefused) {
+    TempDir dir;
+    const std::string file = dir.write("u.inp", "; Kopf\r\n[S]\r\nk=alt\r\n");
+    TIniFile ini(file);
+    std::string inner;
+    const std::string error = ini.Change([&](TIniFile& f) {
+        f.WriteString("S", "k", "neu");
+        f.WriteInteger("T", "n", 7);
+        EXPECT_EQ(f.ReadString("S", "k", ""), "neu");
+        EXPECT_EQ(readFile(file), "; Kopf\r\n[S]\r\nk=alt\r\n");
+        TIniFile same(file);
+        same.WriteString("S", "k", "innen");
+        inner = same.LastError();
+        return std::string();
+    });
+    EXPECT_EQ(error, "");
+    EXPECT_NE(inner.find("schon geändert"), std::string::npos) << inner;
+    EXPECT_EQ(readFile(file), "; Kopf\r\n[S]\r\nk=neu\r\n\r\n[T]\r\nn=7\r\n");
+    // A change that returns a reason writes nothing.
+    EXPECT_EQ(ini.Change([](TIniFile& f) {
+        f.WriteString("S", "k", "verworfen");
+        return std::string("abgebrochen");
+    }),
+              "abgebrochen");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "neu");
+}
+
 }  // namespace
 }  // namespace vq
