@@ -319,6 +319,14 @@ std::string TSQX::TableTransactional(const std::string& sTable, bool& bJa) {
     return ReportError(m_oSQY->TableTransactional(sTable, bJa), "");
 }
 
+std::string TSQX::StatementLimit(std::size_t& iBytes) {
+    iBytes = 0;
+    const std::string initError = Init();
+    if (!initError.empty()) return initError;
+    if (!m_oSQY) return noProvider("TSQX.StatementLimit");
+    return ReportError(m_oSQY->StatementLimit(iBytes), "");
+}
+
 std::string TSQX::TransactionStartLocked(const std::vector<sqldrv::Connection::TableLock>& tables) {
     LogDebugInfo("SQX.TransactionStartLocked");
     VQ_FORWARD_TEXT(TransactionStartLocked(tables));
@@ -458,9 +466,16 @@ std::string TSQX::fIsNullWithParam(const std::string& v) {
 std::string TSQX::fTextGleich(const std::string& v, const std::string& w) {
     return ready() ? m_oSQY->fTextGleich(v, w) : std::string();
 }
-std::string TSQX::fJeNach(const std::string& v,
-                          const std::vector<std::pair<std::string, std::string>>& w) {
-    return ready() ? m_oSQY->fJeNach(v, w) : std::string();
+std::string TSQX::fZeilen(const std::string& a, const std::vector<std::string>& s,
+                          const std::vector<std::vector<std::string>>& z) {
+    return ready() ? m_oSQY->fZeilen(a, s, z) : std::string();
+}
+std::size_t TSQX::fZeilenHoechstens() {
+    return ready() ? m_oSQY->fZeilenHoechstens() : 0;
+}
+std::string TSQX::fUpdateMit(const std::string& t, const std::string& m, const std::string& o,
+                             const std::string& s, const std::string& w) {
+    return ready() ? m_oSQY->fUpdateMit(t, m, o, s, w) : std::string();
 }
 std::string TSQX::fCreateTableStatement(const std::string& p) {
     return ready() ? m_oSQY->fCreateTableStatement(p) : std::string();

@@ -105,6 +105,9 @@ public:
     // Whether a rollback undoes the row changes of the table (bJa): false for a server's table
     // of an engine without transactions (MariaDB's MyISAM). The error text of the question.
     std::string TableTransactional(const std::string& sTable, bool& bJa);
+    // The longest statement the database takes in one call, in bytes (0: no limit that a
+    // statement of this system reaches; a server's is asked once per session). The error text.
+    std::string StatementLimit(std::size_t& iBytes);
     // A change over tables of which some have no transactions: locks them for this connection
     // (sqldrv::Connection::beginLocked) and opens a transaction for the others, ended by
     // TransactionCommit or TransactionRollback; TransactionUnlock lets the tables go. A back
@@ -181,9 +184,15 @@ public:
     std::string fUpper();
     std::string fIsNullWithParam(const std::string& VarName);
     std::string fTextGleich(const std::string& VarName, const std::string& sWert);
-    // sWerte[i].second where VarName holds sWerte[i].first, NULL elsewhere (literals).
-    std::string fJeNach(const std::string& VarName,
-                        const std::vector<std::pair<std::string, std::string>>& sWerte);
+    // Rows of literals as a table of their own, named sAlias, for a join (TSQY::fZeilen); at
+    // most fZeilenHoechstens() of them in one statement (0: as many as its length allows).
+    std::string fZeilen(const std::string& sAlias, const std::vector<std::string>& sSpalten,
+                        const std::vector<std::vector<std::string>>& zeilen);
+    std::size_t fZeilenHoechstens();
+    // The UPDATE of sTable joined with sMit on sOn: sSet where sWhere holds (TSQY::fUpdateMit).
+    std::string fUpdateMit(const std::string& sTable, const std::string& sMit,
+                           const std::string& sOn, const std::string& sSet,
+                           const std::string& sWhere);
     std::string fCreateTableEnd() { return ")"; }
     // What follows a query that must read the rows as committed now and hold them until the
     // transaction ends (empty where the transaction holds every other writer off anyway).

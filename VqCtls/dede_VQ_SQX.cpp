@@ -82,11 +82,23 @@ std::string TSQY::fTextGleich(const std::string& VarName, const std::string& sWe
     const std::string eq = "(StrComp(" + col + "," + vS(sWert) + ",0)=0)";
     return sWert.empty() ? "(" + col + " IS NULL OR " + eq + ")" : eq;
 }
-std::string TSQY::fJeNach(const std::string& VarName,
-                          const std::vector<std::pair<std::string, std::string>>& sWerte) {
-    std::string out = "CASE " + Trim(VarName);
-    for (const auto& [wenn, dann] : sWerte) out += " WHEN " + wenn + " THEN " + dann;
-    return out + " END";
+std::string TSQY::fZeilen(const std::string& sAlias, const std::vector<std::string>& sSpalten,
+                          const std::vector<std::vector<std::string>>& zeilen) {
+    std::string out = "(";
+    for (std::size_t z = 0; z < zeilen.size(); ++z) {
+        out += z == 0 ? "SELECT " : " UNION ALL SELECT ";
+        for (std::size_t i = 0; i < zeilen[z].size(); ++i) {
+            out += (i ? "," : "") + zeilen[z][i];
+            if (z == 0 && i < sSpalten.size()) out += " AS " + sSpalten[i];
+        }
+    }
+    return out + ") AS " + sAlias;
+}
+std::string TSQY::fUpdateMit(const std::string& sTable, const std::string& sMit,
+                             const std::string& sOn, const std::string& sSet,
+                             const std::string& sWhere) {
+    return "UPDATE " + sTable + " INNER JOIN " + sMit + " ON " + sOn + " SET " + sSet +
+           (sWhere.empty() ? "" : " WHERE " + sWhere);
 }
 std::string TSQY::fCreateTableStatement(const std::string& sParams) {
     struct Item {

@@ -123,6 +123,12 @@ public:
         return sqldrv::Connection::kNoTableLocks;
     }
     virtual std::string TransactionUnlock() { return {}; }
+    // The longest statement the database takes in one call, in bytes (0: no limit a statement
+    // of this system reaches). The error text of the question.
+    virtual std::string StatementLimit(std::size_t& iBytes) {
+        iBytes = 0;
+        return {};
+    }
     // What became of the last call that failed at the connection: whether the server can have
     // run it after the connection went (sqldrv::Connection::Loss), and whether the server ended
     // it for a lock (a deadlock, a lock wait too long). None after a call that succeeded.
@@ -214,11 +220,24 @@ public:
     // blanks count, and a column without value (NULL) counts as the empty text. For writes that
     // must find a row as the user saw it, whatever the engine's text comparison ignores.
     virtual std::string fTextGleich(const std::string& VarName, const std::string& sWert);
-    // A value chosen by the value of a column: sWerte[i].second where VarName holds
-    // sWerte[i].first (both literals), NULL where it holds none of them. One expression for any
-    // number of rows, so that a statement can give each row its own value.
-    virtual std::string fJeNach(const std::string& VarName,
-                                const std::vector<std::pair<std::string, std::string>>& sWerte);
+    // Rows of literals as a table of their own for a join, named sAlias, with the columns
+    // sSpalten (each row one literal per column): one statement gives each of thousands of rows
+    // its own values, each row found by the join (a CASE would try every value on every row).
+    // Base: "(SELECT .. AS c1, .. AS c2 UNION ALL SELECT .., .. ...) AS sAlias", read by MySQL
+    // and the file database's dialect alike.
+    virtual std::string fZeilen(const std::string& sAlias, const std::vector<std::string>& sSpalten,
+                                const std::vector<std::vector<std::string>>& zeilen);
+    // The most rows fZeilen may hold in one statement; 0: as many as the statement's length
+    // allows (StatementLimit).
+    virtual std::size_t fZeilenHoechstens() { return 0; }
+    // The UPDATE that sets sSet (columns of sTable, unqualified) on the rows of sTable that the
+    // join with sMit (a table, or fZeilen) on sOn finds, where sWhere holds (empty: all of
+    // them). Base: "UPDATE
+    // sTable INNER JOIN sMit ON sOn SET sSet WHERE sWhere", read by MySQL and the file
+    // database's dialect alike.
+    virtual std::string fUpdateMit(const std::string& sTable, const std::string& sMit,
+                                   const std::string& sOn, const std::string& sSet,
+                                   const std::string& sWhere);
     virtual std::string fCreateTableEnd() { return ")"; }
     std::string fCreateTableStatement(const std::string& sParams);
     virtual std::string fBooleanQuery(const std::string& VarName);

@@ -65,15 +65,6 @@ std::string TSQY_ADOMDB::fBooleanQuery(const std::string& VarName) {
     return Trim(VarName);
 }
 
-std::string TSQY_ADOMDB::fJeNach(const std::string& VarName,
-                                 const std::vector<std::pair<std::string, std::string>>& sWerte) {
-    const std::string col = Trim(VarName);
-    std::string out;
-    for (const auto& [wenn, dann] : sWerte)
-        out += (out.empty() ? "SWITCH(" : ", ") + col + "=" + wenn + ", " + dann;
-    return out.empty() ? "NULL" : out + ")";
-}
-
 std::string TSQY_ADOMDB::fConCat(const std::string& s1, const std::string& s2,
                                  const std::string& s3, const std::string& s4,
                                  const std::string& s5, const std::string& s6) {

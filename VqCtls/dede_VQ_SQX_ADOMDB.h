@@ -44,9 +44,8 @@ public:
     std::string fUpper() override { return "UCASE"; }
     std::string fCreateTableEnd() override { return ")"; }
     std::string fBooleanQuery(const std::string& VarName) override;
-    // Jet has no CASE: SWITCH(col=k1, v1, col=k2, v2, ...).
-    std::string fJeNach(const std::string& VarName,
-                        const std::vector<std::pair<std::string, std::string>>& sWerte) override;
+    // The engine behind the file takes at most 500 SELECTs in one UNION.
+    std::size_t fZeilenHoechstens() override { return 500; }
     std::string fConCat(const std::string& s1, const std::string& s2, const std::string& s3 = "",
                         const std::string& s4 = "", const std::string& s5 = "",
                         const std::string& s6 = "") override;

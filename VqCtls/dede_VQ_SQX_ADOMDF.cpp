@@ -156,6 +156,27 @@ std::string TSQY_ADOMDF::fTextGleich(const std::string& VarName, const std::stri
            "+'.'))";
 }
 
+std::string TSQY_ADOMDF::fZeilen(const std::string& sAlias,
+                                 const std::vector<std::string>& sSpalten,
+                                 const std::vector<std::vector<std::string>>& zeilen) {
+    std::string out = "(VALUES ";
+    for (std::size_t z = 0; z < zeilen.size(); ++z) {
+        out += z ? ",(" : "(";
+        for (std::size_t i = 0; i < zeilen[z].size(); ++i) out += (i ? "," : "") + zeilen[z][i];
+        out += ")";
+    }
+    out += ") AS " + sAlias + " (";
+    for (std::size_t i = 0; i < sSpalten.size(); ++i) out += (i ? "," : "") + sSpalten[i];
+    return out + ")";
+}
+
+std::string TSQY_ADOMDF::fUpdateMit(const std::string& sTable, const std::string& sMit,
+                                    const std::string& sOn, const std::string& sSet,
+                                    const std::string& sWhere) {
+    return "UPDATE " + sTable + " SET " + sSet + " FROM " + sTable + " INNER JOIN " + sMit +
+           " ON " + sOn + (sWhere.empty() ? "" : " WHERE " + sWhere);
+}
+
 std::string TSQY_ADOMDF::fIsNullWithParam(const std::string& VarName) {
     return "(ISNULL(" + Trim(VarName) + ",0)=0)";
 }

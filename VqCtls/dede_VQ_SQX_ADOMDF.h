@@ -56,6 +56,14 @@ public:
     std::string fTextGleich(const std::string& VarName, const std::string& sWert) override;
     std::string fUpper() override { return "UCASE"; }
     std::string fIsNullWithParam(const std::string& VarName) override;
+    // "(VALUES (..),(..)) AS sAlias (c1, c2)"; "UPDATE t SET .. FROM t INNER JOIN ..". A
+    // thousand rows a statement, which the server compiles at once.
+    std::string fZeilen(const std::string& sAlias, const std::vector<std::string>& sSpalten,
+                        const std::vector<std::vector<std::string>>& zeilen) override;
+    std::size_t fZeilenHoechstens() override { return 1000; }
+    std::string fUpdateMit(const std::string& sTable, const std::string& sMit,
+                           const std::string& sOn, const std::string& sSet,
+                           const std::string& sWhere) override;
     std::string fBooleanQuery(const std::string& VarName) override;
     std::string fConCat(const std::string& s1, const std::string& s2, const std::string& s3 = "",
                         const std::string& s4 = "", const std::string& s5 = "",

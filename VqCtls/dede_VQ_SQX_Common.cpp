@@ -571,6 +571,16 @@ std::string TSQY_Common::TableTransactional(const std::string& sTable, bool& bJa
     return {};
 }
 
+std::string TSQY_Common::StatementLimit(std::size_t& iBytes) {
+    iBytes = 0;
+    SetErrorText("");
+    if (!m_Connection) return ReportError(kNoConnection, Fn("StatementLimit"));
+    const std::string error =
+        MitVerbindung(Zugriff::Lesen, [&] { return m_Connection->statementLimit(iBytes); });
+    if (!error.empty()) return ReportError(error, Fn("StatementLimit"));
+    return {};
+}
+
 long long TSQY_Common::RowsAffected() {
     return m_Connection ? m_Connection->rowsAffected() : -1;
 }

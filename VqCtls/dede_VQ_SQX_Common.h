@@ -89,6 +89,7 @@ public:
     long long RowsAffected() override;
     // Asks the connection (sqldrv::Connection::transactional); reported like a read.
     std::string TableTransactional(const std::string& sTable, bool& bJa) override;
+    std::string StatementLimit(std::size_t& iBytes) override;
     // The locks and transaction of sqldrv::Connection::beginLocked. While they stand, a
     // connection the server dropped is not made anew within the change: the locks went with it.
     std::string TransactionStartLocked(

@@ -413,6 +413,22 @@ std::string TSQY_MYSQL::fTextGleich(const std::string& VarName, const std::strin
     return sWert.empty() ? "(" + col + " IS NULL OR " + eq + ")" : eq;
 }
 
+std::string TSQY_MYSQL::fZeilen(const std::string& sAlias, const std::vector<std::string>& sSpalten,
+                                const std::vector<std::vector<std::string>>& zeilen) {
+    const auto* c = dynamic_cast<const sqldrv::MariaDbConnection*>(Connection());
+    const bool werte = c && c->dialect().mariaDb && c->dialect().version >= 100303;
+    if (!werte || zeilen.size() < 2) return TSQY_Dictionary::fZeilen(sAlias, sSpalten, zeilen);
+    std::string out = "(SELECT ";
+    for (std::size_t i = 0; i < zeilen[0].size(); ++i)
+        out += (i ? "," : "") + zeilen[0][i] + (i < sSpalten.size() ? " AS " + sSpalten[i] : "");
+    for (std::size_t z = 1; z < zeilen.size(); ++z) {
+        out += z == 1 ? " UNION ALL VALUES (" : ",(";
+        for (std::size_t i = 0; i < zeilen[z].size(); ++i) out += (i ? "," : "") + zeilen[z][i];
+        out += ")";
+    }
+    return out + ") AS " + sAlias;
+}
+
 std::string TSQY_MYSQL::fConCat(const std::string& s1, const std::string& s2, const std::string& s3,
                                 const std::string& s4, const std::string& s5,
                                 const std::string& s6) {

@@ -71,6 +71,11 @@ public:
     std::string fUpperWithParam(const std::string& VarName) override;
     std::string fTextGleich(const std::string& VarName, const std::string& sWert) override;
     std::string fUpper() override { return "UPPER"; }
+    // MariaDB from 10.3 on reads the rows after the first as one table value constructor
+    // ("... UNION ALL VALUES (..),(..)"), which it parses far faster than as many SELECTs;
+    // MySQL and older servers get the SELECTs.
+    std::string fZeilen(const std::string& sAlias, const std::vector<std::string>& sSpalten,
+                        const std::vector<std::vector<std::string>>& zeilen) override;
     // New tables take the server's default engine, as the base schema's tables do: InnoDB on
     // a server set up as MariaDB and MySQL are today, so that a change of them, its log row
     // included, is written whole or not at all.

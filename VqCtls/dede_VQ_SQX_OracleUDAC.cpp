@@ -1,5 +1,6 @@
 #include "dede_VQ_SQX_OracleUDAC.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -480,6 +481,34 @@ std::string TSQY_OracleUDAC::fUpperWithParam(const std::string& VarName) {
 std::string TSQY_OracleUDAC::fTextGleich(const std::string& VarName, const std::string& sWert) {
     const std::string col = Trim(VarName);
     return sWert.empty() ? "(" + col + " IS NULL)" : "(" + col + "=" + vS(sWert) + ")";
+}
+
+std::string TSQY_OracleUDAC::fZeilen(const std::string& sAlias,
+                                     const std::vector<std::string>& sSpalten,
+                                     const std::vector<std::vector<std::string>>& zeilen) {
+    std::vector<const std::vector<std::string>*> reihe;
+    for (const auto& z : zeilen) reihe.push_back(&z);
+    const auto ohneNull = std::find_if(reihe.begin(), reihe.end(), [](const auto* z) {
+        return std::none_of(z->begin(), z->end(), [](const std::string& w) { return w == "NULL"; });
+    });
+    if (ohneNull != reihe.end()) std::rotate(reihe.begin(), ohneNull, ohneNull + 1);
+    std::string out = "(";
+    for (std::size_t z = 0; z < reihe.size(); ++z) {
+        out += z == 0 ? "SELECT " : " UNION ALL SELECT ";
+        for (std::size_t i = 0; i < reihe[z]->size(); ++i) {
+            out += (i ? "," : "") + (*reihe[z])[i];
+            if (z == 0 && i < sSpalten.size()) out += " " + sSpalten[i];
+        }
+        out += " FROM dual";
+    }
+    return out + ") " + sAlias;
+}
+
+std::string TSQY_OracleUDAC::fUpdateMit(const std::string& sTable, const std::string& sMit,
+                                        const std::string& sOn, const std::string& sSet,
+                                        const std::string& sWhere) {
+    return "MERGE INTO " + sTable + " USING " + sMit + " ON (" + sOn +
+           ") WHEN MATCHED THEN UPDATE SET " + sSet + (sWhere.empty() ? "" : " WHERE " + sWhere);
 }
 
 std::string TSQY_OracleUDAC::fIsNullWithParam(const std::string& VarName) {

@@ -88,6 +88,15 @@ public:
     std::string fTextGleich(const std::string& VarName, const std::string& sWert) override;
     std::string fUpper() override { return "UPPER"; }
     std::string fIsNullWithParam(const std::string& VarName) override;
+    // A thousand rows a statement: "(SELECT .. c1, .. c2 FROM dual UNION ALL SELECT .. FROM
+    // dual ...) sAlias" (no AS before a table's alias), a row without NULL first, since the first
+    // SELECT types the columns; the update is a MERGE (Oracle has no UPDATE with a join).
+    std::size_t fZeilenHoechstens() override { return 1000; }
+    std::string fZeilen(const std::string& sAlias, const std::vector<std::string>& sSpalten,
+                        const std::vector<std::vector<std::string>>& zeilen) override;
+    std::string fUpdateMit(const std::string& sTable, const std::string& sMit,
+                           const std::string& sOn, const std::string& sSet,
+                           const std::string& sWhere) override;
     std::string fBooleanQuery(const std::string& VarName) override;
     std::string fConCat(const std::string& s1, const std::string& s2, const std::string& s3 = "",
                         const std::string& s4 = "", const std::string& s5 = "",

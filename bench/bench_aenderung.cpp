@@ -1,20 +1,22 @@
-// Benchmark of the changes planners make (not a test), on a MariaDB server: per change, the
-// round trips to the server and the times of one change, once on InnoDB tables (the server's
+// Benchmark of the changes planners make (not a test): per change, the round trips to the server
+// and the times of one change, on a database file (SQLite behind the file-database provider: a
+// change holds the file's write lock), and on a MariaDB server once on InnoDB tables (the server's
 // default engine, as the schema and its upgrade make them: a change is one transaction) and once
 // on MyISAM tables (every planning table altered to MyISAM, as older installations hold them: a
 // change locks its tables). The changes:
 //   - a new rule (a seventh child below a level-4 rule),
-//   - the delete of a rule with 5 siblings and of one with 1,999 (the first of its group: the
-//     others are numbered anew, by one statement),
+//   - the delete of a rule with 5 siblings, of one with 1,999 and of one with 15,999 (the first
+//     of its group: the others are numbered anew, through a join with their new numbers),
 //   - the change of a standard text,
 //   - the change of a project amount,
 //   - a new project element at level 2 and one at level 5.
 // Each beside a baseline of the same run: the rows the change writes, by plain statements sent
-// straight on the same kind of connection (one per row; a group's running numbers by one
-// statement, as the change writes them; the log row with the number the child keeps), without
-// reads, checks or transaction: what the writes cost at the least.
+// straight on the same kind of connection (one per row; a group's running numbers through a
+// join, in as many statements as the change takes; the log row with the number the child keeps),
+// without reads, checks or transaction (on the database file in one, as each statement would
+// sync the file otherwise): what the writes cost at the least.
 //
-// Round trips are counted at the connection: every call that goes to the server (statements,
+// Round trips are counted at a server's connection: every call that goes to it (statements,
 // queries, START TRANSACTION/COMMIT/ROLLBACK, SET autocommit, LOCK/UNLOCK TABLES, pings, the
 // catalogue questions), by a counting connection handed to the database component; the server's
 // own count of the session's statements is read around each change as well, and a difference
@@ -24,15 +26,16 @@
 // meets the same data.
 //
 // Each figure is a child process of its own: the change and its baseline run by turns (change,
-// baseline, change, …); a child makes the change kChanges times on one connection and reports
-// the medians of one change; the medians of the runs are printed.
+// baseline, change, …); a child makes the change kChanges times on one connection (the delete
+// beside 15,999 siblings kChangesLang times) and reports the medians of one change; the medians
+// of the runs are printed.
 //
 //   bench_aenderung [<runs, default 5>] [--statements] [--keep]
 //
 // The server: the one named by W260_TEST_MARIADB (the connection.env that
 // scripts/mariadb-test-server.sh writes); the program makes two databases "w260bench_…" on it
-// and drops them at its end (--keep leaves them). --statements prints the statements of one
-// change of each kind.
+// and a database file in a temporary folder, and drops them at its end (--keep leaves them).
+// --statements prints the statements of one change of each kind.
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,10 +62,12 @@
 #include "mariadb_server.h"
 #include "pas_W260_Aenderung.h"
 #include "pas_W260_Konvert.h"
+#include "sqlite_connection.h"
 
 namespace {
 
 constexpr int kChanges = 40;
+constexpr int kChangesLang = 10;
 // The catalogue: 9 plant types, 10 areas each, 11 parts each, one part group each, 6 plant
 // elements each (8,019 rules); the project: 1,000 elements of the plant types 1 to 8. Type 9
 // stays free of project rows, so that its rules can be deleted and its elements added.
@@ -85,6 +90,12 @@ const char* const kElement5 = "9.90.990.990.3";
 constexpr int kLang = 2000;
 constexpr int kLangCode = 5000;
 constexpr int kLangErste = 20001;  // MSR_ID of the level-4 rule; its elements follow
+// The very long group: a level-4 rule below the part 990 with kRiesig elements, after the long
+// one in the group's index.
+constexpr int kRiesig = 16000;
+constexpr int kRiesigCode = 6000;
+constexpr int kRiesigErste = 30001;
+static_assert(kRiesigErste > kLangErste + kLang, "the very long group's ids lie behind");
 constexpr double kBetrag = 100.5;
 constexpr double kBetragNeu = 200.25;
 const char* const kBenutzer = "bench";
@@ -118,28 +129,45 @@ int ServerPid(const std::string& connectionFile) {
     return in >> pid ? pid : 0;
 }
 
-// A connection that notes every call that goes to the server, while noting is on: each round
-// trip as the connection sends it (several statements sent in one call are one round trip).
-class ZaehlendeVerbindung : public sqldrv::MariaDbConnection {
+// What the benchmark needs of a connection beside its work: statements past the counting, the
+// calls it sends where they are round trips to a server, and whether a renumbering has begun.
+class Messpunkt {
 public:
-    using MariaDbConnection::MariaDbConnection;
-
+    virtual ~Messpunkt() = default;
     bool zaehlen = false;
     std::vector<std::string> anrufe;
     // Set once a running number is written (a renumbering has begun), from here on.
     std::atomic<bool> nummeriert{false};
+    // A statement past the counting (setting the data back).
+    virtual std::string Roh(const std::string& sql) = 0;
+    // The calls are round trips to a server, and noted.
+    virtual bool Zaehlt() const { return false; }
+    // The server's count of the statements this session sent it so far; -1 without a server.
+    virtual long long Serverzahl() { return -1; }
 
-    // A statement past the counting (setting the data back, reading the server's count).
-    std::string Roh(const std::string& sql) {
+protected:
+    void Gesendet(const std::string& text) {
+        if (zaehlen && Zaehlt()) anrufe.push_back(text);
+        if (text.rfind("UPDATE MSR_MasterRegeln INNER JOIN", 0) == 0) nummeriert = true;
+    }
+};
+
+// A MariaDB connection that notes every call that goes to the server, while noting is on: each
+// round trip as the connection sends it (several statements sent in one call are one round trip).
+class ZaehlendeVerbindung : public sqldrv::MariaDbConnection, public Messpunkt {
+public:
+    using MariaDbConnection::MariaDbConnection;
+
+    std::string Roh(const std::string& sql) override {
         const bool war = zaehlen;
         zaehlen = false;
         std::string error = MariaDbConnection::execute(sql);
         zaehlen = war;
         return error;
     }
-    // The server's count of the statements this session sent it so far, pings included (the
-    // server counts them among its administrative commands).
-    long long Serverzahl() {
+    bool Zaehlt() const override { return true; }
+    // Pings included (the server counts them among its administrative commands).
+    long long Serverzahl() override {
         const bool war = zaehlen;
         zaehlen = false;
         sqldrv::ResultSet rs;
@@ -154,10 +182,18 @@ public:
     }
 
 protected:
-    void roundTrip(const std::string& text) override {
-        if (zaehlen) anrufe.push_back(text);
-        if (text.rfind("UPDATE MSR_MasterRegeln SET MSR_Lfd", 0) == 0) nummeriert = true;
+    void roundTrip(const std::string& text) override { Gesendet(text); }
+};
+
+// The database file's connection: it has no round trips; it tells when a renumbering begins.
+class Dateiverbindung : public sqldrv::SqliteConnection, public Messpunkt {
+public:
+    using SqliteConnection::SqliteConnection;
+    std::string execute(const std::string& sql) override {
+        Gesendet(sql);
+        return SqliteConnection::execute(sql);
     }
+    std::string Roh(const std::string& sql) override { return SqliteConnection::execute(sql); }
 };
 
 std::string Zahl(long long n) {
@@ -217,21 +253,30 @@ std::vector<std::string> Katalog() {
     out.push_back(
         "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES " + psr);
 
-    // The long group, below the part 990 of plant type 9 (free of project rows).
-    std::string lang = "(" + Zahl(kLangErste) + ",1,4," + Zahl(kLangCode) + ",2,'Lange Gruppe'," +
-                       Zahl(990) + ",30,30,1)";
-    for (int e = 1; e <= kLang; ++e)
-        lang += ",(" + Zahl(kLangErste + e) + ",1,5," + Zahl(e) + "," + Zahl(e) + ",'Glied " +
-                Zahl(e) + "'," + Zahl(kLangCode) + ",30,30,1)";
-    out.push_back(
-        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
-        "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES " +
-        lang);
+    // The long groups, below the part 990 of plant type 9 (free of project rows).
+    for (const auto& [erste, code, laenge, text] :
+         {std::tuple{kLangErste, kLangCode, kLang, "Lange Gruppe"},
+          std::tuple{kRiesigErste, kRiesigCode, kRiesig, "Sehr lange Gruppe"}}) {
+        std::string lang = "(" + Zahl(erste) + ",1,4," + Zahl(code) + "," + Zahl(code / 1000 - 3) +
+                           ",'" + text + "'," + Zahl(990) + ",30,30,1)";
+        for (int e = 1; e <= laenge; ++e) {
+            lang += ",(" + Zahl(erste + e) + ",1,5," + Zahl(e) + "," + Zahl(e) + ",'Glied " +
+                    Zahl(e) + "'," + Zahl(code) + ",30,30,1)";
+            if (e % 2000 == 0 || e == laenge) {
+                out.push_back(
+                    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+                    "MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,"
+                    "MSR_MST_ID) VALUES " +
+                    lang.substr(lang[0] == ',' ? 1 : 0));
+                lang.clear();
+            }
+        }
+    }
     return out;
 }
 
 // The code of the project row whose amount changes.
-std::string BetragCode(ZaehlendeVerbindung& c) {
+std::string BetragCode(sqldrv::Connection& c) {
     sqldrv::ResultSet rs;
     if (!c.query("SELECT PSR_SEN FROM PSR_ProjektStruktur WHERE PSR_ID=" + Zahl(kBetragZeile), rs)
              .empty() ||
@@ -240,27 +285,43 @@ std::string BetragCode(ZaehlendeVerbindung& c) {
     return rs.value(0).asText();
 }
 
-// The database components of a child on a counting connection, as a client holds them.
+// A database is named by its name on the server, a database file by its path.
+bool IstDatei(const std::string& database) {
+    return !database.empty() && database[0] == '/';
+}
+
+// The database components of a child on a measuring connection, as a client holds them.
 struct Sitzung {
     vq::TComponent owner{nullptr};
     vq::TUserLogin* login = nullptr;
     vq::TSQX* sqx = nullptr;
-    std::unique_ptr<ZaehlendeVerbindung> verbindung;
+    std::unique_ptr<sqldrv::Connection> verbindung;
+    Messpunkt* mess = nullptr;
 
     bool Oeffnen(const Server& server, const std::string& database) {
         login = new vq::TUserLogin(&owner);
-        login->SetDbType("MYSQL");
-        login->SetDbServer(server.host);
-        login->SetDbPort(static_cast<int>(server.port));
-        login->SetDbDatabase(database);
-        login->SetUser(server.user);
-        login->SetPassword(server.password);
+        if (IstDatei(database)) {
+            login->SetDbType("ADOMDB");
+            login->SetDbDatabaseFile(database);
+            auto c = std::make_unique<Dateiverbindung>(database);
+            mess = c.get();
+            verbindung = std::move(c);
+        } else {
+            login->SetDbType("MYSQL");
+            login->SetDbServer(server.host);
+            login->SetDbPort(static_cast<int>(server.port));
+            login->SetDbDatabase(database);
+            login->SetUser(server.user);
+            login->SetPassword(server.password);
+            auto c = std::make_unique<ZaehlendeVerbindung>(server.settings(database));
+            mess = c.get();
+            verbindung = std::move(c);
+        }
         login->SetUserNameCalc(vq::ucFixNameFromHere);
         login->SetUserNameForDbFix(kBenutzer);
         sqx = new vq::TSQX(&owner);
         sqx->SetUserLogin(login);
         if (!sqx->Init().empty()) return false;
-        verbindung = std::make_unique<ZaehlendeVerbindung>(server.settings(database));
         return sqx->ConnectionLink(verbindung.get()).empty();
     }
     ~Sitzung() {
@@ -271,10 +332,13 @@ struct Sitzung {
     }
 };
 
-// Makes the database: base schema, the client's schema upgrade, catalogue and project; for
-// MyISAM every table altered to that engine afterwards. Prints the engines the tables have.
+// Makes the database (a file, or one on the server): base schema, the client's schema upgrade,
+// catalogue and project; for MyISAM every table altered to that engine afterwards. Prints the
+// engines the tables have.
 bool Anlegen(const Server& server, const std::string& database, bool myisam) {
-    {
+    if (IstDatei(database)) {
+        if (!sqldrv::SqliteConnection::createDatabaseFile(database).empty()) return false;
+    } else {
         sqldrv::MariaDbConnection admin(server.settings(""));
         if (!admin.open().empty() ||
             !admin.execute("DROP DATABASE IF EXISTS " + database).empty() ||
@@ -283,7 +347,7 @@ bool Anlegen(const Server& server, const std::string& database, bool myisam) {
     }
     Sitzung s;
     if (!s.Oeffnen(server, database)) return false;
-    ZaehlendeVerbindung& c = *s.verbindung;
+    sqldrv::Connection& c = *s.verbindung;
     if (!c.executeScript(w260db::kSchemaScript).empty() || !vq::DbCheckVersion(s.sqx)) return false;
     for (const std::string& sql : Katalog())
         if (const std::string error = c.execute(sql); !error.empty()) {
@@ -292,6 +356,10 @@ bool Anlegen(const Server& server, const std::string& database, bool myisam) {
         }
     std::vector<std::string> tables;
     if (!c.tableNames(tables).empty()) return false;
+    if (IstDatei(database)) {
+        std::printf("database file %s: %zu tables\n", database.c_str(), tables.size());
+        return true;
+    }
     if (myisam)
         for (const std::string& t : tables)
             if (!c.execute("ALTER TABLE " + t + " ENGINE=MyISAM").empty()) return false;
@@ -316,6 +384,8 @@ bool Anlegen(const Server& server, const std::string& database, bool myisam) {
 struct Aenderung {
     const char* name;
     const char* text;
+    // How often a child makes it.
+    int wiederholungen;
     // The round trips reported for the two rounds before this program counted them (the last,
     // the one before), printed as reported.
     const char* frueher;
@@ -344,18 +414,23 @@ std::string LogZeile(vq::TSQX& sqx, int id, const std::string& aktion, const std
            sqx.vI(record) + "," + sqx.vS(alt) + "," + sqx.vS(neu) + ")";
 }
 
+// The plain statements of a baseline. On the database file in one transaction, as the change
+// is written: each statement on its own would sync the file once more.
 bool Alle(Sitzung& s, const std::vector<std::string>& statements) {
+    const bool datei = !s.mess->Zaehlt();
+    if (datei && !s.verbindung->beginTransaction().empty()) return false;
     for (const std::string& sql : statements)
         if (const std::string error = s.verbindung->execute(sql); !error.empty()) {
             std::fprintf(stderr, "%s\n%s\n", error.c_str(), sql.c_str());
+            if (datei) s.verbindung->rollback();
             return false;
         }
-    return true;
+    return !datei || s.verbindung->commit().empty();
 }
 
 bool Roh(Sitzung& s, const std::vector<std::string>& statements) {
     for (const std::string& sql : statements)
-        if (const std::string error = s.verbindung->Roh(sql); !error.empty()) {
+        if (const std::string error = s.mess->Roh(sql); !error.empty()) {
             std::fprintf(stderr, "%s\n%s\n", error.c_str(), sql.c_str());
             return false;
         }
@@ -383,25 +458,33 @@ int Regel5(int part, int element) {
 constexpr int kRegeln = 9 + 90 + 990 + 990 + 990 * kElemente;
 static_assert(kLangErste > kRegeln + 1, "the long group's ids lie behind the catalogue's");
 
-// The plain statement that gives rows (key, number) their numbers.
-std::string Nummern(vq::TSQX& sqx,
-                    const std::vector<std::pair<std::string, std::string>>& nummern) {
-    std::string ids;
-    for (const auto& [id, nummer] : nummern) ids += (ids.empty() ? "" : ",") + id;
-    return "UPDATE MSR_MasterRegeln SET MSR_Lfd=" + sqx.fJeNach("MSR_ID", nummern) +
-           " WHERE MSR_ID IN (" + ids + ")";
+// The delete of a group's first rule by plain statements: the rule, the others' numbers through
+// a join with them (as many rows a statement as the change writes), the log row.
+std::vector<std::string> LoeschenMitNummern(vq::TSQX& sqx, int weg, const std::string& text,
+                                            const std::vector<std::pair<int, int>>& nummern) {
+    std::vector<std::string> out{"DELETE FROM MSR_MasterRegeln WHERE MSR_ID=" + Zahl(weg)};
+    const std::size_t stueck = sqx.fZeilenHoechstens() ? sqx.fZeilenHoechstens() : nummern.size();
+    for (std::size_t von = 0; von < nummern.size(); von += stueck) {
+        std::vector<std::vector<std::string>> zeilen;
+        for (std::size_t i = von; i < std::min(nummern.size(), von + stueck); ++i)
+            zeilen.push_back({sqx.vI(nummern[i].first), sqx.vI(nummern[i].second)});
+        out.push_back(sqx.fUpdateMit("MSR_MasterRegeln",
+                                     sqx.fZeilen("nr", {"nr_id", "nr_neu"}, zeilen),
+                                     "MSR_MasterRegeln.MSR_ID=nr.nr_id", "MSR_Lfd=nr.nr_neu", ""));
+    }
+    out.push_back(LogZeile(sqx, 1, "DEL", "MSR_MasterRegeln", weg, text, ""));
+    return out;
 }
 
-// The long group as it was made: its first rule back, every rule numbered by its code.
-bool LangeGruppeZurueck(Sitzung& s) {
+// A long group as it was made: its first rule back, every rule numbered by its code.
+bool GruppeZurueck(Sitzung& s, int erste, int code) {
     return Roh(s, {"INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
                    "MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,"
                    "MSR_MST_ID) VALUES (" +
-                       Zahl(kLangErste + 1) + ",1,5,1,1,'Glied 1'," + Zahl(kLangCode) +
-                       ",30,30,1)",
+                       Zahl(erste + 1) + ",1,5,1,1,'Glied 1'," + Zahl(code) + ",30,30,1)",
                    "UPDATE MSR_MasterRegeln SET MSR_Lfd=MSR_MST_IX WHERE MSR_Ebene=5 AND "
                    "MSR_MST_IX_Parent=" +
-                       Zahl(kLangCode)});
+                       Zahl(code)});
 }
 
 std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
@@ -411,7 +494,7 @@ std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
     const vq::TRegelStand parent = Regel(Regel4(kNeuGruppe), 4, kNeuGruppe, kNeuGruppe, 1,
                                          "Regel " + Zahl(Regel4(kNeuGruppe)));
     out.push_back(
-        {"new rule", "new rule (7th child at level 5)", "10 / 9",
+        {"new rule", "new rule (7th child at level 5)", kChanges, "10 / 9",
          [parent](Sitzung& s, int& id) {
              return Geklappt(vq::RegelEinfuegen(*s.sqx, parent, kNeuerCode, kNeuerCode, kNeuerText),
                              id);
@@ -436,19 +519,17 @@ std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
     const vq::TRegelStand loeschen = Regel(weg, 5, 1, kLoeschGruppe, 1, "Regel " + Zahl(weg));
     const std::string gruppe =
         "MSR_Nr_Struktur=1 AND MSR_Ebene=5 AND MSR_MST_IX_Parent=" + Zahl(kLoeschGruppe);
-    out.push_back({"rule delete", "rule delete with 5 siblings", "16 / 13",
+    out.push_back({"rule delete", "rule delete with 5 siblings", kChanges, "16 / 13",
                    [loeschen](Sitzung& s, int& id) {
                        return Geklappt(vq::RegelLoeschen(*s.sqx, loeschen), id);
                    },
                    [weg](Sitzung& s, int& id) {
                        id = weg;
-                       std::vector<std::pair<std::string, std::string>> nummern;
+                       std::vector<std::pair<int, int>> nummern;
                        for (int e = 2; e <= kElemente; ++e)
-                           nummern.emplace_back(Zahl(Regel5(kLoeschGruppe, e)), Zahl(e - 1));
-                       return Alle(s, {"DELETE FROM MSR_MasterRegeln WHERE MSR_ID=" + Zahl(weg),
-                                       Nummern(*s.sqx, nummern),
-                                       LogZeile(*s.sqx, 1, "DEL", "MSR_MasterRegeln", weg,
-                                                "Regel " + Zahl(weg), "")});
+                           nummern.emplace_back(Regel5(kLoeschGruppe, e), e - 1);
+                       return Alle(s,
+                                   LoeschenMitNummern(*s.sqx, weg, "Regel " + Zahl(weg), nummern));
                    },
                    [weg, gruppe, logWeg](Sitzung& s, int) {
                        return Roh(s,
@@ -461,25 +542,28 @@ std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
                                    logWeg});
                    }});
 
-    const vq::TRegelStand langErste = Regel(kLangErste + 1, 5, 1, kLangCode, 1, "Glied 1");
-    out.push_back(
-        {"long delete", "rule delete with 1,999 siblings", "-",
-         [langErste](Sitzung& s, int& id) {
-             return Geklappt(vq::RegelLoeschen(*s.sqx, langErste), id);
-         },
-         [](Sitzung& s, int& id) {
-             id = kLangErste + 1;
-             std::vector<std::pair<std::string, std::string>> nummern;
-             for (int e = 2; e <= kLang; ++e)
-                 nummern.emplace_back(Zahl(kLangErste + e), Zahl(e - 1));
-             return Alle(s, {"DELETE FROM MSR_MasterRegeln WHERE MSR_ID=" + Zahl(id),
-                             Nummern(*s.sqx, nummern),
-                             LogZeile(*s.sqx, 1, "DEL", "MSR_MasterRegeln", id, "Glied 1", "")});
-         },
-         [logWeg](Sitzung& s, int) { return LangeGruppeZurueck(s) && Roh(s, {logWeg}); }});
+    for (const auto& [name, text, wiederholungen, erste, code, laenge] :
+         {std::tuple{"long delete", "rule delete with 1,999 siblings", kChanges, kLangErste,
+                     kLangCode, kLang},
+          std::tuple{"very long delete", "rule delete with 15,999 siblings", kChangesLang,
+                     kRiesigErste, kRiesigCode, kRiesig}}) {
+        const vq::TRegelStand weg = Regel(erste + 1, 5, 1, code, 1, "Glied 1");
+        out.push_back(
+            {name, text, wiederholungen, "-",
+             [weg](Sitzung& s, int& id) { return Geklappt(vq::RegelLoeschen(*s.sqx, weg), id); },
+             [erste = erste, laenge = laenge](Sitzung& s, int& id) {
+                 id = erste + 1;
+                 std::vector<std::pair<int, int>> nummern;
+                 for (int e = 2; e <= laenge; ++e) nummern.emplace_back(erste + e, e - 1);
+                 return Alle(s, LoeschenMitNummern(*s.sqx, id, "Glied 1", nummern));
+             },
+             [logWeg, erste = erste, code = code](Sitzung& s, int) {
+                 return GruppeZurueck(s, erste, code) && Roh(s, {logWeg});
+             }});
+    }
 
     out.push_back(
-        {"text change", "standard text changed", "6 / 5",
+        {"text change", "standard text changed", kChanges, "6 / 5",
          [](Sitzung& s, int& id) {
              return Geklappt(vq::StandardTextAendern(*s.sqx, kTextId, kText, kTextNeu), id);
          },
@@ -498,7 +582,7 @@ std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
          }});
 
     out.push_back(
-        {"amount", "project amount changed", "3 / 3",
+        {"amount", "project amount changed", kChanges, "3 / 3",
          [betragCode](Sitzung& s, int& id) {
              return Geklappt(
                  vq::PsrBetragAendern(*s.sqx, kBetragZeile, betragCode, kBetrag, kBetragNeu), id);
@@ -517,7 +601,7 @@ std::vector<Aenderung> Aenderungen(const std::string& betragCode) {
         const bool fuenf = std::strcmp(element, kElement5) == 0;
         out.push_back(
             {fuenf ? "element 5" : "element 2",
-             fuenf ? "new element at level 5" : "new element at level 2",
+             fuenf ? "new element at level 5" : "new element at level 2", kChanges,
              fuenf ? "13 / 7" : "10 / 7",
              [element](Sitzung& s, int& id) {
                  return Geklappt(vq::PsrElementEinfuegen(*s.sqx, element, kBetrag), id);
@@ -551,8 +635,8 @@ int Child(const Server& server, int serverPid, const std::string& database, cons
         std::fprintf(stderr, "no connection: %s\n", s.sqx->ErrorText().c_str());
         return 1;
     }
-    ZaehlendeVerbindung& c = *s.verbindung;
-    const std::string betragCode = BetragCode(c);
+    Messpunkt& c = *s.mess;
+    const std::string betragCode = BetragCode(*s.verbindung);
     const std::vector<Aenderung> alle = Aenderungen(betragCode);
     const auto it =
         std::find_if(alle.begin(), alle.end(), [&](const Aenderung& a) { return name == a.name; });
@@ -565,7 +649,7 @@ int Child(const Server& server, int serverPid, const std::string& database, cons
     const long long leer = c.Serverzahl() - erste;
     std::vector<double> cpus, walls, serverCpus;
     long long first = 0, tripsMin = -1, tripsMax = -1, serverMin = -1, serverMax = -1;
-    for (int i = 0; i <= kChanges; ++i) {
+    for (int i = 0; i <= a.wiederholungen; ++i) {
         c.anrufe.clear();
         const long long vorher = c.Serverzahl();
         c.zaehlen = true;
@@ -578,7 +662,8 @@ int Child(const Server& server, int serverPid, const std::string& database, cons
         c.zaehlen = false;
         const long long server = c.Serverzahl() - vorher - leer;
         if (!ok || !a.zurueck(s, id)) return 1;
-        const long long trips = static_cast<long long>(c.anrufe.size());
+        // Without a server nothing is a round trip.
+        const long long trips = c.Zaehlt() ? static_cast<long long>(c.anrufe.size()) : -1;
         if (i == 0) {
             first = trips;
             continue;
@@ -588,8 +673,8 @@ int Child(const Server& server, int serverPid, const std::string& database, cons
         serverCpus.push_back(serverVorher < 0 ? -1 : serverCpu);
         tripsMin = tripsMin < 0 ? trips : std::min(tripsMin, trips);
         tripsMax = std::max(tripsMax, trips);
-        serverMin = serverMin < 0 ? server : std::min(serverMin, server);
-        serverMax = std::max(serverMax, server);
+        serverMin = !c.Zaehlt() ? -1 : serverMin < 0 ? server : std::min(serverMin, server);
+        serverMax = !c.Zaehlt() ? -1 : std::max(serverMax, server);
     }
     bench::reportSeconds(bench::median(cpus), bench::median(walls));
     const double serverCpu = bench::median(serverCpus);
@@ -611,16 +696,18 @@ double ThreadCpu() {
 }
 
 // Makes a change of another part of the data kRunden times, each time alone or (bNeben) while
-// another planner's delete of the first rule of the long group numbers its kLang - 1 siblings
-// anew, from the moment the renumbering has begun. Prints the medians of the change
-// ("SECONDS"), and beside, the median time of the delete ("DELETE <µs>").
+// another planner's delete of the first rule of a long group (bRiesig: the very long one) numbers
+// its other rules anew, from the moment the renumbering has begun. Prints the medians of the
+// change ("SECONDS"), and beside, the median time of the delete ("DELETE <µs>").
 int NebenChild(const Server& server, const std::string& database, const std::string& name,
-               bool bNeben) {
+               bool bNeben, bool bRiesig) {
     constexpr int kRunden = 7;
     Sitzung planer, anderer;
     if (!planer.Oeffnen(server, database) || !anderer.Oeffnen(server, database)) return 1;
     const std::string betragCode = BetragCode(*planer.verbindung);
-    const vq::TRegelStand erste = Regel(kLangErste + 1, 5, 1, kLangCode, 1, "Glied 1");
+    const int gruppeErste = bRiesig ? kRiesigErste : kLangErste;
+    const int gruppeCode = bRiesig ? kRiesigCode : kLangCode;
+    const vq::TRegelStand erste = Regel(gruppeErste + 1, 5, 1, gruppeCode, 1, "Glied 1");
     // Two neighbours of the group that gets the new rule: another group than the long one.
     const vq::TRegelStand a = Regel(Regel5(kNeuGruppe, 1), 5, 1, kNeuGruppe, 1,
                                     "Regel " + Zahl(Regel5(kNeuGruppe, 1)));
@@ -640,28 +727,22 @@ int NebenChild(const Server& server, const std::string& database, const std::str
                                                          kNeuerCode, kNeuerText);
                            });
     const auto zurueck = [&] {
-        return planer.verbindung->Roh("UPDATE PSR_ProjektStruktur SET PSR_Betrag=100.5 WHERE "
-                                      "PSR_ID=" +
-                                      Zahl(kBetragZeile))
-                   .empty() &&
-               planer.verbindung
-                   ->Roh("UPDATE MSR_MasterRegeln SET MSR_Lfd=MSR_MST_IX,MSR_Standkorr=NULL,"
-                         "MSR_KrzKorr=NULL WHERE MSR_Ebene=5 AND MSR_MST_IX_Parent=" +
-                         Zahl(kNeuGruppe))
-                   .empty() &&
-               planer.verbindung
-                   ->Roh("DELETE FROM MSR_MasterRegeln WHERE MSR_Ebene=5 AND MSR_MST_IX_Parent=990 "
-                         "AND MSR_MST_IX=" +
-                         Zahl(kNeuerCode))
-                   .empty() &&
-               planer.verbindung->Roh("DELETE FROM SYL_Logging").empty();
+        return Roh(planer, {"UPDATE PSR_ProjektStruktur SET PSR_Betrag=100.5 WHERE PSR_ID=" +
+                                Zahl(kBetragZeile),
+                            "UPDATE MSR_MasterRegeln SET MSR_Lfd=MSR_MST_IX,MSR_Standkorr=NULL,"
+                            "MSR_KrzKorr=NULL WHERE MSR_Ebene=5 AND MSR_MST_IX_Parent=" +
+                                Zahl(kNeuGruppe),
+                            "DELETE FROM MSR_MasterRegeln WHERE MSR_Ebene=5 AND "
+                            "MSR_MST_IX_Parent=990 AND MSR_MST_IX=" +
+                                Zahl(kNeuerCode),
+                            "DELETE FROM SYL_Logging"});
     };
     std::vector<double> cpus, walls, loeschen;
     for (int r = 0; r < kRunden; ++r) {
         std::thread loescher;
         std::atomic<double> loeschZeit{-1};
         std::atomic<bool> fertig{false};
-        anderer.verbindung->nummeriert = false;
+        anderer.mess->nummeriert = false;
         if (bNeben) {
             loescher = std::thread([&] {
                 const auto start = std::chrono::steady_clock::now();
@@ -670,7 +751,7 @@ int NebenChild(const Server& server, const std::string& database, const std::str
                 loeschZeit = e.Ok() ? bench::secondsSince(start) : -1;
                 fertig = true;
             });
-            while (!anderer.verbindung->nummeriert && !fertig) std::this_thread::yield();
+            while (!anderer.mess->nummeriert && !fertig) std::this_thread::yield();
         }
         const double cpu0 = ThreadCpu();
         const auto start = std::chrono::steady_clock::now();
@@ -685,19 +766,8 @@ int NebenChild(const Server& server, const std::string& database, const std::str
         if (bNeben) {
             if (loeschZeit < 0) return 1;
             loeschen.push_back(loeschZeit);
-            if (!anderer.verbindung
-                     ->Roh("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,"
-                           "MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,"
-                           "MSR_IX_Kostenart2,MSR_MST_ID) VALUES (" +
-                           Zahl(erste.iId) + ",1,5,1,1," + anderer.sqx->vS(erste.sText) + "," +
-                           Zahl(kLangCode) + ",30,30,1)")
-                     .empty() ||
-                !anderer.verbindung
-                     ->Roh("UPDATE MSR_MasterRegeln SET MSR_Lfd=MSR_MST_IX WHERE MSR_Ebene=5 AND "
-                           "MSR_MST_IX_Parent=" +
-                           Zahl(kLangCode))
-                     .empty() ||
-                !anderer.verbindung->Roh("DELETE FROM SYL_Logging").empty())
+            if (!GruppeZurueck(anderer, gruppeErste, gruppeCode) ||
+                !Roh(anderer, {"DELETE FROM SYL_Logging"}))
                 return 1;
         }
         if (!zurueck()) return 1;
@@ -750,6 +820,7 @@ Messung Auswerten(const std::vector<bench::Figure>& runs) {
     const auto spanne = [](const std::vector<long long>& v) {
         if (v.empty()) return std::string("?");
         const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        if (*lo < 0) return std::string("-");
         return *lo == *hi ? Zahl(*lo) : Zahl(*lo) + "-" + Zahl(*hi);
     };
     m.trips = spanne(trips);
@@ -760,13 +831,16 @@ Messung Auswerten(const std::vector<bench::Figure>& runs) {
     return m;
 }
 
-// Seconds as milliseconds in a column of 8; "-" for a time not known.
+// Seconds as milliseconds in a column of 8 (whole ones from 100 ms on); "-" for a time not
+// known.
 std::string Ms(double seconds) {
     char buf[32];
     if (seconds < 0)
         std::snprintf(buf, sizeof buf, "%8s", "-");
-    else
+    else if (seconds < 0.1)
         std::snprintf(buf, sizeof buf, "%5.2f ms", seconds * 1e3);
+    else
+        std::snprintf(buf, sizeof buf, "%5.0f ms", seconds * 1e3);
     return buf;
 }
 
@@ -787,10 +861,11 @@ int main(int argc, char** argv) {
     }
     const Server& server = *gefunden;
     if (argc == 6 && std::strcmp(argv[1], "--child") == 0)
-        return Child(server, ServerPid(env), argv[2], argv[3], std::strcmp(argv[4], "checked") == 0,
-                     std::strcmp(argv[5], "statements") == 0);
-    if (argc == 5 && std::strcmp(argv[1], "--neben") == 0)
-        return NebenChild(server, argv[2], argv[3], std::strcmp(argv[4], "beside") == 0);
+        return Child(server, IstDatei(argv[2]) ? 0 : ServerPid(env), argv[2], argv[3],
+                     std::strcmp(argv[4], "checked") == 0, std::strcmp(argv[5], "statements") == 0);
+    if (argc == 6 && std::strcmp(argv[1], "--neben") == 0)
+        return NebenChild(server, argv[2], argv[3], std::strcmp(argv[4], "beside") == 0,
+                          std::strcmp(argv[5], "very long") == 0);
 
     int runs = 5;
     bool statements = false, behalten = false;
@@ -807,30 +882,40 @@ int main(int argc, char** argv) {
     const std::string stamp = Zahl(getpid());
     const std::string innodb = "w260bench_" + stamp + "_innodb";
     const std::string myisam = "w260bench_" + stamp + "_myisam";
+    const std::filesystem::path ordner =
+        std::filesystem::temp_directory_path() / ("w260bench_" + stamp);
+    std::error_code ec;
+    std::filesystem::create_directories(ordner, ec);
+    const std::string datei = (ordner / "planung.db").string();
     int rc = 0;
-    if (!Anlegen(server, innodb, false) || !Anlegen(server, myisam, true)) {
+    if (!Anlegen(server, datei, false) || !Anlegen(server, innodb, false) ||
+        !Anlegen(server, myisam, true)) {
         std::fprintf(stderr, "bench_aenderung: the databases could not be made\n");
         rc = 1;
     }
     std::printf(
-        "%d rules, %d project rows; per change the medians of %d runs by turns (change, "
-        "baseline), each run a child process that makes the change %d times on one connection "
-        "and gives the medians of one change\n"
+        "%d rules (and groups of %d and %d), %d project rows; per change the medians of %d "
+        "runs by turns (change, baseline), each run a child process that makes the change %d "
+        "times on one connection (the delete beside %d siblings %d times) and gives the medians "
+        "of one change\n"
         "round trips: calls that went to the server, counted at the connection, in steady "
-        "state; \"first\": the first change of a connection, which asks the catalogue once "
-        "for the tables' engines (not in the times)\n"
+        "state (the database file has none); \"first\": the first change of a connection, "
+        "which asks the catalogue once for the tables' engines, and a renumbering once for the "
+        "server's packet size (not in the times)\n"
         "baseline: the rows the change writes by plain statements on the same kind of "
-        "connection (one per row, a group's running numbers by one), without reads, checks or "
-        "transaction\n"
+        "connection (one per row, a group's running numbers through a join, in as many "
+        "statements as the change), without reads, checks or transaction (on the database "
+        "file in one transaction)\n"
         "cpu: the client's processor time; server: the server's processor time over the same "
         "change (all its threads); elapsed: time on the clock, of the same change; peak: the "
         "child's own resident set\n",
-        kRegeln, kProjektZeilen, runs, kChanges);
+        kRegeln, kLang + 1, kRiesig + 1, kProjektZeilen, runs, kChanges, kRiesig - 1, kChangesLang);
 
     std::vector<std::string> report;
     const std::vector<Aenderung> alle = Aenderungen("");
     for (const auto& [database, engine] :
-         {std::pair{innodb, "InnoDB tables (a change is one transaction)"},
+         {std::pair{datei, "database file (SQLite; a change holds the file's write lock)"},
+          std::pair{innodb, "InnoDB tables (a change is one transaction)"},
           std::pair{myisam, "MyISAM tables (a change locks its tables)"}}) {
         if (rc != 0) break;
         std::printf("\n%s\n%-32s %5s %5s %8s %8s %8s %7s | %5s %8s %8s %8s %7s | %6s %6s\n", engine,
@@ -873,39 +958,46 @@ int main(int argc, char** argv) {
     }
     // A change of another part of the data while another planner's delete numbers a long group
     // anew: beside it (from the moment the renumbering has begun) and, as its baseline, alone.
+    // Beside the very long group, the changes elsewhere in the catalogue and the project.
     for (const auto& [database, engine] :
-         {std::pair{innodb, "InnoDB tables"}, std::pair{myisam, "MyISAM tables"}}) {
-        if (rc != 0) break;
-        std::printf("\n%s: a change elsewhere while a delete numbers %d siblings anew (each the "
-                    "median of 7 by turns, %d runs)\n%-34s %8s %8s %7s | %8s %8s %7s | %8s | %s\n",
-                    engine, kLang - 1, runs, "change", "cpu", "elapsed", "peak", "cpu", "elapsed",
-                    "peak", "waits", "the delete");
-        for (const auto& [name, text] :
-             {std::pair{"amount", "project amount changed"},
-              std::pair{"move", "move in another group"},
-              std::pair{"new rule", "new rule in the group before"}}) {
-            std::vector<bench::Figure> neben, allein;
-            if (!bench::runAlternating({program, "--neben", database, name, "beside"},
-                                       {program, "--neben", database, name, "alone"}, runs, neben,
-                                       allein)) {
-                std::fprintf(stderr, "bench_aenderung: a child failed (%s beside a delete)\n",
-                             text);
-                rc = 1;
-                break;
+         {std::pair{datei, "database file"}, std::pair{innodb, "InnoDB tables"},
+          std::pair{myisam, "MyISAM tables"}})
+        for (const bool riesig : {false, true}) {
+            if (rc != 0) break;
+            std::printf(
+                "\n%s: a change elsewhere while a delete numbers %d siblings anew (each the "
+                "median of 7 by turns, %d runs)\n%-34s %8s %8s %7s | %8s %8s %7s | %8s | %s\n",
+                engine, (riesig ? kRiesig : kLang) - 1, runs, "change", "cpu", "elapsed", "peak",
+                "cpu", "elapsed", "peak", "waits", "the delete");
+            for (const auto& [name, text] :
+                 {std::pair{"amount", "project amount changed"},
+                  std::pair{"move", "move in another group"},
+                  std::pair{"new rule", "new rule in the group before"}}) {
+                if (riesig && std::strcmp(name, "new rule") == 0) continue;
+                const char* gruppe = riesig ? "very long" : "long";
+                std::vector<bench::Figure> neben, allein;
+                if (!bench::runAlternating({program, "--neben", database, name, "beside", gruppe},
+                                           {program, "--neben", database, name, "alone", gruppe},
+                                           runs, neben, allein)) {
+                    std::fprintf(stderr, "bench_aenderung: a child failed (%s beside a delete)\n",
+                                 text);
+                    rc = 1;
+                    break;
+                }
+                const bench::Figure n = bench::medianOf(neben), a = bench::medianOf(allein);
+                std::vector<long long> loeschen;
+                for (const bench::Figure& f : neben)
+                    for (long long v : Werte("\n" + f.output, "DELETE")) loeschen.push_back(v);
+                std::vector<double> sekunden;
+                for (long long v : loeschen) sekunden.push_back(v / 1e6);
+                std::printf("%-34s %s %s %4.1f MB | %s %s %4.1f MB | %s | %s\n",
+                            (std::string(text) + " (beside | alone)").c_str(),
+                            Ms(n.seconds).c_str(), Ms(n.wall).c_str(), n.peakMb,
+                            Ms(a.seconds).c_str(), Ms(a.wall).c_str(), a.peakMb,
+                            Ms(std::max(0.0, n.wall - a.wall)).c_str(),
+                            Ms(sekunden.empty() ? -1 : bench::median(sekunden)).c_str());
             }
-            const bench::Figure n = bench::medianOf(neben), a = bench::medianOf(allein);
-            std::vector<long long> loeschen;
-            for (const bench::Figure& f : neben)
-                for (long long v : Werte("\n" + f.output, "DELETE")) loeschen.push_back(v);
-            std::vector<double> sekunden;
-            for (long long v : loeschen) sekunden.push_back(v / 1e6);
-            std::printf("%-34s %s %s %4.1f MB | %s %s %4.1f MB | %s | %s\n",
-                        (std::string(text) + " (beside | alone)").c_str(),
-                        Ms(n.seconds).c_str(), Ms(n.wall).c_str(), n.peakMb, Ms(a.seconds).c_str(),
-                        Ms(a.wall).c_str(), a.peakMb, Ms(std::max(0.0, n.wall - a.wall)).c_str(),
-                        Ms(sekunden.empty() ? -1 : bench::median(sekunden)).c_str());
         }
-    }
 
     if (rc == 0) {
         std::printf(
@@ -922,5 +1014,6 @@ int main(int argc, char** argv) {
     if (!behalten && admin.open().empty())
         for (const std::string& database : {innodb, myisam})
             admin.execute("DROP DATABASE IF EXISTS " + database);
+    if (!behalten) std::filesystem::remove_all(ordner, ec);
     return rc;
 }

@@ -375,7 +375,8 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
             if (g.Lfd() == oSQX.vI(neu)) continue;
             nummern.push_back({g.stand.iId, g.Lfd(), neu});
         }
-        v.Nummerieren(kMSR, geschwister, nummern, "MSR_Lfd", kGruppeGeaendert);
+        if (!v.Nummerieren(kMSR, geschwister, nummern, "MSR_Lfd", kGruppeGeaendert))
+            return v.Ergebnis();
         v.Protokollieren("DEL", kMSR, oRegel.iId, oRegel.sText, "");
         return v.Abschliessen(oRegel.iId);
     });
@@ -424,7 +425,8 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
                 nummern.push_back({g.stand.iId, g.Lfd(), neu});
             }
         }
-        v.Nummerieren(kMSR, geschwister, nummern, "MSR_Lfd", kGruppeGeaendert);
+        if (!v.Nummerieren(kMSR, geschwister, nummern, "MSR_Lfd", kGruppeGeaendert))
+            return v.Ergebnis();
         // The log names the places in the group: in a group numbered 1, 2, 3 ... the running
         // numbers, and where two rules shared a number the places the planner saw them at.
         v.Protokollieren("MOV", kMSR, oRegel.iId, std::to_string(a + 1), std::to_string(b + 1));

@@ -60,6 +60,9 @@ constexpr int kUserLen = 20;
 // How often a change runs again when another planner took its new key or number meanwhile, or
 // the server ended it in a deadlock.
 constexpr int kVersuche = 10;
+// What a call to the server carries beside its statement, and more, so that a statement that
+// fits within the server's packet size is never refused for a byte.
+constexpr std::size_t kPaketRand = 64;
 
 // The count of a Zaehlung query (0 without a row); the read's error text.
 std::string Anzahl(TSQX& sqx, const std::string& sql, long long& n) {
@@ -294,45 +297,64 @@ bool TVorgang::Aendern(const char* sTable, const std::string& sSet, const std::s
     return true;
 }
 
-void TVorgang::Nummerieren(const char* sTable, const std::string& sGruppe,
+bool TVorgang::Nummerieren(const char* sTable, const std::string& sGruppe,
                            const std::vector<TNummer>& zeilen, const char* sLfdColumn,
                            const std::string& sKonflikt) {
-    if (zeilen.empty()) return;
+    if (zeilen.empty()) return true;
+    std::size_t grenze = 0;
+    if (!Ok(m_SQX.StatementLimit(grenze))) return false;
     const std::string tabelle = sTable;
     const std::string lfd = sLfdColumn;
     const std::string schluessel = tabelle.substr(0, tabelle.find('_')) + "_ID";
-    // Per key: the number read, the new one; the rows read without a number apart (NULL
-    // matches no value, so they are named by key alone beside their IS NULL).
-    std::vector<std::pair<std::string, std::string>> alt, neu, zurueck, ohne;
-    for (const TNummer& z : zeilen) {
-        const std::string id = m_SQX.vI(z.iId);
-        neu.emplace_back(id, m_SQX.vI(z.iNeu));
-        zurueck.emplace_back(id, z.sAlt);
-        if (z.sAlt == "NULL")
-            ohne.emplace_back(id, "1");
-        else
-            alt.emplace_back(id, z.sAlt);
+    // Each row of the group is found through a table of the rows' keys, numbers as read (the
+    // stored literal) and new numbers, joined by key: the statement costs what the group is
+    // long, not its square. The table's rows are named nr.
+    const std::string on = tabelle + "." + schluessel + "=nr.nr_id";
+    const std::string neu = "(" + lfd + "=nr.nr_neu)";
+    // The number as read; one read as none (NULL) is found as none.
+    const std::string wieGelesen =
+        "(" + lfd + "=nr.nr_alt OR (" + lfd + " IS NULL AND nr.nr_alt IS NULL))";
+    const auto schritt = [&](std::size_t von, std::size_t bis) {
+        std::vector<std::vector<std::string>> werte;
+        for (std::size_t i = von; i < bis; ++i)
+            werte.push_back({m_SQX.vI(zeilen[i].iId), zeilen[i].sAlt, m_SQX.vI(zeilen[i].iNeu)});
+        const std::string nr = m_SQX.fZeilen("nr", {"nr_id", "nr_alt", "nr_neu"}, werte);
+        TSchreibschritt s;
+        s.sTabelle = tabelle;
+        s.sql =
+            m_SQX.fUpdateMit(tabelle, nr, on, lfd + "=nr.nr_neu", sGruppe + " AND " + wieGelesen);
+        s.iZeilen = static_cast<long long>(bis - von);
+        s.sKonflikt = sKonflikt;
+        s.sPruefung =
+            Zaehlung(tabelle + " INNER JOIN " + nr + " ON " + on, sGruppe + " AND " + neu);
+        s.iPruefung = s.iZeilen;
+        // Each row back to the number it had, where it carries the one this change gave it.
+        s.rueck = {
+            {{}, m_SQX.fUpdateMit(tabelle, nr, on, lfd + "=nr.nr_alt", sGruppe + " AND " + neu)}};
+        return s;
+    };
+    const auto passt = [&](const TSchreibschritt& s) {
+        return grenze == 0 ||
+               std::max(s.sql.size(), s.rueck.front().sql.size()) + kPaketRand <= grenze;
+    };
+    // As many rows a statement as the engine takes. Where the statement would be longer than
+    // the database takes in one call, the group is written by several, each of as many rows as
+    // fit: each has its count, its proof and its undo, and the change holds the group (its
+    // transaction, or its table locks) from its read until every one has run or been undone.
+    const std::size_t hoechstens = m_SQX.fZeilenHoechstens();
+    std::size_t stueck = hoechstens ? hoechstens : zeilen.size();
+    for (std::size_t von = 0; von < zeilen.size();) {
+        std::size_t bis = std::min(zeilen.size(), von + stueck);
+        TSchreibschritt s = schritt(von, bis);
+        while (!passt(s) && bis - von > 1) {
+            bis = von + (bis - von) / 2;
+            s = schritt(von, bis);
+        }
+        stueck = bis - von;
+        m_Schritte.push_back(std::move(s));
+        von = bis;
     }
-    std::string wieGelesen;
-    if (!alt.empty()) wieGelesen = "(" + lfd + "=" + m_SQX.fJeNach(schluessel, alt) + ")";
-    if (!ohne.empty())
-        wieGelesen += (wieGelesen.empty() ? "" : " OR ") + std::string("((") + lfd +
-                      " IS NULL) AND (" + m_SQX.fJeNach(schluessel, ohne) + "=1))";
-    const std::string danach =
-        sGruppe + " AND (" + lfd + "=" + m_SQX.fJeNach(schluessel, neu) + ")";
-    TSchreibschritt s;
-    s.sTabelle = sTable;
-    s.sql = "UPDATE " + tabelle + " SET " + lfd + "=" + m_SQX.fJeNach(schluessel, neu) + " WHERE " +
-            sGruppe + " AND (" + wieGelesen + ")";
-    s.iZeilen = static_cast<long long>(zeilen.size());
-    s.sKonflikt = sKonflikt;
-    s.sPruefung = Zaehlung(tabelle, danach);
-    s.iPruefung = s.iZeilen;
-    // Each row back to the number it had, where it carries the one this change gave it.
-    s.rueck = {{{},
-                "UPDATE " + tabelle + " SET " + lfd + "=" + m_SQX.fJeNach(schluessel, zurueck) +
-                    " WHERE " + danach}};
-    m_Schritte.push_back(std::move(s));
+    return true;
 }
 
 void TVorgang::Protokollieren(const std::string& sAktion, const std::string& sTabelle, int iRecord,

@@ -203,10 +203,12 @@ public:
                  const std::string& sDanach, const std::string& sKonflikt, bool bEigen,
                  long long iZeilen = 1, const TGesicherteZeilen* vorher = nullptr);
     // Gives the rows of the group sGruppe (a condition) new running numbers, each only where it
-    // still has the number read; only the number. One statement for the whole group, however
-    // large: its count must be the number of rows, else another planner numbered the group
-    // meanwhile (sKonflikt). Nothing for no rows.
-    void Nummerieren(const char* sTable, const std::string& sGruppe,
+    // still has the number read; only the number. One statement for the whole group, its cost
+    // growing with the group's length; where that would pass what the database takes in one
+    // statement, several, each within it. Each statement's count must be its number of rows,
+    // else another planner numbered the group meanwhile (sKonflikt). Nothing for no rows. False
+    // when the database's limit could not be asked.
+    bool Nummerieren(const char* sTable, const std::string& sGruppe,
                      const std::vector<TNummer>& zeilen, const char* sLfdColumn,
                      const std::string& sKonflikt);
     // The change's log row, written with the change: in its transaction where the log table has

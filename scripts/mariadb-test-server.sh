@@ -19,6 +19,8 @@
 # With W260_MARIADB_OLD_DEFAULTS=1 the server starts as older installations run: latin1 as
 # its character set, MyISAM as its default engine and a lax sql_mode (the defaults before
 # MariaDB 10.2 and MySQL 5.7), so that tests meet the databases users' sites hold.
+# W260_MARIADB_OPTIONS adds options of the server's own (blank-separated), for a server of a
+# test's own that needs a setting of the whole server (a small max_allowed_packet, say).
 set -euo pipefail
 
 command=${1:-}
@@ -92,10 +94,16 @@ else
   )
 fi
 
+# Options of a test's own go to the running server only, not to the set-up of its data folder.
+extra_args=()
+if [[ -n "${W260_MARIADB_OPTIONS:-}" ]]; then
+  read -r -a extra_args <<<"$W260_MARIADB_OPTIONS"
+fi
+
 # Starts the server on its data folder and the given port; true once it answers on its socket.
 launch() {
   local port=$1
-  mariadbd --no-defaults "${user_args[@]}" "${server_args[@]}" \
+  mariadbd --no-defaults "${user_args[@]}" "${server_args[@]}" ${extra_args[@]+"${extra_args[@]}"} \
     --socket="$socket" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
     --pid-file="$pid_file" --log-error="$log_file" \
     </dev/null >/dev/null 2>&1 &

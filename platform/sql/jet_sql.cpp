@@ -217,35 +217,33 @@ void rewriteIsNull(Statement& st) {
     }
 }
 
-// SWITCH(c1, v1, c2, v2, ...) is Jet's choice of a value by conditions; SQLite has CASE, which
-// evaluates only what it needs (a function would take every argument, and at most a few
-// hundred of them).
-void rewriteSwitch(Statement& st) {
-    for (std::size_t k = 0; k + 1 < st.sig.size(); ++k) {
-        if (!st.kw(k, "SWITCH") || !st.punct(k + 1, '(')) continue;
-        const std::size_t close = st.closing(k + 1);
-        if (close == st.sig.size()) continue;
-        std::vector<std::size_t> commas;
-        int depth = 0;
-        for (std::size_t m = k + 2; m < close; ++m) {
-            if (st.punct(m, '(')) ++depth;
-            if (st.punct(m, ')')) --depth;
-            if (depth == 0 && st.punct(m, ',')) commas.push_back(m);
-        }
-        // Pairs of condition and value only; anything else is left for SQLite to refuse.
-        if (commas.size() % 2 == 0) continue;
-        st.tokens[st.sig[k]] = {Token::Word, "(CASE"};
-        st.tokens[st.sig[k + 1]] = {Token::Space, " WHEN "};
-        for (std::size_t i = 0; i < commas.size(); ++i) {
-            const std::size_t at = st.sig[commas[i]];
-            st.tokens[at] = {Token::Space, i % 2 == 0 ? " THEN " : " WHEN "};
-            // The blank behind the comma is in the word now.
-            if (at + 1 < st.tokens.size() && st.tokens[at + 1].kind == Token::Space)
-                st.tokens[at + 1].text.clear();
-        }
-        st.tokens[st.sig[close]] = {Token::Space, " END)"};
-        st.index();
+// UPDATE t INNER JOIN x ON c SET s [WHERE w] is Jet's update of a table through a join; SQLite
+// names the other table in a FROM: UPDATE t SET s FROM x WHERE (c) [AND (w)].
+void rewriteUpdateJoin(Statement& st) {
+    if (!st.kw(0, "UPDATE") || !st.kw(2, "INNER") || !st.kw(3, "JOIN")) return;
+    std::size_t on = 0, set = 0, where = 0, end = st.sig.size();
+    if (st.punct(end - 1, ';')) --end;
+    int depth = 0;
+    for (std::size_t k = 4; k < end; ++k) {
+        if (st.punct(k, '(')) ++depth;
+        if (st.punct(k, ')')) --depth;
+        if (depth != 0) continue;
+        if (!on && st.kw(k, "ON")) on = k;
+        if (on && !set && st.kw(k, "SET")) set = k;
+        if (set && !where && st.kw(k, "WHERE")) where = k;
     }
+    if (!set) return;
+    const auto text = [&](std::size_t from, std::size_t to) {
+        std::string out;
+        for (std::size_t i = st.sig[from]; i <= st.sig[to - 1]; ++i) out += st.tokens[i].text;
+        return out;
+    };
+    std::string sql = text(0, 2) + " SET " + text(set + 1, where ? where : end) + " FROM " +
+                      text(4, on) + " WHERE (" + text(on + 1, set) + ")";
+    if (where) sql += " AND (" + text(where + 1, end) + ")";
+    if (end < st.sig.size()) sql += ";";
+    st.tokens = {{Token::Word, sql}};
+    st.index();
 }
 
 // Adds the collation after the type of the column definition whose type word is at k (the
@@ -321,9 +319,10 @@ void rewriteDropIndex(Statement& st) {
 std::string translateStatement(std::vector<Token> tokens) {
     Statement st{std::move(tokens), {}};
     st.index();
-    rewriteSwitch(st);
     rewriteIsNull(st);
-    if (st.kw(0, "CREATE"))
+    if (st.kw(0, "UPDATE"))
+        rewriteUpdateJoin(st);
+    else if (st.kw(0, "CREATE"))
         rewriteCreateTable(st);
     else if (st.kw(0, "ALTER"))
         rewriteAlterTable(st);

@@ -18,7 +18,7 @@ inline constexpr const char* kJetTextCollation = "JETTEXT";
 //  - #m-d-yyyy hh.nn.ss#, #m-d-yyyy# (also with "/" and ":") -> 'yyyy-mm-dd hh:nn:ss'
 //  - a & b -> a || b
 //  - ISNULL(x) -> ((x) IS NULL)
-//  - SWITCH(c1, v1, c2, v2, ...) -> (CASE WHEN c1 THEN v1 WHEN c2 THEN v2 ... END)
+//  - UPDATE t INNER JOIN x ON c SET s WHERE w -> UPDATE t SET s FROM x WHERE (c) AND (w)
 //  - DROP INDEX n ON t -> DROP INDEX n
 //  - ALTER TABLE t ADD PRIMARY KEY (c) -> CREATE UNIQUE INDEX "PrimaryKey_t" ON t (c)
 //  - text column types in CREATE TABLE and ALTER TABLE ... ADD get COLLATE JETTEXT

@@ -957,6 +957,22 @@ std::string MariaDbConnection::transactional(const std::string& table, bool& yes
     return {};
 }
 
+std::string MariaDbConnection::statementLimit(std::size_t& bytes) {
+    bytes = 0;
+    if (!db_) return notOpen();
+    if (packetThread_ != threadId_) {
+        ResultSet rs;
+        if (std::string error = query("SELECT @@max_allowed_packet", rs); !error.empty())
+            return error;
+        packet_ =
+            rs.eof() ? 0
+                     : static_cast<std::size_t>(std::max<std::int64_t>(0, rs.value(0).asInteger()));
+        packetThread_ = threadId_;
+    }
+    bytes = packet_;
+    return {};
+}
+
 std::string MariaDbConnection::changeSession(bool autocommit, bool idle, bool begin) const {
     std::string set;
     if (autocommit) set = begin ? "autocommit=0" : "autocommit=1";

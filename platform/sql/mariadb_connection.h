@@ -129,6 +129,9 @@ public:
     // Asks the catalogue for the engines of the database's tables (InnoDB yes, MyISAM and Aria
     // no), once for all of them; the answers are kept for the connection.
     std::string transactional(const std::string& table, bool& yes) override;
+    // The server's max_allowed_packet, asked once per session: a longer statement is refused,
+    // and the server drops the connection with it.
+    std::string statementLimit(std::size_t& bytes) override;
     long long rowsAffected() const override { return rowsAffected_; }
     Loss lastLoss() const override { return lastLoss_; }
     bool lastTimedOut() const override { return timedOut_; }
@@ -209,6 +212,9 @@ private:
     long long rowsAffected_ = -1;
     // transactional() by lower-case table name, while the connection stands.
     std::map<std::string, bool> transactional_;
+    // The session's max_allowed_packet, and the session it was asked in.
+    std::size_t packet_ = 0;
+    unsigned long packetThread_ = 0;
     Loss lastLoss_ = Loss::None;
 };
 

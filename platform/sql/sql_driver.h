@@ -248,6 +248,13 @@ public:
         return {};
     }
 
+    // The longest statement the engine takes in one call, in bytes; 0 where it sets no limit of
+    // its own that a statement of this system can reach. A server asks once per session.
+    virtual std::string statementLimit(std::size_t& bytes) {
+        bytes = 0;
+        return {};
+    }
+
     // The rows the last statement run by execute inserted, deleted or matched (an UPDATE counts
     // the rows its condition found, changed or not); -1 when the engine cannot tell.
     virtual long long rowsAffected() const { return -1; }

@@ -81,6 +81,11 @@ TEST(SqlServerDialect, LiteralsTypeNamesAndFragments) {
         {p.fConCat("A", "B", "C", "D", "E", "F"), "(A + B + C + D + E + F)"},
         {p.fCreateTableEnd(), ")"},
         {p.fWhereIn("1,2,3", 2, "X"), "1,2,3"},
+        // a table of rows and an update through a join, in the server's own forms
+        {p.fZeilen("n", {"k", "v"}, {{"1", "NULL"}, {"2", "'x'"}}),
+         "(VALUES (1,NULL),(2,'x')) AS n (k,v)"},
+        {p.fUpdateMit("T", "(VALUES (1,2)) AS n (k,v)", "T.ID=n.k", "W=n.v", "A=1"),
+         "UPDATE T SET W=n.v FROM T INNER JOIN (VALUES (1,2)) AS n (k,v) ON T.ID=n.k WHERE A=1"},
         {p.fCreateTableStatement("T=SYL_Logging;IN=SYL_ID;S20=SYL_Aktion;B=SYL_Ja;D=SYL_Standkorr;"
                                  "M=SYL_Memo;R=SYL_Wert;P=SYL_ID"),
          "CREATE TABLE SYL_Logging (SYL_ID INT NOT NULL,SYL_Aktion VARCHAR(20),SYL_Ja BIT,"

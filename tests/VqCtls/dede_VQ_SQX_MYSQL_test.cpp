@@ -63,8 +63,6 @@ TEST(MySqlDialect, LiteralsTypeNamesAndFragments) {
         {p.fIsNullWithParam(" x "), "ISNULL(x)"},
         {p.fTextGleich(" T ", "a'b"), "(BINARY CONVERT(T USING utf8mb4)='a''b')"},
         {p.fTextGleich("T", ""), "(T IS NULL OR (BINARY CONVERT(T USING utf8mb4)=''))"},
-        {p.fJeNach(" T_ID ", {{"1", "3"}, {"7", "NULL"}}),
-         "CASE T_ID WHEN 1 THEN 3 WHEN 7 THEN NULL END"},
         {p.fBooleanQuery(" FLT_Aktiv "), "FLT_Aktiv"},
         {p.fConCat("A", "B", "", "D"), "CONCAT(A,B,D)"},
         {p.fConCat("A", "B", "C", "D", "E", "F"), "CONCAT(A,B,C,D,E,F)"},

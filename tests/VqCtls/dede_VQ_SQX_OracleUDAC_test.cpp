@@ -59,6 +59,14 @@ TEST(OracleDialect, LiteralsTypeNamesAndFragments) {
         {p.fConCat("A", "B", "", "D"), "(A || B || D)"},
         {p.fConCat("A", "B", "C", "D", "E", "F"), "(A || B || C || D || E || F)"},
         {p.fCreateTableEnd(), ")"},
+        // a table of rows (the first SELECT, which types the columns, holds no NULL; no AS
+        // before the alias) and an update through a join, which Oracle writes as a MERGE
+        {p.fZeilen("n", {"k", "v"}, {{"1", "NULL"}, {"2", "3"}, {"4", "NULL"}}),
+         "(SELECT 2 k,3 v FROM dual UNION ALL SELECT 1,NULL FROM dual UNION ALL SELECT 4,NULL "
+         "FROM dual) n"},
+        {p.fUpdateMit("T", "(SELECT 1 k,2 v FROM dual) n", "T.ID=n.k", "W=n.v", "A=1"),
+         "MERGE INTO T USING (SELECT 1 k,2 v FROM dual) n ON (T.ID=n.k) WHEN MATCHED THEN UPDATE "
+         "SET W=n.v WHERE A=1"},
         {p.fCreateTableStatement("T=SYL_Logging;IN=SYL_ID;S20=SYL_Aktion;B=SYL_Ja;D=SYL_Standkorr;"
                                  "M=SYL_Memo;R=SYL_Wert;P=SYL_ID"),
          "CREATE TABLE SYL_Logging (SYL_ID INTEGER NOT NULL,SYL_Aktion VARCHAR2(20),"

@@ -40,7 +40,6 @@ TEST(AccessDialect, LiteralsTypeNamesAndFragments) {
         {p.fUpperWithParam(" MST_Text "), "UCASE(MST_Text)"},
         {p.fIsNullWithParam(" x "), "ISNULL(x)"},
         {p.fTextGleich(" T ", "a'b"), "(StrComp(T,'a''b',0)=0)"},
-        {p.fJeNach(" T_ID ", {{"1", "3"}, {"7", "NULL"}}), "SWITCH(T_ID=1, 3, T_ID=7, NULL)"},
         {p.fTextGleich("T", ""), "(T IS NULL OR (StrComp(T,'',0)=0))"},
         {p.fBooleanQuery(" FLT_Aktiv "), "FLT_Aktiv"},
         {p.fConCat("A", "B", "", "D"), "(A & B & D)"},

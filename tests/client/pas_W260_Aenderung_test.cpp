@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -190,6 +191,25 @@ private:
     sqldrv::Connection::Loss loss_ = sqldrv::Connection::Loss::None;
 };
 
+// A rule as a client loads it to show it.
+TRegelStand RegelGeladen(TSQX& sqx, int id) {
+    TRegelStand r;
+    EXPECT_EQ(LeseZeilen(sqx, "SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" + std::to_string(id),
+                         [&] {
+                             r.iId = sqx.gI("MSR_ID");
+                             r.iStruktur = sqx.gI("MSR_Nr_Struktur");
+                             r.iEbene = sqx.gI("MSR_Ebene");
+                             r.iCode = sqx.gI("MSR_MST_IX");
+                             r.iParent = sqx.gI("MSR_MST_IX_Parent");
+                             r.iLfd = sqx.gI("MSR_Lfd");
+                             r.sText = sqx.gS("MSR_Text");
+                             r.dStandkorr = sqx.gD("MSR_Standkorr");
+                             r.sKrzKorr = sqx.gS("MSR_KrzKorr");
+                         }),
+              "");
+    return r;
+}
+
 class AenderungTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
@@ -220,12 +240,16 @@ protected:
     }
 
     // The client (the first one unless named) works through a steered connection of its own
-    // from here on.
-    Steuerung& Steuern(TSQX* client = nullptr) {
+    // from here on; on the server, speaking to it as to a server of the given kind.
+    Steuerung& Steuern(TSQX* client = nullptr,
+                       std::optional<sqldrv::ServerDialect> dialect = std::nullopt) {
         Steuerung* s = nullptr;
+        // A connection before stays until the component has let go of it.
+        const std::unique_ptr<sqldrv::Connection> vorige = std::move(verbindung);
+        Gesteuert<sqldrv::MariaDbConnection>* server = nullptr;
         if (onServer()) {
             auto c = std::make_unique<Gesteuert<sqldrv::MariaDbConnection>>(database->settings());
-            s = c.get();
+            s = server = c.get();
             verbindung = std::move(c);
         } else {
             auto c = std::make_unique<Gesteuert<sqldrv::SqliteConnection>>(file);
@@ -234,6 +258,14 @@ protected:
         }
         steuerung = s;
         EXPECT_EQ((client ? client : sqx)->ConnectionLink(verbindung.get()), "");
+        // The component gives the connection its own settings: the kind is set afterwards.
+        if (server && dialect) {
+            sqldrv::MariaDbSettings settings = server->settings();
+            settings.dialect = dialect;
+            server->setSettings(settings);
+            server->close();
+            EXPECT_EQ(server->open(), "");
+        }
         return *s;
     }
     // The second client acts on its own thread while the first one's change runs, just before
@@ -249,25 +281,7 @@ protected:
     // The log table rolls back with the change.
     bool logMitTransaktion() const { return !oldServer; }
 
-    // A rule as a client loads it to show it.
-    TRegelStand Regel(int id) {
-        TRegelStand r;
-        EXPECT_EQ(
-            LeseZeilen(*sqx, "SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" + std::to_string(id),
-                       [&] {
-                           r.iId = sqx->gI("MSR_ID");
-                           r.iStruktur = sqx->gI("MSR_Nr_Struktur");
-                           r.iEbene = sqx->gI("MSR_Ebene");
-                           r.iCode = sqx->gI("MSR_MST_IX");
-                           r.iParent = sqx->gI("MSR_MST_IX_Parent");
-                           r.iLfd = sqx->gI("MSR_Lfd");
-                           r.sText = sqx->gS("MSR_Text");
-                           r.dStandkorr = sqx->gD("MSR_Standkorr");
-                           r.sKrzKorr = sqx->gS("MSR_KrzKorr");
-                       }),
-            "");
-        return r;
-    }
+    TRegelStand Regel(int id) { return RegelGeladen(*sqx, id); }
     // The tables become MyISAM tables on the server that has transactions, as older databases
     // hold them (the older server's are so already); the component connects anew to see them.
     void OhneTransaktionen(std::initializer_list<const char*> tabellen) {
@@ -1660,7 +1674,7 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
         // the delete certainly stands, and the one statement that numbers the group may have
         // run or not (numbers as it wanted prove nothing): not known.
         {"rule delete, its renumbering lost",
-         "UPDATE MSR_MasterRegeln SET MSR_Lfd",
+         "UPDATE MSR_MasterRegeln INNER JOIN",
          false,
          [&] {
              // No project row in the way of the rule.
@@ -2095,9 +2109,8 @@ TEST_P(AenderungTest, ANewRuleMadeWhileADeleteRenumbersGoesBehindTheLastWithoutA
     Steuern();
     const TRegelStand anlage = Regel(1), zulauf = Regel(2);
     TAenderungsErgebnis neu;
-    Dazwischen("UPDATE MSR_MasterRegeln SET MSR_Lfd", [&] {
-        neu = RegelEinfuegen(*sqx2, anlage, 5, 4, "Schlammbehandlung");
-    });
+    Dazwischen("UPDATE MSR_MasterRegeln INNER JOIN",
+               [&] { neu = RegelEinfuegen(*sqx2, anlage, 5, 4, "Schlammbehandlung"); });
     const TAenderungsErgebnis weg = RegelLoeschen(*sqx, zulauf);
     anderer.Warten();
     EXPECT_TRUE(anderer.HatGewartet());
@@ -2127,7 +2140,7 @@ TEST_P(AenderungTest, ADeleteHoldsItsGroupAndNothingElse) {
         SCOPED_TRACE(f.name);
         exec("DELETE FROM MSR_MasterRegeln;" + std::string(kRegeln) + ";" + kZweiteAnlage);
         TAenderungsErgebnis e;
-        Dazwischen("UPDATE MSR_MasterRegeln SET MSR_Lfd", [&] { e = f.anderes(); });
+        Dazwischen("UPDATE MSR_MasterRegeln INNER JOIN", [&] { e = f.anderes(); });
         EXPECT_TRUE(RegelLoeschen(*sqx, zulauf).Ok());
         anderer.Warten();
         EXPECT_FALSE(anderer.HatGewartet());
@@ -2479,104 +2492,155 @@ TEST_P(AenderungTest, NumbersStoredAsTextOrFractionsAreWorkedWithAsTheyStand) {
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 
-// A delete renumbers the siblings it leaves by one statement, however many they are: the
-// statements it sends beside 40 siblings are those it sends beside 2.
+// A delete renumbers the siblings it leaves by one statement, however many they are (up to what
+// one statement takes): the statements it sends beside 40 siblings are those it sends beside 2.
+// On the server also in the forms a MySQL server reads.
 TEST_P(AenderungTest, ADeleteRenumbersAGroupOfAnySizeInOneStatement) {
-    Steuerung& st = Steuern();
-    std::vector<std::size_t> anzahl;
-    // The first change of a connection asks the catalogue once more: it is not compared.
-    for (const int mehr : {0, 0, 38}) {
-        SCOPED_TRACE(mehr);
-        exec("DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging;" + std::string(kRegeln));
-        for (int i = 0; i < mehr; ++i)
-            exec(
-                "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
-                "MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) VALUES (" +
-                std::to_string(10 + i) + ",1,2," + std::to_string(10 + i) + "," +
-                std::to_string(4 + i) + ",'Glied',1)");
-        const TRegelStand zulauf = Regel(2);
-        st.gesendet.clear();
-        ASSERT_TRUE(RegelLoeschen(*sqx, zulauf).Ok());
-        std::size_t nummern = 0;
-        for (const std::string& sql : st.gesendet)
-            if (sql.rfind("UPDATE MSR_MasterRegeln SET MSR_Lfd", 0) == 0) ++nummern;
-        EXPECT_EQ(nummern, 1u);
-        anzahl.push_back(st.gesendet.size());
-        const Rows g = Geschwister(2, 1);
-        ASSERT_EQ(g.size(), static_cast<std::size_t>(2 + mehr));
-        for (std::size_t i = 0; i < g.size(); ++i)
-            EXPECT_EQ(g[i].substr(g[i].rfind(':') + 1), std::to_string(i + 1)) << g[i];
+    std::vector<std::optional<sqldrv::ServerDialect>> arten = {std::nullopt};
+    if (onServer()) arten.push_back(sqldrv::ServerDialect::of("8.0.36", 80036));
+    for (const auto& art : arten) {
+        SCOPED_TRACE(art ? "as MySQL" : "as itself");
+        Steuerung& st = Steuern(nullptr, art);
+        std::vector<std::size_t> anzahl;
+        // The first change of a connection asks the catalogue once more: it is not compared.
+        for (const int mehr : {0, 0, 38}) {
+            SCOPED_TRACE(mehr);
+            exec("DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging;" + std::string(kRegeln));
+            for (int i = 0; i < mehr; ++i)
+                exec(
+                    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+                    "MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) VALUES (" +
+                    std::to_string(10 + i) + ",1,2," + std::to_string(10 + i) + "," +
+                    std::to_string(4 + i) + ",'Glied',1)");
+            const TRegelStand zulauf = Regel(2);
+            st.gesendet.clear();
+            ASSERT_TRUE(RegelLoeschen(*sqx, zulauf).Ok());
+            std::size_t nummern = 0;
+            for (const std::string& sql : st.gesendet)
+                if (sql.rfind("UPDATE MSR_MasterRegeln INNER JOIN", 0) == 0) ++nummern;
+            EXPECT_EQ(nummern, 1u);
+            anzahl.push_back(st.gesendet.size());
+            const Rows g = Geschwister(2, 1);
+            ASSERT_EQ(g.size(), static_cast<std::size_t>(2 + mehr));
+            for (std::size_t i = 0; i < g.size(); ++i)
+                EXPECT_EQ(g[i].substr(g[i].rfind(':') + 1), std::to_string(i + 1)) << g[i];
+        }
+        EXPECT_EQ(anzahl[1], anzahl[2]);
     }
-    EXPECT_EQ(anzahl[1], anzahl[2]);
 }
 
-// The renumbering's statement names each sibling by its key and group and the number it was
-// read with (none, doubles and gaps among them). Where that number is not what the change read
-// (here another planner's number lands between the read and the write: on the change's own
-// session, since every engine here keeps other sessions off the group), or where the database
-// refuses one of the numbers half-way (a trigger), the delete ends with nothing of it stored:
-// on MyISAM tables the rows it had numbered get exactly the numbers they had, the other
-// planner's stays. Without either, the delete numbers the rest 1, 2, 3 ... as the tree shows it.
+// The renumbering names each sibling by its key and group and the number it was read with (none,
+// doubles and gaps among them). Where that number is not what the change read (here another
+// planner's number lands between the read and the write: on the change's own session, since
+// every engine here keeps other sessions off the group), or where the database refuses one of
+// the numbers half-way (a trigger), the delete ends with nothing of it stored: on MyISAM tables
+// the rows it had numbered get exactly the numbers they had, the other planner's stays. Without
+// either, the delete numbers the rest 1, 2, 3 ... as the tree shows it. A group of 1,200 rules is
+// more than the database file takes in one statement (it is numbered by several there, the
+// servers take it in one): the rules met are among the last statement's.
 TEST_P(AenderungTest, ARenumberingThatDoesNotMeetWhatWasReadLeavesTheGroupAsItWas) {
+    // The rules 8 and 9 beside 2, 3 and 4, numbered as given.
+    const auto fuenf = [this](std::vector<const char*> lfd) {
+        return [this, lfd] {
+            exec(
+                "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+                "MSR_Text,MSR_MST_IX_Parent) VALUES (8,1,2,6,'Faulturm',1);"
+                "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+                "MSR_Text,MSR_MST_IX_Parent) VALUES (9,1,2,7,'Nachklärung',1)");
+            const int ids[] = {2, 3, 4, 8, 9};
+            for (int i = 0; i < 5; ++i)
+                exec("UPDATE MSR_MasterRegeln SET MSR_Lfd=" + std::string(lfd[i]) +
+                     " WHERE MSR_ID=" + std::to_string(ids[i]));
+        };
+    };
+    // 1,197 rules beside 2, 3 and 4 (ids 100 to 1296): one without number, a double, a gap.
+    constexpr int kMehr = 1197;
+    const auto lang = [this] {
+        std::string werte;
+        for (int i = 0; i < kMehr; ++i) {
+            werte += (werte.empty() ? "" : ",") + std::string("(") + std::to_string(100 + i) +
+                     ",1,2," + std::to_string(10 + i) + "," + std::to_string(4 + i) + ",'Glied',1)";
+            if ((i + 1) % 300 == 0 || i + 1 == kMehr) {
+                exec(
+                    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
+                    "MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) VALUES " +
+                    werte);
+                werte.clear();
+            }
+        }
+        exec(
+            "UPDATE MSR_MasterRegeln SET MSR_Lfd=NULL WHERE MSR_ID=700;UPDATE MSR_MasterRegeln "
+            "SET MSR_Lfd=MSR_Lfd-1 WHERE MSR_ID=900;UPDATE MSR_MasterRegeln SET "
+            "MSR_Lfd=MSR_Lfd+5 WHERE MSR_ID>1100");
+    };
     const struct {
         const char* name;
-        std::vector<const char*> lfd;  // of the rules 2, 3, 4, 8, 9
-        Rows danach;                   // after the delete of rule 2, "id:code:number"
+        std::function<void()> gruppe;
+        int iAnders;    // the rule another planner gives the number 9999 meanwhile
+        int iGesperrt;  // the rule whose number the database refuses
+        Rows danach;    // after the delete of rule 2, "id:code:number"; none: the tree's order
     } faelle[] = {
         {"none, a double and gaps",
-         {"1", "NULL", "5", "5", "7"},
+         fuenf({"1", "NULL", "5", "5", "7"}),
+         9,
+         8,
          {"3:2:1", "4:3:2", "8:6:3", "9:7:4"}},
-        {"doubles, none and 0", {"2", "2", "NULL", "2", "0"}, {"4:3:1", "9:7:2", "3:2:3", "8:6:4"}},
+        {"doubles, none and 0",
+         fuenf({"2", "2", "NULL", "2", "0"}),
+         9,
+         8,
+         {"4:3:1", "9:7:2", "3:2:3", "8:6:4"}},
+        {"1,200 rules", lang, 99 + kMehr, 98 + kMehr, {}},
     };
-    const std::string trigger =
-        onServer() ? "CREATE TRIGGER nummer_gesperrt BEFORE UPDATE ON MSR_MasterRegeln FOR EACH "
-                     "ROW IF NEW.MSR_ID = 8 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
-                     "'Nummer gesperrt'; END IF"
-                   : "CREATE TRIGGER nummer_gesperrt BEFORE UPDATE ON MSR_MasterRegeln WHEN "
-                     "NEW.MSR_ID = 8 BEGIN SELECT RAISE(ABORT, 'Nummer gesperrt'); END";
     Steuerung& st = Steuern();
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         const auto anfang = [&] {
-            exec("DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging;" + std::string(kRegeln) +
-                 ";INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
-                 "MSR_Text,MSR_MST_IX_Parent) VALUES (8,1,2,6,'Faulturm',1);"
-                 "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,"
-                 "MSR_Text,MSR_MST_IX_Parent) VALUES (9,1,2,7,'Nachklärung',1)");
-            const int ids[] = {2, 3, 4, 8, 9};
-            for (int i = 0; i < 5; ++i)
-                exec("UPDATE MSR_MasterRegeln SET MSR_Lfd=" + std::string(f.lfd[i]) +
-                     " WHERE MSR_ID=" + std::to_string(ids[i]));
+            exec("DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging;" + std::string(kRegeln));
+            f.gruppe();
         };
         const auto gruppe = [&] {
             return Zeilen("SELECT * FROM MSR_MasterRegeln WHERE MSR_Ebene=2 ORDER BY MSR_ID",
                           {"MSR_ID", "MSR_Lfd", "MSR_Standkorr", "MSR_KrzKorr"});
         };
+        const std::string anders = std::to_string(f.iAnders);
+        const std::string gesperrt = std::to_string(f.iGesperrt);
 
-        // Another planner's number for rule 9 between the read and the write.
+        // Another planner's number between the read and the write.
         anfang();
         Rows vorher = gruppe();
-        const TRegelStand zulauf = Regel(2);
-        st.vorher("UPDATE MSR_MasterRegeln SET MSR_Lfd", [&] {
-            EXPECT_EQ(st.roh("UPDATE MSR_MasterRegeln SET MSR_Lfd=12 WHERE MSR_ID=9"), "");
+        st.vorher("UPDATE MSR_MasterRegeln INNER JOIN", [&] {
+            EXPECT_EQ(st.roh("UPDATE MSR_MasterRegeln SET MSR_Lfd=9999 WHERE MSR_ID=" + anders),
+                      "");
         });
-        const TAenderungsErgebnis anders = RegelLoeschen(*sqx, zulauf);
-        IstKonflikt(anders);
-        EXPECT_NE(anders.sText.find("Die Regeln dieser Ebene wurden geändert."), std::string::npos)
-            << anders.sText;
+        const TAenderungsErgebnis andere = RegelLoeschen(*sqx, Regel(2));
+        IstKonflikt(andere);
+        EXPECT_NE(andere.sText.find("Die Regeln dieser Ebene wurden geändert."), std::string::npos)
+            << andere.sText;
         // Where the tables have no transactions, the other planner's number stands.
-        if (!logMitTransaktion()) {
-            std::string& neun = vorher.back();
-            const std::size_t von = neun.find(':') + 1;
-            neun.replace(von, neun.find(':', von) - von, "12");
-        }
+        if (!logMitTransaktion())
+            for (std::string& zeile : vorher)
+                if (zeile.rfind(anders + ":", 0) == 0) {
+                    const std::size_t von = zeile.find(':') + 1;
+                    zeile.replace(von, zeile.find(':', von) - von, "9999");
+                }
         EXPECT_EQ(gruppe(), vorher);
         EXPECT_TRUE(Protokoll().empty());
 
-        // The database refuses rule 8's number.
+        // The database refuses a rule's number.
         anfang();
         vorher = gruppe();
-        ASSERT_EQ(sqx->Connection()->execute(trigger), "");
+        ASSERT_EQ(
+            sqx->Connection()->execute(
+                onServer() ? "CREATE TRIGGER nummer_gesperrt BEFORE UPDATE ON "
+                             "MSR_MasterRegeln FOR EACH ROW IF NEW.MSR_ID = " +
+                                 gesperrt +
+                                 " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                 "'Nummer gesperrt'; END IF"
+                           : "CREATE TRIGGER nummer_gesperrt BEFORE UPDATE ON "
+                             "MSR_MasterRegeln WHEN NEW.MSR_ID = " +
+                                 gesperrt + " BEGIN SELECT RAISE(ABORT, 'Nummer gesperrt'); END"),
+            "");
         const TAenderungsErgebnis fehler = RegelLoeschen(*sqx, Regel(2));
         EXPECT_EQ(fehler.eArt, Art::Fehler) << fehler.sText;
         EXPECT_NE(fehler.sText.find("Nummer gesperrt"), std::string::npos) << fehler.sText;
@@ -2585,8 +2649,22 @@ TEST_P(AenderungTest, ARenumberingThatDoesNotMeetWhatWasReadLeavesTheGroupAsItWa
         ASSERT_EQ(sqx->Connection()->execute("DROP TRIGGER nummer_gesperrt"), "");
 
         // Neither: the rest is numbered in the order the tree shows.
+        Rows danach = f.danach;
+        if (danach.empty()) {
+            TW260 tree;
+            tree.SQX = sqx;
+            tree.MaxEbene = 5;
+            tree.StrukturNr = 1;
+            ASSERT_EQ(tree.Execute(), "");
+            int neu = 0;
+            for (const TVQRecord_TABLE_MSR_MasterRegeln* r : tree.Geschwister(2, 1))
+                if (r->MSR_ID() != 2)
+                    danach.push_back(std::to_string(r->MSR_ID()) + ":" +
+                                     std::to_string(r->MSR_MST_IX()) + ":" + std::to_string(++neu));
+            ASSERT_EQ(danach.size(), static_cast<std::size_t>(kMehr + 2));
+        }
         ASSERT_TRUE(RegelLoeschen(*sqx, Regel(2)).Ok());
-        EXPECT_EQ(Geschwister(2, 1), f.danach);
+        EXPECT_EQ(Geschwister(2, 1), danach);
         EXPECT_EQ(Protokoll(), Rows{"DEL:MSR_MasterRegeln:2:Zulauf::mm"});
     }
 }
@@ -2623,7 +2701,7 @@ TEST_P(AenderungTest, ANewRuleNextToADeletesGroupWaitsOnlyWhereItsPlaceIsBeforeI
              pumpwerk);
         const TRegelStand weg = Regel(f.iLoeschen), parent = Regel(f.iParent);
         TAenderungsErgebnis neu;
-        Dazwischen("UPDATE MSR_MasterRegeln SET MSR_Lfd",
+        Dazwischen("UPDATE MSR_MasterRegeln INNER JOIN",
                    [&] { neu = RegelEinfuegen(*sqx2, parent, f.iMstId, f.iCode, f.text); });
         EXPECT_TRUE(RegelLoeschen(*sqx, weg).Ok());
         anderer.Warten();
@@ -2827,6 +2905,93 @@ TEST(HaltedServerTest, AChangeSaysTheConnectionCannotBeMadeAgain) {
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PSR_ProjektStruktur WHERE PSR_Betrag=100"), "1");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM PSR_ProjektStruktur"), "1");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SYL_Logging"), "0");
+}
+
+// A group whose renumbering is longer than the server takes in one call (its max_allowed_packet,
+// here 16 KB: it refuses a longer statement and drops the connection with it) is numbered by
+// several statements, each within it, whole or not at all on InnoDB and on MyISAM tables: where
+// the database refuses the number of a rule in the last of them, the rows the others numbered
+// get their numbers back under the change's locks.
+TEST(SmallPacketServerTest, AGroupBeyondThePacketSizeIsNumberedBySeveralStatementsWholeOrNotAtAll) {
+    constexpr std::size_t kPaket = 16384;
+    constexpr int kMehr = 2497;
+    constexpr int kLetzte = 100 + kMehr - 1;
+    testsupport::PrivateMariaDbServer eigener("--max-allowed-packet=" + std::to_string(kPaket));
+    if (!eigener.skipReason.empty()) GTEST_SKIP() << eigener.skipReason;
+    ASSERT_EQ(eigener.error, "");
+    // Declared before the components that use it, so that it outlives them.
+    std::unique_ptr<Gesteuert<sqldrv::MariaDbConnection>> verbindung;
+    testsupport::MariaDbFixture db(*eigener.server);
+    ASSERT_EQ(db.error, "");
+    ASSERT_EQ(db.sqx->Init(), "");
+    for (const char* script : {w260db::kSchemaScript, kTexte})
+        ASSERT_EQ(db.sqx->Connection()->executeScript(script), "");
+    ASSERT_TRUE(DbCheckVersion(db.sqx));
+    db.login->SetUserNameCalc(ucFixNameFromHere);
+    db.login->SetUserNameForDbFix("mm");
+    verbindung = std::make_unique<Gesteuert<sqldrv::MariaDbConnection>>(db.database->settings());
+    const auto gruppe = [&] {
+        Rows rows;
+        EXPECT_EQ(
+            LeseZeilen(*db.sqx,
+                       "SELECT MSR_ID, MSR_Lfd FROM MSR_MasterRegeln WHERE MSR_Ebene=2 "
+                       "ORDER BY MSR_ID",
+                       [&] { rows.push_back(db.sqx->gS("MSR_ID") + ":" + db.sqx->gS("MSR_Lfd")); }),
+            "");
+        return rows;
+    };
+    for (const char* engine : {"InnoDB", "MyISAM"}) {
+        SCOPED_TRACE(engine);
+        for (const char* t : {"MSR_MasterRegeln", "PSR_ProjektStruktur", "SYL_Logging"})
+            db.exec(std::string("ALTER TABLE ") + t + " ENGINE=" + engine);
+        // Connected anew, the component sees the tables' engines.
+        ASSERT_EQ(db.sqx->ConnectionLink(verbindung.get()), "");
+        db.exec("DELETE FROM MSR_MasterRegeln;DELETE FROM SYL_Logging");
+        db.exec(kRegeln);
+        std::string werte;
+        for (int i = 0; i < kMehr; ++i) {
+            werte += (werte.empty() ? "" : ",") + std::string("(") + std::to_string(100 + i) +
+                     ",1,2," + std::to_string(10 + i) + "," + std::to_string(4 + i) + ",'Glied',1)";
+            if ((i + 1) % 200 == 0 || i + 1 == kMehr) {
+                db.exec(
+                    "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,"
+                    "MSR_MST_IX,MSR_Lfd,MSR_Text,MSR_MST_IX_Parent) VALUES " +
+                    werte);
+                werte.clear();
+            }
+        }
+        const Rows vorher = gruppe();
+
+        ASSERT_EQ(db.tryExec("CREATE TRIGGER nummer_gesperrt BEFORE UPDATE ON MSR_MasterRegeln "
+                             "FOR EACH ROW IF NEW.MSR_ID = " +
+                             std::to_string(kLetzte) +
+                             " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nummer "
+                             "gesperrt'; END IF"),
+                  "");
+        const TAenderungsErgebnis fehler = RegelLoeschen(*db.sqx, RegelGeladen(*db.sqx, 2));
+        EXPECT_EQ(fehler.eArt, Art::Fehler) << fehler.sText;
+        EXPECT_NE(fehler.sText.find("Nummer gesperrt"), std::string::npos) << fehler.sText;
+        EXPECT_EQ(gruppe(), vorher);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SYL_Logging"), "0");
+        db.exec("DROP TRIGGER nummer_gesperrt");
+
+        verbindung->gesendet.clear();
+        const TAenderungsErgebnis e = RegelLoeschen(*db.sqx, RegelGeladen(*db.sqx, 2));
+        ASSERT_TRUE(e.Ok()) << e.sText;
+        std::size_t nummern = 0;
+        for (const std::string& sql : verbindung->gesendet) {
+            if (sql.rfind("UPDATE MSR_MasterRegeln INNER JOIN", 0) != 0) continue;
+            ++nummern;
+            EXPECT_LT(sql.size(), kPaket);
+        }
+        EXPECT_GT(nummern, 1u);
+        Rows erwartet;
+        for (std::size_t i = 1; i < vorher.size(); ++i)
+            erwartet.push_back(vorher[i].substr(0, vorher[i].find(':')) + ":" + std::to_string(i));
+        EXPECT_EQ(gruppe(), erwartet);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SYL_Logging"), "1");
+    }
+    db.sqx->Fini();
 }
 
 }  // namespace

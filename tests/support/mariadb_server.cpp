@@ -103,7 +103,8 @@ std::string MariaDbServer::waitGone(const std::string& connectionId) const {
            (error.empty() ? std::string() : ": " + error);
 }
 
-PrivateMariaDbServer::PrivateMariaDbServer() {
+PrivateMariaDbServer::PrivateMariaDbServer(std::string serverOptions)
+    : options_(std::move(serverOptions)) {
     if (!programThere("mariadbd") || !programThere("mariadb-install-db")) {
         skipReason = "mariadbd is not installed: no MariaDB server of the test's own";
         return;
@@ -129,10 +130,10 @@ std::string PrivateMariaDbServer::resume() {
 }
 
 std::string PrivateMariaDbServer::run(const std::string& command) {
-    const ProgramResult r =
-        runProgram("/bin/bash", {W260_MARIADB_SCRIPT, command, folder_},
-                   {{"PATH", std::string(std::getenv("PATH") ? std::getenv("PATH") : "") +
-                                 ":/usr/sbin:/sbin"}});
+    const ProgramResult r = runProgram(
+        "/bin/bash", {W260_MARIADB_SCRIPT, command, folder_},
+        {{"PATH", std::string(std::getenv("PATH") ? std::getenv("PATH") : "") + ":/usr/sbin:/sbin"},
+         {"W260_MARIADB_OPTIONS", options_}});
     if (r.exitCode == 0) return {};
     return "scripts/mariadb-test-server.sh " + command + " failed (" + std::to_string(r.exitCode) +
            "): " + r.stderrText;

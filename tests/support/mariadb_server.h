@@ -47,11 +47,12 @@ struct MariaDbServer {
 
 // A MariaDB server of the test's own (scripts/mariadb-test-server.sh in a temporary folder), for
 // what the shared test server must not live through: a restart while the test's clients stay
-// open. Without mariadbd skipReason says so; a server that does not start leaves the reason in
-// error. Stopped and removed with the object.
+// open, a setting of the whole server (serverOptions, such as "--max-allowed-packet=16384").
+// Without mariadbd skipReason says so; a server that does not start leaves the reason in error.
+// Stopped and removed with the object.
 class PrivateMariaDbServer {
 public:
-    PrivateMariaDbServer();
+    explicit PrivateMariaDbServer(std::string serverOptions = {});
     ~PrivateMariaDbServer();
     PrivateMariaDbServer(const PrivateMariaDbServer&) = delete;
     PrivateMariaDbServer& operator=(const PrivateMariaDbServer&) = delete;
@@ -69,6 +70,7 @@ private:
     std::string run(const std::string& command);
     std::unique_ptr<TempDir> dir_;
     std::string folder_;
+    std::string options_;
 };
 
 // A new, empty database on the test server, dropped when the object goes. Its name is unique

@@ -26,11 +26,16 @@ TEST(JetSql, TranslatesWhatSqliteCannotRead) {
          "SELECT 'O''Neil & #1-1-2000#', [A&B], \"x&y\" -- c & d"},
         {"SELECT (A & B & D) FROM T", "SELECT (A || B || D) FROM T"},
         {"SELECT ISNULL(A) FROM T", "SELECT ((A) IS NULL) FROM T"},
-        {"UPDATE T SET N=SWITCH(ID=1, 2, ID=3, NULL) WHERE ISNULL(SWITCH(ID=1, (A), ID=2, 0))",
-         "UPDATE T SET N=(CASE WHEN ID=1 THEN 2 WHEN ID=3 THEN NULL END) WHERE (((CASE WHEN ID=1 "
-         "THEN (A) WHEN ID=2 THEN 0 END)) IS NULL)"},
-        // not pairs: left for SQLite to refuse
-        {"SELECT SWITCH(A, 1, B) FROM T", "SELECT SWITCH(A, 1, B) FROM T"},
+        // an update through a join: the other table in a FROM, the join's condition in the WHERE
+        // (words of subqueries and literals stay where they are)
+        {"UPDATE T INNER JOIN (SELECT 1 AS K, 'on set' AS V UNION ALL SELECT 2, 'x') AS N ON "
+         "T.ID=N.K SET W=N.V WHERE ISNULL(W) AND T.ID IN (SELECT ID FROM U WHERE A=1);",
+         "UPDATE T SET W=N.V FROM (SELECT 1 AS K, 'on set' AS V UNION ALL SELECT 2, 'x') AS N "
+         "WHERE (T.ID=N.K) AND (((W) IS NULL) AND T.ID IN (SELECT ID FROM U WHERE A=1));"},
+        {"UPDATE T INNER JOIN U ON T.ID=U.ID SET W=U.W",
+         "UPDATE T SET W=U.W FROM U WHERE (T.ID=U.ID)"},
+        // not of that form: left for SQLite to refuse
+        {"UPDATE T INNER JOIN U SET W=1", "UPDATE T INNER JOIN U SET W=1"},
         {"WHERE UCASE(MA_SYU_Login)=UCASE('mm')", "WHERE UCASE(MA_SYU_Login)=UCASE('mm')"},
         // catalogue statements
         {"DROP INDEX IX1 ON T", "DROP INDEX IX1"},

@@ -305,12 +305,12 @@ TEST_F(SqliteFile, TextComparesAndSortsWithoutCaseAlsoForUmlauts) {
     EXPECT_EQ(texts("SELECT ID FROM P WHERE UCASE(Name)=UCASE('müller')"), Texts{"1"});
     EXPECT_EQ(texts("SELECT (Name & '-' & ID) FROM P WHERE ID=2"), Texts{"anton-2"});
     EXPECT_EQ(texts("SELECT count(*) FROM P WHERE ISNULL(Memo)"), Texts{"0"});
-    // SWITCH over more pairs than a function may take arguments.
-    std::string waehle = "SWITCH(ID=1, 'eins'";
-    for (int i = 2; i <= 3000; ++i)
-        waehle += ", ID=" + std::to_string(i) + (i == 2 ? ", 'zwei'" : ", 'mehr'");
-    EXPECT_EQ(texts("SELECT " + waehle + ") FROM P WHERE ID<=2 ORDER BY ID"),
-              (Texts{"eins", "zwei"}));
+    // An update through a join with a table of rows: only the rows the join finds, each its own.
+    exec(
+        "UPDATE P INNER JOIN (SELECT 1 AS K, 'eins' AS V UNION ALL SELECT 2, 'zwei') AS N ON "
+        "P.ID=N.K SET Name=N.V WHERE Name<>'anton'");
+    EXPECT_EQ(texts("SELECT Name FROM P WHERE ID<=3 ORDER BY ID"),
+              (Texts{"eins", "anton", "Bernd"}));
 }
 
 TEST_F(SqliteFile, ResultColumnsAreTypedByDeclaredTypeOrByValue) {
