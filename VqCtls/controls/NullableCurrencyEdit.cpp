@@ -29,7 +29,8 @@ NullableCurrencyEdit::NullableCurrencyEdit(QWidget* parent)
 
 bool NullableCurrencyEdit::ParseGermanAmount(const QString& sText, double& out, int* iDigits,
                                              int* iDecimals) {
-    return vq::ParseGermanAmount(sText.toStdString(), out, iDigits, iDecimals);
+    // Blanks of any kind around it, as Qt knows them.
+    return vq::ParseGermanAmount(sText.trimmed().toStdString(), out, iDigits, iDecimals);
 }
 
 bool NullableCurrencyEdit::ParseAmount(const QString& sText, double& out, int* iDigits,
