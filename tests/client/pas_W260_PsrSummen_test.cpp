@@ -55,6 +55,23 @@ protected:
         psr.Execute();
         summen.Aufbauen(psr);
     }
+    // Saves the amount of row id as the page does: into the loaded sums (BetragSetzen) and the
+    // database. Answers the sums a reload of the database gives now.
+    TPsrSummen Speichern(int id, double amount, const TPsrSummen::TImKatalog& imKatalog = {}) {
+        TPsrSummen expected;
+        TPsrCode* entry = psr.GetPsrCodeById(id);
+        EXPECT_NE(entry, nullptr) << id;
+        if (!entry) return expected;
+        summen.BetragSetzen(*entry, amount);
+        EXPECT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + sqx->vR(amount) +
+                               " WHERE PSR_ID=" + sqx->vI(id)),
+                  "");
+        TPsr fresh(sqx);
+        fresh.Execute();
+        expected.Aufbauen(fresh, imKatalog);
+        EXPECT_EQ(psr.BetragSumme().Text(), fresh.BetragSumme().Text());
+        return expected;
+    }
     int icon(const std::string& code) { return tree.GetNodeInfo(code)->NrIcon(); }
     int psrId(const std::string& code) { return tree.GetNodeInfo(code)->PSR_ID(); }
 
@@ -156,19 +173,7 @@ TEST_P(PsrSummenTest, ASavedAmountFollowsWithoutAReload) {
     reload();
     for (auto [id, amount] : {std::pair{1, 30.25}, {3, -4.0}, {4, 0.0}, {5, 11.0}}) {
         SCOPED_TRACE(id);
-        TPsrCode* entry = nullptr;
-        for (int i = 0; i < psr.Count(); ++i)
-            if (psr.GetPsrCodeByIndex(i)->ID() == id) entry = psr.GetPsrCodeByIndex(i);
-        ASSERT_NE(entry, nullptr);
-        summen.BetragSetzen(*entry, amount);
-        ASSERT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + sqx->vR(amount) +
-                               " WHERE PSR_ID=" + sqx->vI(id)),
-                  "");
-        TPsr fresh(sqx);
-        fresh.Execute();
-        TPsrSummen expected;
-        expected.Aufbauen(fresh);
-        EXPECT_EQ(psr.BetragSumme().Text(), fresh.BetragSumme().Text());
+        const TPsrSummen expected = Speichern(id, amount);
         EXPECT_EQ(summen.Gesamt().Text(), expected.Gesamt().Text());
         for (const char* code : {"1", "1.1", "1.1.1", "1.1.2", "1.2"}) {
             SCOPED_TRACE(code);
@@ -259,14 +264,7 @@ TEST_P(PsrSummenTest, RowsWithoutElementCountApartFromTheElements) {
 
     // A saved amount of a row without element: its list and the sum of the project follow, no
     // element's sum.
-    TPsrCode* zeile = psr.GetPsrCode(3, "1.1.1.1.9");
-    ASSERT_NE(zeile, nullptr);
-    summen.BetragSetzen(*zeile, 1000);
-    ASSERT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=1000 WHERE PSR_ID=3"), "");
-    TPsr fresh(sqx);
-    fresh.Execute();
-    TPsrSummen expected;
-    expected.Aufbauen(fresh, imKatalog);
+    const TPsrSummen expected = Speichern(3, 1000, imKatalog);
     EXPECT_EQ(summen.Gesamt().Text(), expected.Gesamt().Text());
     EXPECT_EQ(summen.OhneElementSumme().Text(), expected.OhneElementSumme().Text());
     EXPECT_EQ(summen.OhneElement(3, "1.1.1.1.9")->oZeile.Betrag(), 1000);
@@ -310,16 +308,7 @@ TEST_P(PsrSummenTest, RowsWithoutAmountCountInNoSumAndAreNamed) {
 
     for (auto [id, amount] : {std::pair{1, 1.0}, {7, 0.0}, {5, 2.5}, {6, 3.0}, {4, 4.0}}) {
         SCOPED_TRACE(id);
-        TPsrCode* entry = psr.GetPsrCodeById(id);
-        ASSERT_NE(entry, nullptr);
-        summen.BetragSetzen(*entry, amount);
-        ASSERT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + sqx->vR(amount) +
-                               " WHERE PSR_ID=" + sqx->vI(id)),
-                  "");
-        TPsr fresh(sqx);
-        fresh.Execute();
-        TPsrSummen expected;
-        expected.Aufbauen(fresh);
+        const TPsrSummen expected = Speichern(id, amount);
         EXPECT_EQ(summen.Gesamt().Text(), expected.Gesamt().Text());
         EXPECT_EQ(summen.OhneBetragText(), expected.OhneBetragText());
         for (const char* code : {"1", "1.1", "1.1.1", "1.2", "1.9", "2", "2.3"}) {
