@@ -436,11 +436,15 @@ std::string TVQRowReader::ReadS(int Nr) {
 }
 
 double TVQRowReader::ReadR(int Nr) {
+    return ReadBetrag(Nr).Wert();
+}
+
+TBetrag TVQRowReader::ReadBetrag(int Nr) {
     const Variant* v = direct(Nr);
-    if (v && (v->kind() == Variant::Kind::Real || v->kind() == Variant::Kind::Integer))
-        return v->asReal();
-    if (v && v->isNull()) return 0;
-    return m_SQX.gR(m_Class.DbNameByNr(Nr));
+    if (v && (v->kind() == Variant::Kind::Real || v->kind() == Variant::Kind::Integer ||
+              v->kind() == Variant::Kind::Text || v->isNull()))
+        return TBetrag::Aus(*v);
+    return TBetrag(m_SQX.gR(m_Class.DbNameByNr(Nr)));
 }
 
 TDateTime TVQRowReader::ReadD(int Nr) {

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "Betrag.h"
 #include "DateTime.h"
 #include "TObject.h"
 #include "Variant.h"
@@ -274,16 +275,20 @@ protected:
 
 // Reads the columns of the current row of the open query of a database component by the
 // column numbers of a table class. Each column's position in the result is looked up once, so
-// that loading many rows stays fast; values of the column's own type are taken as they are,
-// anything else goes the database component's way (gI, gS, gR, gD, gB by column name). A
-// reader belongs to one open query: make a new one after the next QueryOpen.
+// that loading many rows stays fast; values of the column's own type are taken as they are (and
+// a text in a real column as a stored amount), anything else goes the database component's way
+// (gI, gS, gR, gD, gB by column name). A reader belongs to one open query: make a new one after
+// the next QueryOpen.
 class TVQRowReader {
 public:
     TVQRowReader(TSQX& sqx, const TVQTableClass& cls);
 
     int ReadI(int Nr);
     std::string ReadS(int Nr);
+    // A real column: the only ones of the planning tables hold amounts, so a text in one is
+    // read as a stored amount (TBetrag); no amount reads as 0. ReadBetrag tells it apart.
     double ReadR(int Nr);
+    TBetrag ReadBetrag(int Nr);
     TDateTime ReadD(int Nr);
     bool ReadB(int Nr);
 

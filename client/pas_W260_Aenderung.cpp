@@ -96,19 +96,15 @@ std::string FilterLogText(int i3, int i4, int i5) {
     return std::to_string(i3) + ":" + std::to_string(i4) + ":" + std::to_string(i5);
 }
 
-// The amount the planner saw, at the full precision of the stored double: a stored amount within
-// half a cent of it is the one seen (an older row may hold a fraction of a cent). The bounds are
+// The amount a change wrote itself, as the engine may hold it: within half a cent of it (the
+// engine's own number), so that the change can tell its write from another one. The bounds are
 // doubles of their own, exact as written; where neighbouring doubles lie further apart than half
-// a cent, they are the nearest ones to the amount.
+// a cent, they are the nearest ones to the amount. A stored amount the change relies on is named
+// by its stored literal instead (TZeileWieGespeichert), never by a reading of it.
 std::string BetragBedingung(TSQX& sqx, double rBetrag) {
     const std::string range = "(PSR_Betrag>=" + GenauesLiteral(sqx, rBetrag - 0.005) +
                               " AND PSR_Betrag<=" + GenauesLiteral(sqx, rBetrag + 0.005) + ")";
     return rBetrag == 0 ? "(PSR_Betrag IS NULL OR " + range + ")" : range;
-}
-
-// The same in memory: an amount read from the database is the one the planner saw.
-bool BetragGesehen(double rGelesen, double rGesehen) {
-    return rGelesen >= rGesehen - 0.005 && rGelesen <= rGesehen + 0.005;
 }
 
 // The project row as it was loaded: its key and its code exactly as stored.
@@ -199,11 +195,13 @@ bool GruppeLesen(TVorgang& v, int iStruktur, int iEbene, int iParent,
 }
 
 // A project row as a change reads it, found by its key and its code as stored: as the page
-// reads it (psr) and as it is stored, and kept for an undo where its table has no transactions.
-// Where rows lock, the read holds the row until the change ends.
+// reads it (psr, and its amount as the page reads it) and as it is stored, and kept for an undo
+// where its table has no transactions. Where rows lock, the read holds the row until the change
+// ends.
 struct TPsrGelesen {
     bool bDa = false;
     TVQRecord_TABLE_PSR_ProjektStruktur psr;
+    TBetrag betrag;
     TZeileWieGespeichert gespeichert;
     TGesicherteZeilen vorher;
 };
@@ -218,6 +216,7 @@ bool PsrZeileLesen(TVorgang& v, int iPsrId, const std::string& sGespeichert, TPs
                        out.bDa = true;
                        if (!leser) leser.emplace(sqx, TVQRecord_TABLE_PSR_ProjektStruktur::Class());
                        out.psr.FillFromRow(*leser);
+                       out.betrag = leser->ReadBetrag(3);  // PSR_Betrag
                        out.gespeichert = TZeileWieGespeichert::Aus(sqx);
                        v.SichereZeile(kPSR, out.gespeichert, out.vorher);
                    });
@@ -762,7 +761,7 @@ std::string TElementImWeg::Text() const {
 }
 
 TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sGespeichert,
-                                     double rAlt, double rNeu) {
+                                     const TBetrag& oAlt, double rNeu) {
     return TVorgang::Ausfuehren(oSQX, {{}, {kPSR}, false}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
         const std::string zeile = PsrBedingung(oSQX, iPsrId, sGespeichert);
@@ -770,12 +769,11 @@ TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& 
                                       " wurde geändert, oder das Element wurde aus der "
                                       "Kostenplanung entfernt.";
         // The amount as stored, read as the page reads it: an older program may have written
-        // it as text ("12,50"), which no condition on numbers finds. The write names the value
-        // exactly as stored.
+        // it as text ("8.500,00"), which no condition on numbers finds. The write names the
+        // value exactly as stored.
         TPsrGelesen gelesen;
         if (!PsrZeileLesen(v, iPsrId, sGespeichert, gelesen)) return v.Ergebnis();
-        if (!gelesen.bDa || !BetragGesehen(gelesen.psr.PSR_Betrag(), rAlt))
-            return v.Konflikt(geaendert);
+        if (!gelesen.bDa || !gelesen.betrag.WieGesehen(oAlt)) return v.Konflikt(geaendert);
         // An amount carries no change time or user: what the write did is known from its
         // count only.
         if (!v.Aendern(kPSR, "PSR_Betrag=" + GenauesLiteral(oSQX, rNeu),
@@ -801,7 +799,7 @@ TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, const TPsrCode& oGesehen) {
         if (!gelesen.bDa)
             return v.Konflikt("Das Element " + sGespeichert +
                               " wurde aus der Kostenplanung entfernt.");
-        if (!BetragGesehen(gelesen.psr.PSR_Betrag(), oGesehen.Betrag()) ||
+        if (!gelesen.betrag.WieGesehen(oGesehen.BetragGelesen()) ||
             !StandGesehen(gelesen.psr.PSR_Standkorr(), oGesehen.Standkorr()) ||
             gelesen.psr.PSR_KrzKorr() != oGesehen.KrzKorr())
             return v.Konflikt("Das Element " + sGespeichert +

@@ -171,10 +171,11 @@ private:
     bool m_bSelbst = false;
     std::string m_sDarueber, m_sDarunter;
 };
-// Saves the amount of a project row that still holds rAlt. sGespeichert is the row's code as it
-// was loaded (a stored code may carry leading zeros). No log row.
+// Saves the amount of a project row that still holds oAlt, the amount as the page read it (an
+// amount, or a stored text that is none). sGespeichert is the row's code as it was loaded (a
+// stored code may carry leading zeros). No log row.
 TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& sGespeichert,
-                                     double rAlt, double rNeu);
+                                     const TBetrag& oAlt, double rNeu);
 // Removes a project row as the planner saw it: oGesehen as the page loaded it (its PSR_ID, its
 // code as stored, its amount, change time and user). A row that is gone, or that holds another
 // amount, change time or user (another planner's row under the same key), is left as it is,

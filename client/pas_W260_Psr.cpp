@@ -19,13 +19,13 @@ constexpr int kLevels = 5;
 
 // --- TPsrCode ---------------------------------------------------------------------------------
 
-TPsrCode::TPsrCode(const std::string& sCode, double rBetrag, TDateTime dStandkorr,
+TPsrCode::TPsrCode(const std::string& sCode, const TBetrag& oBetrag, TDateTime dStandkorr,
                    const std::string& sKrzKorr, int ID)
     : m_iID(ID),
       m_sCode(sCode),
       m_dStandKorr(dStandkorr),
       m_sKrzKorr(sKrzKorr),
-      m_rBetrag(rBetrag),
+      m_oBetrag(oBetrag),
       m_oElement(sCode) {
     int* codes[kLevels] = {&m_iCode1, &m_iCode2, &m_iCode3, &m_iCode4, &m_iCode5};
     for (int n = 1; n <= kLevels; ++n) {
@@ -84,12 +84,12 @@ std::string TPsr::Execute() {
     // PSR_Standkorr 4, PSR_KrzKorr 5.
     TVQRowReader row(*m_oSQX, TVQRecord_TABLE_PSR_ProjektStruktur::Class());
     while (error.empty() && !m_oSQX->Eof()) {
-        const double rBetrag = row.ReadR(3);
+        const TBetrag oBetrag = row.ReadBetrag(3);
         const TDateTime dStandkorr = row.ReadD(4);
         const std::string sKrzKorr = row.ReadS(5);
         const int iId = row.ReadI(1);
         const std::string sSen = row.ReadS(2);
-        m_SlPsr.push_back(std::make_unique<TPsrCode>(sSen, rBetrag, dStandkorr, sKrzKorr, iId));
+        m_SlPsr.push_back(std::make_unique<TPsrCode>(sSen, oBetrag, dStandkorr, sKrzKorr, iId));
         error = m_oSQX->Next();
     }
     m_oSQX->QueryClose();

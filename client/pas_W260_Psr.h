@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Betrag.h"
 #include "DateTime.h"
 #include "Money.h"
 #include "pas_W260_ElementCode.h"
@@ -22,7 +23,7 @@ class TW260Filter;
 class TPsrCode {
 public:
     // CreateEx: a missing or non-numeric part of sCode counts as 0.
-    TPsrCode(const std::string& sCode, double rBetrag, TDateTime dStandkorr,
+    TPsrCode(const std::string& sCode, const TBetrag& oBetrag, TDateTime dStandkorr,
              const std::string& sKrzKorr, int ID);
 
     int ID() const { return m_iID; }
@@ -51,8 +52,11 @@ public:
     void SetICode5(int v) { m_iCode5 = v; }
     // The number of level iEbene (1..5); 0 for other levels.
     int ICode(int iEbene) const;
-    double Betrag() const { return m_rBetrag; }
-    void SetBetrag(double v) { m_rBetrag = v; }
+    // The amount; 0 where the row holds no amount (BetragGelesen says so).
+    double Betrag() const { return m_oBetrag.Wert(); }
+    void SetBetrag(double v) { m_oBetrag = TBetrag(v); }
+    // The amount as it was read from the row: an amount, or a stored text that is none.
+    const TBetrag& BetragGelesen() const { return m_oBetrag; }
     // The element the stored code names (none for a code that names none), read when the entry
     // was made.
     const TElementCode& Element() const { return m_oElement; }
@@ -78,7 +82,7 @@ private:
     int m_iCode3 = 0;
     int m_iCode4 = 0;
     int m_iCode5 = 0;
-    double m_rBetrag = 0;
+    TBetrag m_oBetrag;
     TElementCode m_oElement;
 };
 
@@ -102,7 +106,8 @@ public:
     std::string Execute();
 
     int Count() const { return static_cast<int>(m_SlPsr.size()); }
-    // The sum of all amounts, exact to the cent (each amount taken to the cent it stands for).
+    // The sum of all amounts, exact to the cent (each amount taken to the cent it stands for;
+    // a row that holds no amount adds nothing).
     Money BetragSumme() const;
     std::string GetCodeByIndex(int Index) const;
     TPsrCode* GetPsrCodeByIndex(int Index) const;

@@ -1,5 +1,7 @@
 #include "pas_W260_PsrSummen.h"
 
+#include <algorithm>
+
 #include "cmod_string.h"
 #include "pas_VqTreeMSR.h"
 
@@ -26,9 +28,13 @@ void TPsrSummen::Aufbauen(const TPsr& oPsr, const TImKatalog& fImKatalog) {
     m_curGesamt = Money();
     m_OhneElement.clear();
     m_curOhneElement = Money();
+    m_OhneBetrag.clear();
     for (int i = 0; i < oPsr.Count(); ++i) {
         const TPsrCode* row = oPsr.GetPsrCodeByIndex(i);
+        // A row without amount adds 0 and is counted apart.
         const Money amount = Money::FromDouble(row->Betrag());
+        const bool kein = !row->BetragGelesen().IstBetrag();
+        if (kein) m_OhneBetrag.push_back(*row);
         m_curGesamt += amount;
         if (std::string grund = OhneElementGrund(*row, fImKatalog); !grund.empty()) {
             m_OhneElement.push_back({*row, std::move(grund)});
@@ -41,12 +47,15 @@ void TPsrSummen::Aufbauen(const TPsr& oPsr, const TImKatalog& fImKatalog) {
         if (own.iEigeneZeilen++ == 0) {
             own.iPsrId = row->ID();
             own.curBetrag = amount;
+            own.bKeinBetrag = kein;
         }
         own.curSumme += amount;
+        own.iOhneBetrag += kein;
         for (int above = level - 1; above >= 1; --above) {
             Eintrag& ancestor = m_Eintraege[element.CodeBisEbene(above)];
             ++ancestor.iDarunter;
             ancestor.curSumme += amount;
+            ancestor.iOhneBetrag += kein;
         }
     }
 }
@@ -73,8 +82,13 @@ void TPsrSummen::BetragSetzen(TPsrCode& oZeile, double rBetrag) {
     const int level = oZeile.Element().Ebene();
     const Money neu = Money::FromDouble(rBetrag);
     const Money diff = neu - Money::FromDouble(oZeile.Betrag());
+    const bool warKein = !oZeile.BetragGelesen().IstBetrag();
     oZeile.SetBetrag(rBetrag);
     m_curGesamt += diff;
+    if (warKein)
+        std::erase_if(m_OhneBetrag, [&](const TPsrCode& z) {
+            return z.ID() == oZeile.ID() && z.Code() == oZeile.Code();
+        });
     for (TPsrOhneElement& o : m_OhneElement)
         if (o.oZeile.ID() == oZeile.ID() && o.oZeile.Code() == oZeile.Code()) {
             o.oZeile.SetBetrag(rBetrag);
@@ -86,8 +100,37 @@ void TPsrSummen::BetragSetzen(TPsrCode& oZeile, double rBetrag) {
         auto it = m_Eintraege.find(oZeile.Element().CodeBisEbene(above));
         if (it == m_Eintraege.end()) continue;
         it->second.curSumme += diff;
-        if (above == level && it->second.iPsrId == oZeile.ID()) it->second.curBetrag = neu;
+        it->second.iOhneBetrag -= warKein;
+        if (above == level && it->second.iPsrId == oZeile.ID()) {
+            it->second.curBetrag = neu;
+            it->second.bKeinBetrag = false;
+        }
     }
+}
+
+std::string TPsrSummen::OhneBetragText() const {
+    const auto code = [](const TPsrCode& z) {
+        return Trim(z.Code()).empty() ? std::string("(leer)") : z.Code();
+    };
+    // A long stored text is cut, as the amount field cuts what it names.
+    const auto text = [](const TPsrCode& z) {
+        const std::string& t = z.BetragGelesen().Gespeichert();
+        return "„" + (StrLength(t) > 40 ? StrLeft(t, 40) + "…" : t) + "“";
+    };
+    if (m_OhneBetrag.empty()) return {};
+    if (m_OhneBetrag.size() == 1)
+        return "In der Zeile " + code(m_OhneBetrag[0]) + " der Kostenplanung steht " +
+               text(m_OhneBetrag[0]) + ", und das ist kein Betrag.";
+    constexpr std::size_t kZeigen = 5;
+    const std::size_t zeigen = std::min(m_OhneBetrag.size(), kZeigen);
+    std::string liste;
+    for (std::size_t i = 0; i < zeigen; ++i) {
+        const bool letzte = i + 1 == zeigen && zeigen == m_OhneBetrag.size();
+        const std::string trenner = i == 0 ? "" : (letzte ? " und " : ", ");
+        liste += trenner + code(m_OhneBetrag[i]) + " (" + text(m_OhneBetrag[i]) + ")";
+    }
+    if (zeigen < m_OhneBetrag.size()) liste += ", …";
+    return "In den Zeilen " + liste + " der Kostenplanung steht kein Betrag.";
 }
 
 const TPsrSummen::Eintrag* TPsrSummen::Get(const std::string& sCode) const {

@@ -42,15 +42,19 @@ struct TPsrOhneElement {
 // count in none of these sums; they are listed apart with their own sum, so that the sums of
 // the elements and that list add up to the sum of all rows.
 // The sums are money: exact to the cent however large (Money.h), each stored amount taken to
-// the cent it stands for.
+// the cent it stands for. A row that holds no amount (a stored text that no reading makes an
+// amount) adds nothing to any sum; it is counted where it belongs and listed apart, so that
+// whoever shows a sum can say that one is missing and which row holds it.
 class TPsrSummen {
 public:
     struct Eintrag {
         int iEigeneZeilen = 0;   // rows with exactly this code
         int iPsrId = 0;          // PSR_ID of the first of them (in the list's order)
         Money curBetrag;         // its amount
+        bool bKeinBetrag = false;  // it holds no amount (TBetrag): curBetrag is 0
         int iDarunter = 0;       // rows below the element, any depth
         Money curSumme;          // own amounts plus all amounts below
+        int iOhneBetrag = 0;     // rows of its own and below it that hold no amount
     };
     // Whether the catalogue as shown has an element of that dotted code.
     using TImKatalog = std::function<bool(const std::string& sCode)>;
@@ -61,12 +65,18 @@ public:
     void Aufbauen(const TPsr& oPsr, const TImKatalog& fImKatalog = {});
     // Gives a loaded row a new amount and lets the sums of its element and of the elements above
     // it (or of the rows without element) follow, as a reload after the row was saved would give
-    // them.
+    // them; a row that held no amount holds one now.
     void BetragSetzen(TPsrCode& oZeile, double rBetrag);
     // The entry of a dotted code; nullptr for an element without rows at or below it.
     const Eintrag* Get(const std::string& sCode) const;
     // The sum of the amounts of all rows, those without element among them.
     const Money& Gesamt() const { return m_curGesamt; }
+    // The rows that hold no amount (TBetrag), in the list's order: they count in no sum.
+    const std::vector<TPsrCode>& OhneBetrag() const { return m_OhneBetrag; }
+    // Which rows hold no amount, for a message: "In der Zeile 1.2.4 der Kostenplanung steht
+    // „abc“, und das ist kein Betrag." or "In den Zeilen 1.2.4 („abc“) und 1.3 („x“) der
+    // Kostenplanung steht kein Betrag." (five rows at most, then "…"); empty without them.
+    std::string OhneBetragText() const;
     // The rows without element, in the list's order, and the sum of their amounts.
     const std::vector<TPsrOhneElement>& OhneElement() const { return m_OhneElement; }
     const Money& OhneElementSumme() const { return m_curOhneElement; }
@@ -89,6 +99,7 @@ private:
     Money m_curGesamt;
     std::vector<TPsrOhneElement> m_OhneElement;
     Money m_curOhneElement;
+    std::vector<TPsrCode> m_OhneBetrag;
 };
 
 // Gives every node of the tree its state picture and the id of its first own row (0 without):

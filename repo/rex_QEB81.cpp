@@ -63,6 +63,12 @@ std::string TW260::LadeProjekt() {
     if (!error.empty()) return error;
     // Before the catalogue is walked: which hidden plant elements hold a row.
     m_oSummen.Aufbauen(*m_oPsr);
+    // A row that holds no amount would leave every sum above it short without a word: the
+    // report names it instead, to be mended on the project page.
+    if (const std::string ohne = m_oSummen.OhneBetragText(); !ohne.empty())
+        return ohne +
+               " Die Kostenermittlung wird erst ausgegeben, wenn jede Zeile einen Betrag hat; "
+               "bitte auf der Seite \"Projektstruktur\" mit \"Ändern\" einen Betrag eingeben.";
     return {};
 }
 

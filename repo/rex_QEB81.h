@@ -49,8 +49,8 @@ public:
     TW260& operator=(const TW260&) = delete;
 
     // The error text of the rule query (the row table then has no fields) or of a project
-    // structure that cannot be read (the row table then has its fields and no rows); empty on
-    // success.
+    // structure that cannot be read or that holds a row without amount (TPsrSummen::
+    // OhneBetragText; the row table then has its fields and no rows); empty on success.
     std::string Execute();
 
     TDateTime PrintDate = 0;
@@ -66,7 +66,8 @@ public:
     Money Summe(int iIndex) const;
 
 private:
-    // Loads the project structure; the error text when it cannot be read.
+    // Loads the project structure; the error text when it cannot be read or a row of it holds
+    // no amount.
     std::string LadeProjekt();
     // Sums the amounts per dotted code into m_XLPsr, counting the entries whose whole path is
     // among the listed codes.

@@ -3,7 +3,8 @@
 # pictures into docs/screenshots/ (or the given folder):
 # - the dialogs (print, log and standard-text forms), the master-structure form after a search,
 #   the project-structure form adding an element, naming an element's parts, with the largest
-#   amounts, with an amount it refuses (in red) and with project rows that no element of the
+#   amounts, with an amount it refuses (in red), with a stored amount that is none (named in red)
+#   and with project rows that no element of the
 #   catalogue stands for (among them codes of older data that name no element), both forms
 #   with rules of code 0 below their parents, both forms with a plant element hidden (the master form without it, the
 #   project form keeping it for its project row), both forms on older data (gaps and doubles in
@@ -43,7 +44,7 @@ mkdir -p "$out"
 # A fixed locale and time zone; the X display is private to each run.
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.Largest*:ProjektStrukturTest.AmountsThatCannot*:ProjektStrukturTest.AnotherUsers*:ProjektStrukturTest.NoRowsInside*:ProjektStrukturTest.ElementsAreNamed*:ProjektStrukturTest.AFileThatStops*:OhneElementTest.AreSeen*:CodeNullTest.*:MainWindowTest.ALoadThatMeets*:AFailedRead.*:MasterStrukturTest.ASwitchThatMet*:MasterStrukturTest.ARuleInUse*:MasterStrukturTest.HidingAnElement*:MasterStrukturTest.AnElementOfTheProject*:MasterStrukturTest.OlderData*:MasterStrukturTest.RulesOfCode0*:ClientOnMariaDbTest.AnElementStored*:ClientOnOldServerTest.*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MainWindowTest.AnOutput*:MainWindowTest.AServer*:MessageBoxTest.*:ClientServerRestartTest.APage*:ClientSilentNetworkTest.AStatementTheNetwork*'
+  "$tests" --gtest_filter='PrintAndLogTest.*:StandardTexteTest.*:ProjektStrukturTest.Add*:ProjektStrukturTest.Largest*:ProjektStrukturTest.AmountsThatCannot*:ProjektStrukturTest.AmountsStoredAsText*:ProjektStrukturTest.AnotherUsers*:ProjektStrukturTest.NoRowsInside*:ProjektStrukturTest.ElementsAreNamed*:ProjektStrukturTest.AFileThatStops*:OhneElementTest.AreSeen*:CodeNullTest.*:MainWindowTest.ALoadThatMeets*:AFailedRead.*:MasterStrukturTest.ASwitchThatMet*:MasterStrukturTest.ARuleInUse*:MasterStrukturTest.HidingAnElement*:MasterStrukturTest.AnElementOfTheProject*:MasterStrukturTest.OlderData*:MasterStrukturTest.RulesOfCode0*:ClientOnMariaDbTest.AnElementStored*:ClientOnOldServerTest.*:MasterStrukturTest.Search*:MasterStrukturTest.ShowsTheTree*:MainWindowTest.AReport*:MainWindowTest.RightButton*:MainWindowTest.AnOutput*:MainWindowTest.AServer*:MessageBoxTest.*:ClientServerRestartTest.APage*:ClientSilentNetworkTest.AStatementTheNetwork*'
 engine=$(find "$build" -name test_platform_report -type f -perm -u+x | head -n 1)
 TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=xcb \
   W260_SCREENSHOT_DIR="$out" xvfb-run -a -s "-screen 0 1280x1024x24" \

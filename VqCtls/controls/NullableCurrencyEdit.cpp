@@ -1,12 +1,12 @@
 #include "NullableCurrencyEdit.h"
 
 #include <QEvent>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
 
+#include "Betrag.h"
 #include "GermanFormat.h"
 #include "Money.h"
 #include "cmod_string.h"
@@ -29,32 +29,8 @@ NullableCurrencyEdit::NullableCurrencyEdit(QWidget* parent)
 
 bool NullableCurrencyEdit::ParseGermanAmount(const QString& sText, double& out, int* iDigits,
                                              int* iDecimals) {
-    static const QRegularExpression re(
-        "^\\s*([-+]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)?(?:,(\\d*))?\\s*$");
-    const auto m = re.match(sText);
-    if (!m.hasMatch()) return false;
-    QString whole = m.captured(2);
-    const QString frac = m.captured(3);
-    if (whole.isEmpty() && frac.isEmpty()) return false;
-    whole.remove('.');
-    if (iDecimals) *iDecimals = static_cast<int>(frac.size());
-    if (iDigits) {
-        // Leading zeros, and zeros at the end of the decimals, hold no digit of the amount: the
-        // field shows 999.999.999.999.999 as "999.999.999.999.999,00" and must take that back.
-        QString digits = whole + frac;
-        qsizetype end = digits.size();
-        while (end > whole.size() && digits[end - 1] == '0') --end;
-        int lead = 0;
-        while (lead < end && digits[lead] == '0') ++lead;
-        *iDigits = static_cast<int>(end) - lead;
-    }
-    bool ok = false;
-    double v = QString("%1.%2")
-                   .arg(whole.isEmpty() ? "0" : whole, frac.isEmpty() ? "0" : frac)
-                   .toDouble(&ok);
-    if (!ok) return false;
-    out = m.captured(1) == "-" ? -v : v;
-    return true;
+    // Blanks of any kind around it, as Qt knows them.
+    return vq::ParseGermanAmount(sText.trimmed().toStdString(), out, iDigits, iDecimals);
 }
 
 bool NullableCurrencyEdit::ParseAmount(const QString& sText, double& out, int* iDigits,

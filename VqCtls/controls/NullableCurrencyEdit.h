@@ -48,7 +48,8 @@ public:
     // Shown after every amount (empty: none).
     QString Suffix() const { return m_sSuffix; }
     void SetSuffix(const QString& v);
-    // German amount text: thousands "." (optional), decimal ","; false for anything else.
+    // German amount text: thousands "." (optional), decimal ","; false for anything else
+    // (vq::ParseGermanAmount, which reads amounts stored as text the same way).
     // iDigits and iDecimals (when given) receive the count of significant digits (zeros at the
     // end of the decimals are none) and of decimal places typed.
     static bool ParseGermanAmount(const QString& sText, double& out, int* iDigits = nullptr,

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -56,6 +57,23 @@ TUserLogin* Login() {
 // An amount as the tree shows it, with all its digits.
 QString BetragsText(const Money& betrag) {
     return NullableCurrencyEdit::FormatGermanAmount(betrag, 2) + QStringLiteral(" €");
+}
+
+// What the tree shows for a row's amount, or for the rows of an element that hold none.
+const char* const kKeinBetrag = "kein Betrag";
+QString BetragsText(const TPsrCode& zeile) {
+    return zeile.BetragGelesen().IstBetrag() ? BetragsText(Money::FromDouble(zeile.Betrag()))
+                                             : QString::fromUtf8(kKeinBetrag);
+}
+
+// Why a sum stands out: rows of it hold no amount and count in it as nothing.
+QString OhneBetragHinweis(int iZeilen) {
+    return iZeilen == 1 ? QStringLiteral(
+                              "Eine Zeile hier hält keinen Betrag und zählt in dieser Summe nicht")
+                        : QStringLiteral(
+                              "%1 Zeilen hier halten keinen Betrag und zählen in dieser Summe "
+                              "nicht")
+                              .arg(iZeilen);
 }
 
 // The tree with a second column: beside an element in the project its amount, beside an
@@ -183,12 +201,20 @@ public:
         if (index.column() != 1) return TW260TreeModel::data(index, role);
         const TNodeInfo* node = NodeOf(index);
         if (!node) return {};
+        const TPsrSummen::Eintrag* e = m_pSummen ? m_pSummen->Get(node->Code()) : nullptr;
+        const bool ohneBetrag = e && e->iOhneBetrag > 0 && node->NrIcon() != kPsrIconFrei;
         switch (role) {
-            case Qt::DisplayRole: {
-                const TPsrSummen::Eintrag* e = m_pSummen ? m_pSummen->Get(node->Code()) : nullptr;
+            case Qt::DisplayRole:
                 if (!e || node->NrIcon() == kPsrIconFrei) return {};
+                // Where no row holds an amount, there is no sum to show.
+                if (e->iOhneBetrag == e->iEigeneZeilen + e->iDarunter)
+                    return QString::fromUtf8(kKeinBetrag);
                 return BetragsText(e->curSumme);
-            }
+            case Qt::ForegroundRole:
+                return ohneBetrag ? QVariant(NullableCurrencyEdit::kUngueltig) : QVariant();
+            case Qt::ToolTipRole:
+            case Qt::AccessibleDescriptionRole:
+                return ohneBetrag ? QVariant(OhneBetragHinweis(e->iOhneBetrag)) : QVariant();
             case Qt::TextAlignmentRole:
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             case Qt::BackgroundRole:
@@ -217,11 +243,14 @@ private:
         const TPsrOhneElement* o = OhneElement(index);
         const bool zeile = o != nullptr;
         if (index.column() == 1) {
+            const bool ohneBetrag = zeile && !o->oZeile.BetragGelesen().IstBetrag();
             if (role == Qt::DisplayRole)
-                return BetragsText(zeile ? Money::FromDouble(o->oZeile.Betrag())
-                                         : m_pSummen->OhneElementSumme());
+                return zeile ? BetragsText(o->oZeile) : BetragsText(m_pSummen->OhneElementSumme());
             if (role == Qt::TextAlignmentRole)
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            if (role == Qt::ForegroundRole && ohneBetrag) return NullableCurrencyEdit::kUngueltig;
+            if ((role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) && ohneBetrag)
+                return OhneBetragHinweis(1);
             return {};
         }
         switch (role) {
@@ -432,6 +461,10 @@ TfrmProjektStruktur::TfrmProjektStruktur(QWidget* parent)
     VqmFormComponents::Attach(this)->LoadedAll();
     m_ui->vqm_EDC_1->SetVqmValue(0);
     m_ui->vqm_EDC_7->SetVqmValue(0);
+    // The note on rows without amount is red, as a text that is no amount is in the field.
+    QPalette hinweis = m_ui->LabelKeinBetrag->palette();
+    hinweis.setColor(QPalette::WindowText, NullableCurrencyEdit::kUngueltig);
+    m_ui->LabelKeinBetrag->setPalette(hinweis);
     for (QPushButton* b : {m_ui->btnspeichern, m_ui->btnRueck, m_ui->btnCxExit4}) b->hide();
     m_ui->btnAktivieren->setEnabled(false);
     m_ui->btnAendern->setEnabled(false);
@@ -769,6 +802,7 @@ void TfrmProjektStruktur::ZeigeCode(const std::string& code) {
 }
 
 void TfrmProjektStruktur::ZeigeBetraege(const TNodeInfo* oNode) {
+    ZeigeOhneBetrag();
     if (!m_bGeladen) {
         // No amount and no sum rather than a sum of nothing.
         for (Tvqm_EDC_* field : {m_ui->vqm_EDC_1, m_ui->vqm_EDC_7})
@@ -777,15 +811,45 @@ void TfrmProjektStruktur::ZeigeBetraege(const TNodeInfo* oNode) {
         return;
     }
     Money betrag;
+    bool keinBetrag = false;
     const TPsrOhneElement* ohne = oNode ? nullptr : AktOhneElement();
     if (const TPsrSummen::Eintrag* e = oNode ? m_oSummen.Get(oNode->Code()) : nullptr)
-        if (e->iEigeneZeilen > 0) betrag = e->curBetrag;
-    if (ohne) betrag = Money::FromDouble(ohne->oZeile.Betrag());
-    // Both with all their digits: the sum of the project is exact however large.
-    m_ui->vqm_EDC_1->SetVqmMoney(betrag);
+        if (e->iEigeneZeilen > 0) {
+            betrag = e->curBetrag;
+            keinBetrag = e->bKeinBetrag;
+        }
+    if (ohne) {
+        betrag = Money::FromDouble(ohne->oZeile.Betrag());
+        keinBetrag = !ohne->oZeile.BetragGelesen().IstBetrag();
+    }
+    // Both with all their digits: the sum of the project is exact however large. A row that
+    // holds no amount shows none (the note below the sum names it), not 0.
+    if (keinBetrag)
+        m_ui->vqm_EDC_1->SetVqmValue(m_ui->vqm_EDC_1->VqmDblNullValue());
+    else
+        m_ui->vqm_EDC_1->SetVqmMoney(betrag);
     m_ui->vqm_EDC_7->SetVqmMoney(m_oPsr ? m_oSummen.Gesamt() : Money());
     m_ui->btnAendern->setEnabled(((oNode && EigeneZeile(oNode->NrIcon())) || ohne) &&
                                  !m_pVQM_1->VqmIsEditing());
+}
+
+void TfrmProjektStruktur::ZeigeOhneBetrag() {
+    QLabel* hinweis = m_ui->LabelKeinBetrag;
+    const std::string text = m_bGeladen ? m_oSummen.OhneBetragText() : std::string();
+    if (text.empty()) {
+        hinweis->clear();
+        hinweis->hide();
+        return;
+    }
+    const bool eine = m_oSummen.OhneBetrag().size() == 1;
+    hinweis->setText(QString::fromStdString(text) +
+                     (eine ? QStringLiteral(" Sie zählt in keiner Summe, auch nicht in der "
+                                            "Gesamtsumme; bitte mit \"Ändern\" einen Betrag "
+                                            "eingeben.")
+                           : QStringLiteral(" Sie zählen in keiner Summe, auch nicht in der "
+                                            "Gesamtsumme; bitte mit \"Ändern\" einen Betrag "
+                                            "eingeben.")));
+    hinweis->show();
 }
 
 void TfrmProjektStruktur::SetzeAktivierenButton(const TNodeInfo* oNode) {
@@ -951,7 +1015,7 @@ void TfrmProjektStruktur::btnspeichernClick() {
     } else {
         // The amount the planner saw is the loaded one, on the row as it is stored.
         ergebnis = PsrBetragAendern(sqx, node->PSR_ID(), zeile ? zeile->Code() : node->Code(),
-                                    zeile ? zeile->Betrag() : 0, betrag);
+                                    zeile ? zeile->BetragGelesen() : TBetrag(), betrag);
     }
     MeldeAenderung(ergebnis);
     // Another user's change, or rows above or below the new element that the page did not
@@ -996,7 +1060,7 @@ void TfrmProjektStruktur::OhneElementSpeichern(const TPsrOhneElement& oZeile, do
         Modell(m_pModel)->OhneElementNr(m_pKurzform->mapToSource(m_ui->VTree1->currentIndex()));
     // The amount the planner saw is the loaded one, on the row as it is stored.
     const TAenderungsErgebnis ergebnis =
-        PsrBetragAendern(*DatW260Client->SQX1, id, code, oZeile.oZeile.Betrag(), rBetrag);
+        PsrBetragAendern(*DatW260Client->SQX1, id, code, oZeile.oZeile.BetragGelesen(), rBetrag);
     MeldeAenderung(ergebnis);
     if (ergebnis.AnzeigeVeraltet()) {
         // The page shows the database again; where the row is still there, its edit opens

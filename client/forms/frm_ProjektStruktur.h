@@ -92,6 +92,8 @@ public:
 
 private:
     void ZeigeBetraege(const TNodeInfo* oNode);
+    // The note below the sum that names the rows holding no amount; hidden without them.
+    void ZeigeOhneBetrag();
     void SetzeAktivierenButton(const TNodeInfo* oNode);
     void ElementHinzufuegen();
     void ElementEntfernen(TNodeInfo* oNode);

@@ -553,6 +553,61 @@ TEST_P(AenderungTest, AnotherPlannersCentIsSeenAtFifteenDigits) {
     EXPECT_EQ(gespeichert(50), 7);
 }
 
+// Amounts an older program stored as text, as German planners write them (a text column on the
+// servers, as older schemas had it): a change reads each as the page does and compares it within
+// half a cent, and names the row by its stored text. Another planner's text a cent off is seen
+// as theirs. A text that is no amount was seen only as that same text, never as 0.
+TEST_P(AenderungTest, AmountsStoredAsTextAreChangedAndRemovedAsThePageReadsThem) {
+    if (onServer()) exec("ALTER TABLE PSR_ProjektStruktur MODIFY PSR_Betrag VARCHAR(30)");
+    ASSERT_EQ(sqx->Init(), "");
+    const struct Fall {
+        const char* gespeichert;
+        double gelesen;       // as the page reads it; no amount where 0
+        const char* anderer;  // another planner's text meanwhile
+    } faelle[] = {
+        {"8.500,00", 8500, "8.500,01"},
+        {"1.042.000,00", 1042000, "1.041.999,99"},
+        {"12,50", 12.5, "12,51"},
+        {"abc", 0, "abd"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.gespeichert);
+        const auto speichern = [&](const char* text) {
+            exec(
+                "DELETE FROM PSR_ProjektStruktur;INSERT INTO PSR_ProjektStruktur "
+                "(PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES (1,'1.2.1','" +
+                std::string(text) + "','ab')");
+        };
+        speichern(f.gespeichert);
+        const TPsrCode gesehen = PsrZeile(1);
+        EXPECT_EQ(gesehen.BetragGelesen().IstBetrag(), f.gelesen != 0);
+        EXPECT_EQ(gesehen.Betrag(), f.gelesen);
+
+        // Seen as 0 (no amount) or half a cent off: not what is stored.
+        const TBetrag daneben = f.gelesen == 0 ? TBetrag(0) : TBetrag(f.gelesen + 0.0051);
+        IstKonflikt(PsrBetragAendern(*sqx, 1, "1.2.1", daneben, 5));
+        IstKonflikt(PsrElementEntfernen(
+            *sqx, TPsrCode("1.2.1", daneben, gesehen.Standkorr(), gesehen.KrzKorr(), 1)));
+        // Another planner's text meanwhile.
+        speichern(f.anderer);
+        IstKonflikt(PsrBetragAendern(*sqx, 1, "1.2.1", gesehen.BetragGelesen(), 5));
+        IstKonflikt(PsrElementEntfernen(*sqx, gesehen));
+        EXPECT_EQ(Projekt(), Rows{"1:1.2.1:" + std::string(f.anderer)});
+
+        // Within half a cent of what was seen, the change stores over the text as it stands.
+        speichern(f.gespeichert);
+        const TBetrag nahe = f.gelesen == 0 ? gesehen.BetragGelesen() : f.gelesen + 0.0049;
+        ASSERT_TRUE(PsrBetragAendern(*sqx, 1, "1.2.1", nahe, 77.25).Ok());
+        const TPsrCode neu = PsrZeile(1);
+        EXPECT_TRUE(neu.BetragGelesen().IstBetrag());
+        EXPECT_EQ(neu.Betrag(), 77.25);
+        speichern(f.gespeichert);
+        ASSERT_TRUE(PsrElementEntfernen(*sqx, gesehen).Ok());
+        EXPECT_TRUE(Projekt().empty());
+    }
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+}
+
 TEST_P(AenderungTest, StandardTextsWholeAndOverWhatWasSeen) {
     // 80 characters (more bytes) with a quote and a backslash: exactly what the column holds.
     std::string voll = "O'Brien \\ Maß ";

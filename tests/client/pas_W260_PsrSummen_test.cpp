@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 #include "pas_VqTreeMSR.h"
 #include "pas_W260_Filter.h"
@@ -53,6 +54,23 @@ protected:
     void reload() {
         psr.Execute();
         summen.Aufbauen(psr);
+    }
+    // Saves the amount of row id as the page does: into the loaded sums (BetragSetzen) and the
+    // database. Answers the sums a reload of the database gives now.
+    TPsrSummen Speichern(int id, double amount, const TPsrSummen::TImKatalog& imKatalog = {}) {
+        TPsrSummen expected;
+        TPsrCode* entry = psr.GetPsrCodeById(id);
+        EXPECT_NE(entry, nullptr) << id;
+        if (!entry) return expected;
+        summen.BetragSetzen(*entry, amount);
+        EXPECT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + sqx->vR(amount) +
+                               " WHERE PSR_ID=" + sqx->vI(id)),
+                  "");
+        TPsr fresh(sqx);
+        fresh.Execute();
+        expected.Aufbauen(fresh, imKatalog);
+        EXPECT_EQ(psr.BetragSumme().Text(), fresh.BetragSumme().Text());
+        return expected;
     }
     int icon(const std::string& code) { return tree.GetNodeInfo(code)->NrIcon(); }
     int psrId(const std::string& code) { return tree.GetNodeInfo(code)->PSR_ID(); }
@@ -155,19 +173,7 @@ TEST_P(PsrSummenTest, ASavedAmountFollowsWithoutAReload) {
     reload();
     for (auto [id, amount] : {std::pair{1, 30.25}, {3, -4.0}, {4, 0.0}, {5, 11.0}}) {
         SCOPED_TRACE(id);
-        TPsrCode* entry = nullptr;
-        for (int i = 0; i < psr.Count(); ++i)
-            if (psr.GetPsrCodeByIndex(i)->ID() == id) entry = psr.GetPsrCodeByIndex(i);
-        ASSERT_NE(entry, nullptr);
-        summen.BetragSetzen(*entry, amount);
-        ASSERT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=" + sqx->vR(amount) +
-                               " WHERE PSR_ID=" + sqx->vI(id)),
-                  "");
-        TPsr fresh(sqx);
-        fresh.Execute();
-        TPsrSummen expected;
-        expected.Aufbauen(fresh);
-        EXPECT_EQ(psr.BetragSumme().Text(), fresh.BetragSumme().Text());
+        const TPsrSummen expected = Speichern(id, amount);
         EXPECT_EQ(summen.Gesamt().Text(), expected.Gesamt().Text());
         for (const char* code : {"1", "1.1", "1.1.1", "1.1.2", "1.2"}) {
             SCOPED_TRACE(code);
@@ -258,14 +264,7 @@ TEST_P(PsrSummenTest, RowsWithoutElementCountApartFromTheElements) {
 
     // A saved amount of a row without element: its list and the sum of the project follow, no
     // element's sum.
-    TPsrCode* zeile = psr.GetPsrCode(3, "1.1.1.1.9");
-    ASSERT_NE(zeile, nullptr);
-    summen.BetragSetzen(*zeile, 1000);
-    ASSERT_EQ(sqx->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag=1000 WHERE PSR_ID=3"), "");
-    TPsr fresh(sqx);
-    fresh.Execute();
-    TPsrSummen expected;
-    expected.Aufbauen(fresh, imKatalog);
+    const TPsrSummen expected = Speichern(3, 1000, imKatalog);
     EXPECT_EQ(summen.Gesamt().Text(), expected.Gesamt().Text());
     EXPECT_EQ(summen.OhneElementSumme().Text(), expected.OhneElementSumme().Text());
     EXPECT_EQ(summen.OhneElement(3, "1.1.1.1.9")->oZeile.Betrag(), 1000);
@@ -277,6 +276,50 @@ TEST_P(PsrSummenTest, RowsWithoutElementCountApartFromTheElements) {
     EXPECT_EQ(summen.Get("1.9")->curSumme.Text(), "121.00");
     EXPECT_EQ(summen.OhneElement().size(), 5u);
     EXPECT_TRUE(boxes.lines.empty());
+}
+
+// Rows that hold no amount (a text no reading makes one; a text column on the servers, as older
+// schemas had it) add nothing to any sum: each element counts them at and below it, and the list
+// names them. An amount saved for one of them follows as a reload would give it.
+TEST_P(PsrSummenTest, RowsWithoutAmountCountInNoSumAndAreNamed) {
+    if (onServer()) exec("ALTER TABLE PSR_ProjektStruktur MODIFY PSR_Betrag VARCHAR(30)");
+    ASSERT_EQ(sqx->Init(), "");
+    for (auto [id, code, text] : {std::tuple{1, "1", "a"},
+                                  {2, "1.1.1", "abc"},
+                                  {3, "1.1.2", "50,50"},
+                                  {4, "1.2", "x"},
+                                  {5, "1.9", "y"},
+                                  {6, "2", "b"},
+                                  {7, "2.3", "c"}})
+        ASSERT_EQ(sqx->Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) "
+                               "VALUES (" +
+                               sqx->vI(id) + "," + sqx->vS(code) + "," + sqx->vS(text) + ")"),
+                  "");
+    reload();
+    EXPECT_EQ(summen.OhneBetragText(),
+              "In den Zeilen 1 („a“), 1.1.1 („abc“), 1.2 („x“), 1.9 („y“), 2 („b“), … der "
+              "Kostenplanung steht kein Betrag.");
+    EXPECT_EQ(summen.Gesamt().Text(), "50.50");
+    EXPECT_EQ(summen.Get("1")->curSumme.Text(), "50.50");
+    EXPECT_EQ(summen.Get("1")->iOhneBetrag, 4);
+    EXPECT_TRUE(summen.Get("1")->bKeinBetrag);
+    EXPECT_EQ(summen.Get("1.1")->iOhneBetrag, 1);
+    EXPECT_FALSE(summen.Get("1.1.2")->bKeinBetrag);
+
+    for (auto [id, amount] : {std::pair{1, 1.0}, {7, 0.0}, {5, 2.5}, {6, 3.0}, {4, 4.0}}) {
+        SCOPED_TRACE(id);
+        const TPsrSummen expected = Speichern(id, amount);
+        EXPECT_EQ(summen.Gesamt().Text(), expected.Gesamt().Text());
+        EXPECT_EQ(summen.OhneBetragText(), expected.OhneBetragText());
+        for (const char* code : {"1", "1.1", "1.1.1", "1.2", "1.9", "2", "2.3"}) {
+            SCOPED_TRACE(code);
+            EXPECT_EQ(summen.Get(code)->curSumme.Text(), expected.Get(code)->curSumme.Text());
+            EXPECT_EQ(summen.Get(code)->iOhneBetrag, expected.Get(code)->iOhneBetrag);
+            EXPECT_EQ(summen.Get(code)->bKeinBetrag, expected.Get(code)->bKeinBetrag);
+        }
+    }
+    EXPECT_EQ(summen.OhneBetragText(),
+              "In der Zeile 1.1.1 der Kostenplanung steht „abc“, und das ist kein Betrag.");
 }
 
 INSTANTIATE_OVER_ENGINES(PsrSummenTest);

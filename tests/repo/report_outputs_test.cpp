@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -119,6 +120,27 @@ protected:
             ProjectRow(1, "1.2", 5) + ProjectRow(2, "1.2.3", 2) + ProjectRow(3, "1.0.0.7", 3) +
             ProjectRow(4, "2", 10) + ProjectRow(5, "2.0", 1) + ProjectRow(6, "2.0.21", 4) +
             ProjectRow(7, "2.4.7", 20));
+    }
+
+    // The project report's sums and its total in the HTML output (the texts as a browser reads
+    // them) and in the RTF output (the amounts stand in the cells as they are).
+    void HtmlUndRtf(const std::vector<std::pair<std::string, std::string>>& sums,
+                    const std::string& total) {
+        std::vector<std::string> expected;
+        for (const auto& [code, amount] : sums) expected.push_back(amount);
+        expected.push_back(total);
+        auto html = repotest::Python(
+            "import html.parser\n"
+            "class P(html.parser.HTMLParser):\n"
+            "    def handle_data(self, d):\n"
+            "        if '€' in d: print(d.strip())\n"
+            "P().feed(open('" +
+            Ask("QEB81", "HTM").Rc_FileName() + "', encoding='utf-8').read())\n");
+        ASSERT_EQ(html.exitCode, 0) << html.stderrText;
+        EXPECT_EQ(Lines(html.stdoutText), expected);
+        const std::string rtf = testsupport::readFile(Ask("QEB81", "RTF").Rc_FileName());
+        for (const std::string& amount : expected)
+            EXPECT_NE(rtf.find(amount.substr(0, amount.size() - 4)), std::string::npos) << amount;
     }
 
     std::string PdfOf(const std::string& methode, const std::string& user = "") {
@@ -410,22 +432,7 @@ print(all(w[1] in lines for w in words if w[3] == '€'))
                                         "-999.999.999.999.999,01 True", "-0,01 True",
                                         "-989.999.999.991.499,02 True", "True"}));
 
-    // HTML: the texts as a browser reads them; RTF: the amounts stand in the cells as they are.
-    std::vector<std::string> expected;
-    for (const auto& [code, amount] : sums) expected.push_back(amount);
-    expected.push_back(total);
-    auto html = repotest::Python(
-        "import html.parser\n"
-        "class P(html.parser.HTMLParser):\n"
-        "    def handle_data(self, d):\n"
-        "        if '€' in d: print(d.strip())\n"
-        "P().feed(open('" +
-        Ask("QEB81", "HTM").Rc_FileName() + "', encoding='utf-8').read())\n");
-    ASSERT_EQ(html.exitCode, 0) << html.stderrText;
-    EXPECT_EQ(Lines(html.stdoutText), expected);
-    const std::string rtf = testsupport::readFile(Ask("QEB81", "RTF").Rc_FileName());
-    for (const std::string& amount : expected)
-        EXPECT_NE(rtf.find(amount.substr(0, amount.size() - 4)), std::string::npos) << amount;
+    HtmlUndRtf(sums, total);
 
     // The amounts of each spreadsheet in row order (the Kostenart column left out), each with
     // whether it is the double nearest to the exact sum: XML cells hold the exact digits, XLS and
@@ -473,6 +480,80 @@ print(len(values))
                                          {"-c", reader, Ask("QEB81", typ).Rc_FileName()});
         ASSERT_EQ(r.exitCode, 0) << r.stderrText;
         EXPECT_EQ(Lines(r.stdoutText), expectedCells);
+    }
+}
+
+// Amounts an older program stored as text, as German planners write them, count in every output
+// as the project page counts them. A text that no reading makes an amount makes no output: every
+// output type is answered with the row that holds it.
+TEST_F(ReportOutputs, AmountsStoredAsTextCountAsPlannersWriteThem) {
+    if (!FileThere(kReports + "QEB81.fr3") || !FileThere(kReports + "QEB81.xlsx"))
+        GTEST_SKIP() << "templates not in " << kReports;
+    const std::vector<std::string> typen = {"PDF", "HTM", "RTF", "XLS", "XML", "XLSX"};
+    exec(
+        "DELETE FROM PSR_ProjektStruktur;"
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID, PSR_SEN, PSR_Betrag) VALUES "
+        "(1, '1.2', '1.042.000,00'), (2, '1.2.3', '8.500,00'), (3, '2.4.7', 'abc')");
+    const auto ausgaben = [&] {
+        return std::distance(std::filesystem::directory_iterator(out),
+                             std::filesystem::directory_iterator());
+    };
+    for (const std::string& typ : typen) {
+        SCOPED_TRACE(typ);
+        const vq::TParamRpcResponse rc = Answer("QEB81", typ);
+        EXPECT_EQ(rc.Rc_Code(), 1);
+        EXPECT_EQ(rc.Rc_Text().rfind("In der Zeile 2.4.7 der Kostenplanung steht „abc“, und das "
+                                     "ist kein Betrag.",
+                                     0),
+                  0u)
+            << rc.Rc_Text();
+        EXPECT_EQ(rc.Rc_FileName(), "");
+        EXPECT_EQ(ausgaben(), 0);
+    }
+
+    exec("UPDATE PSR_ProjektStruktur SET PSR_Betrag = '12,50' WHERE PSR_ID = 3");
+    const std::vector<std::pair<std::string, std::string>> sums = {
+        {"1", "1.050.500,00 €"}, {"1.2", "1.050.500,00 €"}, {"1.2.3", "8.500,00 €"},
+        {"2", "12,50 €"},        {"2.4", "12,50 €"},        {"2.4.7", "12,50 €"}};
+    const std::string total = "1.050.512,50 €";
+    const std::string text = repotest::PdfText(PdfOf("QEB81"));
+    EXPECT_EQ(CodesAndSums(text), sums) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("Gesamtkosten des Projekts\\s+" + total)))
+        << text;
+    HtmlUndRtf(sums, total);
+
+    // The amounts of each spreadsheet in row order (the Kostenart column left out); the
+    // workbook sums its total with a formula of its own.
+    const std::string reader = R"PY(
+import sys, xlrd, openpyxl, xml.etree.ElementTree as ET
+path = sys.argv[1]
+if path.endswith('.xls'):
+    sh = xlrd.open_workbook(path).sheet_by_index(0)
+    cells = [(r, c) for r in range(sh.nrows) for c in range(sh.ncols)]
+    skip = [c for r, c in cells if sh.cell(r, c).value == 'Kostenart']
+    values = [sh.cell(r, c).value for r, c in cells
+              if sh.cell(r, c).ctype == xlrd.XL_CELL_NUMBER and c not in skip]
+elif path.endswith('.xml'):
+    ss = '{urn:schemas-microsoft-com:office:spreadsheet}'
+    values = [float(d.text) for d in ET.parse(path).iter(ss + 'Data')
+              if d.get(ss + 'Type') == 'Number' and d.text != '30']
+else:
+    ws = openpyxl.load_workbook(path).active
+    values = [ws['M%d' % r].value for r in range(5, ws.max_row + 1)
+              if isinstance(ws['M%d' % r].value, (int, float))]
+for v in values:
+    print('%.2f' % v)
+)PY";
+    const std::vector<std::string> zellen = {"1050500.00", "1050500.00", "8500.00",   "12.50",
+                                             "12.50",      "12.50",      "1050512.50"};
+    for (const std::string typ : {"XLS", "XML", "XLSX"}) {
+        SCOPED_TRACE(typ);
+        auto r = testsupport::runProgram("/usr/bin/python3",
+                                         {"-c", reader, Ask("QEB81", typ).Rc_FileName()});
+        ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+        EXPECT_EQ(
+            Lines(r.stdoutText),
+            typ == "XLSX" ? std::vector<std::string>(zellen.begin(), zellen.end() - 1) : zellen);
     }
 }
 

@@ -116,6 +116,14 @@ protected:
     // fails when the report is not made.
     vq::TParamRpcResponse Ask(const std::string& methode, const std::string& typ,
                               const std::string& user = "") {
+        const vq::TParamRpcResponse rc = Answer(methode, typ, user);
+        EXPECT_EQ(rc.Rc_Code(), 0) << methode << " " << typ << ": " << rc.Rc_Text();
+        EXPECT_TRUE(repotest::FileThere(rc.Rc_FileName())) << rc.Rc_FileName();
+        return rc;
+    }
+    // The same, whatever the answer.
+    vq::TParamRpcResponse Answer(const std::string& methode, const std::string& typ,
+                                 const std::string& user = "") {
         vq::TParamRpc doc;
         doc.SetPr_Crypted(true);
         doc.SetPr_UserName(user);
@@ -134,10 +142,7 @@ protected:
         EXPECT_EQ(server.Run({request}).exitCode, 0);
         vq::TParamRpc back;
         EXPECT_TRUE(back.LoadIni(request));
-        const vq::TParamRpcResponse rc = *back.Pr_Response();
-        EXPECT_EQ(rc.Rc_Code(), 0) << methode << " " << typ << ": " << rc.Rc_Text();
-        EXPECT_TRUE(repotest::FileThere(rc.Rc_FileName())) << rc.Rc_FileName();
-        return rc;
+        return *back.Pr_Response();
     }
 
     repotest::ServerFolder server;

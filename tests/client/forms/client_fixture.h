@@ -123,11 +123,12 @@ struct ClientFolder {
     }
     void WriteLogin() const { WriteLogin(uli, db); }
     // The report server in a folder of its own ("server/" here), with its login file and the
-    // spreadsheet library beside it; answers the program's path.
+    // spreadsheet library beside it; answers the program's path. Asked again, the same one.
     std::string ReportServer() const {
         const std::string dir = tmp.path() + "server/";
         std::filesystem::create_directories(dir + "temp");
         const auto link = [](const std::string& from, const std::string& to) {
+            if (std::filesystem::exists(to)) return;
             std::error_code ec;
             std::filesystem::create_hard_link(from, to, ec);
             if (ec) std::filesystem::copy_file(from, to);

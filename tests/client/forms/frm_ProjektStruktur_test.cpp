@@ -161,6 +161,57 @@ protected:
         return out;
     }
 
+    // The project workbook of the real report server, asked for with the page's button and
+    // read by an independent reader: its rows of level 1 ("code|sum"; the heading of the rows
+    // without element is the one without code), the rows below that heading ("code|amount|
+    // why"), the amount of every other row by its code, and the sum over level 1.
+    struct Mappe {
+        std::vector<std::string> oben, ohne;
+        std::map<std::string, std::string> betrag;
+        vq::Money::Cents summe = 0;
+    };
+    Mappe ProjektMappe() {
+        Mappe mappe;
+        dat->UserLogin1->SetRepServer(f.ReportServer());
+        clienttest::ServerResponses responses;
+        Press(form->ui()->btnAusgabeXls);
+        responses.Stop();
+        const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
+        EXPECT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
+        const std::string script = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for r in range(5, ws.max_row + 1):
+    level = ws[f'B{r}'].value
+    if isinstance(level, (int, float)):
+        text = ws.cell(row=r, column=2 + int(level)).value
+        print('%s|%d|%.2f|%s' % (ws[f'A{r}'].value or '', level, ws[f'M{r}'].value, text))
+)";
+        auto r = testsupport::runProgram("/usr/bin/python3", {"-c", script, answer.Rc_FileName()});
+        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+        bool imAbschnitt = false;
+        std::istringstream in(r.stdoutText);
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> f;
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, '|');) f.push_back(cell);
+            EXPECT_EQ(f.size(), 4u) << line;
+            if (f.size() != 4) continue;
+            vq::Money m;
+            EXPECT_TRUE(vq::Money::Parse(f[2], m)) << line;
+            if (f[1] == "1") {
+                mappe.summe += m.CentsValue();
+                mappe.oben.push_back(f[0] + "|" + f[2]);
+                // The heading is the row of level 1 without code.
+                imAbschnitt = f[0].empty();
+            } else if (imAbschnitt) {
+                mappe.ohne.push_back(f[0] + "|" + f[2] + "|" + f[3]);
+                continue;
+            }
+            mappe.betrag[f[0]] = f[2];
+        }
+        return mappe;
+    }
     std::unique_ptr<TfrmProjektStruktur> form;
 };
 
@@ -631,7 +682,8 @@ TEST_F(ProjektStrukturTest, ACodeStoredInAnotherFormKeepsItsAmountAndCanBeRemove
     EXPECT_EQ(Icon("1.2.4"), vq::kPsrIconFrei);
 }
 
-// Amounts stored by older programs in other forms: the page shows each as it reads it, and
+// Amounts stored by older programs in other forms: the page shows each as it reads it (a text
+// as the amount field reads what a planner types; a text that is no amount as none), and
 // "Änd&ern" saves over exactly that, without naming another planner.
 TEST_F(ProjektStrukturTest, AnAmountStoredInAnotherFormIsChangedAsThePageShowsIt) {
     const struct {
@@ -640,9 +692,12 @@ TEST_F(ProjektStrukturTest, AnAmountStoredInAnotherFormIsChangedAsThePageShowsIt
     } faelle[] = {
         {"'12,50'", "12,50 €"},
         {"'1234,56'", "1.234,56 €"},
+        {"'8.500,00'", "8.500,00 €"},
+        {"'1.042.000,00'", "1.042.000,00 €"},
+        {"'42000.25'", "42.000,25 €"},
         {"NULL", "0,00 €"},
         {"2000000000000.004", "2.000.000.000.000,00 €"},
-        {"'abc'", "0,00 €"},
+        {"'abc'", ""},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.gespeichert);
@@ -660,6 +715,85 @@ TEST_F(ProjektStrukturTest, AnAmountStoredInAnotherFormIsChangedAsThePageShowsIt
         EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 77.25}}));
         EXPECT_EQ(Spalte("1.2.4"), "77,25 €");
     }
+}
+
+// Amounts an older program stored as text, as German planners write them, count in the tree, in
+// "Gesamtsumme" and in the project workbook of the real report server as the page shows them.
+// A text that no reading makes an amount counts in no sum: the tree shows "kein Betrag" and the
+// sums above it in red, a note names the row, and the workbook is refused with the same words
+// until the planner enters the amount.
+TEST_F(ProjektStrukturTest, AmountsStoredAsTextCountAsPlannersWriteThem) {
+    const auto speichern = [&](int id, const char* text) {
+        ASSERT_EQ(dat->SQX1->Execute("UPDATE PSR_ProjektStruktur SET PSR_Betrag='" +
+                                     std::string(text) + "' WHERE PSR_ID=" + std::to_string(id)),
+                  "");
+    };
+    speichern(5, "8.500,00");       // 1.1.1.1.1, 8.500 in the demo
+    speichern(16, "1.042.000,00");  // 1.2.4, 385.000 in the demo
+    speichern(17, "12,50");         // 2.4.7.2.8, 54.000 in the demo
+    Reopen();
+    auto* ui = form->ui();
+    EXPECT_EQ(Spalte("1.1.1.1.1"), "8.500,00 €");
+    EXPECT_EQ(Spalte("1.1.1.1"), "50.500,00 €");
+    EXPECT_EQ(Spalte("1.2.4"), "1.042.000,00 €");
+    EXPECT_EQ(Spalte("1"), "1.710.400,00 €");
+    EXPECT_EQ(Spalte("2.4.7.2.8"), "12,50 €");
+    EXPECT_EQ(Spalte("2"), "12,50 €");
+    EXPECT_EQ(Summe(), "1.710.412,50 €");
+    EXPECT_FALSE(ui->LabelKeinBetrag->isVisible());
+    Click("1.2.4");
+    EXPECT_EQ(Betrag(), "1.042.000,00 €");
+    Mappe mappe = ProjektMappe();
+    EXPECT_EQ(mappe.betrag["1.1.1.1.1"], "8500.00");
+    EXPECT_EQ(mappe.betrag["1.2.4"], "1042000.00");
+    EXPECT_EQ(mappe.betrag["2.4.7.2.8"], "12.50");
+    EXPECT_EQ(mappe.summe, 171041250);
+
+    speichern(5, "abc");
+    Reopen();
+    ui = form->ui();
+    EXPECT_EQ(Spalte("1.1.1.1.1"), "kein Betrag");
+    const QModelIndex oben = form->ViewIndexOfCode("1.1.1.1").siblingAtColumn(1);
+    EXPECT_EQ(oben.data().toString().toStdString(), "42.000,00 €");
+    EXPECT_EQ(oben.data(Qt::ForegroundRole).value<QColor>(), vq::NullableCurrencyEdit::kUngueltig);
+    EXPECT_EQ(oben.data(Qt::ToolTipRole).toString().toStdString(),
+              "Eine Zeile hier hält keinen Betrag und zählt in dieser Summe nicht");
+    EXPECT_EQ(Spalte("1"), "1.701.900,00 €");
+    EXPECT_EQ(Summe(), "1.701.912,50 €");
+    const std::string hinweis =
+        "In der Zeile 1.1.1.1.1 der Kostenplanung steht „abc“, und das ist kein Betrag.";
+    EXPECT_TRUE(ui->LabelKeinBetrag->isVisible());
+    EXPECT_EQ(ui->LabelKeinBetrag->text().toStdString(),
+              hinweis +
+                  " Sie zählt in keiner Summe, auch nicht in der Gesamtsumme; bitte mit "
+                  "\"Ändern\" einen Betrag eingeben.");
+    Click("1.1.1.1.1");
+    EXPECT_EQ(Betrag(), "");
+    Picture(*form, "W260Client-projektstruktur-kein-betrag.png");
+
+    dat->UserLogin1->SetRepServer(f.ReportServer());
+    clienttest::ServerResponses responses;
+    Press(ui->btnAusgabeXls);
+    responses.Stop();
+    const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
+    EXPECT_EQ(answer.Rc_Code(), 1);
+    EXPECT_EQ(answer.Rc_Text().rfind(hinweis, 0), 0u) << answer.Rc_Text();
+    EXPECT_EQ(responses.seen, std::vector<bool>{true});
+
+    // The planner enters the amount: it is stored over the text as it stands, and the note goes.
+    Press(ui->btnAendern);
+    Type("8.500");
+    Press(ui->btnspeichern);
+    EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
+    EXPECT_EQ(Rows("1.1.1.1.1"), (std::vector<Zeile>{{5, "1.1.1.1.1", 8500}}));
+    EXPECT_EQ(Spalte("1.1.1.1.1"), "8.500,00 €");
+    EXPECT_EQ(Spalte("1.1.1.1"), "50.500,00 €");
+    EXPECT_FALSE(
+        form->ViewIndexOfCode("1.1.1.1").siblingAtColumn(1).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(Summe(), "1.710.412,50 €");
+    EXPECT_FALSE(ui->LabelKeinBetrag->isVisible());
+    mappe = ProjektMappe();
+    EXPECT_EQ(mappe.summe, 171041250);
 }
 
 TEST_F(ProjektStrukturTest, DuplicateRowsAreChangedAndRemovedOneByOne) {
@@ -746,57 +880,6 @@ protected:
             if (!text.empty()) sum += Cent(text);
         }
         return sum;
-    }
-    // The project workbook of the real report server, asked for with the page's button and
-    // read by an independent reader: its rows of level 1 ("code|sum"; the heading of the rows
-    // without element is the one without code), the rows below that heading ("code|amount|
-    // why"), the amount of every other row by its code, and the sum over level 1.
-    struct Mappe {
-        std::vector<std::string> oben, ohne;
-        std::map<std::string, std::string> betrag;
-        vq::Money::Cents summe = 0;
-    };
-    Mappe ProjektMappe() {
-        Mappe mappe;
-        dat->UserLogin1->SetRepServer(f.ReportServer());
-        clienttest::ServerResponses responses;
-        Press(form->ui()->btnAusgabeXls);
-        responses.Stop();
-        const vq::TParamRpcResponse& answer = *dat->RpcClient1->ParamRpc()->Pr_Response();
-        EXPECT_EQ(answer.Rc_Code(), 0) << answer.Rc_Text();
-        const std::string script = R"(
-import sys, openpyxl
-ws = openpyxl.load_workbook(sys.argv[1]).active
-for r in range(5, ws.max_row + 1):
-    level = ws[f'B{r}'].value
-    if isinstance(level, (int, float)):
-        text = ws.cell(row=r, column=2 + int(level)).value
-        print('%s|%d|%.2f|%s' % (ws[f'A{r}'].value or '', level, ws[f'M{r}'].value, text))
-)";
-        auto r = testsupport::runProgram("/usr/bin/python3", {"-c", script, answer.Rc_FileName()});
-        EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-        bool imAbschnitt = false;
-        std::istringstream in(r.stdoutText);
-        for (std::string line; std::getline(in, line);) {
-            std::vector<std::string> f;
-            std::istringstream cells(line);
-            for (std::string cell; std::getline(cells, cell, '|');) f.push_back(cell);
-            EXPECT_EQ(f.size(), 4u) << line;
-            if (f.size() != 4) continue;
-            vq::Money m;
-            EXPECT_TRUE(vq::Money::Parse(f[2], m)) << line;
-            if (f[1] == "1") {
-                mappe.summe += m.CentsValue();
-                mappe.oben.push_back(f[0] + "|" + f[2]);
-                // The heading is the row of level 1 without code.
-                imAbschnitt = f[0].empty();
-            } else if (imAbschnitt) {
-                mappe.ohne.push_back(f[0] + "|" + f[2] + "|" + f[3]);
-                continue;
-            }
-            mappe.betrag[f[0]] = f[2];
-        }
-        return mappe;
     }
     // The page's rows of level 1 as "code|sum", the heading last.
     std::vector<std::string> SeiteOben() const {
