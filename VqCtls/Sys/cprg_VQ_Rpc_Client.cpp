@@ -365,6 +365,8 @@ void TRpcClient::exchangeFileTransfer() {
     rc.SetRc_FileName(ini.ReadString(kResponse, "Rc_FileName", ""));
     rc.SetRc_Url(ini.ReadString(kResponse, "Rc_Url", ""));
     rc.SetRc_Time(DeserializeDate(ini.ReadString(kResponse, "Rc_Time", "")));
+    // The server may have answered while the desktop still decided on opening the output.
+    if (rc.Rc_Code() == 0) FolgeOeffnenNachAntwort(file, rc.Rc_FileName());
 }
 
 void TRpcClient::soapTransfer() {

@@ -122,8 +122,9 @@ struct ClientFolder {
         ini.WriteString("USERLOGIN", "DIRREPO", std::string(W260_REPORTS_DIR) + "/");
     }
     void WriteLogin() const { WriteLogin(uli, db); }
-    // The report server in a folder of its own ("server/" here), with its login file and the
-    // spreadsheet library beside it; answers the program's path.
+    // The report server in a folder of its own ("server/" here), with its login file, the
+    // spreadsheet library and the opener's watching program beside it; answers the program's
+    // path.
     std::string ReportServer() const {
         const std::string dir = tmp.path() + "server/";
         std::filesystem::create_directories(dir + "temp");
@@ -134,6 +135,7 @@ struct ClientFolder {
         };
         link(W260REPO_PROGRAM, dir + "W260Repo");
         link(QEL103_LIBRARY, dir + std::filesystem::path(QEL103_LIBRARY).filename().string());
+        link(OPEN_WATCH_PROGRAM, dir + "w260_open_watch");
         tmp.write("server/W260Repo.uli", "[USERLOGIN]\r\nDIRTEMP=$" + dir +
                                              "temp/\r\nDIRREPO=$" + W260_REPORTS_DIR + "/\r\n");
         return dir + "W260Repo";
