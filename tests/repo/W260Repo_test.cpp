@@ -362,7 +362,8 @@ TEST_F(W260RepoTest, FailureResponsesOfBadRequests) {
          "Der Berichtsdesigner kann nicht angezeigt werden"},
         // Types the server writes no file of; nothing is written or swept for them.
         {"QEB91", "", "OUTPUT", repotest::DemoDatabase(),
-         "Für den Bericht ist kein Ausgabetyp angegeben."},
+         "Für den Bericht ist kein Ausgabetyp angegeben; möglich sind PDF, XLS, XML, RTF, HTM "
+         "und XLSX."},
         {"QEB91", "DOC", "VIEWER", repotest::DemoDatabase(),
          "Der Ausgabetyp \"DOC\" wird nicht unterstützt; möglich sind PDF, XLS, XML, RTF, HTM "
          "und XLSX."},
@@ -407,7 +408,9 @@ TEST_F(W260RepoTest, AnEmptyOutputTypeLeavesTheFolderAlone) {
     EXPECT_EQ(server->Run({file}).exitCode, 0);
     auto r = ReadResponse(file);
     EXPECT_EQ(r.Rc_Code(), 1);
-    EXPECT_EQ(r.Rc_Text(), "Für den Bericht ist kein Ausgabetyp angegeben.");
+    EXPECT_EQ(r.Rc_Text(),
+              "Für den Bericht ist kein Ausgabetyp angegeben; möglich sind PDF, XLS, XML, RTF, "
+              "HTM und XLSX.");
     EXPECT_EQ(repotest::FilesIn(dir), (std::vector<std::string>{"QEB91 Angebot.pdf", "QEB91.fr3"}));
 }
 
