@@ -1222,6 +1222,21 @@ TEST_F(MainWindowTest, AServerThatEndsWithoutAnAnswerIsSaidAsSuch) {
     vq::RemoveRpcServerWait();
 }
 
+// A login file that names no report server: the planner reads that the server could not be
+// started, and the details name the file and the key that is missing. No exchange file is left.
+TEST_F(MainWindowTest, ALoginFileWithoutAReportServerIsNamedWithTheKey) {
+    Open();
+    ASSERT_EQ(dat->UserLogin1->RepServer(), "");
+    ShownResponses shown(dat->UserLogin1);
+    QTest::mouseClick(window->findChild<QPushButton*>("btnPDF"), Qt::LeftButton);
+    EXPECT_EQ(shown.texts, std::vector<std::string>{vq::TRpcClient::kNichtAngesprochen});
+    EXPECT_EQ(shown.details, std::vector<std::string>{"Die Anmeldedatei \"" + f.uli +
+                                                      "\" nennt keinen Report-Server "
+                                                      "(REPSERVER)."});
+    for (const auto& e : std::filesystem::directory_iterator(f.temp))
+        EXPECT_NE(e.path().extension(), ".REP") << e.path();
+}
+
 TEST_F(MainWindowTest, OptionsFormKeepsTheChosenColours) {
     WriteInp("[QEL]\r\nKOPLEVEL3=123\r\n");
     Open();
