@@ -154,6 +154,8 @@ TDatW260Client::TDatW260Client(TComponent* AOwner, const std::string& sUliFile)
     UserLogin1->SetDbAuth(false);
     UserLogin1->SetDbAuthKombi(false);
     UserLogin1->SetAnmeldungErforderlich(false);
+    // The start checks the login file and says what is wrong with it, once.
+    UserLogin1->SetLeseFehlerZeigen(false);
     if (!sUliFile.empty()) UserLogin1->SetUliFileName(sUliFile);
     SQX1 = Make<TSQX>(this, "SQX1");
     SQX1->SetUserLogin(UserLogin1);
@@ -192,6 +194,8 @@ void TDatW260Client::DataModuleCreate() {
         m_bAbbruch = true;
         return;
     }
+    // A central login file of the chain that cannot be read adds nothing; the program goes on.
+    ShowWarningText(UserLogin1->LeseFehler(), "Warnung");
     ShowWarningText(TempOrdnerPruefen(*UserLogin1), "Warnung");
 
     // The start-up loads wait once for a server that cannot be reached again.

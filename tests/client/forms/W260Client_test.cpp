@@ -182,7 +182,16 @@ TEST(W260ClientProgram, DamagedDatabaseFilesAreNamedByWhatTheyAre) {
     }
 }
 
-// A login file that cannot name the database ends the program with a warning that names the
+// The warnings of a run, one line each.
+std::vector<std::string> Warnings(const std::string& stderrText) {
+    std::vector<std::string> out;
+    std::istringstream lines(stderrText);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Warnung:", 0) == 0) out.push_back(line);
+    return out;
+}
+
+// A login file that cannot name the database ends the program with one warning that names the
 // file and what is wrong with it.
 TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
     struct Case {
@@ -195,6 +204,10 @@ TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
         {"missing", [](const ClientFolder&) {}, {}, " gibt es nicht."},
         {"a folder",
          [](const ClientFolder& f) { std::filesystem::create_directory(f.uli); },
+         {},
+         ""},
+        {"a device",
+         [](const ClientFolder& f) { std::filesystem::create_symlink("/dev/zero", f.uli); },
          {},
          ""},
         {"empty",
@@ -234,8 +247,30 @@ TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
                                       ? "Die Datei \"" + f.uli + "\" ist keine"
                                       : "Die Anmeldedatei \"" + f.uli + "\"" + c.warning;
         EXPECT_NE(run.stderrText.find(named), std::string::npos) << run.stderrText;
+        EXPECT_EQ(Warnings(run.stderrText).size(), 1u) << run.stderrText;
         EXPECT_EQ(run.stderrText.find("Unbekannter Datenbanktyp"), std::string::npos);
     }
+}
+
+// A central login file that cannot be read adds nothing: the program starts on its own login
+// file's database, and the central file is named in one warning.
+TEST(W260ClientProgram, ACentralLoginFileThatCannotBeReadIsNamedOnce) {
+    ClientFolder f;
+    f.MakeDemo();
+    f.WriteLogin();
+    const std::string central = f.tmp.path() + "zentral.uli";
+    std::filesystem::create_symlink("/dev/zero", central);
+    {
+        vq::TCryIniFile ini(f.uli, vq::cymBlowfish, 1);
+        ini.WriteString("USERLOGIN", "MASTERULI", "$" + central);
+    }
+    const auto run = Start(f);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText, kFirstPage);
+    EXPECT_EQ(Warnings(run.stderrText),
+              std::vector<std::string>{"Warnung: Die Datei \"" + central +
+                                       "\" ist keine gewöhnliche Datei."})
+        << run.stderrText;
 }
 
 // A database without a column the client reads is refused with the column named.
