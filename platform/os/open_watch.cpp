@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -46,14 +47,16 @@ int runOpenWatch(int argc, char** argv) {
     // (its lock would outlive this program), not what the caller left open.
     ::fcntl(kRecordFd, F_SETFD, FD_CLOEXEC);
     ::close_range(kRecordFd + 1, ~0U, 0);
+    // An ignored SIGCHLD, kept across the start, would take the opener's end from waitpid.
+    std::signal(SIGCHLD, SIG_DFL);
     // A program that cannot be started ends as a shell says it: 127.
     ProcessExit how{127, 0};
     int pid = 0;
     if (startDetached(argv[1], std::vector<std::string>(argv + 2, argv + argc), {}, pid).empty())
         waitForProcess(pid, how);
     const std::string record = openWatchRecord(&how);
-    const bool written = ::pwrite(kRecordFd, record.data(), record.size(), 0) ==
-                         static_cast<ssize_t>(record.size());
+    const bool written =
+        ::pwrite(kRecordFd, record.data(), record.size(), 0) == static_cast<ssize_t>(record.size());
     return written ? 0 : 1;
 }
 

@@ -2,4 +2,6 @@
 // that ends before it (see open_watch.h).
 #include "open_watch.h"
 
-int main(int argc, char** argv) { return os::runOpenWatch(argc, argv); }
+int main(int argc, char** argv) {
+    return os::runOpenWatch(argc, argv);
+}

@@ -160,8 +160,8 @@ std::optional<std::string> MitWache(const std::string& wache, const std::string&
     ::unlink(datei.c_str());
     ::close(fd);
     if (bekannt) return Ausgang(how);
-    return "Das Programm zum Öffnen wurde abgebrochen (" + wache + ": " +
-           describeExit(wacheEnde) + ").";
+    return "Das Programm zum Öffnen wurde abgebrochen (" + wache + ": " + describeExit(wacheEnde) +
+           ").";
 }
 
 // An opener watched from the event loop, a look every step, until it ends.
@@ -189,9 +189,7 @@ int& gefolgt() {
 
 // A late-outcome file followed from the event loop until its watching program lets it go.
 struct Folge {
-    Folge(int datei, ShellOpener::Done fertig) : fd(datei), done(std::move(fertig)) {
-        ++gefolgt();
-    }
+    Folge(int datei, ShellOpener::Done fertig) : fd(datei), done(std::move(fertig)) { ++gefolgt(); }
     ~Folge() {
         ::close(fd);
         --gefolgt();
@@ -220,9 +218,9 @@ std::string XdgOpener::open(const std::string& target) {
     const Vorab v = Vorpruefen(target);
     if (v.bFertig) return v.sGrund;
     if (!lateOutcomeFile().empty()) {
-        const std::string wache = watcher_.empty() ? shellFolderPath(ShellFolder::ProgramDir) +
-                                                         "/" + kOpenWatchProgram
-                                                   : watcher_;
+        const std::string wache =
+            watcher_.empty() ? shellFolderPath(ShellFolder::ProgramDir) + "/" + kOpenWatchProgram
+                             : watcher_;
         if (auto outcome = MitWache(wache, target, lateOutcomeFile(), moment_)) return *outcome;
     }
     int pid = 0;
@@ -251,9 +249,13 @@ ShellOpener& shellOpener() {
 
 void setShellOpener(ShellOpener* opener) { installed() = opener; }
 
-void setLateOutcomeFile(const std::string& file) { spaeteDatei() = file; }
+void setLateOutcomeFile(const std::string& file) {
+    spaeteDatei() = file;
+}
 
-const std::string& lateOutcomeFile() { return spaeteDatei(); }
+const std::string& lateOutcomeFile() {
+    return spaeteDatei();
+}
 
 bool followLateOutcome(const std::string& file, ShellOpener::Done done) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -262,6 +264,8 @@ bool followLateOutcome(const std::string& file, ShellOpener::Done done) {
     return runLater(0, [f] { Nachlesen(f); });
 }
 
-int lateOutcomesFollowed() { return gefolgt(); }
+int lateOutcomesFollowed() {
+    return gefolgt();
+}
 
 }  // namespace os

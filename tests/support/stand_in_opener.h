@@ -31,8 +31,8 @@ inline std::string StandInOpener(const TempDir& tmp, const std::string& dir,
 // file release holds an exit code, and ends with that code. It ends as well once started is
 // gone (the test's folder removed), so that none outlives its test.
 inline std::string RunsUntilReleased(const std::string& started, const std::string& release) {
-    return "echo \"$$ $PPID $1\" > '" + started + ".neu' && mv '" + started + ".neu' '" +
-           started + "'\nwhile [ ! -s '" + release + "' ]; do\n  [ -e '" + started +
+    return "echo \"$$ $PPID $1\" > '" + started + ".neu' && mv '" + started + ".neu' '" + started +
+           "'\nwhile [ ! -s '" + release + "' ]; do\n  [ -e '" + started +
            "' ] || exit 0\n  sleep 0.05\ndone\nexit $(cat '" + release + "')";
 }
 

@@ -267,9 +267,8 @@ TEST(W260ClientProgram, ACentralLoginFileThatCannotBeReadIsNamedOnce) {
     const auto run = Start(f);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.stdoutText, kFirstPage);
-    EXPECT_EQ(Warnings(run.stderrText),
-              std::vector<std::string>{"Warnung: Die Datei \"" + central +
-                                       "\" ist keine gewöhnliche Datei."})
+    EXPECT_EQ(Warnings(run.stderrText), std::vector<std::string>{"Warnung: Die Datei \"" + central +
+                                                                 "\" ist keine gewöhnliche Datei."})
         << run.stderrText;
 }
 

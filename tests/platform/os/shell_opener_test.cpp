@@ -72,19 +72,25 @@ TEST(ShellOpener, SaysWhyTheDesktopDidNotOpenAFile) {
     EXPECT_EQ(shellOpener().open(file), "");
 }
 
+// An opener that stays until the test lets it go (a viewer in front, or one slow to fail), on
+// PATH in place of xdg-open, and the timers of an event loop.
+class StayingOpener : public ::testing::Test {
+protected:
+    testsupport::TempDir tmp;
+    const std::string file = tmp.write("QEB910001.pdf", "%PDF-1.4\n");
+    const std::string started = tmp.path() + "gestartet", release = tmp.path() + "los";
+    testsupport::ScopedEnv on{"W260_NO_SHELL_OPEN", nullptr};
+    testsupport::ScopedEnv direct{"W260_SHELL_OPEN_LOG", nullptr};
+    testsupport::ScopedEnv path{
+        "PATH",
+        testsupport::StandInOpener(tmp, "bleibt", testsupport::RunsUntilReleased(started, release))
+            .c_str()};
+    testsupport::ManualLaterRunner timers;
+};
+
 // A program with an event loop (the client) watches its opener from there until it ends: a
 // failure long after the opener's moment is still its outcome.
-TEST(ShellOpener, AWindowFollowsItsOpenerPastTheMoment) {
-    testsupport::TempDir tmp;
-    const std::string file = tmp.write("QELTAB_0001.xls", "x");
-    const std::string started = tmp.path() + "gestartet", release = tmp.path() + "los";
-    testsupport::ScopedEnv on("W260_NO_SHELL_OPEN", nullptr);
-    testsupport::ScopedEnv direct("W260_SHELL_OPEN_LOG", nullptr);
-    testsupport::ScopedEnv path(
-        "PATH", testsupport::StandInOpener(tmp, "bleibt",
-                                           testsupport::RunsUntilReleased(started, release))
-                    .c_str());
-    testsupport::ManualLaterRunner timers;
+TEST_F(StayingOpener, AWindowFollowsItsOpenerPastTheMoment) {
     XdgOpener xdg(std::chrono::milliseconds(0));
     std::optional<std::string> outcome;
     xdg.openWatched(file, [&](const std::string& r) { outcome = r; });
@@ -100,18 +106,8 @@ TEST(ShellOpener, AWindowFollowsItsOpenerPastTheMoment) {
 // still running then is no failure: the watching program waits on for it and tells the
 // late-outcome file how it ended, however late, and the reader that follows the file learns it
 // then. An opener that ends within the moment is the answer's alone and leaves no file.
-TEST(ShellOpener, AnOpenerThatOutlivesTheAnswerIsFollowedToItsEnd) {
-    testsupport::TempDir tmp;
-    const std::string file = tmp.write("QEB910001.pdf", "%PDF-1.4\n");
+TEST_F(StayingOpener, AnOpenerThatOutlivesTheAnswerIsFollowedToItsEnd) {
     const std::string rex = tmp.path() + "REPO0001.REX";
-    const std::string started = tmp.path() + "gestartet", release = tmp.path() + "los";
-    testsupport::ScopedEnv on("W260_NO_SHELL_OPEN", nullptr);
-    testsupport::ScopedEnv direct("W260_SHELL_OPEN_LOG", nullptr);
-    testsupport::ScopedEnv path(
-        "PATH", testsupport::StandInOpener(tmp, "bleibt",
-                                           testsupport::RunsUntilReleased(started, release))
-                    .c_str());
-    testsupport::ManualLaterRunner timers;
     setLateOutcomeFile(rex);
     struct Danach {
         ~Danach() { setLateOutcomeFile(""); }
@@ -157,7 +153,8 @@ TEST(ShellOpener, AnOpenerThatOutlivesTheAnswerIsFollowedToItsEnd) {
 
     // An opener that ends within the moment: its outcome is the answer's, and there is nothing
     // to follow; so without the watching program.
-    testsupport::ScopedEnv sofort("PATH", testsupport::StandInOpener(tmp, "sofort", "exit 4").c_str());
+    testsupport::ScopedEnv sofort("PATH",
+                                  testsupport::StandInOpener(tmp, "sofort", "exit 4").c_str());
     for (const std::string& watcher : {std::string(OPEN_WATCH_PROGRAM), tmp.path() + "fehlt"}) {
         SCOPED_TRACE(watcher);
         XdgOpener waits(std::chrono::minutes(5), watcher);
