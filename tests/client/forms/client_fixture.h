@@ -122,9 +122,8 @@ struct ClientFolder {
         ini.WriteString("USERLOGIN", "DIRREPO", std::string(W260_REPORTS_DIR) + "/");
     }
     void WriteLogin() const { WriteLogin(uli, db); }
-    // The report server in a folder of its own ("server/" here), with its login file, the
-    // spreadsheet library and the opener's watching program beside it; answers the program's
-    // path.
+    // The report server in a folder of its own ("server/" here), with its login file and the
+    // spreadsheet library beside it; answers the program's path.
     std::string ReportServer() const {
         const std::string dir = tmp.path() + "server/";
         std::filesystem::create_directories(dir + "temp");
@@ -135,6 +134,7 @@ struct ClientFolder {
         };
         link(W260REPO_PROGRAM, dir + "W260Repo");
         link(QEL103_LIBRARY, dir + std::filesystem::path(QEL103_LIBRARY).filename().string());
+        // The watching program for the desktop's opener sits beside it as well.
         link(OPEN_WATCH_PROGRAM, dir + "w260_open_watch");
         tmp.write("server/W260Repo.uli", "[USERLOGIN]\r\nDIRTEMP=$" + dir +
                                              "temp/\r\nDIRREPO=$" + W260_REPORTS_DIR + "/\r\n");
