@@ -199,6 +199,7 @@ TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
         std::function<void(const ClientFolder&)> prepare;
         std::vector<std::pair<std::string, std::string>> env;
         std::string warning;  // after "Die Anmeldedatei \"<file>\""
+        std::string read = {};  // what reading met, said in the same warning
     };
     const std::vector<Case> cases = {
         {"missing", [](const ClientFolder&) {}, {}, " gibt es nicht."},
@@ -223,6 +224,14 @@ TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
          },
          {{"W260_KEY_FILE", "fremd.key"}},
          " nennt keine Datenbank (kein Datenbanktyp DBTYPE)"},
+        {"a key file that cannot be used",
+         [](const ClientFolder& f) {
+             f.WriteLogin();
+             f.tmp.write("kaputt.key", "KEY1=kaputt\n");
+         },
+         {{"W260_KEY_FILE", "kaputt.key"}},
+         " nennt keine Datenbank (kein Datenbanktyp DBTYPE)",
+         "Schlüsseldatei aus W260_KEY_FILE: Die Datei"},
         {"unknown type",
          [](const ClientFolder& f) {
              f.tmp.write("W260Client.uli", "[USERLOGIN]\r\nDBTYPE=FOXPRO\r\n");
@@ -247,7 +256,9 @@ TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
                                       ? "Die Datei \"" + f.uli + "\" ist keine"
                                       : "Die Anmeldedatei \"" + f.uli + "\"" + c.warning;
         EXPECT_NE(run.stderrText.find(named), std::string::npos) << run.stderrText;
-        EXPECT_EQ(Warnings(run.stderrText).size(), 1u) << run.stderrText;
+        const auto warnings = Warnings(run.stderrText);
+        ASSERT_EQ(warnings.size(), 1u) << run.stderrText;
+        EXPECT_NE(warnings[0].find(c.read), std::string::npos) << warnings[0];
         EXPECT_EQ(run.stderrText.find("Unbekannter Datenbanktyp"), std::string::npos);
     }
 }
