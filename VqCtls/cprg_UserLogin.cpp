@@ -257,11 +257,15 @@ void TUserLogin::LiesIni() {
     std::string file = UliFile();
     ClearUliValues();
     m_sMasterUli1.clear();
+    m_sLeseFehler.clear();
     for (int step = 1; step <= 4; ++step) {
         Reader r(file);
         // A file of the chain that is there but cannot be read (a device, a file that is too
         // large, an unusable key file) reads as empty, and the reason is told.
-        if (std::string error = r.LoadError(); !error.empty()) LogError(error);
+        if (std::string error = r.LoadError(); !error.empty()) {
+            m_sLeseFehler += (m_sLeseFehler.empty() ? "" : "\r\n") + error;
+            if (m_bLeseFehlerZeigen) LogError(error);
+        }
         if (step == 1) ReadUliLocalValues(r);
         std::string master = Trim(r.Value("MASTERULI", Reader::Path));
         if (master.empty()) {

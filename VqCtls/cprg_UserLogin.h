@@ -73,6 +73,13 @@ public:
     // Hands the text to the logger's LogError (not everywhere); without a logger it shows the
     // text in a warning box.
     void LogError(const std::string& sText);
+    // Whether LiesIni hands the fault of a file of the chain that is there but cannot be read
+    // to LogError as it meets it (the default). A program that checks its login file itself
+    // switches it off and says LeseFehler in its own message, so that one fault is told once.
+    bool LeseFehlerZeigen() const { return m_bLeseFehlerZeigen; }
+    void SetLeseFehlerZeigen(bool b) { m_bLeseFehlerZeigen = b; }
+    // The faults of the chain's files that the last LiesIni met, one line each ("\r\n").
+    const std::string& LeseFehler() const { return m_sLeseFehler; }
 
     // The program file the component goes by (login file, input file name, program folder):
     // the running program unless set.
@@ -246,6 +253,8 @@ private:
     std::string m_sProgrammName;
     std::string m_sInternerProgName;
     TVqLogger* m_oLogger = nullptr;
+    bool m_bLeseFehlerZeigen = true;
+    std::string m_sLeseFehler;
 
     TColor m_cColorEnabled = 0;
     TColor m_cColorDisabled = 0;

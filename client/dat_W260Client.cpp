@@ -154,6 +154,8 @@ TDatW260Client::TDatW260Client(TComponent* AOwner, const std::string& sUliFile)
     UserLogin1->SetDbAuth(false);
     UserLogin1->SetDbAuthKombi(false);
     UserLogin1->SetAnmeldungErforderlich(false);
+    // The start checks the login file and says what is wrong with it, once.
+    UserLogin1->SetLeseFehlerZeigen(false);
     if (!sUliFile.empty()) UserLogin1->SetUliFileName(sUliFile);
     SQX1 = Make<TSQX>(this, "SQX1");
     SQX1->SetUserLogin(UserLogin1);
@@ -185,13 +187,19 @@ void TDatW260Client::DataModuleCreate() {
     m_cAktivStruktur = UserLogin1->GetInpValueI(kOptionen, "MENUFARBESTRUKTUR", kStandardMenuFarbe);
     m_cInAktiv = m_cAktiv;
 
-    // Without a usable login file there is no database to name.
+    // Without a usable login file there is no database to name. What reading the chain met
+    // (a key file that cannot be used, a central file that cannot be read) stands before it,
+    // unless it is the same fault; without such a fault the program goes on after it.
     const std::string sAnmeldung = AnmeldeDateiPruefen(*UserLogin1);
+    const std::string& sGelesen = UserLogin1->LeseFehler();
     if (!sAnmeldung.empty()) {
-        ShowWarningText(sAnmeldung + "\r\nBitte fragen Sie Ihren System-Administrator.", "Warnung");
+        ShowWarningText((sGelesen.empty() || sGelesen == sAnmeldung ? "" : sGelesen + "\r\n") +
+                            sAnmeldung + "\r\nBitte fragen Sie Ihren System-Administrator.",
+                        "Warnung");
         m_bAbbruch = true;
         return;
     }
+    ShowWarningText(sGelesen, "Warnung");
     ShowWarningText(TempOrdnerPruefen(*UserLogin1), "Warnung");
 
     // The start-up loads wait once for a server that cannot be reached again.

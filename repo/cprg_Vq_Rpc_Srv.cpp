@@ -131,6 +131,11 @@ std::string TRpcSrv::WorkOnIniDatei(const std::string& sIniFileName) {
     std::string sFile = FindFileIgnoringCase(sIniFileName);
     if (sFile.empty()) sFile = sIniFileName;
     m_sIniFileName = sFile;
+    // An output the desktop is still deciding on when the answer goes out is told beside it.
+    SetAustauschDateiFuerOeffnen(sFile);
+    struct Ende {
+        ~Ende() { SetAustauschDateiFuerOeffnen(""); }
+    } ende;
     return WorkOnIniAlle(sFile, 1);
 }
 
@@ -222,7 +227,7 @@ std::string TRpcSrv::OeffneAusgabe(const std::string& sFile) {
 }
 
 void TRpcSrv::MerkeNichtGeoeffnet(const std::string& sMeldung) {
-    if (!sMeldung.empty()) ausgabeHinweis() = "Der Bericht wurde erstellt. " + sMeldung;
+    if (!sMeldung.empty()) ausgabeHinweis() = TextBerichtErstellt(sMeldung);
 }
 
 const std::string& TRpcSrv::AusgabeHinweis() {

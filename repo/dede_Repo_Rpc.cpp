@@ -25,9 +25,9 @@ bool IsExportType(const std::string& sTyp) {
 }
 
 std::string ExportTypeError(const std::string& sTyp) {
-    if (sTyp.empty()) return "Für den Bericht ist kein Ausgabetyp angegeben.";
-    return "Der Ausgabetyp \"" + sTyp +
-           "\" wird nicht unterstützt; möglich sind PDF, XLS, XML, RTF, HTM und XLSX.";
+    const std::string sMoeglich = "möglich sind PDF, XLS, XML, RTF, HTM und XLSX.";
+    if (sTyp.empty()) return "Für den Bericht ist kein Ausgabetyp angegeben; " + sMoeglich;
+    return "Der Ausgabetyp \"" + sTyp + "\" wird nicht unterstützt; " + sMoeglich;
 }
 
 }  // namespace

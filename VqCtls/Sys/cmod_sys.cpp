@@ -89,6 +89,28 @@ std::string OpenDocumentInAntwort(const std::string& sFile) {
     return sGrund.empty() ? std::string() : TextNichtGeoeffnet(sFile, sGrund);
 }
 
+namespace {
+std::string AustauschBegleiter(const std::string& sAustauschDatei) {
+    return sAustauschDatei.empty() ? std::string() : ChangeExt(sAustauschDatei, "REX");
+}
+}  // namespace
+
+void SetAustauschDateiFuerOeffnen(const std::string& sAustauschDatei) {
+    os::setLateOutcomeFile(AustauschBegleiter(sAustauschDatei));
+}
+
+void FolgeOeffnenNachAntwort(const std::string& sAustauschDatei, const std::string& sFile) {
+    if (sAustauschDatei.empty()) return;
+    os::followLateOutcome(AustauschBegleiter(sAustauschDatei), [sFile](const std::string& sGrund) {
+        if (!sGrund.empty())
+            os::notifier().warning("", TextBerichtErstellt(TextNichtGeoeffnet(sFile, sGrund)));
+    });
+}
+
+std::string TextBerichtErstellt(const std::string& sMeldung) {
+    return "Der Bericht wurde erstellt. " + sMeldung;
+}
+
 std::string RunProgramArgText(const std::string& sArgs, bool bNoQuote) {
     if (!bNoQuote && sArgs.find(' ') != std::string::npos) return "\"" + sArgs + "\"";
     return sArgs;

@@ -18,10 +18,25 @@ bool ShowWarningText(const std::string& sText, const std::string& sTitle);
 // shown when it is known, and the result is empty.
 std::string OpenUrlInBrowser(const std::string& sUrl);
 std::string OpenDocument(const std::string& sFile);
-// As OpenDocument, for a program whose answer names the file (the report server): it waits for
-// the desktop's outcome and returns why the file could not be opened without showing it, as the
-// answer says it to the user. A missing file is warned of as in OpenDocument.
+// As OpenDocument, for a program whose answer names the file (the report server): it waits a
+// moment for the desktop's outcome and returns why the file could not be opened without showing
+// it, as the answer says it to the user. An opener that has not ended by then is no failure;
+// how it ends goes to the late-outcome file of the request being answered
+// (SetAustauschDateiFuerOeffnen), where the client reads it (FolgeOeffnenNachAntwort). A
+// missing file is warned of as in OpenDocument.
 std::string OpenDocumentInAntwort(const std::string& sFile);
+// The report server, while it answers the request of this exchange file (empty: none): an
+// opener that outlives the answer tells how it ended in the exchange file's companion (same
+// name, extension "REX").
+void SetAustauschDateiFuerOeffnen(const std::string& sAustauschDatei);
+// The client, once the answer of this exchange file has come, which names the output file: an
+// opener the report server left running is followed from the event loop (os::runLater), and
+// when it fails the user is told in a warning box as the answer would have said it
+// (TextBerichtErstellt). Nothing happens where the server learnt the outcome in time.
+void FolgeOeffnenNachAntwort(const std::string& sAustauschDatei, const std::string& sFile);
+// What an answer says of a report that was made but not opened: "Der Bericht wurde erstellt. "
+// followed by the message that says why.
+std::string TextBerichtErstellt(const std::string& sMeldung);
 // The message for a local file that the desktop could not open: its name, why, and the folder
 // where it lies, so that the user can open it by hand. One line (it travels in a report
 // server's answer).

@@ -296,14 +296,19 @@ void TRpcClient::exchangeFileTransfer() {
     TParamRpc& doc = *m_oParamRpc;
     TParamRpcResponse& rc = *doc.Pr_Response();
     const TUserLogin& login = *m_oUserLogin;
+    const auto nichtGestartet = [&](const std::string& sWarum) {
+        rc.SetRc_Text(MitDetails(kNoServer, sWarum));
+    };
+    std::string program = Trim(login.RepServer2());
+    if (program.empty()) program = login.RepServer();
+    if (Trim(program).empty())
+        return nichtGestartet("Die Anmeldedatei \"" + login.UliFile() +
+                              "\" nennt keinen Report-Server (REPSERVER).");
     const std::string dir = AddBackslash(login.DirTemp());
     const std::string file = NextFreeExchangeFile(
         dir, "REPO", "REP", doc.Pr_Methode()->Rm_OutputFileLifetime(), "REX", 0600);
     Rm_IniFilename = file;
     Rm_IniContent = doc.AsIni();
-    const auto nichtGestartet = [&](const std::string& sWarum) {
-        rc.SetRc_Text(MitDetails(kNoServer, sWarum));
-    };
     if (file.empty())
         return nichtGestartet("Im Ordner \"" + dir +
                               "\" (DIRTEMP der Anmeldedatei) kann keine Austauschdatei angelegt "
@@ -318,8 +323,6 @@ void TRpcClient::exchangeFileTransfer() {
             return nichtGestartet(writeError);
         }
     }
-    std::string program = Trim(login.RepServer2());
-    if (program.empty()) program = login.RepServer();
     int pid = 0;
     std::string startError = StartProgram(program, file, FilePathOf(file), false, pid);
     // The caller's window gets its pending events handled before the wait begins.
@@ -365,6 +368,8 @@ void TRpcClient::exchangeFileTransfer() {
     rc.SetRc_FileName(ini.ReadString(kResponse, "Rc_FileName", ""));
     rc.SetRc_Url(ini.ReadString(kResponse, "Rc_Url", ""));
     rc.SetRc_Time(DeserializeDate(ini.ReadString(kResponse, "Rc_Time", "")));
+    // The server may have answered while the desktop still decided on opening the output.
+    if (rc.Rc_Code() == 0) FolgeOeffnenNachAntwort(file, rc.Rc_FileName());
 }
 
 void TRpcClient::soapTransfer() {

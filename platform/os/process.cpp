@@ -25,7 +25,7 @@ void reapEnded() {
 void reapLater(int childPid) { unreaped().push_back(childPid); }
 
 std::string startDetached(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& dir, int& childPid) {
+                          const std::string& dir, int& childPid, int fd3) {
     reapEnded();
     std::vector<std::string> argvStore;
     argvStore.reserve(args.size() + 1);
@@ -38,6 +38,8 @@ std::string startDetached(const std::string& program, const std::vector<std::str
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    // A copy onto its own number stays open in the child whatever the caller's flag says.
+    if (fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, fd3, 3);
 
     pid_t pid = 0;
     // A bare program name is looked up along PATH, a path is taken as it stands.

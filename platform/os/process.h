@@ -13,9 +13,10 @@ std::string startProcess(const std::string& program, const std::vector<std::stri
                          const std::string& dir, bool wait);
 
 // The same without waiting; on success childPid receives the child's process id, which the
-// caller reaps (waitpid) itself.
+// caller reaps (waitpid) itself. A descriptor passed as fd3 (not -1, nor 3 itself) becomes the
+// child's descriptor 3.
 std::string startDetached(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& dir, int& childPid);
+                          const std::string& dir, int& childPid, int fd3 = -1);
 
 // How a child ended: with an exit code, or ended by a signal. Neither is known (exitCode -1,
 // signal 0) for a child that was reaped elsewhere or is no child of this process.

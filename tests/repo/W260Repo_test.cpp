@@ -7,13 +7,18 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "cmod_TypCodes.h"
+#include "cmod_fil.h"
 #include "cprg_UserLogin.h"
 #include "cprg_VQ_Rpc_Client.h"
 #include "pas_ParamRpc.h"
 #include "repo_fixture.h"
+#include "shell_opener.h"
+#include "stand_in_opener.h"
 
 namespace {
 
@@ -277,6 +282,50 @@ TEST_F(W260RepoTest, AnOutputNotOpenedIsAnsweredNotWarnedOf) {
         << run.stderrText;
 }
 
+// The desktop may need longer to say that it cannot open an output than the server waits for
+// it (on a busy machine), or run the viewer itself and stay until it is closed. The server
+// answers all the same, the output opened as far as it knows, and the exchange file's companion
+// tells how the opener ended whenever it does.
+TEST_F(W260RepoTest, AnOpenerThatOutlivesTheAnswerIsToldInTheCompanionFile) {
+    ASSERT_TRUE(TemplatesThere());
+    const std::string started = tmp.path() + "gestartet", release = tmp.path() + "los";
+    struct Case {
+        const char* name;
+        std::string path;  // the folder of the stand-in for xdg-open
+        std::function<void()> end;
+        std::string grund;  // empty: opened
+    } cases[] = {
+        {"fails after 5 s", testsupport::StandInOpener(tmp, "spaet", "sleep 5\nexit 4"), [] {},
+         "Das Programm zum Öffnen meldet einen Fehler (xdg-open: Exit-Code 4)."},
+        {"a viewer in front",
+         testsupport::StandInOpener(tmp, "bleibt",
+                                    testsupport::RunsUntilReleased(started, release)),
+         [&] { tmp.write("los", "0"); }, ""},
+    };
+    testsupport::ManualLaterRunner timers;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = WriteRequest("QEB91", "PDF", "VIEWER", repotest::DemoDatabase());
+        auto run = server->RunLimited(file, {{"W260_NO_SHELL_OPEN", "0"}, {"PATH", c.path}});
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        auto r = ReadResponse(file);
+        EXPECT_EQ(r.Rc_Code(), 0);
+        EXPECT_EQ(r.Rc_Text(), "");
+        EXPECT_TRUE(FileThere(r.Rc_FileName())) << r.Rc_FileName();
+
+        // The opener still runs: nothing is known yet.
+        std::optional<std::string> outcome;
+        ASSERT_TRUE(os::followLateOutcome(vq::ChangeExt(file, "REX"),
+                                          [&](const std::string& grund) { outcome = grund; }));
+        ASSERT_TRUE(timers.RunUntil([] { return true; }));
+        EXPECT_FALSE(outcome.has_value());
+        c.end();
+        ASSERT_TRUE(timers.RunUntil([&] { return outcome.has_value(); }));
+        EXPECT_EQ(*outcome, c.grund);
+    }
+    EXPECT_TRUE(FileThere(started));
+}
+
 TEST_F(W260RepoTest, FailureResponsesOfBadRequests) {
     // An exchange file that does not exist gets one with the failure response; a second
     // argument is ignored.
@@ -313,7 +362,8 @@ TEST_F(W260RepoTest, FailureResponsesOfBadRequests) {
          "Der Berichtsdesigner kann nicht angezeigt werden"},
         // Types the server writes no file of; nothing is written or swept for them.
         {"QEB91", "", "OUTPUT", repotest::DemoDatabase(),
-         "Für den Bericht ist kein Ausgabetyp angegeben."},
+         "Für den Bericht ist kein Ausgabetyp angegeben; möglich sind PDF, XLS, XML, RTF, HTM "
+         "und XLSX."},
         {"QEB91", "DOC", "VIEWER", repotest::DemoDatabase(),
          "Der Ausgabetyp \"DOC\" wird nicht unterstützt; möglich sind PDF, XLS, XML, RTF, HTM "
          "und XLSX."},
@@ -358,7 +408,9 @@ TEST_F(W260RepoTest, AnEmptyOutputTypeLeavesTheFolderAlone) {
     EXPECT_EQ(server->Run({file}).exitCode, 0);
     auto r = ReadResponse(file);
     EXPECT_EQ(r.Rc_Code(), 1);
-    EXPECT_EQ(r.Rc_Text(), "Für den Bericht ist kein Ausgabetyp angegeben.");
+    EXPECT_EQ(r.Rc_Text(),
+              "Für den Bericht ist kein Ausgabetyp angegeben; möglich sind PDF, XLS, XML, RTF, "
+              "HTM und XLSX.");
     EXPECT_EQ(repotest::FilesIn(dir), (std::vector<std::string>{"QEB91 Angebot.pdf", "QEB91.fr3"}));
 }
 

@@ -126,8 +126,9 @@ inline void LinkProgram(const std::string& from, const std::string& to) {
     if (ec) CopyFile(from, to);
 }
 
-// A folder holding a copy of W260Repo with Qel103 beside it and its own login file, so that the
-// program reads this login file and loads this library "from its own folder". Its report folder
+// A folder holding a copy of W260Repo with Qel103 and the opener's watching program beside it
+// and its own login file, so that the program reads this login file and loads this library
+// "from its own folder". Its report folder
 // is the source tree's unless another is given.
 struct ServerFolder {
     explicit ServerFolder(bool withLibrary = true, std::string reportsDir = {}) {
@@ -135,6 +136,7 @@ struct ServerFolder {
         program = tmp.path() + "W260Repo";
         LinkProgram(W260REPO_PROGRAM, program);
         if (withLibrary) LinkProgram(QEL103_LIBRARY, tmp.path() + "Qel103.so");
+        LinkProgram(OPEN_WATCH_PROGRAM, tmp.path() + "w260_open_watch");
         serverTemp = tmp.path() + "srvtemp/";
         std::filesystem::create_directories(serverTemp);
         tmp.write("W260Repo.uli",

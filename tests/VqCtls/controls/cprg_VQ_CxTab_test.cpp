@@ -418,8 +418,9 @@ TEST(CxTabVq, AnExportDoesNotWaitForTheDesktopsOpener) {
     testsupport::ScopedEnv path("PATH", (f.tmp.path() + "bin").c_str());
     testsupport::ScopedEnv on("W260_NO_SHELL_OPEN", nullptr);
     testsupport::ScopedEnv direct("W260_SHELL_OPEN_LOG", nullptr);
-    // The opener's moment is longer than any wait here: the outcome counts however slow the run.
-    os::XdgOpener xdg(std::chrono::minutes(5));
+    // The opener's moment is over long before it ends: the window follows it however long it
+    // runs.
+    os::XdgOpener xdg(std::chrono::milliseconds(1));
     os::setShellOpener(&xdg);
     InstallEventLoopTimer();
     // However the test ends, the opener is let go and the fixture's own is back.
@@ -436,12 +437,12 @@ TEST(CxTabVq, AnExportDoesNotWaitForTheDesktopsOpener) {
     bool clicked = false;
     QTimer::singleShot(0, &f.grid, [&] { clicked = true; });
     f.menuItem(4)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(clicked && FileExists(started), 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked && FileExists(started); }, 60000));
     EXPECT_EQ(testsupport::readFile(started), f.tmp.path() + "QELTAB_0001.xls\n");
     EXPECT_EQ(f.notes.lines, std::vector<std::string>{});
     // Let go, the opener finds no program for the file: the planner is told.
     f.tmp.write("los", "3");
-    QTRY_COMPARE_WITH_TIMEOUT(f.notes.lines.size(), std::size_t{1}, 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.notes.lines.size() == 1u; }, 60000));
     EXPECT_EQ(f.notes.lines[0],
               "W||Die Datei \"QELTAB_0001.xls\" kann nicht geöffnet werden: Für Dateien dieser "
               "Art ist kein Programm zum Öffnen eingerichtet (xdg-open: Exit-Code 3). Sie liegt "

@@ -182,7 +182,16 @@ TEST(W260ClientProgram, DamagedDatabaseFilesAreNamedByWhatTheyAre) {
     }
 }
 
-// A login file that cannot name the database ends the program with a warning that names the
+// The warnings of a run, one line each.
+std::vector<std::string> Warnings(const std::string& stderrText) {
+    std::vector<std::string> out;
+    std::istringstream lines(stderrText);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Warnung:", 0) == 0) out.push_back(line);
+    return out;
+}
+
+// A login file that cannot name the database ends the program with one warning that names the
 // file and what is wrong with it.
 TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
     struct Case {
@@ -190,11 +199,16 @@ TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
         std::function<void(const ClientFolder&)> prepare;
         std::vector<std::pair<std::string, std::string>> env;
         std::string warning;  // after "Die Anmeldedatei \"<file>\""
+        std::string read = {};  // what reading met, said in the same warning
     };
     const std::vector<Case> cases = {
         {"missing", [](const ClientFolder&) {}, {}, " gibt es nicht."},
         {"a folder",
          [](const ClientFolder& f) { std::filesystem::create_directory(f.uli); },
+         {},
+         ""},
+        {"a device",
+         [](const ClientFolder& f) { std::filesystem::create_symlink("/dev/zero", f.uli); },
          {},
          ""},
         {"empty",
@@ -210,6 +224,14 @@ TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
          },
          {{"W260_KEY_FILE", "fremd.key"}},
          " nennt keine Datenbank (kein Datenbanktyp DBTYPE)"},
+        {"a key file that cannot be used",
+         [](const ClientFolder& f) {
+             f.WriteLogin();
+             f.tmp.write("kaputt.key", "KEY1=kaputt\n");
+         },
+         {{"W260_KEY_FILE", "kaputt.key"}},
+         " nennt keine Datenbank (kein Datenbanktyp DBTYPE)",
+         "Schlüsseldatei aus W260_KEY_FILE: Die Datei"},
         {"unknown type",
          [](const ClientFolder& f) {
              f.tmp.write("W260Client.uli", "[USERLOGIN]\r\nDBTYPE=FOXPRO\r\n");
@@ -234,8 +256,31 @@ TEST(W260ClientProgram, AnUnusableLoginFileIsNamedWithItsFault) {
                                       ? "Die Datei \"" + f.uli + "\" ist keine"
                                       : "Die Anmeldedatei \"" + f.uli + "\"" + c.warning;
         EXPECT_NE(run.stderrText.find(named), std::string::npos) << run.stderrText;
+        const auto warnings = Warnings(run.stderrText);
+        ASSERT_EQ(warnings.size(), 1u) << run.stderrText;
+        EXPECT_NE(warnings[0].find(c.read), std::string::npos) << warnings[0];
         EXPECT_EQ(run.stderrText.find("Unbekannter Datenbanktyp"), std::string::npos);
     }
+}
+
+// A central login file that cannot be read adds nothing: the program starts on its own login
+// file's database, and the central file is named in one warning.
+TEST(W260ClientProgram, ACentralLoginFileThatCannotBeReadIsNamedOnce) {
+    ClientFolder f;
+    f.MakeDemo();
+    f.WriteLogin();
+    const std::string central = f.tmp.path() + "zentral.uli";
+    std::filesystem::create_symlink("/dev/zero", central);
+    {
+        vq::TCryIniFile ini(f.uli, vq::cymBlowfish, 1);
+        ini.WriteString("USERLOGIN", "MASTERULI", "$" + central);
+    }
+    const auto run = Start(f);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText, kFirstPage);
+    EXPECT_EQ(Warnings(run.stderrText), std::vector<std::string>{"Warnung: Die Datei \"" + central +
+                                                                 "\" ist keine gewöhnliche Datei."})
+        << run.stderrText;
 }
 
 // A database without a column the client reads is refused with the column named.

@@ -135,6 +135,8 @@ struct ClientFolder {
         };
         link(W260REPO_PROGRAM, dir + "W260Repo");
         link(QEL103_LIBRARY, dir + std::filesystem::path(QEL103_LIBRARY).filename().string());
+        // The watching program for the desktop's opener sits beside it as well.
+        link(OPEN_WATCH_PROGRAM, dir + "w260_open_watch");
         tmp.write("server/W260Repo.uli", "[USERLOGIN]\r\nDIRTEMP=$" + dir +
                                              "temp/\r\nDIRREPO=$" + W260_REPORTS_DIR + "/\r\n");
         return dir + "W260Repo";

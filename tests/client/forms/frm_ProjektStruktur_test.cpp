@@ -13,6 +13,7 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -562,11 +563,35 @@ TEST_F(ProjektStrukturTest, NoRowsInsideOrAboveRowsOfTheProject) {
 
 TEST_F(ProjektStrukturTest, DemoElementsAreFreeAndARowAboveOthersCanBeRemoved) {
     auto* ui = form->ui();
-    // In the demo every element that is not in the project and has nothing below it is free.
+    // In the demo every element that is not in the project, has nothing of it below and lies
+    // below no element in it is free: "&Neu" begins its amount. Those below 1.2.4, which is in
+    // the project, look the same and are refused with a box naming 1.2.4.
+    std::vector<std::string> frei, abgelehnt, darunter;
+    for (int i = 0; i < Tree()->NodeCount(); ++i) {
+        const std::string code = Tree()->NodeAt(i)->Code();
+        if (code.rfind("1.2.4.", 0) == 0) darunter.push_back(code);
+        if (Icon(code) != vq::kPsrIconFrei) continue;
+        Click(code);
+        Press(ui->btnAktivieren);
+        if (!form->VQM_1()->VqmIsEditing()) {
+            abgelehnt.push_back(code);
+            EXPECT_EQ(boxes.lines.back(), "W|Warnung|Das Element " + code +
+                                              " kann nicht in die Kostenplanung aufgenommen "
+                                              "werden, weil das Element 1.2.4 darüber schon in "
+                                              "der Kostenplanung ist.");
+            continue;
+        }
+        frei.push_back(code);
+        Press(ui->btnCxExit4);
+    }
+    EXPECT_EQ(abgelehnt, darunter);
+    EXPECT_NE(std::find(abgelehnt.begin(), abgelehnt.end(), "1.2.4.1.1"), abgelehnt.end());
+    EXPECT_EQ(boxes.lines.size(), abgelehnt.size());
+    EXPECT_GT(frei.size(), 20u);
+    EXPECT_EQ(Count("PSR_ProjektStruktur"), 10);
+
     Click("1.1.2");
-    EXPECT_EQ(Icon("1.1.2"), vq::kPsrIconFrei);
     Press(ui->btnAktivieren);
-    EXPECT_TRUE(boxes.lines.empty());
     Type("500");
     Press(ui->btnspeichern);
     EXPECT_EQ(Rows("1.1.2").size(), 1u);

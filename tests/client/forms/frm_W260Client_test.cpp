@@ -34,6 +34,7 @@
 
 #include "AppLogLine.h"
 #include "DbBusyWait.h"
+#include "EventLoopTimer.h"
 #include "NullableCurrencyEdit.h"
 #include "RpcReportMenu.h"
 #include "RpcServerWait.h"
@@ -59,7 +60,9 @@
 #include "pas_W260_Filter.h"
 #include "pas_W260_Psr.h"
 #include "recorders.h"
+#include "shell_opener.h"
 #include "sqlite_connection.h"
+#include "stand_in_opener.h"
 #include "system_info.h"
 #include "test_values.h"
 #include "ui_frm_MasterStruktur.h"
@@ -1136,6 +1139,53 @@ TEST_F(MainWindowTest, AnOutputTheDesktopCannotOpenIsNamedWithItsFolder) {
     EXPECT_TRUE(boxes.lines.empty());
 }
 
+// On a busy machine the desktop may need longer to say that it cannot open an output than the
+// report server waits for it: the answer comes first, and the planner is told in a box as soon
+// as the desktop says so. An opener that stays (the viewer in front) is no failure: the answer
+// comes while it runs, and nothing is said when it ends.
+TEST_F(MainWindowTest, AnOutputTheDesktopFailsToOpenLateIsStillNamed) {
+    vq::InstallEventLoopTimer();  // as the program does
+    Open();
+    dat->UserLogin1->SetRepServer(f.ReportServer());
+    ShownResponses shown(dat->UserLogin1);
+    const std::string started = f.tmp.path() + "gestartet", release = f.tmp.path() + "los";
+    testsupport::ScopedEnv on("W260_NO_SHELL_OPEN", nullptr);
+    struct Danach {
+        ~Danach() { os::setLaterRunner(nullptr); }
+    } danach;
+    const vq::TParamRpcResponse& rc = *dat->RpcClient1->ParamRpc()->Pr_Response();
+
+    {
+        testsupport::ScopedEnv path(
+            "PATH", testsupport::StandInOpener(f.tmp, "spaet", "sleep 5\nexit 3").c_str());
+        QTest::mouseClick(window->findChild<QPushButton*>("btnPDF"), Qt::LeftButton);
+        EXPECT_EQ(rc.Rc_Code(), 0);
+        EXPECT_EQ(shown.texts, std::vector<std::string>{});
+        const std::string file = rc.Rc_FileName();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.lines.size() == 1u; }, 60000));
+        EXPECT_EQ(boxes.lines[0],
+                  "W||Der Bericht wurde erstellt. Die Datei \"" + vq::FileNameWithExt(file) +
+                      "\" kann nicht geöffnet werden: Für Dateien dieser Art ist kein Programm "
+                      "zum Öffnen eingerichtet (xdg-open: Exit-Code 3). Sie liegt im Ordner \"" +
+                      f.temp + "\".");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return os::lateOutcomesFollowed() == 0; }, 60000));
+    }
+
+    testsupport::ScopedEnv path(
+        "PATH", testsupport::StandInOpener(f.tmp, "bleibt",
+                                           testsupport::RunsUntilReleased(started, release))
+                    .c_str());
+    QTest::mouseClick(window->findChild<QPushButton*>("btnPDF"), Qt::LeftButton);
+    EXPECT_EQ(rc.Rc_Code(), 0);
+    EXPECT_EQ(shown.texts, std::vector<std::string>{});
+    // The answer came while the opener runs.
+    EXPECT_EQ(os::lateOutcomesFollowed(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vq::FileExists(started); }, 60000));
+    f.tmp.write("los", "0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return os::lateOutcomesFollowed() == 0; }, 60000));
+    EXPECT_EQ(boxes.lines.size(), 1u);
+}
+
 // A report server that dies in the middle of a report (here: it crashes while the window "Bericht
 // wird erstellt" shows) is said as such, with the signal that ended it as the details;
 // "nicht angesprochen" stays for a server that could not be started.
@@ -1170,6 +1220,21 @@ TEST_F(MainWindowTest, AServerThatEndsWithoutAnAnswerIsSaidAsSuch) {
         << shown.details[1];
     EXPECT_EQ(ServerStarts(starts).size(), 1u);
     vq::RemoveRpcServerWait();
+}
+
+// A login file that names no report server: the planner reads that the server could not be
+// started, and the details name the file and the key that is missing. No exchange file is left.
+TEST_F(MainWindowTest, ALoginFileWithoutAReportServerIsNamedWithTheKey) {
+    Open();
+    ASSERT_EQ(dat->UserLogin1->RepServer(), "");
+    ShownResponses shown(dat->UserLogin1);
+    QTest::mouseClick(window->findChild<QPushButton*>("btnPDF"), Qt::LeftButton);
+    EXPECT_EQ(shown.texts, std::vector<std::string>{vq::TRpcClient::kNichtAngesprochen});
+    EXPECT_EQ(shown.details, std::vector<std::string>{"Die Anmeldedatei \"" + f.uli +
+                                                      "\" nennt keinen Report-Server "
+                                                      "(REPSERVER)."});
+    for (const auto& e : std::filesystem::directory_iterator(f.temp))
+        EXPECT_NE(e.path().extension(), ".REP") << e.path();
 }
 
 TEST_F(MainWindowTest, OptionsFormKeepsTheChosenColours) {

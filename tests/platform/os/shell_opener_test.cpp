@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 
+#include "stand_in_opener.h"
 #include "temp_dir.h"
 #include "test_values.h"
 
@@ -65,6 +70,98 @@ TEST(ShellOpener, SaysWhyTheDesktopDidNotOpenAFile) {
     testsupport::ScopedEnv off("W260_NO_SHELL_OPEN", "1");
     testsupport::ScopedEnv path("PATH", (tmp.path() + "leer").c_str());
     EXPECT_EQ(shellOpener().open(file), "");
+}
+
+// An opener that stays until the test lets it go (a viewer in front, or one slow to fail), on
+// PATH in place of xdg-open, and the timers of an event loop.
+class StayingOpener : public ::testing::Test {
+protected:
+    testsupport::TempDir tmp;
+    const std::string file = tmp.write("QEB910001.pdf", "%PDF-1.4\n");
+    const std::string started = tmp.path() + "gestartet", release = tmp.path() + "los";
+    testsupport::ScopedEnv on{"W260_NO_SHELL_OPEN", nullptr};
+    testsupport::ScopedEnv direct{"W260_SHELL_OPEN_LOG", nullptr};
+    testsupport::ScopedEnv path{
+        "PATH",
+        testsupport::StandInOpener(tmp, "bleibt", testsupport::RunsUntilReleased(started, release))
+            .c_str()};
+    testsupport::ManualLaterRunner timers;
+};
+
+// A program with an event loop (the client) watches its opener from there until it ends: a
+// failure long after the opener's moment is still its outcome.
+TEST_F(StayingOpener, AWindowFollowsItsOpenerPastTheMoment) {
+    XdgOpener xdg(std::chrono::milliseconds(0));
+    std::optional<std::string> outcome;
+    xdg.openWatched(file, [&](const std::string& r) { outcome = r; });
+    // Looked at after the moment, while the opener runs: nothing is known yet.
+    ASSERT_TRUE(timers.RunUntil([&] { return timers.ran() > 0; }));
+    EXPECT_FALSE(outcome.has_value());
+    tmp.write("los", "4");
+    ASSERT_TRUE(timers.RunUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, "Das Programm zum Öffnen meldet einen Fehler (xdg-open: Exit-Code 4).");
+}
+
+// A program that answers and ends (the report server) waits a moment for the opener. An opener
+// still running then is no failure: the watching program waits on for it and tells the
+// late-outcome file how it ended, however late, and the reader that follows the file learns it
+// then. An opener that ends within the moment is the answer's alone and leaves no file.
+TEST_F(StayingOpener, AnOpenerThatOutlivesTheAnswerIsFollowedToItsEnd) {
+    const std::string rex = tmp.path() + "REPO0001.REX";
+    setLateOutcomeFile(rex);
+    struct Danach {
+        ~Danach() { setLateOutcomeFile(""); }
+    } danach;
+    // The stand-in never ends by itself, so the moment is always over first.
+    XdgOpener xdg(std::chrono::milliseconds(50), OPEN_WATCH_PROGRAM);
+
+    // How the stand-in is ended: its process id, the watching program's.
+    struct Case {
+        const char* name;
+        std::function<void(int opener, int watcher)> end;
+        std::string expected;
+    } cases[] = {
+        {"fails", [&](int, int) { tmp.write("los", "3"); },
+         "Für Dateien dieser Art ist kein Programm zum Öffnen eingerichtet (xdg-open: Exit-Code "
+         "3)."},
+        {"the viewer closed", [&](int, int) { tmp.write("los", "0"); }, ""},
+        {"killed", [](int opener, int) { ::kill(opener, SIGKILL); },
+         "Das Programm zum Öffnen wurde abgebrochen (xdg-open: Signal 9 (SIGKILL))."},
+        // Nobody knows how the opener ended: nothing is said, and the following ends.
+        {"the watching program killed", [](int, int watcher) { ::kill(watcher, SIGKILL); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(started.c_str());
+        std::remove(release.c_str());
+        EXPECT_EQ(xdg.open(file), "");
+        ASSERT_TRUE(testsupport::waitFor([&] { return ::access(started.c_str(), F_OK) == 0; }));
+        int opener = 0, watcher = 0;
+        std::string target;
+        std::istringstream(testsupport::readFile(started)) >> opener >> watcher >> target;
+        EXPECT_EQ(target, file);
+
+        std::optional<std::string> outcome;
+        ASSERT_TRUE(followLateOutcome(rex, [&](const std::string& r) { outcome = r; }));
+        ASSERT_TRUE(timers.RunUntil([] { return true; }));
+        EXPECT_FALSE(outcome.has_value()) << *outcome;
+        c.end(opener, watcher);
+        ASSERT_TRUE(timers.RunUntil([&] { return outcome.has_value(); }));
+        EXPECT_EQ(*outcome, c.expected);
+        EXPECT_EQ(lateOutcomesFollowed(), 0);
+    }
+
+    // An opener that ends within the moment: its outcome is the answer's, and there is nothing
+    // to follow; so without the watching program.
+    testsupport::ScopedEnv sofort("PATH",
+                                  testsupport::StandInOpener(tmp, "sofort", "exit 4").c_str());
+    for (const std::string& watcher : {std::string(OPEN_WATCH_PROGRAM), tmp.path() + "fehlt"}) {
+        SCOPED_TRACE(watcher);
+        XdgOpener waits(std::chrono::minutes(5), watcher);
+        EXPECT_EQ(waits.open(file),
+                  "Das Programm zum Öffnen meldet einen Fehler (xdg-open: Exit-Code 4).");
+        EXPECT_FALSE(followLateOutcome(rex, [](const std::string&) {}));
+    }
 }
 
 }  // namespace
