@@ -2074,14 +2074,24 @@ TEST_P(AenderungTest, ASessionLostAfterItsCommitHoldsNobodyOut) {
 // the rule the planner saw.
 TEST_P(AenderungTest, ADeleteRemovesOnlyTheRuleItsPlannerSaw) {
     exec("UPDATE MSR_MasterRegeln SET MSR_KrzKorr='xy',MSR_Standkorr=" + sqx->vD(45000.5));
-    const TRegelStand ablauf = Regel(4), belebung = Regel(3);
-    // Made anew by the other planner: the same id, place, code and text, its own stamp.
-    ASSERT_TRUE(RegelLoeschen(*sqx2, ablauf).Ok());
-    exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
-         "MSR_Text,MSR_MST_IX_Parent,MSR_Standkorr,MSR_KrzKorr) VALUES (4,1,2,3,3,'Ablauf',1," +
-         sqx->vD(45001.5) + ",'ab')");
-    IstKonflikt(RegelLoeschen(*sqx, ablauf));
-    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
+    const TRegelStand belebung = Regel(3);
+    // Made anew by the other planner: the same id, place, code and text, its own stamp (a day
+    // later under another name, or a second later under the same name).
+    const struct {
+        const char* name;
+        double stand;
+        const char* benutzer;
+    } anders[] = {{"a day later", 45001.5, "ab"}, {"a second later", 45000.5 + 1.0 / 86400, "xy"}};
+    for (const auto& a : anders) {
+        SCOPED_TRACE(a.name);
+        const TRegelStand ablauf = Regel(4);
+        ASSERT_TRUE(RegelLoeschen(*sqx2, ablauf).Ok());
+        exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+             "MSR_Text,MSR_MST_IX_Parent,MSR_Standkorr,MSR_KrzKorr) VALUES (4,1,2,3,3,'Ablauf',1," +
+             sqx->vD(a.stand) + "," + sqx->vS(a.benutzer) + ")");
+        IstKonflikt(RegelLoeschen(*sqx, ablauf));
+        EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
+    }
     // Renumbered by the other planner's delete of a sibling: still the rule seen.
     ASSERT_TRUE(RegelLoeschen(*sqx2, Regel(2)).Ok());
     EXPECT_EQ(Geschwister(2, 1), (Rows{"3:2:1", "4:3:2"}));
@@ -2343,29 +2353,69 @@ TEST_P(AenderungTest, AnElementOfANegativeCodeIsPlannedLikeAnyOther) {
 // planner's row instead, and leaves it; so does a removal of a row under "Nicht im Katalog".
 TEST_P(AenderungTest, ARemovalNeverTakesAnotherPlannersRowUnderAKeyThatCameBack) {
     exec(kElemente);
-    for (const char* code : {"1.2.1.1.1", "1.9"}) {
-        SCOPED_TRACE(code);
-        exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging");
-        if (std::string(code) == "1.9")
-            exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES "
-                 "(1,'1.9',100,'W260')");
-        else
-            ASSERT_TRUE(PsrElementEinfuegen(*sqx, code, 100).Ok());
-        const TPsrCode gesehen = PsrZeile(1);
-        ASSERT_TRUE(PsrElementEntfernen(*sqx2, PsrZeile(1)).Ok());
-        exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,"
-             "PSR_KrzKorr) VALUES (1," + sqx->vS(code) + ",250," + sqx->vD(Now() + 1) +
-             ",'W260')");
-        const TAenderungsErgebnis e = PsrElementEntfernen(*sqx, gesehen);
-        IstKonflikt(e);
-        EXPECT_NE(e.sText.find("Das Element " + std::string(code)), std::string::npos) << e.sText;
-        EXPECT_EQ(Projekt(), Rows{"1:" + std::string(code) + ":250"});
-        EXPECT_EQ(Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Aktion='DEL'", {"SYL_KrzKorr"}),
-                  Rows{"ab"});
-        // Seen anew, it is removed.
-        EXPECT_EQ(PsrElementEntfernen(*sqx, PsrZeile(1)).eArt, Art::Gespeichert);
-        EXPECT_TRUE(Projekt().empty());
-    }
+    // The other planner's row: another amount a day later, or the same amount a second later
+    // (every new row carries the user "W260").
+    const struct {
+        const char* name;
+        const char* betrag;
+        double spaeter;
+    } anders[] = {{"a day later", "250", 1}, {"a second later", "100", 1.0 / 86400}};
+    for (const char* code : {"1.2.1.1.1", "1.9"})
+        for (const auto& a : anders) {
+            SCOPED_TRACE(std::string(code) + ", " + a.name);
+            exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging");
+            if (std::string(code) == "1.9")
+                exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,"
+                     "PSR_KrzKorr) VALUES (1,'1.9',100," +
+                     sqx->vD(45000.5) + ",'W260')");
+            else
+                ASSERT_TRUE(PsrElementEinfuegen(*sqx, code, 100).Ok());
+            const TPsrCode gesehen = PsrZeile(1);
+            ASSERT_TRUE(PsrElementEntfernen(*sqx2, PsrZeile(1)).Ok());
+            exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,"
+                 "PSR_KrzKorr) VALUES (1," +
+                 sqx->vS(code) + "," + a.betrag + "," +
+                 sqx->vD(gesehen.Standkorr() + a.spaeter) + ",'W260')");
+            const TAenderungsErgebnis e = PsrElementEntfernen(*sqx, gesehen);
+            IstKonflikt(e);
+            EXPECT_NE(e.sText.find("Das Element " + std::string(code)), std::string::npos)
+                << e.sText;
+            EXPECT_EQ(Projekt(), Rows{"1:" + std::string(code) + ":" + a.betrag});
+            EXPECT_EQ(Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Aktion='DEL'", {"SYL_KrzKorr"}),
+                      Rows{"ab"});
+            // Seen anew, it is removed.
+            EXPECT_EQ(PsrElementEntfernen(*sqx, PsrZeile(1)).eArt, Art::Gespeichert);
+            EXPECT_TRUE(Projekt().empty());
+        }
+}
+
+// Older data may hold a NUL in a text. A standard text and a rule that hold one are changed and
+// deleted as they are stored, their log rows with them.
+TEST_P(AenderungTest, TextsHoldingANulAreChangedAndDeletedAsStored) {
+    const std::string mitNul("Ab\0lauf", 7);
+    const std::string nul = onServer() ? "CONCAT('Ab',CHAR(0 USING utf8mb4),'lauf')"
+                                       : "('Ab' || char(0) || 'lauf')";
+    exec("UPDATE MST_MasterTexte SET MST_Text=" + nul + " WHERE MST_ID IN (4,6)");
+    exec("UPDATE MSR_MasterRegeln SET MSR_Text=" + nul + " WHERE MSR_ID=4");
+    ASSERT_EQ(Regel(4).sText, mitNul);
+
+    const TAenderungsErgebnis aendern = StandardTextAendern(*sqx, 4, mitNul, "Auslauf");
+    EXPECT_EQ(aendern.eArt, Art::Gespeichert) << aendern.sText;
+    const TAenderungsErgebnis loeschen = StandardTextLoeschen(*sqx, 6, mitNul);
+    EXPECT_EQ(loeschen.eArt, Art::Gespeichert) << loeschen.sText;
+    const TAenderungsErgebnis regel = RegelLoeschen(*sqx, Regel(4));
+    EXPECT_EQ(regel.eArt, Art::Gespeichert) << regel.sText;
+
+    EXPECT_EQ(Zeilen("SELECT * FROM MST_MasterTexte WHERE MST_ID IN (4,6)", {"MST_Text"}),
+              Rows{"Auslauf"});
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2"}));
+    Rows protokoll;
+    for (const char* wert : {"SYL_Wert_Alt", "SYL_Wert_Neu"})
+        for (const std::string& z :
+             Zeilen("SELECT * FROM SYL_Logging ORDER BY SYL_ID", {"SYL_Aktion", wert}))
+            protokoll.push_back(z);
+    EXPECT_EQ(protokoll, (Rows{"CHA:" + mitNul, "DEL:" + mitNul, "DEL:" + mitNul, "CHA:Auslauf",
+                               "DEL:", "DEL:"}));
 }
 
 // Stamps of older programs, each as a site's data may hold it: a date of zero, the day 0 of the
