@@ -19,6 +19,8 @@
 # With W260_MARIADB_OLD_DEFAULTS=1 the server starts as older installations run: latin1 as
 # its character set, MyISAM as its default engine and a lax sql_mode (the defaults before
 # MariaDB 10.2 and MySQL 5.7), so that tests meet the databases users' sites hold.
+# W260_MARIADB_SQL_MODE, where set, is the server's sql_mode (MySQL's defaults, say, which
+# forbid new zero dates); give it to resume as well.
 set -euo pipefail
 
 command=${1:-}
@@ -90,6 +92,9 @@ else
     --character-set-server=utf8mb4
     --collation-server=utf8mb4_general_ci
   )
+fi
+if [[ -n "${W260_MARIADB_SQL_MODE+set}" ]]; then
+  server_args+=(--sql-mode="$W260_MARIADB_SQL_MODE")
 fi
 
 # Starts the server on its data folder and the given port; true once it answers on its socket.

@@ -45,13 +45,19 @@ struct MariaDbServer {
     std::string waitGone(const std::string& connectionId) const;
 };
 
+// MySQL's default sql_mode (5.7 and 8.0): strict, and no new zero dates.
+inline constexpr const char* kMySqlDefaultSqlMode =
+    "ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,"
+    "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION";
+
 // A MariaDB server of the test's own (scripts/mariadb-test-server.sh in a temporary folder), for
 // what the shared test server must not live through: a restart while the test's clients stay
-// open. Without mariadbd skipReason says so; a server that does not start leaves the reason in
-// error. Stopped and removed with the object.
+// open, a server setting of its own (sqlMode, where given, is its sql_mode), rights given by
+// its administrator. Without mariadbd skipReason says so; a server that does not start leaves
+// the reason in error. Stopped and removed with the object.
 class PrivateMariaDbServer {
 public:
-    PrivateMariaDbServer();
+    explicit PrivateMariaDbServer(const char* sqlMode = nullptr);
     ~PrivateMariaDbServer();
     PrivateMariaDbServer(const PrivateMariaDbServer&) = delete;
     PrivateMariaDbServer& operator=(const PrivateMariaDbServer&) = delete;
@@ -64,11 +70,15 @@ public:
     // on the same port; each waits until it is done. The error text.
     std::string halt();
     std::string resume();
+    // Runs statements (";"-separated) as the server's administrator, through its socket: rights,
+    // accounts, global settings. The error text.
+    std::string admin(const std::string& script) const;
 
 private:
     std::string run(const std::string& command);
     std::unique_ptr<TempDir> dir_;
     std::string folder_;
+    const char* sqlMode_ = nullptr;
 };
 
 // A new, empty database on the test server, dropped when the object goes. Its name is unique
