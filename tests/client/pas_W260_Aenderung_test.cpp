@@ -21,7 +21,9 @@
 #include "cmod_Meldung.h"
 #include "cmod_SYL.h"
 #include "cmod_string.h"
+#include "dab_W260_MSR.h"
 #include "db_scripts.h"
+#include "dede_VQ_odv.h"
 #include "engine_fixture.h"
 #include "mariadb_connection.h"
 #include "mariadb_fixture.h"
@@ -190,20 +192,21 @@ private:
     sqldrv::Connection::Loss loss_ = sqldrv::Connection::Loss::None;
 };
 
-// A rule as a client loads it to show it.
+// A change time and the one a second later, which as doubles lie no more than a second apart
+// (12:00:01 and 12:00:02; neighbouring seconds do so by the double's rounding about every
+// other time).
+constexpr TDateTime kStand = 45000 + 43201.0 / 86400;
+constexpr TDateTime kSekunde = 1.0 / 86400;
+
+// A rule as a client loads it to show it: its record, as the trees read it.
 TRegelStand RegelGeladen(TSQX& sqx, int id) {
     TRegelStand r;
     EXPECT_EQ(LeseZeilen(sqx, "SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" + std::to_string(id),
                          [&] {
-                             r.iId = sqx.gI("MSR_ID");
-                             r.iStruktur = sqx.gI("MSR_Nr_Struktur");
-                             r.iEbene = sqx.gI("MSR_Ebene");
-                             r.iCode = sqx.gI("MSR_MST_IX");
-                             r.iParent = sqx.gI("MSR_MST_IX_Parent");
-                             r.iLfd = sqx.gI("MSR_Lfd");
-                             r.sText = sqx.gS("MSR_Text");
-                             r.dStandkorr = sqx.gD("MSR_Standkorr");
-                             r.sKrzKorr = sqx.gS("MSR_KrzKorr");
+                             TVQRowReader leser(sqx, TVQRecord_TABLE_MSR_MasterRegeln::Class());
+                             TVQRecord_TABLE_MSR_MasterRegeln regel;
+                             regel.FillFromRow(leser);
+                             r = RegelStandAus(regel);
                          }),
               "");
     return r;
@@ -2081,7 +2084,7 @@ TEST_P(AenderungTest, ASessionLostAfterItsCommitHoldsNobodyOut) {
 // removed from an older view. A renumbering by another planner, which stamps no rule, leaves it
 // the rule the planner saw.
 TEST_P(AenderungTest, ADeleteRemovesOnlyTheRuleItsPlannerSaw) {
-    exec("UPDATE MSR_MasterRegeln SET MSR_KrzKorr='xy',MSR_Standkorr=" + sqx->vD(45000.5));
+    exec("UPDATE MSR_MasterRegeln SET MSR_KrzKorr='xy',MSR_Standkorr=" + sqx->vD(kStand));
     const TRegelStand belebung = Regel(3);
     // Made anew by the other planner: the same id, place, code and text, its own stamp (a day
     // later under another name, or a second later under the same name).
@@ -2089,9 +2092,11 @@ TEST_P(AenderungTest, ADeleteRemovesOnlyTheRuleItsPlannerSaw) {
         const char* name;
         double stand;
         const char* benutzer;
-    } anders[] = {{"a day later", 45001.5, "ab"}, {"a second later", 45000.5 + 1.0 / 86400, "xy"}};
+    } anders[] = {{"a day later", kStand + 1, "ab"}, {"a second later", kStand + kSekunde, "xy"}};
     for (const auto& a : anders) {
         SCOPED_TRACE(a.name);
+        exec("UPDATE MSR_MasterRegeln SET MSR_KrzKorr='xy',MSR_Standkorr=" + sqx->vD(kStand) +
+             " WHERE MSR_ID=4");
         const TRegelStand ablauf = Regel(4);
         ASSERT_TRUE(RegelLoeschen(*sqx2, ablauf).Ok());
         exec(
@@ -2368,18 +2373,18 @@ TEST_P(AenderungTest, ARemovalNeverTakesAnotherPlannersRowUnderAKeyThatCameBack)
         const char* name;
         const char* betrag;
         double spaeter;
-    } anders[] = {{"a day later", "250", 1}, {"a second later", "100", 1.0 / 86400}};
+    } anders[] = {{"a day later", "250", 1}, {"a second later", "100", kSekunde}};
     for (const char* code : {"1.2.1.1.1", "1.9"})
         for (const auto& a : anders) {
             SCOPED_TRACE(std::string(code) + ", " + a.name);
             exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging");
             if (std::string(code) == "1.9")
                 exec(
-                    "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,"
-                    "PSR_KrzKorr) VALUES (1,'1.9',100," +
-                    sqx->vD(45000.5) + ",'W260')");
+                    "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) "
+                    "VALUES (1,'1.9',100,'W260')");
             else
                 ASSERT_TRUE(PsrElementEinfuegen(*sqx, code, 100).Ok());
+            exec("UPDATE PSR_ProjektStruktur SET PSR_Standkorr=" + sqx->vD(kStand));
             const TPsrCode gesehen = PsrZeile(1);
             ASSERT_TRUE(PsrElementEntfernen(*sqx2, PsrZeile(1)).Ok());
             exec(
