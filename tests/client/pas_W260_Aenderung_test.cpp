@@ -2864,18 +2864,12 @@ TEST(DamagedDatabaseTest, EveryLoadReportsAReadErrorAfterTheFirstRows) {
 // A server with MySQL's default sql_mode, which forbids new zero dates, holding the planning
 // tables of an older database: MyISAM tables whose change times older programs left as dates of
 // zero. Its administrator gives the rights a site's account may lack.
-class MySqlDefaultsTest : public ::testing::Test {
+class MySqlDefaultsTest : public testsupport::PrivateServerSuite {
 protected:
-    static void SetUpTestSuite() {
-        eigener = new testsupport::PrivateMariaDbServer(testsupport::kMySqlDefaultSqlMode);
-    }
-    static void TearDownTestSuite() {
-        delete eigener;
-        eigener = nullptr;
-    }
+    static void SetUpTestSuite() { Start(testsupport::kMySqlDefaultSqlMode); }
     void SetUp() override {
-        if (!eigener->skipReason.empty()) GTEST_SKIP() << eigener->skipReason;
-        ASSERT_EQ(eigener->error, "");
+        ServerDa();
+        if (!Weiter()) return;
         db = std::make_unique<testsupport::MariaDbFixture>(*eigener->server);
         ASSERT_EQ(db->error, "");
         ASSERT_EQ(db->sqx->Init(), "");
@@ -2957,10 +2951,8 @@ protected:
             "PSR_Betrag=12345678901234.56 AND PSR_Standkorr='0000-00-00 00:00:00'");
     }
 
-    static testsupport::PrivateMariaDbServer* eigener;
     std::unique_ptr<testsupport::MariaDbFixture> db;
 };
-testsupport::PrivateMariaDbServer* MySqlDefaultsTest::eigener = nullptr;
 
 // A site's trigger refuses the change after it was written: the undo, under the change's locks,
 // writes back what the change wrote exactly as it was stored, change times of zero included,

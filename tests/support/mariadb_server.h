@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +81,26 @@ private:
     std::unique_ptr<TempDir> dir_;
     std::string folder_;
     const char* sqlMode_ = nullptr;
+};
+
+// The base of a suite whose tests share a MariaDB server of their own, started before its first
+// test and stopped after its last. A suite that needs the server set up otherwise (its sql_mode)
+// starts it in its own SetUpTestSuite. Its SetUp calls ServerDa first and returns where the test
+// is skipped (no mariadbd) or has failed (the server did not start).
+class PrivateServerSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Start(); }
+    static void TearDownTestSuite() { eigener.reset(); }
+    static void Start(const char* sqlMode = nullptr) {
+        eigener = std::make_unique<PrivateMariaDbServer>(sqlMode);
+    }
+    static void ServerDa() {
+        if (!eigener->skipReason.empty()) GTEST_SKIP() << eigener->skipReason;
+        ASSERT_EQ(eigener->error, "");
+    }
+    bool Weiter() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    static inline std::unique_ptr<PrivateMariaDbServer> eigener;
 };
 
 // A new, empty database on the test server, dropped when the object goes. Its name is unique

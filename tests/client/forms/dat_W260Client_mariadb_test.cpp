@@ -421,19 +421,15 @@ TEST(ClientOnOldServerTest, ARuleWithAnOlderStampIsDeletedFromThePage) {
 
 // The client on a server with MySQL's default sql_mode, which forbids new zero dates, on a demo
 // database that older programs left: MyISAM tables, change times of zero.
-class ClientOnMySqlDefaultsTest : public ::testing::Test {
+class ClientOnMySqlDefaultsTest : public testsupport::PrivateServerSuite {
 protected:
     static void SetUpTestSuite() {
         clienttest::EnsureApplication();
-        eigener = new testsupport::PrivateMariaDbServer(testsupport::kMySqlDefaultSqlMode);
-    }
-    static void TearDownTestSuite() {
-        delete eigener;
-        eigener = nullptr;
+        Start(testsupport::kMySqlDefaultSqlMode);
     }
     void SetUp() override {
-        if (!eigener->skipReason.empty()) GTEST_SKIP() << eigener->skipReason;
-        ASSERT_EQ(eigener->error, "");
+        ServerDa();
+        if (!Weiter()) return;
         client = std::make_unique<ClientOnServer>(*eigener->server);
         ASSERT_EQ(client->Start(), "");
         // Written where the server took it then: a lax session of older programs.
@@ -473,11 +469,9 @@ protected:
                    "MSR_Lfd=MSR_ID-17 AND MSR_Standkorr='0000-00-00 00:00:00'");
     }
 
-    static testsupport::PrivateMariaDbServer* eigener;
     testsupport::RecordingNotifier boxes;
     std::unique_ptr<ClientOnServer> client;
 };
-testsupport::PrivateMariaDbServer* ClientOnMySqlDefaultsTest::eigener = nullptr;
 
 // A site's triggers refuse an amount, a rule's delete and a move after they were written: each is
 // undone, its change times of zero included, and the planner reads that nothing was stored.
@@ -1011,19 +1005,15 @@ TEST_F(ClientSilentNetworkTest, AnUncertainMoveIsToldBeforeThePageTriesTheServer
 // The server of the test's own restarts while the client stays open: while it is down, each page
 // says once that the server cannot be reached (not an empty page in silence, not the same
 // sentence twice); once it is back, the pages show the data again.
-class ClientServerRestartTest : public ::testing::Test {
+class ClientServerRestartTest : public testsupport::PrivateServerSuite {
 protected:
     static void SetUpTestSuite() {
         clienttest::EnsureApplication();
-        eigener = new testsupport::PrivateMariaDbServer();
-    }
-    static void TearDownTestSuite() {
-        delete eigener;
-        eigener = nullptr;
+        Start();
     }
     void SetUp() override {
-        if (!eigener->skipReason.empty()) GTEST_SKIP() << eigener->skipReason;
-        ASSERT_EQ(eigener->error, "");
+        ServerDa();
+        if (!Weiter()) return;
         client = std::make_unique<ClientOnServer>(*eigener->server);
         ASSERT_EQ(client->Start(), "");
     }
@@ -1032,12 +1022,9 @@ protected:
         if (eigener) eigener->resume();
     }
 
-    static testsupport::PrivateMariaDbServer* eigener;
     testsupport::RecordingNotifier boxes;
     std::unique_ptr<ClientOnServer> client;
 };
-
-testsupport::PrivateMariaDbServer* ClientServerRestartTest::eigener = nullptr;
 
 TEST_F(ClientServerRestartTest, PagesSayOnceThatTheServerIsDownAndShowTheDataWhenItIsBack) {
     const int nodes = client->MasterNodes();
