@@ -47,8 +47,8 @@ TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText,
 // The same for a failure whose kind the connection told (TSQX::Fehlschlag): the sentence is
 // the kind's, whatever the words of the text; the whole text goes to the details. A refusal the
 // system does not know (a trigger's, a key's, any error number not named) is the sentence for any
-// other error of the database; so is a missing right of a read. With no kind (None) a text of the database back ends gets that
-// sentence too, and any other text stays as it is.
+// other error of the database; so is a missing right of a read. With no kind (None) a text of the
+// database back ends gets that sentence too, and any other text stays as it is.
 TBenutzerMeldung MeldungFuerFehler(TDbFailure eArt, const std::string& sText,
                                    TMeldungsAnlass eAnlass = TMeldungsAnlass::Unbekannt);
 

@@ -68,8 +68,8 @@ struct MariaDbSettings {
 //
 // Of the whole seconds of readWriteTimeout, less one, each session waits for a lock two thirds
 // (19 s of 30 s), so that a lock another session holds (a backup's, another planner's) ends the
-// statement with the server's answer (lastFailure LockTimeout) while the connection stands, before the
-// program would give up on it. A session that sits idle for the remaining third (10 s) in the
+// statement with the server's answer (a LockTimeout failure) while the connection stands, before
+// the program would give up on it. A session that sits idle for the remaining third (10 s) in the
 // middle of a transaction or with tables locked is ended by the server (its idle-transaction
 // time-out, or the session's idle time-out lowered for the time): a program that vanished, or
 // whose network went silent, holds nobody out, and a statement that went out into the silence,
