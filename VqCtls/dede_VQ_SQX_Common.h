@@ -208,8 +208,10 @@ protected:
     // table locks, a write that went out without an answer) is ended at once, by connecting
     // anew, also after a call that had no answer in time: what comes after the failure then
     // sees the database as the lost session left it. Within a TWiederverbindenEinmal scope a
-    // connection that could not be made again is not tried again. The engine's text of such a
-    // failure says so in a closing remark; the caller reports it.
+    // connection that could not be made again is not tried again, and a lock waited for in vain
+    // is not waited for again, except by the calls of a change under its own table locks (its
+    // undo), which meet no other session's lock on them. The engine's text of such a failure
+    // says so in a closing remark; the caller reports it.
     std::string MitVerbindung(Zugriff eZugriff, const std::function<std::string()>& fCall);
     void SetLinkedQuery(sqldrv::ResultSet* oQuery) { m_LinkedQuery = oQuery; }
     // Sets what became of the last call back after calls that looked into its failure.
