@@ -337,20 +337,8 @@ std::string TSQX::TransactionUnlock() {
     VQ_FORWARD_TEXT(TransactionUnlock());
 }
 
-sqldrv::Connection::Loss TSQX::LastLoss() const {
-    return m_oSQY ? m_oSQY->LastLoss() : sqldrv::Connection::Loss::None;
-}
-
-sqldrv::Connection::LockFailure TSQX::LastLockFailure() const {
-    return m_oSQY ? m_oSQY->LastLockFailure() : sqldrv::Connection::LockFailure::None;
-}
-
-bool TSQX::LastDenied() const {
-    return m_oSQY && m_oSQY->LastDenied();
-}
-
-TDbFailure TSQX::LastFailure() const {
-    return m_oSQY ? m_oSQY->LastFailure() : TDbFailure::None;
+TDbFehlschlag TSQX::Fehlschlag() const {
+    return m_oSQY ? m_oSQY->Fehlschlag() : TDbFehlschlag{};
 }
 
 std::string TSQX::fLockingRead() {

@@ -114,16 +114,10 @@ public:
     // end whose tables all have transactions answers an error.
     std::string TransactionStartLocked(const std::vector<sqldrv::Connection::TableLock>& tables);
     std::string TransactionUnlock();
-    // What became of the last call that failed at the connection (Execute, a query, a commit):
-    // whether the server may have run it after the connection went, and whether the server
-    // ended it for a lock. None after a call that succeeded.
-    sqldrv::Connection::Loss LastLoss() const;
-    sqldrv::Connection::LockFailure LastLockFailure() const;
-    // The last call was refused for want of a right of the database account.
-    bool LastDenied() const;
-    // The kind of failure the last call met, which chooses the sentence a planner reads
-    // (MeldungFuerFehler); None after a call that succeeded.
-    TDbFailure LastFailure() const;
+    // What became of the last call (Execute, a query, a commit): the kind of its failure, which
+    // chooses the sentence a planner reads (MeldungFuerFehler), and whether the server may have
+    // run it after the connection went. Nothing after a call that succeeded.
+    TDbFehlschlag Fehlschlag() const;
 
     // Row loop: QueryBegin, then QueryGetRecord delivers row 1, 2, ... and false at the end.
     bool QueryBegin(const std::string& SQL, bool bMeldung);

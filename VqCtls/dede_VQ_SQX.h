@@ -11,6 +11,24 @@
 
 namespace vq {
 
+// What the database component knows of a call that failed, kept in one place: the kind of its
+// failure (sqldrv::Connection::lastFailure, or what the component itself met: NotReconnected
+// where the connection went and could not be made again, a lost transaction), which chooses the
+// sentence a planner reads (MeldungFuerFehler) and tells whether the server ended the call for a
+// lock or for a right the account lacks; and whether the server may have run it after the
+// connection went (sqldrv::Connection::Loss). Nothing after a call that succeeded.
+struct TDbFehlschlag {
+    using Loss = sqldrv::Connection::Loss;
+    TDbFailure eArt = TDbFailure::None;
+    Loss eVerlust = Loss::None;
+
+    bool Verloren() const { return eVerlust != Loss::None; }
+    // A lock another session held too long; a deadlock the server ended (it rolled the
+    // transaction back and asks for it to be run again).
+    bool Gesperrt() const { return eArt == TDbFailure::LockTimeout; }
+    bool Deadlock() const { return eArt == TDbFailure::Deadlock; }
+};
+
 // The abstract database provider: the one interface through which the database component
 // reaches a back end (connection, the single query cursor, field access, SQL literals, column
 // type names, SQL fragments, catalogue access, logging). It holds the connection data and the
@@ -129,18 +147,8 @@ public:
         iBytes = 0;
         return {};
     }
-    // What became of the last call that failed at the connection: whether the server can have
-    // run it after the connection went (sqldrv::Connection::Loss), and whether the server ended
-    // it for a lock (a deadlock, a lock wait too long). None after a call that succeeded.
-    virtual sqldrv::Connection::Loss LastLoss() const { return sqldrv::Connection::Loss::None; }
-    virtual sqldrv::Connection::LockFailure LastLockFailure() const {
-        return sqldrv::Connection::LockFailure::None;
-    }
-    // The last call was refused for want of a right of the database account.
-    virtual bool LastDenied() const { return false; }
-    // The kind of failure the last call met (sqldrv::Connection::lastFailure), and NotReconnected
-    // where the connection went and could not be made again; None after a call that succeeded.
-    virtual TDbFailure LastFailure() const { return TDbFailure::None; }
+    // What became of the last call (TDbFehlschlag); nothing after a call that succeeded.
+    virtual TDbFehlschlag Fehlschlag() const { return {}; }
     // A query whose one row's column "sperre" is 1 once this session holds the lock of the name
     // (waiting for it a while), and the query that lets it go; empty where the back end has no
     // such locks (its transactions keep programs apart, or nothing does).

@@ -37,8 +37,12 @@ std::string TSQY_ADOMDB::Truncate(const std::string& Tablename) {
 
 // --- literals and fragments -------------------------------------------------------------------
 
+// A NUL in a text (older data hold some) ends a statement's text where it stands: the literal
+// names it by Chr(0), so that it finds and writes the text as it is stored.
 std::string TSQY_ADOMDB::vS(const std::string& sWert) {
-    return "'" + ReplaceAll(sWert, "'", "''") + "'";
+    const std::string literal = "'" + ReplaceAll(sWert, "'", "''") + "'";
+    if (sWert.find('\0') == std::string::npos) return literal;
+    return "(" + ReplaceAll(literal, std::string(1, '\0'), "' & Chr(0) & '") + ")";
 }
 std::string TSQY_ADOMDB::vI(long long iWert) {
     return std::to_string(iWert);

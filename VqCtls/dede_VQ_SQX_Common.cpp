@@ -161,7 +161,8 @@ std::string TSQY_Common::DatabaseInit() {
     m_ownConnection = m_Factory ? m_Factory() : CreateConnection();
     m_Connection = m_ownConnection.get();
     error = m_Connection ? m_Connection->open() : std::string("Fehler beim Aufbau der Verbindung");
-    m_eFehler = !error.empty() && m_Connection ? m_Connection->lastFailure() : TDbFailure::None;
+    m_Fehlschlag = {};
+    if (!error.empty() && m_Connection) m_Fehlschlag.eArt = m_Connection->lastFailure();
     if (error.empty()) {
         error = SessionSetUp();
         // A session without its settings would misread what the dialect writes.
@@ -232,13 +233,13 @@ std::string TSQY_Common::Wiederverbinden() {
 }
 
 void TSQY_Common::MerkeAbbruch() {
-    m_eLoss = m_Connection ? m_Connection->lastLoss() : sqldrv::Connection::Loss::None;
-    m_eLockFailure =
-        m_Connection ? m_Connection->lastLockFailure() : sqldrv::Connection::LockFailure::None;
-    m_bDenied = m_Connection && m_Connection->lastDenied();
+    m_Fehlschlag = {};
+    if (m_Connection) {
+        m_Fehlschlag.eVerlust = m_Connection->lastLoss();
+        m_Fehlschlag.eArt = m_Connection->lastFailure();
+    }
     // A failure the connection gives no kind is the database's own refusal.
-    m_eFehler = m_Connection ? m_Connection->lastFailure() : TDbFailure::None;
-    if (m_eFehler == TDbFailure::None) m_eFehler = TDbFailure::Refused;
+    if (m_Fehlschlag.eArt == TDbFailure::None) m_Fehlschlag.eArt = TDbFailure::Refused;
 }
 
 void TSQY_Common::Verloren(const std::string& sError, bool bHaelt) {
@@ -261,33 +262,30 @@ void TSQY_Common::Verloren(const std::string& sError, bool bHaelt) {
 std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
                                        const std::function<std::string()>& fCall) {
     using Loss = sqldrv::Connection::Loss;
-    m_eLoss = Loss::None;
-    m_eLockFailure = sqldrv::Connection::LockFailure::None;
-    m_bDenied = false;
-    m_eFehler = TDbFailure::None;
+    m_Fehlschlag = {};
     if (!m_Connection) {
-        m_eFehler = TDbFailure::Refused;
+        m_Fehlschlag.eArt = TDbFailure::Refused;
         return kNoConnection;
     }
     // A lock that kept an earlier call of the load or change waiting as long as the server lets
-    // it is not waited for again.
-    if (const std::string gesperrt = TWiederverbindenEinmal::Gesperrt(); !gesperrt.empty()) {
-        m_eLockFailure = sqldrv::Connection::LockFailure::Timeout;
-        m_eFehler = TDbFailure::LockTimeout;
+    // it is not waited for again. A change that holds its tables locked meets no other session's
+    // lock on them: what it sends under them (the undo of its writes, the looks into what a
+    // failed write left) is sent.
+    if (const std::string gesperrt = TWiederverbindenEinmal::Gesperrt();
+        !gesperrt.empty() && !m_bGesperrt) {
+        m_Fehlschlag.eArt = TDbFailure::LockTimeout;
         return gesperrt;
     }
     // The rest of a transaction (or of a change under table locks) must not run on a new
     // connection without its beginning.
     if (m_bSitzungVerloren) {
-        m_eLoss = Loss::NotRun;
-        m_eFehler = ImTransaktionArt();
+        m_Fehlschlag = {ImTransaktionArt(), Loss::NotRun};
         return m_sVerlust + ImTransaktion();
     }
     if (m_bVerbindungVerloren) {
         const std::string error = Wiederverbinden();
         if (!error.empty()) {
-            m_eLoss = Loss::NotRun;
-            m_eFehler = TDbFailure::NotReconnected;
+            m_Fehlschlag = {TDbFailure::NotReconnected, Loss::NotRun};
             return m_sVerlust + NichtWiederverbunden(error);
         }
     }
@@ -313,40 +311,37 @@ std::string TSQY_Common::MitVerbindung(Zugriff eZugriff,
             return {};
         }
         MerkeAbbruch();
-        if (m_eLockFailure == sqldrv::Connection::LockFailure::Timeout)
-            TWiederverbindenEinmal::MerkenGesperrt(error);
+        if (m_Fehlschlag.Gesperrt()) TWiederverbindenEinmal::MerkenGesperrt(error);
         loss = m_Connection->lastLoss();
         if (loss == Loss::None) return error;
     } else {
         // The ping found the connection dropped: the call itself was not sent.
-        m_eLoss = Loss::NotRun;
-        m_eFehler = TDbFailure::Lost;
+        m_Fehlschlag = {TDbFailure::Lost, Loss::NotRun};
     }
     const bool gebunden = AnSitzungGebunden();
     const bool keineAntwort = m_Connection->lastTimedOut();
     Verloren(error, eZugriff != Zugriff::Lesen && loss == Loss::MayHaveRun);
     if (gebunden) {
-        m_eFehler = ImTransaktionArt();
+        m_Fehlschlag.eArt = ImTransaktionArt();
         return error + ImTransaktion();
     }
     // A write that may have run is not run again, and the planner must hear that it may be
     // stored even when the connection cannot be made again now (the next call tries).
     if (eZugriff == Zugriff::Schreiben && loss == Loss::MayHaveRun) {
-        m_eFehler = TDbFailure::LostMayHaveRun;
+        m_Fehlschlag.eArt = TDbFailure::LostMayHaveRun;
         return error + kVielleichtGelaufen;
     }
     if (keineAntwort) return error;
     if (m_bVerbindungVerloren) {
         const std::string neu = Wiederverbinden();
         if (!neu.empty()) {
-            m_eFehler = TDbFailure::NotReconnected;
+            m_Fehlschlag.eArt = TDbFailure::NotReconnected;
             return error + NichtWiederverbunden(neu);
         }
     }
     error = fCall();
     if (error.empty()) {
-        m_eLoss = Loss::None;
-        m_eFehler = TDbFailure::None;
+        m_Fehlschlag = {};
         return {};
     }
     MerkeAbbruch();
@@ -486,9 +481,7 @@ std::string TSQY_Common::TransactionRollback() {
 
 std::string TSQY_Common::EndTransaction(bool bCommit) {
     SetErrorText("");
-    m_eLoss = sqldrv::Connection::Loss::None;
-    m_eLockFailure = sqldrv::Connection::LockFailure::None;
-    m_bDenied = false;
+    m_Fehlschlag = {};
     if (!InTransaction()) return {};
     SetInTransaction(false);
     if (!m_Connection) return ReportError(kNoConnection, Fn("EndTransaction"));
@@ -497,8 +490,9 @@ std::string TSQY_Common::EndTransaction(bool bCommit) {
     // nothing to write. The next call connects anew.
     if (m_bSitzungVerloren) {
         if (!AnSitzungGebunden()) m_bSitzungVerloren = false;
-        m_eLoss = sqldrv::Connection::Loss::NotRun;
-        return bCommit ? ReportError(m_sVerlust + ImTransaktion(), sFunction) : std::string();
+        if (!bCommit) return {};
+        m_Fehlschlag = {ImTransaktionArt(), sqldrv::Connection::Loss::NotRun};
+        return ReportError(m_sVerlust + ImTransaktion(), sFunction);
     }
     const std::string error = bCommit ? m_Connection->commit() : m_Connection->rollback();
     if (error.empty()) return {};

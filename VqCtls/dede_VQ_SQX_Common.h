@@ -95,10 +95,7 @@ public:
     std::string TransactionStartLocked(
         const std::vector<sqldrv::Connection::TableLock>& tables) override;
     std::string TransactionUnlock() override;
-    sqldrv::Connection::Loss LastLoss() const override { return m_eLoss; }
-    sqldrv::Connection::LockFailure LastLockFailure() const override { return m_eLockFailure; }
-    bool LastDenied() const override { return m_bDenied; }
-    TDbFailure LastFailure() const override { return m_eFehler; }
+    TDbFehlschlag Fehlschlag() const override { return m_Fehlschlag; }
 
     void TableInit() override;
     void TableFini() override;
@@ -212,12 +209,14 @@ protected:
     // table locks, a write that went out without an answer) is ended at once, by connecting
     // anew, also after a call that had no answer in time: what comes after the failure then
     // sees the database as the lost session left it. Within a TWiederverbindenEinmal scope a
-    // connection that could not be made again is not tried again. The engine's text of such a
-    // failure says so in a closing remark; the caller reports it.
+    // connection that could not be made again is not tried again, and a lock waited for in vain
+    // is not waited for again, except by the calls of a change under its own table locks (its
+    // undo), which meet no other session's lock on them. The engine's text of such a failure
+    // says so in a closing remark; the caller reports it.
     std::string MitVerbindung(Zugriff eZugriff, const std::function<std::string()>& fCall);
     void SetLinkedQuery(sqldrv::ResultSet* oQuery) { m_LinkedQuery = oQuery; }
-    // Sets the kind of the last failure back after calls that looked into it.
-    void MerkeFehler(TDbFailure eFehler) { m_eFehler = eFehler; }
+    // Sets what became of the last call back after calls that looked into its failure.
+    void MerkeFehler(const TDbFehlschlag& fehlschlag) { m_Fehlschlag = fehlschlag; }
 
     std::unique_ptr<std::vector<std::string>> m_SLTables;
     std::unique_ptr<std::vector<std::string>> m_SLFields;
@@ -264,11 +263,8 @@ private:
     std::string m_sVerlust;
     // Tables are locked for the session (TransactionStartLocked) until TransactionUnlock.
     bool m_bGesperrt = false;
-    // What became of the last call (LastLoss, LastLockFailure).
-    sqldrv::Connection::Loss m_eLoss = sqldrv::Connection::Loss::None;
-    sqldrv::Connection::LockFailure m_eLockFailure = sqldrv::Connection::LockFailure::None;
-    bool m_bDenied = false;
-    TDbFailure m_eFehler = TDbFailure::None;
+    // What became of the last call.
+    TDbFehlschlag m_Fehlschlag;
     // A write of the open transaction has run: what the server cannot undo may stand.
     bool m_bGeschrieben = false;
     std::unique_ptr<sqldrv::ResultSet> m_Query;

@@ -65,11 +65,14 @@ std::unique_ptr<sqldrv::Connection> TSQY_MYSQL::CreateConnection() {
 
 std::string TSQY_MYSQL::StatementError(const std::string& sMessage, const std::string& sSQL) {
     // Only a value the server refused by its number for it; the catalogue reads that name the
-    // characters leave the call's kind as it was.
+    // characters leave the call's failure as it was. The same number refuses a value the column
+    // cannot take for other reasons (a text in a number column): where no character of the
+    // statement is one the column's character set cannot hold, it is the database's refusal.
     std::string zeichen;
-    if (LastFailure() == TDbFailure::Charset) {
+    if (TDbFehlschlag fehlschlag = Fehlschlag(); fehlschlag.eArt == TDbFailure::Charset) {
         zeichen = NichtHaltbareZeichen(sMessage, sSQL);
-        MerkeFehler(TDbFailure::Charset);
+        if (zeichen.empty()) fehlschlag.eArt = TDbFailure::Refused;
+        MerkeFehler(fehlschlag);
     }
     return sMessage + zeichen + "\r\nbei SQL:" + sSQL;
 }

@@ -55,12 +55,16 @@ std::string RegelDa(TSQX& sqx, const TRegelStand& r) {
 }
 
 // Whether a change time read in a change is the one the planner saw, both as the pages read
-// them: to the second, as some engines round stored times; one that reads as no date (none, a
-// date of zero, a day up to 1900-01-08) matches one that reads so too.
+// them: as stored, to the millisecond (a change writes whole seconds, as every engine stores
+// them, and tells the time its rows are read back with), so that another planner's row made
+// anew a second later is not the one seen; one that reads as no date (none, a date of zero, a
+// day up to 1900-01-08) matches one that reads so too.
 bool StandGesehen(TDateTime dGelesen, TDateTime dGesehen) {
     if (!IsDateSet(dGelesen) || !IsDateSet(dGesehen))
         return !IsDateSet(dGelesen) && !IsDateSet(dGesehen);
-    return std::fabs(dGelesen - dGesehen) <= 1.0 / 86400;
+    const DateParts a = DecodeDateTime(dGelesen), b = DecodeDateTime(dGesehen);
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second && a.msec == b.msec;
 }
 
 // Whether a rule read in a change is the one the planner saw, whatever its running number: its
@@ -150,12 +154,10 @@ bool ElementeDurchRegel(TVorgang& v, const TRegelStand& r, std::vector<std::stri
 }
 
 // A rule of a sibling group as the changes read it: its key and code, its running number as the
-// trees read it (none as 0) and as stored, and, where its table has no transactions, the whole
-// row for an undo.
+// trees read it (none as 0), and the whole row as stored (its conditions and its undo).
 struct TGeschwister {
     TRegelStand stand;                 // as the trees read it
     TZeileWieGespeichert gespeichert;  // as it is stored
-    TGesicherteZeilen zeile;
     // The running number as stored, as a literal ("NULL" for none).
     std::string Lfd() const { return gespeichert.Literal("MSR_Lfd"); }
 };
@@ -185,7 +187,6 @@ bool GruppeLesen(TVorgang& v, int iStruktur, int iEbene, int iParent,
             TGeschwister& g = gelesen.emplace_back();
             g.stand = RegelStandAus(regel);
             g.gespeichert = TZeileWieGespeichert::Aus(sqx);
-            v.SichereZeile(kMSR, g.gespeichert, g.zeile);
         }))
         return false;
     reihe.Ordnen();
@@ -195,15 +196,13 @@ bool GruppeLesen(TVorgang& v, int iStruktur, int iEbene, int iParent,
 }
 
 // A project row as a change reads it, found by its key and its code as stored: as the page
-// reads it (psr, and its amount as the page reads it) and as it is stored, and kept for an undo
-// where its table has no transactions. Where rows lock, the read holds the row until the change
-// ends.
+// reads it (psr, and its amount as the page reads it) and as it is stored (its conditions and
+// its undo). Where rows lock, the read holds the row until the change ends.
 struct TPsrGelesen {
     bool bDa = false;
     TVQRecord_TABLE_PSR_ProjektStruktur psr;
     TBetrag betrag;
     TZeileWieGespeichert gespeichert;
-    TGesicherteZeilen vorher;
 };
 
 // False when the read failed (the change has ended).
@@ -218,7 +217,6 @@ bool PsrZeileLesen(TVorgang& v, int iPsrId, const std::string& sGespeichert, TPs
                        out.psr.FillFromRow(*leser);
                        out.betrag = leser->ReadBetrag(3);  // PSR_Betrag
                        out.gespeichert = TZeileWieGespeichert::Aus(sqx);
-                       v.SichereZeile(kPSR, out.gespeichert, out.vorher);
                    });
 }
 
@@ -267,8 +265,7 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
         // renumbers it, or another new rule, waits or is waited for, and the new rule takes the
         // number behind the last one that stands.
         std::vector<TGeschwister> gruppe;
-        if (!GruppeLesen(v, oParent.iStruktur, iEbene, oParent.iCode, gruppe))
-            return v.Ergebnis();
+        if (!GruppeLesen(v, oParent.iStruktur, iEbene, oParent.iCode, gruppe)) return v.Ergebnis();
         // The parent as the planner saw it; its running number does not matter for a child.
         const std::string parentDa = RegelDa(oSQX, oParent);
         bool da = false;
@@ -300,7 +297,7 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
 
         const std::string geschwister =
             GeschwisterBedingung(oSQX, oParent.iStruktur, iEbene, oParent.iCode);
-        const TNeueZeile neu = TNeueZeile()("MSR_ID", oSQX.vI(iId))(
+        const TWerte neu = TWerte()("MSR_ID", oSQX.vI(iId))(
             "MSR_Nr_Struktur", oSQX.vI(oParent.iStruktur))("MSR_Ebene", oSQX.vI(iEbene))(
             "MSR_MST_IX", oSQX.vI(iCode))("MSR_Lfd", oSQX.vI(iLfd))("MSR_Text", oSQX.vS(sText))(
             "MSR_MST_IX_Parent", oSQX.vI(oParent.iCode))("MSR_IX_Kostenart", oSQX.vI(30))(
@@ -309,7 +306,7 @@ TAenderungsErgebnis RegelEinfuegen(TSQX& oSQX, const TRegelStand& oParent, int i
         const std::string eigen = "(MSR_ID=" + oSQX.vI(iId) + ") AND " + geschwister +
                                   " AND (MSR_MST_IX=" + oSQX.vI(iCode) +
                                   ") AND (MSR_Lfd=" + oSQX.vI(iLfd) + ") AND " +
-                                  v.Korrektur("MSR", " AND ");
+                                  v.Korrektur("MSR").Zuweisungen(" AND ");
         // Where the tables are not locked, the insert checks its conditions again itself, so
         // that an engine whose reads above do not hold cannot let a second rule into the same
         // place.
@@ -360,7 +357,7 @@ TAenderungsErgebnis RegelLoeschen(TSQX& oSQX, const TRegelStand& oRegel) {
                         regel->gespeichert.Gleich(
                             oSQX, {"MSR_ID", "MSR_Nr_Struktur", "MSR_Ebene", "MSR_MST_IX_Parent",
                                    "MSR_MST_IX", "MSR_Text", "MSR_Standkorr", "MSR_KrzKorr"}),
-                        weg, 1, &regel->zeile))
+                        weg, 1, &regel->gespeichert))
             return v.Ergebnis();
         // The rest is numbered 1, 2, 3 ... in the order the trees show it (the running number
         // only), each sibling only where it still has the number it had a moment ago.
@@ -413,12 +410,12 @@ TAenderungsErgebnis RegelVerschieben(TSQX& oSQX, const TRegelStand& oRegel,
             const std::string zeile = "(MSR_ID=" + oSQX.vI(g.stand.iId) + ") AND " + geschwister;
             if (g.stand.iId == oRegel.iId || g.stand.iId == oNachbar.iId) {
                 // Each still as it was read, which is where the planner saw it.
-                if (!v.Aendern(kMSR, v.Korrektur("MSR", ",") + ",MSR_Lfd=" + oSQX.vI(neu),
-                               zeile + " AND " +
-                                   g.gespeichert.Gleich(oSQX, {"MSR_MST_IX", "MSR_Lfd"}),
-                               zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ") AND " +
-                                   v.Korrektur("MSR", " AND "),
-                               kGruppeGeaendert, true, 1, &g.zeile))
+                if (!v.Aendern(
+                        kMSR, v.Korrektur("MSR")("MSR_Lfd", oSQX.vI(neu)),
+                        zeile + " AND " + g.gespeichert.Gleich(oSQX, {"MSR_MST_IX", "MSR_Lfd"}),
+                        zeile + " AND (MSR_Lfd=" + oSQX.vI(neu) + ") AND " +
+                            v.Korrektur("MSR").Zuweisungen(" AND "),
+                        kGruppeGeaendert, true, 1, &g.gespeichert))
                     return v.Ergebnis();
             } else if (g.Lfd() != oSQX.vI(neu)) {
                 nummern.push_back({g.stand.iId, g.Lfd(), neu});
@@ -442,15 +439,16 @@ TAenderungsErgebnis KostenartenSpeichern(TSQX& oSQX, const TRegelStand& oRegel, 
         const std::string regel = RegelDa(oSQX, oRegel);
         const std::string kostenarten = "(MSR_IX_Kostenart=" + oSQX.vI(iNeu1) +
                                         ") AND (MSR_IX_Kostenart2=" + oSQX.vI(iNeu2) + ")";
-        if (!v.Aendern(kMSR,
-                       v.Korrektur("MSR", ",") + ",MSR_IX_Kostenart=" + oSQX.vI(iNeu1) +
-                           ",MSR_IX_Kostenart2=" + oSQX.vI(iNeu2),
-                       regel + " AND " + GleichI(oSQX, "MSR_IX_Kostenart", iAlt1) + " AND " +
-                           GleichI(oSQX, "MSR_IX_Kostenart2", iAlt2),
-                       regel + " AND " + kostenarten + " AND " + v.Korrektur("MSR", " AND "),
-                       "Die Kostenarten der Regel wurden geändert, oder die Regel wurde "
-                       "gelöscht.",
-                       true))
+        if (!v.Aendern(
+                kMSR,
+                v.Korrektur("MSR")("MSR_IX_Kostenart", oSQX.vI(iNeu1))("MSR_IX_Kostenart2",
+                                                                       oSQX.vI(iNeu2)),
+                regel + " AND " + GleichI(oSQX, "MSR_IX_Kostenart", iAlt1) + " AND " +
+                    GleichI(oSQX, "MSR_IX_Kostenart2", iAlt2),
+                regel + " AND " + kostenarten + " AND " + v.Korrektur("MSR").Zuweisungen(" AND "),
+                "Die Kostenarten der Regel wurden geändert, oder die Regel wurde "
+                "gelöscht.",
+                true))
             return v.Ergebnis();
         return v.Abschliessen(oRegel.iId);
     });
@@ -464,8 +462,9 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
         // The element must still be in the catalogue (under any level-4 rule of code i4). Where
         // rows lock, the read holds its rules to the end: a new project row of the element holds
         // them while it is written, so the project read below misses none.
-        const std::string element = "(MSR_Nr_Struktur=1) AND (MSR_Ebene=5) AND (MSR_MST_IX_Parent=" +
-                                    oSQX.vI(i4) + ") AND (MSR_MST_IX=" + oSQX.vI(i5) + ")";
+        const std::string element =
+            "(MSR_Nr_Struktur=1) AND (MSR_Ebene=5) AND (MSR_MST_IX_Parent=" + oSQX.vI(i4) +
+            ") AND (MSR_MST_IX=" + oSQX.vI(i5) + ")";
         bool da = false;
         if (!v.Lesen("SELECT MSR_ID FROM MSR_MasterRegeln WHERE " + element + v.Sperrend(),
                      [&] { da = true; }))
@@ -517,11 +516,11 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
                       oSQX.vS("%.%" + ende) + ausser.Bedingung() + ")";
 
         if (!inaktive.empty()) {
-            if (!v.Aendern(kFLT, "FLT_Wert=" + oSQX.vI(1) + "," + v.Korrektur("FLT", ","),
-                           filter + " AND " + zeilen.InaktiveWieGelesen() + nichtImProjekt,
-                           filter + " AND (FLT_Wert=1) AND " + v.Korrektur("FLT", " AND "),
-                           kSichtbarkeitGeaendert, true,
-                           static_cast<long long>(inaktive.size())))
+            if (!v.Aendern(
+                    kFLT, TWerte()("FLT_Wert", oSQX.vI(1))(v.Korrektur("FLT")),
+                    filter + " AND " + zeilen.InaktiveWieGelesen() + nichtImProjekt,
+                    filter + " AND (FLT_Wert=1) AND " + v.Korrektur("FLT").Zuweisungen(" AND "),
+                    kSichtbarkeitGeaendert, true, static_cast<long long>(inaktive.size())))
                 return v.Ergebnis();
             v.Protokollieren("CHA", kFLT, inaktive.front(),
                              FilterLogText(i3, i4, i5) + "=" + (ohneWert ? "" : "0"),
@@ -531,13 +530,14 @@ TAenderungsErgebnis FilterEinschalten(TSQX& oSQX, int i4, int i5, int i3) {
 
         int iId = 0;
         if (!v.Nummer(kFLT, "FLT_ID", iId)) return v.Ergebnis();
-        const TNeueZeile neu = TNeueZeile()("FLT_ID", oSQX.vI(iId))("FLT_Ebene", oSQX.vI(4))(
+        const TWerte neu = TWerte()("FLT_ID", oSQX.vI(iId))("FLT_Ebene", oSQX.vI(4))(
             "FLT_Code", oSQX.vI(i4))("FLT_ErgebnisEbene", oSQX.vI(5))(
             "FLT_ErgebnisCode", oSQX.vI(i5))("FLT_FilterEbene", oSQX.vI(3))(
             "FLT_FilterCode", oSQX.vI(i3))("FLT_Wert", oSQX.vI(1))(
             "FLT_StandKorr", oSQX.vD(v.Jetzt()))("FLT_KrzKorr", oSQX.vS(v.Benutzer()));
         const std::string eigen = "(FLT_ID=" + oSQX.vI(iId) + ") AND " + filter +
-                                  " AND (FLT_Wert=1) AND " + v.Korrektur("FLT", " AND ");
+                                  " AND (FLT_Wert=1) AND " +
+                                  v.Korrektur("FLT").Zuweisungen(" AND ");
         // One row as the source: the first level-5 rule of these codes, which must still be
         // there (the element stands under every level-4 rule of code i4).
         v.Einfuegen(kFLT, neu,
@@ -581,12 +581,11 @@ TAenderungsErgebnis StandardTextEinfuegen(TSQX& oSQX, int iStrukt, int iEbene,
         const std::string ebene = "(MST_Nr_Struktur=" + oSQX.vI(iStrukt) +
                                   ") AND (MST_Ebene=" + oSQX.vI(iEbene) +
                                   ") AND (MST_Code=" + oSQX.vI(iCode) + ")";
-        const TNeueZeile neu = TNeueZeile()("MST_ID", oSQX.vI(iId))(
-            "MST_Nr_Struktur", oSQX.vI(iStrukt))("MST_Ebene", oSQX.vI(iEbene))(
-            "MST_Code", oSQX.vI(iCode))("MST_Text", oSQX.vS(sText))(
+        const TWerte neu = TWerte()("MST_ID", oSQX.vI(iId))("MST_Nr_Struktur", oSQX.vI(iStrukt))(
+            "MST_Ebene", oSQX.vI(iEbene))("MST_Code", oSQX.vI(iCode))("MST_Text", oSQX.vS(sText))(
             "MST_Standkorr", oSQX.vD(v.Jetzt()))("MST_KrzKorr", oSQX.vS(v.Benutzer()));
-        const std::string eigen =
-            "(MST_ID=" + oSQX.vI(iId) + ") AND " + ebene + " AND " + v.Korrektur("MST", " AND ");
+        const std::string eigen = "(MST_ID=" + oSQX.vI(iId) + ") AND " + ebene + " AND " +
+                                  v.Korrektur("MST").Zuweisungen(" AND ");
         // The code must still be free when the row is written: the count is read by the
         // insert itself, also where the table is still empty. A code taken meanwhile makes
         // the text take the next one.
@@ -606,12 +605,10 @@ TAenderungsErgebnis StandardTextAendern(TSQX& oSQX, int iId, const std::string& 
     return TVorgang::Ausfuehren(oSQX, {{}, {kMST}}, [&](TVorgang& v, int) {
         if (!v.Beginnen()) return v.Ergebnis();
         const std::string text = "(MST_ID=" + oSQX.vI(iId) + ")";
-        if (!v.Aendern(kMST,
-                       "MST_Text=" + oSQX.vS(sNeu) + ",MST_KrzKorr=" + oSQX.vS(v.Benutzer()) +
-                           ",MST_Standkorr=" + oSQX.vD(v.Jetzt()),
+        if (!v.Aendern(kMST, TWerte()("MST_Text", oSQX.vS(sNeu))(v.Korrektur("MST")),
                        text + " AND " + oSQX.fTextGleich("MST_Text", sAlt),
                        text + " AND " + oSQX.fTextGleich("MST_Text", sNeu) + " AND " +
-                           v.Korrektur("MST", " AND "),
+                           v.Korrektur("MST").Zuweisungen(" AND "),
                        "Der Standardtext \"" + sAlt + "\" wurde geändert oder gelöscht.", true))
             return v.Ergebnis();
         v.Protokollieren("CHA", kMST, iId, sAlt, sNeu);
@@ -635,13 +632,14 @@ TAenderungsErgebnis StandardTextLoeschen(TSQX& oSQX, int iId, const std::string&
                 "Dieser Text kann nicht gelöscht werden, weil er in einer Regel verwendet "
                 "wird.");
         // A rule made from the text in the meantime keeps it.
-        if (!v.Loeschen(kMST,
-                        text + " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE "
-                               "MSR_MST_ID=" +
-                            oSQX.vI(iId) + ")",
-                        "Der Standardtext \"" + sText +
-                            "\" wurde geändert, gelöscht oder verwendet.",
-                        1, nullptr, text))
+        if (!v.Loeschen(
+                kMST,
+                text +
+                    " AND NOT EXISTS (SELECT MSR_ID FROM MSR_MasterRegeln WHERE "
+                    "MSR_MST_ID=" +
+                    oSQX.vI(iId) + ")",
+                "Der Standardtext \"" + sText + "\" wurde geändert, gelöscht oder verwendet.", 1,
+                nullptr, text))
             return v.Ergebnis();
         v.Protokollieren("DEL", kMST, iId, sText, "");
         return v.Abschliessen(iId);
@@ -714,7 +712,7 @@ TAenderungsErgebnis PsrElementEinfuegen(TSQX& oSQX, const std::string& sSen, dou
                     PfadRegel(oSQX, k, element.Zahl(k), element.Zahl(k - 1)) + ")";
         for (int k = 1; k <= iEbene; ++k)
             codes += (k > 1 ? "," : "") + oSQX.vS(element.CodeBisEbene(k));
-        const TNeueZeile neu = TNeueZeile()("PSR_ID", oSQX.vI(iId))("PSR_SEN", oSQX.vS(sSen))(
+        const TWerte neu = TWerte()("PSR_ID", oSQX.vI(iId))("PSR_SEN", oSQX.vS(sSen))(
             "PSR_Betrag", GenauesLiteral(oSQX, rBetrag))("PSR_Standkorr", oSQX.vD(v.Jetzt()))(
             "PSR_KrzKorr", oSQX.vS("W260"));
         // A new row carries "W260" as its user: its key, code, amount and change time are this
@@ -776,10 +774,10 @@ TAenderungsErgebnis PsrBetragAendern(TSQX& oSQX, int iPsrId, const std::string& 
         if (!gelesen.bDa || !gelesen.betrag.WieGesehen(oAlt)) return v.Konflikt(geaendert);
         // An amount carries no change time or user: what the write did is known from its
         // count only.
-        if (!v.Aendern(kPSR, "PSR_Betrag=" + GenauesLiteral(oSQX, rNeu),
+        if (!v.Aendern(kPSR, TWerte()("PSR_Betrag", GenauesLiteral(oSQX, rNeu)),
                        zeile + " AND " + gelesen.gespeichert.Gleich(oSQX, "PSR_Betrag"),
                        zeile + " AND " + BetragBedingung(oSQX, rNeu), geaendert, false, 1,
-                       &gelesen.vorher))
+                       &gelesen.gespeichert))
             return v.Ergebnis();
         return v.Abschliessen(iPsrId);
     });
@@ -809,7 +807,7 @@ TAenderungsErgebnis PsrElementEntfernen(TSQX& oSQX, const TPsrCode& oGesehen) {
                                                           "PSR_Standkorr", "PSR_KrzKorr"}),
                         "Das Element " + sGespeichert +
                             " wurde geändert oder aus der Kostenplanung entfernt.",
-                        1, &gelesen.vorher))
+                        1, &gelesen.gespeichert))
             return v.Ergebnis();
         v.Protokollieren("DEL", kPSR, iPsrId, sGespeichert, "");
         return v.Abschliessen(iPsrId);

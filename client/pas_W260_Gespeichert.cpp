@@ -1,11 +1,23 @@
 #include "pas_W260_Gespeichert.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "cmod_string.h"
 #include "cprg_VQ_SQX.h"
-#include "pas_W260_Vorgang.h"
 #include "sql_driver.h"
 
 namespace vq {
+
+std::string GenauesLiteral(TSQX& sqx, double r) {
+    if (!std::isfinite(r)) return sqx.vR(r);
+    char buf[400];
+    const auto format = std::fabs(r) >= 1e-5 && std::fabs(r) < 1e17 ? std::chars_format::fixed
+                                                                    : std::chars_format::general;
+    const auto end = std::to_chars(buf, buf + sizeof buf, r, format);
+    if (end.ec != std::errc()) return sqx.vR(r);
+    return std::string(buf, end.ptr);
+}
 
 namespace {
 

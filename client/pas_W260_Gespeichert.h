@@ -17,7 +17,8 @@ class TSQX;
 //
 // A change checks a row it relies on by the program's reading, as the pages show it, and then
 // names the row in its statements by these literals alone: its conditions that the row still
-// holds what was read, its proofs and its undo.
+// holds what was read, its proofs and its undo (which writes back the columns the change wrote,
+// or a deleted row whole, as they were stored).
 class TZeileWieGespeichert {
 public:
     struct Spalte {
@@ -46,5 +47,10 @@ private:
     const Spalte* Finde(const std::string& sCol) const;
     std::vector<Spalte> m_Spalten;
 };
+
+// A real as a literal that the engine reads back as the very same double: the shortest digits
+// that do so (the literal kit's 15 significant digits would store 12.345.678.901.234,56 as
+// ...234,6).
+std::string GenauesLiteral(TSQX& sqx, double r);
 
 }  // namespace vq

@@ -1,8 +1,6 @@
 #include "pas_W260_Vorgang.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <utility>
 
 #include "cmod_Meldung.h"
@@ -17,27 +15,15 @@ namespace vq {
 namespace {
 
 using Loss = sqldrv::Connection::Loss;
-using LockFailure = sqldrv::Connection::LockFailure;
 using Art = TAenderungsErgebnis::Art;
 
 // What the planner reads of a change that is not stored whole. Each sentence says what became
-// of the change; the database's own words go to the details.
+// of the change; the database's own words go to the details. A failure of the database that left
+// nothing stored has the sentence of its kind (MeldungFuerFehler).
 const char* const kNichtsGespeichert = "Es wurde nichts gespeichert; die Anzeige wird neu geladen.";
 const char* const kAndererBenutzer = "Ein anderer Benutzer hat die Daten inzwischen geändert.";
 const char* const kGleichzeitig =
     "Andere Benutzer haben zur selben Zeit an derselben Stelle gespeichert.";
-const char* const kVerbindungNichtsGespeichert =
-    "Die Verbindung zum Datenbankserver ist während der Änderung abgebrochen. Es wurde nichts "
-    "gespeichert; bitte versuchen Sie es noch einmal.";
-const char* const kGesperrtNichtsGespeichert =
-    "Die Daten sind gerade von einem anderen Benutzer gesperrt. Es wurde nichts gespeichert; "
-    "bitte versuchen Sie es in einem Augenblick noch einmal.";
-const char* const kDeadlockNichtsGespeichert =
-    "Ein anderer Benutzer hat gleichzeitig dieselben Daten geändert. Es wurde nichts "
-    "gespeichert; bitte versuchen Sie es noch einmal.";
-const char* const kRechtFehlt =
-    "Dem Benutzer der Datenbank fehlt ein Recht, das diese Änderung braucht. Es wurde nichts "
-    "gespeichert; bitte fragen Sie Ihren System-Administrator.";
 const char* const kNichtsGespeichertSatz = "Es wurde nichts gespeichert.";
 const char* const kNichtSicher =
     "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob sie "
@@ -70,76 +56,87 @@ std::string Anzahl(TSQX& sqx, const std::string& sql, long long& n) {
     return LeseZeilen(sqx, sql, [&] { n = sqx.gI("anzy"); });
 }
 
+// Now, to the whole second.
+TDateTime JetztGanz() {
+    DateParts p = DecodeDateTime(Now());
+    p.msec = 0;
+    TDateTime out = 0;
+    return TryEncodeDateTime(p, out) ? out : Now();
+}
+
+// The key column of a planning table ("MSR_MasterRegeln": MSR_ID).
+std::string Schluessel(const std::string& sTable) {
+    return sTable.substr(0, sTable.find('_')) + "_ID";
+}
+
+// The undo of a delete: the row written back whole, as it was stored, where its key is free.
+TSchreibschritt::Rueck ZurueckSchreiben(const std::string& sTable,
+                                        const TZeileWieGespeichert& oZeile) {
+    TWerte werte;
+    for (const TZeileWieGespeichert::Spalte& s : oZeile.Spalten()) werte(s.sName, s.sLiteral);
+    const std::string schluessel = Schluessel(sTable);
+    return {Zaehlung(sTable, schluessel + "=" + oZeile.Literal(schluessel)), werte.Werte(sTable)};
+}
+
+// The undo of an update: the columns it set, back to what they were as stored, where the row
+// still carries sEigen (the update's own effect).
+TSchreibschritt::Rueck ZurueckSetzen(const std::string& sTable, const TZeileWieGespeichert& oZeile,
+                                     const TWerte& oGesetzt, const std::string& sEigen) {
+    TWerte werte;
+    for (const auto& [name, literal] : oGesetzt.Spalten()) werte(name, oZeile.Literal(name));
+    const std::string schluessel = Schluessel(sTable);
+    return {{},
+            "UPDATE " + sTable + " SET " + werte.Zuweisungen() + " WHERE (" + schluessel + "=" +
+                oZeile.Literal(schluessel) + ") AND " + sEigen};
+}
+
 }  // namespace
 
 std::string Zaehlung(const std::string& sTable, const std::string& sWhere) {
     return "SELECT COUNT(*) AS anzy FROM " + sTable + " WHERE " + sWhere;
 }
 
-std::string GenauesLiteral(TSQX& sqx, double r) {
-    if (!std::isfinite(r)) return sqx.vR(r);
-    char buf[400];
-    const auto format = std::fabs(r) >= 1e-5 && std::fabs(r) < 1e17 ? std::chars_format::fixed
-                                                                     : std::chars_format::general;
-    const auto end = std::to_chars(buf, buf + sizeof buf, r, format);
-    if (end.ec != std::errc()) return sqx.vR(r);
-    return std::string(buf, end.ptr);
-}
+// --- columns and values ---------------------------------------------------------------------
 
-// --- a new row --------------------------------------------------------------------------------
-
-TNeueZeile& TNeueZeile::operator()(const char* sName, const std::string& sLiteral) {
-    m_sNamen += (m_sNamen.empty() ? "" : ",") + std::string(sName);
-    m_sWerte += (m_sWerte.empty() ? "" : ",") + sLiteral;
+TWerte& TWerte::operator()(const std::string& sName, const std::string& sLiteral) {
+    m_Spalten.emplace_back(sName, sLiteral);
     return *this;
 }
 
-std::string TNeueZeile::Werte(const std::string& sTable) const {
-    return "INSERT INTO " + sTable + " (" + m_sNamen + ") VALUES (" + m_sWerte + ")";
+TWerte& TWerte::operator()(const TWerte& weitere) {
+    m_Spalten.insert(m_Spalten.end(), weitere.m_Spalten.begin(), weitere.m_Spalten.end());
+    return *this;
 }
 
-std::string TNeueZeile::Bedingt(const std::string& sTable, const std::string& sFromWhere) const {
-    return "INSERT INTO " + sTable + " (" + m_sNamen + ") SELECT " + m_sWerte + " FROM " +
-           sFromWhere;
-}
-
-// --- rows kept for an undo ------------------------------------------------------------------
-
-std::vector<TSchreibschritt::Rueck> TGesicherteZeilen::Zurueckschreiben() const {
-    std::vector<TSchreibschritt::Rueck> out;
-    for (const auto& zeile : m_Zeilen) {
-        std::string namen, werte, schluessel;
-        for (const auto& [name, wert] : zeile) {
-            namen += (namen.empty() ? "" : ",") + name;
-            werte += (werte.empty() ? "" : ",") + wert;
-            if (SameText(name, m_sSchluessel)) schluessel = name + "=" + wert;
-        }
-        out.push_back({Zaehlung(m_sTabelle, schluessel),
-                       "INSERT INTO " + m_sTabelle + " (" + namen + ") VALUES (" + werte + ")"});
+std::string TWerte::Einfuegen(const std::string& sTable, const std::string& sQuelle) const {
+    std::string namen, werte;
+    for (const auto& [name, literal] : m_Spalten) {
+        namen += (namen.empty() ? "" : ",") + name;
+        werte += (werte.empty() ? "" : ",") + literal;
     }
-    return out;
+    return "INSERT INTO " + sTable + " (" + namen + ") " +
+           (sQuelle.empty() ? "VALUES (" + werte + ")" : "SELECT " + werte + " FROM " + sQuelle);
 }
 
-std::vector<TSchreibschritt::Rueck> TGesicherteZeilen::Zuruecksetzen(
-    const std::string& sEigen) const {
-    std::vector<TSchreibschritt::Rueck> out;
-    for (const auto& zeile : m_Zeilen) {
-        std::string werte, schluessel;
-        for (const auto& [name, wert] : zeile) {
-            werte += (werte.empty() ? "" : ",") + name + "=" + wert;
-            if (SameText(name, m_sSchluessel)) schluessel = name + "=" + wert;
-        }
-        out.push_back({{},
-                       "UPDATE " + m_sTabelle + " SET " + werte + " WHERE (" + schluessel +
-                           ") AND " + sEigen});
-    }
+std::string TWerte::Werte(const std::string& sTable) const {
+    return Einfuegen(sTable, {});
+}
+
+std::string TWerte::Bedingt(const std::string& sTable, const std::string& sFromWhere) const {
+    return Einfuegen(sTable, sFromWhere);
+}
+
+std::string TWerte::Zuweisungen(const char* sTrenner) const {
+    std::string out;
+    for (const auto& [name, literal] : m_Spalten)
+        out += (out.empty() ? "" : sTrenner) + name + "=" + literal;
     return out;
 }
 
 // --- the change -------------------------------------------------------------------------------
 
 TVorgang::TVorgang(TSQX& sqx, TVorgangTabellen tabellen)
-    : m_SQX(sqx), m_Tabellen(std::move(tabellen)), m_dJetzt(Now()) {}
+    : m_SQX(sqx), m_Tabellen(std::move(tabellen)), m_dJetzt(JetztGanz()) {}
 
 TVorgang::~TVorgang() {
     Zurueckrollen();
@@ -219,33 +216,22 @@ bool TVorgang::Nummer(const std::string& sTable, const std::string& sVar, int& i
     return Ok(NaechsteNummer(m_SQX, sTable, sVar, "", iNummer));
 }
 
-void TVorgang::SichereZeile(const std::string& sTable, TGesicherteZeilen& out) {
-    if (!m_bGesperrt || Transaktional(sTable)) return;
-    SichereZeile(sTable, TZeileWieGespeichert::Aus(m_SQX), out);
-}
-
-void TVorgang::SichereZeile(const std::string& sTable, const TZeileWieGespeichert& oZeile,
-                            TGesicherteZeilen& out) {
-    if (!m_bGesperrt || Transaktional(sTable)) return;
-    out.m_sTabelle = sTable;
-    out.m_sSchluessel = sTable.substr(0, sTable.find('_')) + "_ID";
-    auto& zeile = out.m_Zeilen.emplace_back();
-    for (const TZeileWieGespeichert::Spalte& s : oZeile.Spalten())
-        zeile.emplace_back(s.sName, s.sLiteral);
-}
-
 // --- the writes -------------------------------------------------------------------------------
 
 bool TVorgang::Vorher(const char* sTable, const std::string& sWhere,
-                      const TGesicherteZeilen*& vorher, TGesicherteZeilen& gelesen) {
-    if (vorher) return true;
-    vorher = &gelesen;
-    return !m_bGesperrt || Transaktional(sTable) ||
-           Lesen("SELECT * FROM " + std::string(sTable) + " WHERE " + sWhere,
-                 [&] { SichereZeile(sTable, gelesen); });
+                      const TZeileWieGespeichert* vorher,
+                      std::vector<TZeileWieGespeichert>& zeilen) {
+    // A rollback undoes the write, or nothing can.
+    if (!m_bGesperrt || Transaktional(sTable)) return true;
+    if (vorher) {
+        zeilen.push_back(*vorher);
+        return true;
+    }
+    return Lesen("SELECT * FROM " + std::string(sTable) + " WHERE " + sWhere,
+                 [&] { zeilen.push_back(TZeileWieGespeichert::Aus(m_SQX)); });
 }
 
-void TVorgang::Einfuegen(const char* sTable, const TNeueZeile& oNeu, const std::string& sFromWhere,
+void TVorgang::Einfuegen(const char* sTable, const TWerte& oNeu, const std::string& sFromWhere,
                          const std::string& sEigen, const char* sKeyColumn, int iId) {
     TSchreibschritt s;
     s.sTabelle = sTable;
@@ -259,10 +245,10 @@ void TVorgang::Einfuegen(const char* sTable, const TNeueZeile& oNeu, const std::
 }
 
 bool TVorgang::Loeschen(const char* sTable, const std::string& sWhere, const std::string& sKonflikt,
-                        long long iZeilen, const TGesicherteZeilen* vorher,
+                        long long iZeilen, const TZeileWieGespeichert* vorher,
                         const std::string& sZeilen) {
     const std::string& zeilen = sZeilen.empty() ? sWhere : sZeilen;
-    TGesicherteZeilen gelesen;
+    std::vector<TZeileWieGespeichert> gelesen;
     if (!Vorher(sTable, zeilen, vorher, gelesen)) return false;
     TSchreibschritt s;
     s.sTabelle = sTable;
@@ -271,19 +257,19 @@ bool TVorgang::Loeschen(const char* sTable, const std::string& sWhere, const std
     s.sKonflikt = sKonflikt;
     s.sPruefung = Zaehlung(sTable, zeilen);
     s.iPruefung = 0;
-    s.rueck = vorher->Zurueckschreiben();
+    for (const TZeileWieGespeichert& z : gelesen) s.rueck.push_back(ZurueckSchreiben(sTable, z));
     m_Schritte.push_back(std::move(s));
     return true;
 }
 
-bool TVorgang::Aendern(const char* sTable, const std::string& sSet, const std::string& sWhere,
+bool TVorgang::Aendern(const char* sTable, const TWerte& oSetzen, const std::string& sWhere,
                        const std::string& sDanach, const std::string& sKonflikt, bool bEigen,
-                       long long iZeilen, const TGesicherteZeilen* vorher) {
-    TGesicherteZeilen gelesen;
+                       long long iZeilen, const TZeileWieGespeichert* vorher) {
+    std::vector<TZeileWieGespeichert> gelesen;
     if (!Vorher(sTable, sWhere, vorher, gelesen)) return false;
     TSchreibschritt s;
     s.sTabelle = sTable;
-    s.sql = "UPDATE " + std::string(sTable) + " SET " + sSet + " WHERE " + sWhere;
+    s.sql = "UPDATE " + std::string(sTable) + " SET " + oSetzen.Zuweisungen() + " WHERE " + sWhere;
     s.iZeilen = iZeilen;
     s.sKonflikt = sKonflikt;
     if (bEigen) {
@@ -292,7 +278,8 @@ bool TVorgang::Aendern(const char* sTable, const std::string& sSet, const std::s
     }
     s.sPruefung = Zaehlung(sTable, sDanach);
     s.iPruefung = iZeilen;
-    s.rueck = vorher->Zuruecksetzen(sDanach);
+    for (const TZeileWieGespeichert& z : gelesen)
+        s.rueck.push_back(ZurueckSetzen(sTable, z, oSetzen, sDanach));
     m_Schritte.push_back(std::move(s));
     return true;
 }
@@ -367,9 +354,9 @@ std::string TVorgang::Benutzer() {
     return StrLeft(login ? login->UserNameForDb() : std::string(), kUserLen);
 }
 
-std::string TVorgang::Korrektur(const std::string& sPrefix, const std::string& sTrenner) {
-    return sPrefix + "_Standkorr=" + m_SQX.vD(m_dJetzt) + sTrenner + sPrefix +
-           "_KrzKorr=" + m_SQX.vS(Benutzer());
+TWerte TVorgang::Korrektur(const std::string& sPrefix) {
+    return TWerte()(sPrefix + "_Standkorr", m_SQX.vD(m_dJetzt))(sPrefix + "_KrzKorr",
+                                                                m_SQX.vS(Benutzer()));
 }
 
 const std::string& TVorgang::Anweisung(const TSchreibschritt& s) const {
@@ -390,8 +377,9 @@ TAenderungsErgebnis TVorgang::Abschliessen(int iId) {
     for (std::size_t i = 0; i < n; ++i)
         if (!SchrittAusfuehren(i)) return Ende();
     if (m_bLogImVorgang) {
-        if (const std::string error = LogSchreiben(); !error.empty()) {
-            Fehlschlag(error);
+        TDbFehlschlag db;
+        if (const std::string error = LogSchreiben(&db); !error.empty()) {
+            Fehlschlag(error, db);
             return Ende();
         }
     }
@@ -401,14 +389,15 @@ TAenderungsErgebnis TVorgang::Abschliessen(int iId) {
 }
 
 void TVorgang::Fehlschlag(const std::string& sError) {
+    Fehlschlag(sError, m_SQX.Fehlschlag());
+}
+
+void TVorgang::Fehlschlag(const std::string& sError, const TDbFehlschlag& db) {
     m_Ursache.eArt = Ursache::Art::Fehler;
     m_Ursache.sText = sError;
-    m_Ursache.eVerlust = m_SQX.LastLoss();
-    m_Ursache.eSperre = m_SQX.LastLockFailure();
-    m_Ursache.bRecht = m_SQX.LastDenied();
-    m_Ursache.eFehler = m_SQX.LastFailure();
+    m_Ursache.db = db;
     // The server ended the transaction to undo a deadlock: the change runs again from its reads.
-    if (m_Ursache.eSperre == LockFailure::Deadlock) m_bWiederholen = true;
+    if (db.Deadlock()) m_bWiederholen = true;
 }
 
 bool TVorgang::SchrittAusfuehren(std::size_t i) {
@@ -416,7 +405,7 @@ bool TVorgang::SchrittAusfuehren(std::size_t i) {
     const std::string error = m_SQX.Execute(Anweisung(s));
     if (!error.empty()) {
         Fehlschlag(error);
-        m_Laeufe[i] = m_Ursache.eVerlust == Loss::None ? Lauf::Fehler : Lauf::Verloren;
+        m_Laeufe[i] = m_Ursache.db.Verloren() ? Lauf::Verloren : Lauf::Fehler;
         return false;
     }
     m_Laeufe[i] = Lauf::Beantwortet;
@@ -444,15 +433,14 @@ bool TVorgang::SchrittAusfuehren(std::size_t i) {
     return false;
 }
 
-std::string TVorgang::LogSchreiben() {
+std::string TVorgang::LogSchreiben(TDbFehlschlag* db) {
     return TSYL(&m_SQX).Write(m_Log->sAktion, m_Log->sTabelle, m_Log->iRecord, m_Log->sWertAlt,
-                              m_Log->sWertNeu, m_dJetzt);
+                              m_Log->sWertNeu, m_dJetzt, db);
 }
 
 std::string TVorgang::LogZaehlung() const {
-    return Zaehlung(kLogTabelle, TSYL(&m_SQX).Diese(m_Log->sAktion, m_Log->sTabelle,
-                                                    m_Log->iRecord, m_Log->sWertAlt,
-                                                    m_Log->sWertNeu, m_dJetzt));
+    return Zaehlung(kLogTabelle, TSYL(&m_SQX).Diese(m_Log->sAktion, m_Log->sTabelle, m_Log->iRecord,
+                                                    m_Log->sWertAlt, m_Log->sWertNeu, m_dJetzt));
 }
 
 bool TVorgang::Festschreiben() {
@@ -467,19 +455,20 @@ bool TVorgang::Festschreiben() {
         return true;
     }
     Fehlschlag(error);
-    m_eCommit = m_Ursache.eVerlust == Loss::None ? Commit::Fehler : Commit::Verloren;
+    m_eCommit = m_Ursache.db.Verloren() ? Commit::Verloren : Commit::Fehler;
     return false;
 }
 
 void TVorgang::LogNachDemCommit() {
     m_bLogVersucht = true;
-    m_sLogFehler = LogSchreiben();
+    TDbFehlschlag db;
+    m_sLogFehler = LogSchreiben(&db);
     if (m_sLogFehler.empty())
         m_eLogDanach = Steht::Ja;
     else
         // After a lost connection the row may have got in (or may still be on its way, until
         // the lost session is ended); it is looked for once the session is gone.
-        m_eLogDanach = m_SQX.LastLoss() != Loss::None ? Steht::Unbekannt : Steht::Nein;
+        m_eLogDanach = db.Verloren() ? Steht::Unbekannt : Steht::Nein;
 }
 
 TAenderungsErgebnis TVorgang::Konflikt(const std::string& sWas) {
@@ -515,7 +504,7 @@ TAenderungsErgebnis TVorgang::Ende() {
     // writes that tables without transactions kept. A lost session took its transaction and its
     // locks with it; the database component has ended it on the server.
     std::vector<bool> zurueck(n, false);
-    const bool sitzung = m_Ursache.eVerlust == Loss::None;
+    const bool sitzung = !m_Ursache.db.Verloren();
     Zurueckrollen();
     if (sitzung && m_eCommit != Commit::Ok) {
         zurueck = Zuruecknehmen();
@@ -536,7 +525,7 @@ TAenderungsErgebnis TVorgang::Ende() {
     Steht transaktion = Steht::Nein;
     if (m_eCommit == Commit::Ok)
         transaktion = Steht::Ja;
-    else if (m_eCommit == Commit::Verloren && m_Ursache.eVerlust == Loss::MayHaveRun)
+    else if (m_eCommit == Commit::Verloren && m_Ursache.db.eVerlust == Loss::MayHaveRun)
         transaktion = TransaktionNachVerlust();
 
     // Each write: the transaction's, or where its table has none, what it met.
@@ -558,9 +547,9 @@ TAenderungsErgebnis TVorgang::Ende() {
                     steht = zurueck[i] ? Steht::Nein : Steht::Unbekannt;
                     break;
                 case Lauf::Verloren:
-                    steht = m_Ursache.eVerlust == Loss::NotRun ? Steht::Nein
-                            : Gefunden(m_Schritte[i])          ? Steht::Ja
-                                                               : Steht::Unbekannt;
+                    steht = m_Ursache.db.eVerlust == Loss::NotRun ? Steht::Nein
+                            : Gefunden(m_Schritte[i])             ? Steht::Ja
+                                                                  : Steht::Unbekannt;
                     break;
             }
         }
@@ -611,9 +600,16 @@ std::vector<bool> TVorgang::Zuruecknehmen() {
     if (!m_bGesperrt) return zurueck;
     for (std::size_t i = m_Schritte.size(); i-- > 0;) {
         const TSchreibschritt& s = m_Schritte[i];
-        const bool geschrieben = (m_Laeufe[i] == Lauf::Beantwortet && m_Gefunden[i] != 0) ||
-                                 m_Laeufe[i] == Lauf::Fehler;
-        if (Transaktional(s.sTabelle) || !geschrieben || s.rueck.empty()) continue;
+        const bool geschrieben =
+            (m_Laeufe[i] == Lauf::Beantwortet && m_Gefunden[i] != 0) || m_Laeufe[i] == Lauf::Fehler;
+        if (Transaktional(s.sTabelle) || !geschrieben) continue;
+        // A write refused before it touched a row has nothing to undo, whatever its undo would
+        // meet (the same missing right, a server that only reads).
+        if (m_Laeufe[i] == Lauf::Fehler && NichtsHinterlassen(s)) {
+            zurueck[i] = true;
+            continue;
+        }
+        if (s.rueck.empty()) continue;
         bool ok = true;
         for (const TSchreibschritt::Rueck& r : s.rueck) {
             if (!r.sPruefeLeer.empty()) {
@@ -627,12 +623,22 @@ std::vector<bool> TVorgang::Zuruecknehmen() {
             if (const std::string error = m_SQX.Execute(r.sql); !error.empty()) {
                 ok = false;
                 // The session went with its locks: what is not undone now stands.
-                if (m_SQX.LastLoss() != Loss::None) m_Ursache.eVerlust = m_SQX.LastLoss();
+                if (const TDbFehlschlag db = m_SQX.Fehlschlag(); db.Verloren())
+                    m_Ursache.db.eVerlust = db.eVerlust;
             }
         }
         zurueck[i] = ok;
     }
     return zurueck;
+}
+
+bool TVorgang::NichtsHinterlassen(const TSchreibschritt& s) {
+    // The look counts the rows that carry the write's effect (a delete: the rows it was to
+    // delete, all still there); no other session writes the locked tables meanwhile.
+    if (s.sPruefung.empty() || (s.iPruefung == 0 && s.iZeilen < 1)) return false;
+    long long n = 0;
+    if (!Anzahl(m_SQX, s.sPruefung, n).empty()) return false;
+    return s.iPruefung == 0 ? n == s.iZeilen : n == 0;
 }
 
 bool TVorgang::Gefunden(const TSchreibschritt& s) {
@@ -664,8 +670,7 @@ TVorgang::Steht TVorgang::LogNachVerlust() {
     return m_sLogFehler.empty() ? Steht::Ja : Steht::Nein;
 }
 
-TAenderungsErgebnis TVorgang::Ausgang(Steht eAenderung, Steht eLog,
-                                      const std::string& sLogFehler) {
+TAenderungsErgebnis TVorgang::Ausgang(Steht eAenderung, Steht eLog, const std::string& sLogFehler) {
     TAenderungsErgebnis e;
     const std::string& grund = m_Ursache.sText;
     const auto mit = [&](Art art, const std::string& satz, const std::string& details) {
@@ -686,8 +691,7 @@ TAenderungsErgebnis TVorgang::Ausgang(Steht eAenderung, Steht eLog,
             return mit(Art::Teilweise, kTeilweiseGespeichert, grund);
         case Steht::Unbekannt:
             return mit(Art::Ungewiss,
-                       m_Ursache.eVerlust != Loss::None ? kNichtSicher : kNichtSicherRuecknahme,
-                       grund);
+                       m_Ursache.db.Verloren() ? kNichtSicher : kNichtSicherRuecknahme, grund);
         case Steht::Nein:
             break;
     }
@@ -703,20 +707,16 @@ TAenderungsErgebnis TVorgang::Ausgang(Steht eAenderung, Steht eLog,
         default:
             break;
     }
-    // The database failed a step, and nothing of the change stands. A connection that could not
-    // be made again (a server that is down) is told by its kind below, not as a break.
-    if (m_Ursache.eVerlust != Loss::None && m_Ursache.eFehler != TDbFailure::NotReconnected)
-        return mit(Art::Fehler, kVerbindungNichtsGespeichert, grund);
-    if (m_Ursache.eSperre == LockFailure::Timeout)
-        return mit(Art::Fehler, kGesperrtNichtsGespeichert, grund);
-    if (m_Ursache.eSperre == LockFailure::Deadlock)
-        return mit(Art::Fehler, kDeadlockNichtsGespeichert, grund);
-    if (m_Ursache.bRecht) return mit(Art::Fehler, kRechtFehlt, grund);
-    // Any other failure: the sentence of the kind the connection told, never one the words of
+    // The database failed a step, and nothing of the change stands: the sentence of the kind the
+    // database component told (a lock, a deadlock, a missing right, ...), never one the words of
     // the database's message pick (a trigger's text is anyone's), and that nothing was stored.
-    const TBenutzerMeldung m = MeldungFuerFehler(m_Ursache.eFehler, grund);
-    return mit(Art::Fehler,
-               m.bAusgangGesagt ? m.sText : m.sText + " " + kNichtsGespeichertSatz,
+    // A connection that went is a transaction the server discarded; one that could not be made
+    // again (a server that is down) is told by its kind.
+    TDbFailure art = m_Ursache.db.eArt;
+    if (m_Ursache.db.Verloren() && art != TDbFailure::NotReconnected)
+        art = TDbFailure::LostTransaction;
+    const TBenutzerMeldung m = MeldungFuerFehler(art, grund, TMeldungsAnlass::Aendern);
+    return mit(Art::Fehler, m.bAusgangGesagt ? m.sText : m.sText + " " + kNichtsGespeichertSatz,
                m.sDetails.empty() ? grund : m.sDetails);
 }
 

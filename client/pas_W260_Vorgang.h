@@ -8,6 +8,7 @@
 
 #include "DateTime.h"
 #include "TWiederverbindenEinmal.h"
+#include "dede_VQ_SQX.h"
 #include "pas_W260_Aenderung.h"
 #include "pas_W260_Gespeichert.h"
 #include "sql_driver.h"
@@ -23,18 +24,25 @@ struct TVorgangTabellen {
     bool bProtokoll = true;
 };
 
-// The columns and values of a new row, for its INSERT statement in both forms.
-class TNeueZeile {
+// Columns and the literals a write gives them: the values of a new row, for its INSERT
+// statement in both forms, or what an UPDATE sets (whose undo sets back these columns alone).
+class TWerte {
 public:
-    TNeueZeile& operator()(const char* sName, const std::string& sLiteral);
+    TWerte& operator()(const std::string& sName, const std::string& sLiteral);
+    TWerte& operator()(const TWerte& weitere);
     // The plain INSERT, for a change whose reads hold (its tables locked).
     std::string Werte(const std::string& sTable) const;
     // The INSERT that writes the row only where sFromWhere ("<source> WHERE <conditions>")
     // finds its one source row: it checks at the write what the change relies on.
     std::string Bedingt(const std::string& sTable, const std::string& sFromWhere) const;
+    // "col=literal" for each, joined by sTrenner: an UPDATE's SET, or with " AND " a condition.
+    std::string Zuweisungen(const char* sTrenner = ",") const;
+    const std::vector<std::pair<std::string, std::string>>& Spalten() const { return m_Spalten; }
 
 private:
-    std::string m_sNamen, m_sWerte;
+    // The INSERT with its values, or where sQuelle is given, selected from it.
+    std::string Einfuegen(const std::string& sTable, const std::string& sQuelle) const;
+    std::vector<std::pair<std::string, std::string>> m_Spalten;
 };
 
 // One write of a change: the statement, what its row count must be, what tells this write's
@@ -86,26 +94,6 @@ struct TNummer {
     int iNeu = 0;
 };
 
-// Rows read before a change writes them, to undo the write where the table has no
-// transactions (TVorgang::Sichern). Each value is kept as the literal that writes it back
-// exactly as stored.
-class TGesicherteZeilen {
-public:
-    bool Leer() const { return m_Zeilen.empty(); }
-    // Writes each row back under its key where no row has that key (the undoing of a delete).
-    std::vector<TSchreibschritt::Rueck> Zurueckschreiben() const;
-    // Sets each row's columns back where the row still carries sEigen (the undoing of an
-    // update; sEigen names the update's own effect).
-    std::vector<TSchreibschritt::Rueck> Zuruecksetzen(const std::string& sEigen) const;
-
-private:
-    friend class TVorgang;
-    std::string m_sTabelle;
-    std::string m_sSchluessel;  // the key column
-    // Per row: the column names and their values as literals.
-    std::vector<std::vector<std::pair<std::string, std::string>>> m_Zeilen;
-};
-
 // One change as a whole, from its reads to the commit and its log row.
 //
 // Where every table the change writes has transactions, the change is one transaction, its log
@@ -115,11 +103,12 @@ private:
 // locks its tables for the session while it runs, so that no other session writes them between
 // its reads and its writes; what it read then still holds when it writes, a failure undoes its
 // own writes under the same locks, each by a statement whose condition names that write's own
-// rows, and a log row of a table without transactions follows the commit while the tables are
-// still locked, so that the log names the changes in their order and never one that did not
-// happen. On InnoDB tables a change reads what it relies on with locking reads: its sibling
-// group, the rule it deletes; the project is read as committed once those are held, since every
-// new project row holds the rules of its path while it is written.
+// rows and that writes back what the write changed as it was stored (a write the database
+// refused before it touched a row needs none), and a log row of a table without transactions
+// follows the commit while the tables are still locked, so that the log names the changes in their
+// order and never one that did not happen. On InnoDB tables a change reads what it relies on with
+// locking reads: its sibling group, the rule it deletes; the project is read as committed once
+// those are held, since every new project row holds the rules of its path while it is written.
 //
 // A change first reads (Lesen, Zaehlen, Nummer), then gives its writes in their order
 // (Einfuegen, Loeschen, Aendern, Nummerieren) and the log row (Protokollieren); Abschliessen runs
@@ -171,12 +160,6 @@ public:
     bool Zaehlen(const std::string& sql, long long& n);
     // The next number of a column: the largest stored + 1.
     bool Nummer(const std::string& sTable, const std::string& sVar, int& iNummer);
-    // Keeps the query's current row of sTable (all its columns), to undo a write of it where the
-    // table has no transactions: for a change that reads the row anyway.
-    void SichereZeile(const std::string& sTable, TGesicherteZeilen& out);
-    // The same for a row read before, as it is stored.
-    void SichereZeile(const std::string& sTable, const TZeileWieGespeichert& oZeile,
-                      TGesicherteZeilen& out);
     // The table has transactions (or the engine has them for all tables).
     bool Transaktional(const std::string& sTable) const;
 
@@ -185,23 +168,25 @@ public:
     // A new row under the key iId of sKeyColumn: the INSERT that checks sFromWhere itself, its
     // plain form where the tables are locked; sEigen (a condition) finds the row by this change's
     // own values, which proves it and undoes it.
-    void Einfuegen(const char* sTable, const TNeueZeile& oNeu, const std::string& sFromWhere,
+    void Einfuegen(const char* sTable, const TWerte& oNeu, const std::string& sFromWhere,
                    const std::string& sEigen, const char* sKeyColumn, int iId);
     // Deletes the rows sWhere finds (iZeilen of them); another count is sKonflikt. A delete
-    // leaves nothing of its own; its undo writes the rows back, read here where the table has
-    // no transactions (or given: vorher). sZeilen, where the statement's condition asks more
-    // than which rows they are (that nothing else uses them), finds the rows themselves, for
-    // that read and for the look whether they are gone. False when that read failed.
+    // leaves nothing of its own; its undo writes the rows back whole, as they are stored: read
+    // here where the table has no transactions, or the one row the change read already
+    // (vorher). sZeilen, where the statement's condition asks more than which rows they are
+    // (that nothing else uses them), finds the rows themselves, for that read and for the look
+    // whether they are gone. False when that read failed.
     bool Loeschen(const char* sTable, const std::string& sWhere, const std::string& sKonflikt,
-                  long long iZeilen = 1, const TGesicherteZeilen* vorher = nullptr,
+                  long long iZeilen = 1, const TZeileWieGespeichert* vorher = nullptr,
                   const std::string& sZeilen = {});
-    // Sets sSet on the rows sWhere finds (iZeilen of them); sDanach finds them as the change
+    // Sets oSetzen on the rows sWhere finds (iZeilen of them); sDanach finds them as the change
     // leaves them. Where that is the change's own mark (its change time and user: bEigen), it
-    // proves the write; its undo sets back what was read here where the table has no
-    // transactions (or given: vorher). False when that read failed.
-    bool Aendern(const char* sTable, const std::string& sSet, const std::string& sWhere,
+    // proves the write. Its undo sets back the columns of oSetzen alone, as they are stored:
+    // read here where the table has no transactions, or the one row the change read already
+    // (vorher). False when that read failed.
+    bool Aendern(const char* sTable, const TWerte& oSetzen, const std::string& sWhere,
                  const std::string& sDanach, const std::string& sKonflikt, bool bEigen,
-                 long long iZeilen = 1, const TGesicherteZeilen* vorher = nullptr);
+                 long long iZeilen = 1, const TZeileWieGespeichert* vorher = nullptr);
     // Gives the rows of the group sGruppe (a condition) new running numbers, each only where it
     // still has the number read; only the number. One statement for the whole group, its cost
     // growing with the group's length; where that would pass what the database takes in one
@@ -229,13 +214,15 @@ public:
     // The change asks to be run again from its reads.
     bool NochEinmal() const { return m_bNochEinmal; }
 
-    // The change time of every row the change writes: one reading of the clock.
+    // The change time of every row the change writes: one reading of the clock, to the whole
+    // second, as every engine stores it, so that the time the change tells is the one its rows
+    // are read back with.
     TDateTime Jetzt() const { return m_dJetzt; }
     // The user name of the change columns.
     std::string Benutzer();
-    // The change columns as this change writes them: "X_Standkorr=...,X_KrzKorr=..." for SET,
-    // and the same joined by AND for a condition.
-    std::string Korrektur(const std::string& sPrefix, const std::string& sTrenner);
+    // The change columns as this change writes them (X_Standkorr, X_KrzKorr): for a SET, and
+    // joined by AND (TWerte::Zuweisungen) for a condition.
+    TWerte Korrektur(const std::string& sPrefix);
 
 private:
     // What a write met.
@@ -251,24 +238,24 @@ private:
     struct Ursache {
         enum class Art { Keine, Konflikt, Abgelehnt, Fehler } eArt = Art::Keine;
         std::string sText;  // the conflict's or refusal's words, or the database's error
-        sqldrv::Connection::Loss eVerlust = sqldrv::Connection::Loss::None;
-        sqldrv::Connection::LockFailure eSperre = sqldrv::Connection::LockFailure::None;
-        bool bRecht = false;  // a right of the database account was missing
-        TDbFailure eFehler = TDbFailure::None;  // the kind the connection told
+        TDbFehlschlag db;   // what the database component knew of that error
     };
 
-    // The rows sWhere finds as they are before a write of them, for its undo: vorher where the
-    // change has them already, else read into gelesen where the table has no transactions and
-    // the change holds its tables. False when that read failed.
-    bool Vorher(const char* sTable, const std::string& sWhere, const TGesicherteZeilen*& vorher,
-                TGesicherteZeilen& gelesen);
-    // Records what ended the change: the database's error, with what the connection says of it.
+    // The rows sWhere finds as they are stored before a write of them, for its undo, where the
+    // table has no transactions and the change holds its tables: vorher where the change has
+    // read the row already, else read here. False when that read failed.
+    bool Vorher(const char* sTable, const std::string& sWhere, const TZeileWieGespeichert* vorher,
+                std::vector<TZeileWieGespeichert>& zeilen);
+    // Records what ended the change: the database's error, with what the database component
+    // knew of it.
+    void Fehlschlag(const std::string& sError, const TDbFehlschlag& db);
     void Fehlschlag(const std::string& sError);
     // The statement of a write as this change runs it.
     const std::string& Anweisung(const TSchreibschritt& s) const;
     // Runs one write and checks its count. False when the change ends there.
     bool SchrittAusfuehren(std::size_t i);
-    std::string LogSchreiben();
+    // Writes the log row; what became of a statement that failed goes to db where given.
+    std::string LogSchreiben(TDbFehlschlag* db = nullptr);
     // The condition that finds this change's log row by its values.
     std::string LogZaehlung() const;
     // Commits; false when the change ends there (m_eCommit says how).
@@ -281,8 +268,11 @@ private:
     // never came may have left, writes the log row a change that stands lacks, and says it.
     TAenderungsErgebnis Ende();
     // Undoes, in reverse order, the writes kept by tables without transactions; per write
-    // whether it is undone.
+    // whether it is undone (or left nothing to undo).
     std::vector<bool> Zuruecknehmen();
+    // A write the database refused left none of its effect (it was refused before it touched a
+    // row: a missing right, a server that only reads): read under the change's locks.
+    bool NichtsHinterlassen(const TSchreibschritt& s);
     // The change's own rows of a write are found (read after the lost session was ended).
     bool Gefunden(const TSchreibschritt& s);
     // What stands of the transaction after its commit's answer was lost.
@@ -302,13 +292,13 @@ private:
     const TVorgangTabellen m_Tabellen;
     const TDateTime m_dJetzt;
     std::map<std::string, bool> m_Transaktional;
-    bool m_bTransaktion = false;  // a transaction is open
-    bool m_bGesperrt = false;     // the tables are locked
-    bool m_bLogImVorgang = false; // the log row goes into the transaction
+    bool m_bTransaktion = false;   // a transaction is open
+    bool m_bGesperrt = false;      // the tables are locked
+    bool m_bLogImVorgang = false;  // the log row goes into the transaction
     std::vector<TSchreibschritt> m_Schritte;
-    std::vector<Lauf> m_Laeufe;          // per write
-    std::vector<long long> m_Gefunden;   // per write: the rows it found (-1: not told)
-    std::vector<bool> m_Passend;         // per write: it found the rows it must
+    std::vector<Lauf> m_Laeufe;         // per write
+    std::vector<long long> m_Gefunden;  // per write: the rows it found (-1: not told)
+    std::vector<bool> m_Passend;        // per write: it found the rows it must
     enum class Commit { Offen, Ok, Fehler, Verloren } m_eCommit = Commit::Offen;
     Steht m_eLogDanach = Steht::Nein;  // the log row after the commit
     bool m_bLogVersucht = false;       // it was written (or tried)
@@ -331,10 +321,5 @@ private:
 
 // "SELECT COUNT(*) AS anzy FROM sTable WHERE sWhere": what TVorgang counts.
 std::string Zaehlung(const std::string& sTable, const std::string& sWhere);
-
-// A real as a literal that the engine reads back as the very same double: the shortest digits
-// that do so (the literal kit's 15 significant digits would store 12.345.678.901.234,56 as
-// ...234,6).
-std::string GenauesLiteral(TSQX& sqx, double r);
 
 }  // namespace vq

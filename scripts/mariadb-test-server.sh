@@ -21,6 +21,8 @@
 # MariaDB 10.2 and MySQL 5.7), so that tests meet the databases users' sites hold.
 # W260_MARIADB_OPTIONS adds options of the server's own (blank-separated), for a server of a
 # test's own that needs a setting of the whole server (a small max_allowed_packet, say).
+# W260_MARIADB_SQL_MODE, where set, is the server's sql_mode (MySQL's defaults, say, which
+# forbid new zero dates); give it to resume as well.
 set -euo pipefail
 
 command=${1:-}
@@ -92,6 +94,9 @@ else
     --character-set-server=utf8mb4
     --collation-server=utf8mb4_general_ci
   )
+fi
+if [[ -n "${W260_MARIADB_SQL_MODE+set}" ]]; then
+  server_args+=(--sql-mode="$W260_MARIADB_SQL_MODE")
 fi
 
 # Options of a test's own go to the running server only, not to the set-up of its data folder.

@@ -31,12 +31,24 @@ const char* const kAntwortetNicht =
 // A connection the server dropped, as a read says it: no change was under way.
 const char* const kAbgebrochen = "Die Verbindung zum Datenbankserver ist abgebrochen.";
 
+// What the box says of a database error the table below does not know: the engine's own words
+// (often English, naming tables and keys) stay in the details.
+const char* const kDatenbankFehler =
+    "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter „Details“; bitte geben Sie "
+    "sie bei einer Rückfrage an Ihren System-Administrator weiter.";
+
 const char* const kKeinPlatz =
     "Auf dem Datenträger der Datenbank ist kein Platz mehr frei. Es wurde nichts gespeichert.";
 
 // The one place where a kind of failure gets its sentence. A kind not named here (a refusal of
-// the database's own, a missing right) is the sentence for any other error of the database.
+// the database's own) is the sentence for any other error of the database.
 const Satz kSaetze[] = {
+    // A change the account lacks a right for (LOCK TABLES, UPDATE on a table); a read says it
+    // as any other error of the database, with the server's words under "Details".
+    {TDbFailure::Denied,
+     "Dem Benutzer der Datenbank fehlt ein Recht, das diese Änderung braucht. Es wurde nichts "
+     "gespeichert; bitte fragen Sie Ihren System-Administrator.",
+     kDatenbankFehler},
     {TDbFailure::FileMoved,
      "Die Datenbankdatei wurde verschoben oder gelöscht, während das Programm lief. Es wurde "
      "nichts gespeichert. Bitte beenden Sie das Programm und fragen Sie Ihren "
@@ -193,12 +205,6 @@ TDbFailure ArtNachWorten(const std::string& sKlein) {
     return TDbFailure::None;
 }
 
-// What the box says of a database error the table above does not know: the engine's own words
-// (often English, naming tables and keys) stay in the details.
-const char* const kDatenbankFehler =
-    "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter „Details“; bitte geben Sie "
-    "sie bei einer Rückfrage an Ihren System-Administrator weiter.";
-
 // The engine's message without the statement that was run; bStatement tells whether there was
 // one, sStatement receives it.
 std::string OhneStatement(const std::string& sText, bool& bStatement, std::string& sStatement) {
@@ -245,15 +251,17 @@ bool IstDatenbankFehler(const std::string& sText, bool bStatement) {
     return bStatement || AppLogUnit(sText).rfind("dede_VQ_SQX", 0) == 0;
 }
 
-// bLesen: the caller reads, whatever statement failed. eArt: the kind of the failure; None for
+// eAnlass: what the caller was doing (Unbekannt: a failed statement that only reads is taken for
+// a read, unless its kind tells what became of a change). eArt: the kind of the failure; None for
 // a text whose kind is not known (bNachWorten: then its words name it, where they do).
-TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText, bool bLesen, TDbFailure eArt,
-                                   bool bNachWorten) {
+TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText, TMeldungsAnlass eAnlass,
+                                   TDbFailure eArt, bool bNachWorten) {
     bool statement = false;
     std::string sql;
     std::string text = OhneStatement(AppLogText(sText), statement, sql);
     if (bNachWorten && eArt == TDbFailure::None) eArt = ArtNachWorten(LowerCase(text));
     const TBenutzerMeldung ganz{{}, sText, false};
+    const bool bLesen = eAnlass == TMeldungsAnlass::Lesen;
     if (eArt == TDbFailure::Charset) {
         // The database component names the characters in a closing remark of its own:
         // "... (characters the column's character set latin1 cannot hold: 排 水)"
@@ -287,7 +295,8 @@ TBenutzerMeldung ZeileFuerBenutzer(const std::string& sText, bool bLesen, TDbFai
         }
     }
     if (const Satz* satz = SatzFuer(eArt)) {
-        const bool lesen = bLesen || (NurLesen(sql) && !satz->bAenderungLief);
+        const bool lesen = bLesen || (eAnlass == TMeldungsAnlass::Unbekannt && NurLesen(sql) &&
+                                      !satz->bAenderungLief);
         // Where a read has words of its own, the change's say what became of it.
         return {lesen && satz->lesend ? satz->lesend : satz->deutsch, sText,
                 !lesen && satz->lesend};
@@ -329,8 +338,7 @@ TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText, TMeldungsAnlass e
             zeile = sText.substr(0, ende + 1);
         }
     }
-    TBenutzerMeldung meldung =
-        ZeileFuerBenutzer(zeile, eAnlass == TMeldungsAnlass::Lesen, TDbFailure::None, true);
+    TBenutzerMeldung meldung = ZeileFuerBenutzer(zeile, eAnlass, TDbFailure::None, true);
     if (!zusatz.empty()) {
         if (meldung.sDetails.empty()) meldung.sDetails = zeile;
         meldung.sText += "\n\n" + zusatz;
@@ -340,7 +348,7 @@ TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText, TMeldungsAnlass e
 
 TBenutzerMeldung MeldungFuerFehler(TDbFailure eArt, const std::string& sText,
                                    TMeldungsAnlass eAnlass) {
-    return ZeileFuerBenutzer(sText, eAnlass == TMeldungsAnlass::Lesen, eArt, false);
+    return ZeileFuerBenutzer(sText, eAnlass, eArt, false);
 }
 
 std::string TextMitDetails(const TBenutzerMeldung& meldung) {

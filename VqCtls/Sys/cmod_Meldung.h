@@ -35,18 +35,20 @@ struct TBenutzerMeldung {
 // storing nothing and says nothing about storing. What the caller was doing decides: one that
 // only reads (a page load, a reload, the start-up loads, a report) passes TMeldungsAnlass::Lesen
 // and gets the read's words whatever failed (the connect, a lock met before any statement, an
-// unfinished change the engine must undo before it can read). Without it a failed statement
-// that only reads is taken for a read, except where the engine's words tell what became of a
-// change that was under way (a read inside a change meets them too).
-enum class TMeldungsAnlass { Unbekannt, Lesen };
+// unfinished change the engine must undo before it can read). A change that tells its own failure
+// passes TMeldungsAnlass::Aendern and gets the change's words whatever failed (one of its reads
+// too). Without either a failed statement that only reads is taken for a read, except where the
+// engine's words tell what became of a change that was under way (a read inside a change meets
+// them too).
+enum class TMeldungsAnlass { Unbekannt, Lesen, Aendern };
 TBenutzerMeldung MeldungFuerBenutzer(const std::string& sText,
                                      TMeldungsAnlass eAnlass = TMeldungsAnlass::Unbekannt);
 
-// The same for a failure whose kind the connection told (TSQX::LastFailure): the sentence is
+// The same for a failure whose kind the connection told (TSQX::Fehlschlag): the sentence is
 // the kind's, whatever the words of the text; the whole text goes to the details. A refusal the
 // system does not know (a trigger's, a key's, any error number not named) is the sentence for any
-// other error of the database. With no kind (None) a text of the database back ends gets that
-// sentence too, and any other text stays as it is.
+// other error of the database; so is a missing right of a read. With no kind (None) a text of the
+// database back ends gets that sentence too, and any other text stays as it is.
 TBenutzerMeldung MeldungFuerFehler(TDbFailure eArt, const std::string& sText,
                                    TMeldungsAnlass eAnlass = TMeldungsAnlass::Unbekannt);
 

@@ -81,23 +81,29 @@ std::string TSYL::Diese(const std::string& sAktion, const std::string& sTabelle,
 }
 
 std::string TSYL::Write(const std::string& sAktion, const std::string& sTabelle, int iRecord,
-                        const std::string& sWertAlt, const std::string& sWertNeu, TDateTime dZeit) {
+                        const std::string& sWertAlt, const std::string& sWertNeu, TDateTime dZeit,
+                        TDbFehlschlag* pFehlschlag) {
     if (!m_oSQX) return "Aktions-Log: keine Datenbank-Komponente.";
     TSQX& sqx = *m_oSQX;
     const std::string sProgram = os::programPath();
     const TDateTime dJetzt = dZeit != 0 ? dZeit : Now();
+    TDbFehlschlag fehlschlag;
+    if (!pFehlschlag) pFehlschlag = &fehlschlag;
 
     // A failed maximum must not stand for an empty table: the row would get a wrong id.
     int iMax = 0;
     std::string sError = Groesste(sqx, iMax);
+    *pFehlschlag = sqx.Fehlschlag();
     if (!sError.empty()) return sError;
     int iId = iMax + 1;
     bool nochEinmal = true;
     for (int versuch = 1;; ++versuch) {
         sError = sqx.Execute(
             Insert(sqx, iId, dJetzt, sProgram, sAktion, sTabelle, iRecord, sWertAlt, sWertNeu));
+        // What became of the insert; the looks below into what it left do not change it.
+        *pFehlschlag = sqx.Fehlschlag();
         if (sError.empty()) return sError;
-        const sqldrv::Connection::Loss verlust = sqx.LastLoss();
+        const sqldrv::Connection::Loss verlust = pFehlschlag->eVerlust;
         // A transaction went with the connection: the change it belongs to decides.
         if (verlust != sqldrv::Connection::Loss::None && sqx.InTransaction()) return sError;
         // What the failure left: this row all the same (a table without transactions keeps it
@@ -106,7 +112,10 @@ std::string TSYL::Write(const std::string& sAktion, const std::string& sTabelle,
         // server has ended the lost session first: a row not there now does not come later.
         const Zeile zeile = ZeileUnter(
             sqx, iId, Diese(sqx, dJetzt, sProgram, sAktion, sTabelle, iRecord, sWertAlt, sWertNeu));
-        if (zeile == Zeile::Diese) return {};
+        if (zeile == Zeile::Diese) {
+            *pFehlschlag = {};
+            return {};
+        }
         if (zeile == Zeile::Keine && nochEinmal && verlust != sqldrv::Connection::Loss::None) {
             // The row did not get in before the connection went: it is written once more.
             nochEinmal = false;

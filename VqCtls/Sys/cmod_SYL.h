@@ -8,6 +8,7 @@
 namespace vq {
 
 class TSQX;
+struct TDbFehlschlag;
 
 // Writes the action log: one row in SYL_Logging per structural change the client makes, with
 // the program, its version, the time, the user, the computer and its MAC address, the table,
@@ -35,9 +36,11 @@ public:
                     const std::string& sWertAlt, const std::string& sWertNeu);
     // The same without showing a failure: for a change that writes its log row in its own
     // transaction and reports the failure of the whole. dJetzt is the row's time (0: now).
+    // pFehlschlag, where given, receives what became of the statement that failed (the looks
+    // into what a failed insert left do not change it); nothing on success.
     std::string Write(const std::string& sAktion, const std::string& sTabelle, int iRecord,
                       const std::string& sWertAlt, const std::string& sWertNeu,
-                      TDateTime dJetzt = 0);
+                      TDateTime dJetzt = 0, TDbFehlschlag* pFehlschlag = nullptr);
     // The condition that finds the row Write writes with these values and this time, by them
     // (not by its number): its own program, computer, user and time make it this writer's.
     std::string Diese(const std::string& sAktion, const std::string& sTabelle, int iRecord,

@@ -519,10 +519,14 @@ std::string MariaDbConnection::open() {
     // The literals of the dialect above double backslashes; a server set to take them literally
     // would store both. Strict mode on every table: a text the column's character set cannot
     // hold, or a value the column cannot take, is refused instead of stored altered (an older
-    // server's lax default turns "排水" into "??" in a latin1 column without a word).
+    // server's lax default turns "排水" into "??" in a latin1 column without a word). A server
+    // that forbids new zero dates (NO_ZERO_DATE, NO_ZERO_IN_DATE: MySQL's defaults) still holds
+    // the ones it has; a change that writes a row back as it was stored (its undo) writes them
+    // too, so the session takes them.
     static const std::string kMode =
-        "SET SESSION sql_mode=TRIM(BOTH ',' FROM REPLACE(CONCAT(',',@@SESSION.sql_mode,"
-        "',STRICT_ALL_TABLES,'),',NO_BACKSLASH_ESCAPES,',','))";
+        "SET SESSION sql_mode=TRIM(BOTH ',' FROM REPLACE(REPLACE(REPLACE(CONCAT(',',"
+        "@@SESSION.sql_mode,',STRICT_ALL_TABLES,'),',NO_BACKSLASH_ESCAPES,',','),"
+        "',NO_ZERO_DATE,',','),',NO_ZERO_IN_DATE,',','))";
     const std::string session = kMode + "," + waitSettings(dialect_, settings_.readWriteTimeout);
     if (mysql_real_query(db, session.data(), session.size()) != 0) {
         std::string error = errorOf(db);

@@ -68,8 +68,8 @@ struct MariaDbSettings {
 //
 // Of the whole seconds of readWriteTimeout, less one, each session waits for a lock two thirds
 // (19 s of 30 s), so that a lock another session holds (a backup's, another planner's) ends the
-// statement with the server's answer (lastLockFailure) while the connection stands, before the
-// program would give up on it. A session that sits idle for the remaining third (10 s) in the
+// statement with the server's answer (a LockTimeout failure) while the connection stands, before
+// the program would give up on it. A session that sits idle for the remaining third (10 s) in the
 // middle of a transaction or with tables locked is ended by the server (its idle-transaction
 // time-out, or the session's idle time-out lowered for the time): a program that vanished, or
 // whose network went silent, holds nobody out, and a statement that went out into the silence,
@@ -135,13 +135,6 @@ public:
     long long rowsAffected() const override { return rowsAffected_; }
     Loss lastLoss() const override { return lastLoss_; }
     bool lastTimedOut() const override { return timedOut_; }
-    // Both read from the kind of the last failure, which its number decides.
-    LockFailure lastLockFailure() const override {
-        return failure_ == Failure::Deadlock      ? LockFailure::Deadlock
-               : failure_ == Failure::LockTimeout ? LockFailure::Timeout
-                                                  : LockFailure::None;
-    }
-    bool lastDenied() const override { return failure_ == Failure::Denied; }
     Failure lastFailure() const override { return failure_; }
     const ServerDialect& dialect() const { return dialect_; }
     // The server's number of the session; 0 while not connected.
@@ -171,7 +164,7 @@ private:
     // time-out does not cover the change (idle: tables locked, or no such time-out).
     std::string changeSession(bool autocommit, bool idle, bool begin) const;
     // Runs a statement that sets the session back after a call that failed, leaving what that
-    // call's failure told (lastLoss, lastLockFailure, lastDenied, lastTimedOut, lastFailure).
+    // call's failure told (lastLoss, lastTimedOut, lastFailure).
     void setBack(const std::string& sql);
     // COMMIT or ROLLBACK, with the session's idle time-out restored in the same round trip
     // where the transaction lowered it.

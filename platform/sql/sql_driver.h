@@ -277,18 +277,13 @@ public:
     // Engines without a server answer at once.
     virtual std::string ping() { return {}; }
 
-    // Why the server ended the last call for a lock it could not get: a deadlock (the server
-    // rolled the transaction back and asks for it to be run again) or a lock wait that lasted
-    // too long (another session holds the rows or tables). None after any other outcome.
-    enum class LockFailure { None, Deadlock, Timeout };
-    virtual LockFailure lastLockFailure() const { return LockFailure::None; }
-    // The server refused the last call because the account lacks a right for it (to a table,
-    // the database, LOCK TABLES, KILL); nothing of the call ran. False after any other outcome,
-    // and for a login the server refused (that is the connect's failure).
-    virtual bool lastDenied() const { return false; }
     // The kind of failure the last call met (open() included), from the engine's error number or
     // result code and the adapter's own checks; None after a call that succeeded. A failure the
-    // adapter does not know is Refused.
+    // adapter does not know is Refused. The kind alone tells whether the server ended the call
+    // for a lock it could not get (a deadlock: the server rolled the transaction back and asks
+    // for it to be run again; a lock wait that lasted too long) or because the account lacks a
+    // right for it (Denied: to a table, the database, LOCK TABLES, KILL; a login the server
+    // refused is LoginRefused).
     using Failure = vq::TDbFailure;
     virtual Failure lastFailure() const { return Failure::None; }
 

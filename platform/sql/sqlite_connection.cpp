@@ -268,6 +268,18 @@ void strComp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, c < 0 ? -1 : (c > 0 ? 1 : 0));
 }
 
+// Chr(n) of the file database: the character of code n. Chr(0) stands for the NUL character in
+// a literal, which cannot hold it.
+void chr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const sqlite3_int64 n = sqlite3_value_int64(argv[0]);
+    if (n < 0 || n > 0x10FFFF || (n >= 0xD800 && n <= 0xDFFF))
+        return sqlite3_result_error(ctx, "Chr: no character of that code", -1);
+    std::string c;
+    vq::utf8::append(c, static_cast<char32_t>(n));
+    sqlite3_result_text(ctx, c.data(), static_cast<int>(c.size()), SQLITE_TRANSIENT);
+}
+
 std::string registerFunctions(sqlite3* db) {
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     bool ok = sqlite3_create_collation_v2(db, kJetTextCollation, SQLITE_UTF8, nullptr, compareText,
@@ -286,6 +298,8 @@ std::string registerFunctions(sqlite3* db) {
     for (int args : {2, 3})
         ok = ok && sqlite3_create_function_v2(db, "STRCOMP", args, flags, nullptr, strComp, nullptr,
                                               nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function_v2(db, "CHR", 1, flags, nullptr, chr, nullptr, nullptr,
+                                          nullptr) == SQLITE_OK;
     return ok ? std::string() : errorOf(db);
 }
 

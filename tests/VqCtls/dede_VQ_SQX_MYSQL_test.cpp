@@ -655,7 +655,7 @@ TEST_F(MySqlSilentNetworkTest, ATableLockHeldByAnotherProgramCostsALoadOneWait) 
             EXPECT_EQ(Gelesen(sqx->QueryOpen("SELECT count(*) FROM T")),
                       "Die Daten sind gerade von einem anderen Benutzer gesperrt. Bitte versuchen "
                       "Sie es in einem Augenblick noch einmal.");
-        EXPECT_EQ(sqx->LastLockFailure(), sqldrv::Connection::LockFailure::Timeout);
+        EXPECT_TRUE(sqx->Fehlschlag().Gesperrt());
     }
     ASSERT_EQ(backup.execute("UNLOCK TABLES"), "");
     TWiederverbindenEinmal laden;

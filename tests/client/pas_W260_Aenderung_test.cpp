@@ -22,7 +22,9 @@
 #include "cmod_Meldung.h"
 #include "cmod_SYL.h"
 #include "cmod_string.h"
+#include "dab_W260_MSR.h"
 #include "db_scripts.h"
+#include "dede_VQ_odv.h"
 #include "engine_fixture.h"
 #include "mariadb_connection.h"
 #include "mariadb_fixture.h"
@@ -191,7 +193,13 @@ private:
     sqldrv::Connection::Loss loss_ = sqldrv::Connection::Loss::None;
 };
 
-// A rule as a client loads it to show it.
+// A change time and the one a second later, which as doubles lie no more than a second apart
+// (12:00:01 and 12:00:02; neighbouring seconds do so by the double's rounding about every
+// other time).
+constexpr TDateTime kStand = 45000 + 43201.0 / 86400;
+constexpr TDateTime kSekunde = 1.0 / 86400;
+
+// A rule as a client loads it to show it: its record, as the trees read it.
 TRegelStand RegelGeladen(TSQX& sqx, int id) {
     TRegelStand r;
     EXPECT_EQ(LeseZeilen(sqx, "SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" + std::to_string(id),
@@ -1957,11 +1965,14 @@ TEST_P(AenderungTest, ABackupsTableLockEndsAChangeWithNothingStored) {
 TEST_P(AenderungTest, AnUndoGivesBackExactlyWhatWasStored) {
     OhneTransaktionen({"PSR_ProjektStruktur", "MST_MasterTexte"});
     const std::string text = "Ab'lauf \\ Süd";
-    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,PSR_KrzKorr) "
-         "VALUES (1,'1.1',12345678901234.56," +
-         sqx->vD(45000.25) + ",'Jörg')");
-    exec("UPDATE MST_MasterTexte SET MST_Text=" + sqx->vS(text) + ",MST_KrzKorr='Jörg',"
-         "MST_Standkorr=" + sqx->vD(45000.75) + " WHERE MST_ID=4");
+    exec(
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,PSR_KrzKorr) "
+        "VALUES (1,'1.1',12345678901234.56," +
+        sqx->vD(45000.25) + ",'Jörg')");
+    exec("UPDATE MST_MasterTexte SET MST_Text=" + sqx->vS(text) +
+         ",MST_KrzKorr='Jörg',"
+         "MST_Standkorr=" +
+         sqx->vD(45000.75) + " WHERE MST_ID=4");
     // The site refuses the change's own values after it wrote them, not their undo.
     ASSERT_EQ(sqx->Connection()->execute(
                   Nachlauf("psr_nachlauf", "PSR_ProjektStruktur", "NEW.PSR_Betrag = 5")),
@@ -1972,9 +1983,9 @@ TEST_P(AenderungTest, AnUndoGivesBackExactlyWhatWasStored) {
     // The rows carry exactly what was stored, compared by the database in the literals the
     // change writes.
     const std::string betrag = Zaehlung(
-        "PSR_ProjektStruktur", "PSR_ID=1 AND PSR_Betrag=12345678901234.56 AND PSR_Standkorr=" +
-                                   sqx->vD(45000.25) + " AND " +
-                                   sqx->fTextGleich("PSR_KrzKorr", "Jörg"));
+        "PSR_ProjektStruktur",
+        "PSR_ID=1 AND PSR_Betrag=12345678901234.56 AND PSR_Standkorr=" + sqx->vD(45000.25) +
+            " AND " + sqx->fTextGleich("PSR_KrzKorr", "Jörg"));
     const std::string standardText =
         Zaehlung("MST_MasterTexte", "MST_ID=4 AND " + sqx->fTextGleich("MST_Text", text) +
                                         " AND MST_Standkorr=" + sqx->vD(45000.75) + " AND " +
@@ -1986,8 +1997,7 @@ TEST_P(AenderungTest, AnUndoGivesBackExactlyWhatWasStored) {
         std::function<TAenderungsErgebnis()> aenderung;
         std::string wieVorher;
     } faelle[] = {
-        {"amount", [&] { return PsrBetragAendern(*sqx, 1, "1.1", 12345678901234.56, 5); },
-         betrag},
+        {"amount", [&] { return PsrBetragAendern(*sqx, 1, "1.1", 12345678901234.56, 5); }, betrag},
         {"text", [&] { return StandardTextAendern(*sqx, 4, text, "Auslauf"); }, standardText},
     };
     for (const auto& f : faelle) {
@@ -2046,21 +2056,26 @@ TEST_P(AenderungTest, AnUndoTheDatabaseRefusesIsToldAsSuch) {
 TEST_P(AenderungTest, AChangeThatStandsHasItsLogRowWhicheverAnswerWasLost) {
     if (!onServer()) GTEST_SKIP() << "a database file has no connection to lose";
     if (!oldServer)
-        exec("ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM;ALTER TABLE FLT_Filter "
-             "ENGINE=MyISAM");
+        exec(
+            "ALTER TABLE PSR_ProjektStruktur ENGINE=MyISAM;ALTER TABLE FLT_Filter "
+            "ENGINE=MyISAM");
     Steuerung& steuern = Steuern();
     const struct {
         const char* anweisung;
         bool gelaufen;
     } faelle[] = {
-        {"UNLOCK TABLES", true}, {"UNLOCK TABLES", false}, {"COMMIT", true},
-        {"COMMIT", false},       {"INSERT INTO SYL_Logging", true},
+        {"UNLOCK TABLES", true},
+        {"UNLOCK TABLES", false},
+        {"COMMIT", true},
+        {"COMMIT", false},
+        {"INSERT INTO SYL_Logging", true},
         {"INSERT INTO SYL_Logging", false},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(std::string(f.anweisung) + (f.gelaufen ? ", ran" : ", not there"));
-        exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging;INSERT INTO "
-             "PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
+        exec(
+            "DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging;INSERT INTO "
+            "PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag) VALUES (1,'1.1',100)");
         const TPsrCode gesehen = PsrZeile(1);
         steuern.verliereAntwort(f.anweisung, f.gelaufen);
         const TAenderungsErgebnis e = PsrElementEntfernen(*sqx, gesehen);
@@ -2142,15 +2157,28 @@ TEST_P(AenderungTest, ASessionLostAfterItsCommitHoldsNobodyOut) {
 // removed from an older view. A renumbering by another planner, which stamps no rule, leaves it
 // the rule the planner saw.
 TEST_P(AenderungTest, ADeleteRemovesOnlyTheRuleItsPlannerSaw) {
-    exec("UPDATE MSR_MasterRegeln SET MSR_KrzKorr='xy',MSR_Standkorr=" + sqx->vD(45000.5));
-    const TRegelStand ablauf = Regel(4), belebung = Regel(3);
-    // Made anew by the other planner: the same id, place, code and text, its own stamp.
-    ASSERT_TRUE(RegelLoeschen(*sqx2, ablauf).Ok());
-    exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
-         "MSR_Text,MSR_MST_IX_Parent,MSR_Standkorr,MSR_KrzKorr) VALUES (4,1,2,3,3,'Ablauf',1," +
-         sqx->vD(45001.5) + ",'ab')");
-    IstKonflikt(RegelLoeschen(*sqx, ablauf));
-    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
+    exec("UPDATE MSR_MasterRegeln SET MSR_KrzKorr='xy',MSR_Standkorr=" + sqx->vD(kStand));
+    const TRegelStand belebung = Regel(3);
+    // Made anew by the other planner: the same id, place, code and text, its own stamp (a day
+    // later under another name, or a second later under the same name).
+    const struct {
+        const char* name;
+        double stand;
+        const char* benutzer;
+    } anders[] = {{"a day later", kStand + 1, "ab"}, {"a second later", kStand + kSekunde, "xy"}};
+    for (const auto& a : anders) {
+        SCOPED_TRACE(a.name);
+        exec("UPDATE MSR_MasterRegeln SET MSR_KrzKorr='xy',MSR_Standkorr=" + sqx->vD(kStand) +
+             " WHERE MSR_ID=4");
+        const TRegelStand ablauf = Regel(4);
+        ASSERT_TRUE(RegelLoeschen(*sqx2, ablauf).Ok());
+        exec(
+            "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+            "MSR_Text,MSR_MST_IX_Parent,MSR_Standkorr,MSR_KrzKorr) VALUES (4,1,2,3,3,'Ablauf',1," +
+            sqx->vD(a.stand) + "," + sqx->vS(a.benutzer) + ")");
+        IstKonflikt(RegelLoeschen(*sqx, ablauf));
+        EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2", "4:3:3"}));
+    }
     // Renumbered by the other planner's delete of a sibling: still the rule seen.
     ASSERT_TRUE(RegelLoeschen(*sqx2, Regel(2)).Ok());
     EXPECT_EQ(Geschwister(2, 1), (Rows{"3:2:1", "4:3:2"}));
@@ -2374,11 +2402,11 @@ TEST_P(AenderungTest, AGroupKeepsTheOrderItsTreeShows) {
             RegelVerschieben(*sqx, Regel(gezeigt[0]), Regel(gezeigt[1]));
         ASSERT_EQ(runter.eArt, Art::Gespeichert) << runter.sText;
         EXPECT_EQ(baum(), (std::vector<int>{gezeigt[1], gezeigt[0], gezeigt[2]}));
-        EXPECT_EQ(Zeilen("SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" +
-                             std::to_string(gezeigt[0]) + " OR MSR_ID=" +
-                             std::to_string(gezeigt[1]) + " ORDER BY MSR_ID",
-                         {"MSR_KrzKorr"}),
-                  (Rows{"mm", "mm"}));
+        EXPECT_EQ(
+            Zeilen("SELECT * FROM MSR_MasterRegeln WHERE MSR_ID=" + std::to_string(gezeigt[0]) +
+                       " OR MSR_ID=" + std::to_string(gezeigt[1]) + " ORDER BY MSR_ID",
+                   {"MSR_KrzKorr"}),
+            (Rows{"mm", "mm"}));
         EXPECT_EQ(Protokoll(),
                   Rows{"MOV:MSR_MasterRegeln:" + std::to_string(gezeigt[0]) + ":1:2:mm"});
 
@@ -2394,8 +2422,9 @@ TEST_P(AenderungTest, AGroupKeepsTheOrderItsTreeShows) {
 // A rule of a negative code, as older catalogues have them, is an element like any other: the
 // project takes it under the code the tree writes, and the rule is then in use.
 TEST_P(AenderungTest, AnElementOfANegativeCodeIsPlannedLikeAnyOther) {
-    exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
-         "MSR_Text,MSR_MST_IX_Parent) VALUES (60,1,2,-3,4,'Altbestand',1)");
+    exec(
+        "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+        "MSR_Text,MSR_MST_IX_Parent) VALUES (60,1,2,-3,4,'Altbestand',1)");
     const TAenderungsErgebnis neu = PsrElementEinfuegen(*sqx, "1.-3", 40);
     ASSERT_EQ(neu.eArt, Art::Gespeichert) << neu.sText;
     EXPECT_EQ(Projekt(), Rows{"1:1.-3:40"});
@@ -2411,29 +2440,71 @@ TEST_P(AenderungTest, AnElementOfANegativeCodeIsPlannedLikeAnyOther) {
 // planner's row instead, and leaves it; so does a removal of a row under "Nicht im Katalog".
 TEST_P(AenderungTest, ARemovalNeverTakesAnotherPlannersRowUnderAKeyThatCameBack) {
     exec(kElemente);
-    for (const char* code : {"1.2.1.1.1", "1.9"}) {
-        SCOPED_TRACE(code);
-        exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging");
-        if (std::string(code) == "1.9")
-            exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES "
-                 "(1,'1.9',100,'W260')");
-        else
-            ASSERT_TRUE(PsrElementEinfuegen(*sqx, code, 100).Ok());
-        const TPsrCode gesehen = PsrZeile(1);
-        ASSERT_TRUE(PsrElementEntfernen(*sqx2, PsrZeile(1)).Ok());
-        exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,"
-             "PSR_KrzKorr) VALUES (1," + sqx->vS(code) + ",250," + sqx->vD(Now() + 1) +
-             ",'W260')");
-        const TAenderungsErgebnis e = PsrElementEntfernen(*sqx, gesehen);
-        IstKonflikt(e);
-        EXPECT_NE(e.sText.find("Das Element " + std::string(code)), std::string::npos) << e.sText;
-        EXPECT_EQ(Projekt(), Rows{"1:" + std::string(code) + ":250"});
-        EXPECT_EQ(Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Aktion='DEL'", {"SYL_KrzKorr"}),
-                  Rows{"ab"});
-        // Seen anew, it is removed.
-        EXPECT_EQ(PsrElementEntfernen(*sqx, PsrZeile(1)).eArt, Art::Gespeichert);
-        EXPECT_TRUE(Projekt().empty());
-    }
+    // The other planner's row: another amount a day later, or the same amount a second later
+    // (every new row carries the user "W260").
+    const struct {
+        const char* name;
+        const char* betrag;
+        double spaeter;
+    } anders[] = {{"a day later", "250", 1}, {"a second later", "100", kSekunde}};
+    for (const char* code : {"1.2.1.1.1", "1.9"})
+        for (const auto& a : anders) {
+            SCOPED_TRACE(std::string(code) + ", " + a.name);
+            exec("DELETE FROM PSR_ProjektStruktur;DELETE FROM SYL_Logging");
+            if (std::string(code) == "1.9")
+                exec(
+                    "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) "
+                    "VALUES (1,'1.9',100,'W260')");
+            else
+                ASSERT_TRUE(PsrElementEinfuegen(*sqx, code, 100).Ok());
+            exec("UPDATE PSR_ProjektStruktur SET PSR_Standkorr=" + sqx->vD(kStand));
+            const TPsrCode gesehen = PsrZeile(1);
+            ASSERT_TRUE(PsrElementEntfernen(*sqx2, PsrZeile(1)).Ok());
+            exec(
+                "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,"
+                "PSR_KrzKorr) VALUES (1," +
+                sqx->vS(code) + "," + a.betrag + "," + sqx->vD(gesehen.Standkorr() + a.spaeter) +
+                ",'W260')");
+            const TAenderungsErgebnis e = PsrElementEntfernen(*sqx, gesehen);
+            IstKonflikt(e);
+            EXPECT_NE(e.sText.find("Das Element " + std::string(code)), std::string::npos)
+                << e.sText;
+            EXPECT_EQ(Projekt(), Rows{"1:" + std::string(code) + ":" + a.betrag});
+            EXPECT_EQ(Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Aktion='DEL'", {"SYL_KrzKorr"}),
+                      Rows{"ab"});
+            // Seen anew, it is removed.
+            EXPECT_EQ(PsrElementEntfernen(*sqx, PsrZeile(1)).eArt, Art::Gespeichert);
+            EXPECT_TRUE(Projekt().empty());
+        }
+}
+
+// Older data may hold a NUL in a text. A standard text and a rule that hold one are changed and
+// deleted as they are stored, their log rows with them.
+TEST_P(AenderungTest, TextsHoldingANulAreChangedAndDeletedAsStored) {
+    const std::string mitNul("Ab\0lauf", 7);
+    const std::string nul =
+        onServer() ? "CONCAT('Ab',CHAR(0 USING utf8mb4),'lauf')" : "('Ab' || char(0) || 'lauf')";
+    exec("UPDATE MST_MasterTexte SET MST_Text=" + nul + " WHERE MST_ID IN (4,6)");
+    exec("UPDATE MSR_MasterRegeln SET MSR_Text=" + nul + " WHERE MSR_ID=4");
+    ASSERT_EQ(Regel(4).sText, mitNul);
+
+    const TAenderungsErgebnis aendern = StandardTextAendern(*sqx, 4, mitNul, "Auslauf");
+    EXPECT_EQ(aendern.eArt, Art::Gespeichert) << aendern.sText;
+    const TAenderungsErgebnis loeschen = StandardTextLoeschen(*sqx, 6, mitNul);
+    EXPECT_EQ(loeschen.eArt, Art::Gespeichert) << loeschen.sText;
+    const TAenderungsErgebnis regel = RegelLoeschen(*sqx, Regel(4));
+    EXPECT_EQ(regel.eArt, Art::Gespeichert) << regel.sText;
+
+    EXPECT_EQ(Zeilen("SELECT * FROM MST_MasterTexte WHERE MST_ID IN (4,6)", {"MST_Text"}),
+              Rows{"Auslauf"});
+    EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2"}));
+    Rows protokoll;
+    for (const char* wert : {"SYL_Wert_Alt", "SYL_Wert_Neu"})
+        for (const std::string& z :
+             Zeilen("SELECT * FROM SYL_Logging ORDER BY SYL_ID", {"SYL_Aktion", wert}))
+            protokoll.push_back(z);
+    EXPECT_EQ(protokoll, (Rows{"CHA:" + mitNul, "DEL:" + mitNul, "DEL:" + mitNul, "CHA:Auslauf",
+                               "DEL:", "DEL:"}));
 }
 
 // Stamps of older programs, each as a site's data may hold it: a date of zero, the day 0 of the
@@ -2443,17 +2514,17 @@ TEST_P(AenderungTest, ARemovalNeverTakesAnotherPlannersRowUnderAKeyThatCameBack)
 // and never told as another planner's change.
 TEST_P(AenderungTest, OlderStampsAreNamedAndGivenBackAsStored) {
     OhneTransaktionen({"PSR_ProjektStruktur", "MST_MasterTexte", "MSR_MasterRegeln"});
-    exec("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES "
-         "(1,'1.1',100,'W260')");
+    exec(
+        "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_KrzKorr) VALUES "
+        "(1,'1.1',100,'W260')");
     ASSERT_EQ(sqx->Connection()->execute(
                   Nachlauf("psr_nachlauf", "PSR_ProjektStruktur", "NEW.PSR_Betrag = 5")),
               "");
     ASSERT_EQ(sqx->Connection()->execute(
                   Nachlauf("mst_nachlauf", "MST_MasterTexte", "NEW.MST_Text = 'Auslauf'")),
               "");
-    ASSERT_EQ(sqx->Connection()->execute(
-                  Nachlauf("msr_nachlauf", "MSR_MasterRegeln",
-                          "NEW.MSR_KrzKorr = 'mm' AND NEW.MSR_ID = 3")),
+    ASSERT_EQ(sqx->Connection()->execute(Nachlauf("msr_nachlauf", "MSR_MasterRegeln",
+                                                  "NEW.MSR_KrzKorr = 'mm' AND NEW.MSR_ID = 3")),
               "");
     std::vector<const char*> formen = {"1899-12-30 00:00:00", "1900-01-01 00:00:00",
                                        "1850-06-01 00:00:00", nullptr};
@@ -2499,9 +2570,10 @@ TEST_P(AenderungTest, OlderStampsAreNamedAndGivenBackAsStored) {
         const TAenderungsErgebnis e = RegelLoeschen(*sqx, ablauf);
         EXPECT_EQ(e.eArt, Art::Gespeichert) << e.sText;
         EXPECT_EQ(Geschwister(2, 1), (Rows{"2:1:1", "3:2:2"}));
-        exec("INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
-             "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES "
-             "(4,1,2,3,3,'Ablauf',1,30,30,4)");
+        exec(
+            "INSERT INTO MSR_MasterRegeln (MSR_ID,MSR_Nr_Struktur,MSR_Ebene,MSR_MST_IX,MSR_Lfd,"
+            "MSR_Text,MSR_MST_IX_Parent,MSR_IX_Kostenart,MSR_IX_Kostenart2,MSR_MST_ID) VALUES "
+            "(4,1,2,3,3,'Ablauf',1,30,30,4)");
     }
     EXPECT_TRUE(Zeilen("SELECT * FROM SYL_Logging WHERE SYL_Aktion<>'DEL'", {"SYL_ID"}).empty());
 }
@@ -2512,8 +2584,9 @@ TEST_P(AenderungTest, OlderStampsAreNamedAndGivenBackAsStored) {
 TEST_P(AenderungTest, NumbersStoredAsTextOrFractionsAreWorkedWithAsTheyStand) {
     exec(kElemente);
     if (onServer())
-        exec("ALTER TABLE MSR_MasterRegeln MODIFY MSR_Lfd VARCHAR(10);ALTER TABLE FLT_Filter "
-             "MODIFY FLT_Wert VARCHAR(10)");
+        exec(
+            "ALTER TABLE MSR_MasterRegeln MODIFY MSR_Lfd VARCHAR(10);ALTER TABLE FLT_Filter "
+            "MODIFY FLT_Wert VARCHAR(10)");
     ASSERT_EQ(sqx->Init(), "");
     // Zulauf's number reads as 0 and goes first, as the tree shows it.
     exec("UPDATE MSR_MasterRegeln SET MSR_Lfd='x' WHERE MSR_ID=2");
@@ -2926,6 +2999,252 @@ TEST(DamagedDatabaseTest, EveryLoadReportsAReadErrorAfterTheFirstRows) {
 // A change tried while the server is down (stopped: its port refuses every connect) says that
 // the connection cannot be made again now, as the loads do, not that it broke during the change;
 // nothing is stored.
+// A server with MySQL's default sql_mode, which forbids new zero dates, holding the planning
+// tables of an older database: MyISAM tables whose change times older programs left as dates of
+// zero. Its administrator gives the rights a site's account may lack.
+class MySqlDefaultsTest : public testsupport::PrivateServerSuite {
+protected:
+    static void SetUpTestSuite() { Start(testsupport::kMySqlDefaultSqlMode); }
+    void SetUp() override {
+        ServerDa();
+        if (!Weiter()) return;
+        db = std::make_unique<testsupport::MariaDbFixture>(*eigener->server);
+        ASSERT_EQ(db->error, "");
+        ASSERT_EQ(db->sqx->Init(), "");
+        for (const char* script : {w260db::kSchemaScript, kTexte, kRegeln})
+            ASSERT_EQ(db->sqx->Connection()->executeScript(script), "");
+        ASSERT_TRUE(DbCheckVersion(db->sqx));
+        db->login->SetUserNameCalc(ucFixNameFromHere);
+        db->login->SetUserNameForDbFix("mm");
+    }
+    void TearDown() override {
+        if (eigener && eigener->server) {
+            EXPECT_EQ(eigener->admin("SET GLOBAL read_only=0"), "");
+        }
+    }
+
+    // The tables as an older database holds them: MyISAM, the rules, texts and a project row
+    // with a change time of zero, written where the server took it then (a lax session).
+    void AlteTabellen() {
+        sqldrv::MariaDbConnection alt(db->database->settings());
+        ASSERT_EQ(alt.open(), "");
+        for (const char* t : {"MSR_MasterRegeln", "MST_MasterTexte", "PSR_ProjektStruktur",
+                              "FLT_Filter", "SYL_Logging"})
+            ASSERT_EQ(alt.execute(std::string("ALTER TABLE ") + t + " ENGINE=MyISAM"), "");
+        ASSERT_EQ(alt.executeScript(
+                      "SET SESSION sql_mode='';"
+                      "UPDATE MSR_MasterRegeln SET MSR_Standkorr='0000-00-00 00:00:00',"
+                      "MSR_KrzKorr='alt';"
+                      "UPDATE MST_MasterTexte SET MST_Standkorr='0000-00-00 00:00:00';"
+                      "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr,"
+                      "PSR_KrzKorr) VALUES (1,'1.1',12345678901234.56,'0000-00-00 00:00:00',"
+                      "'W260')"),
+                  "");
+        // The component connects anew to see the engines.
+        ASSERT_EQ(db->sqx->Init(), "");
+    }
+    // The client works from here on as an account of the site's with every right of a planner's
+    // changes but the ones named (grant: "table:rights" each).
+    void Konto(std::initializer_list<const char*> rechte) {
+        const std::string konto = "'planer'@'127.0.0.1'", name = db->database->name();
+        std::string script = "DROP USER IF EXISTS " + konto + ";CREATE USER " + konto +
+                             " IDENTIFIED BY 'planer';GRANT SELECT, INSERT, UPDATE, DELETE, "
+                             "LOCK TABLES ON " +
+                             name + ".* TO " + konto;
+        for (const char* r : rechte) {
+            const std::string t = r, tabelle = t.substr(0, t.find(':'));
+            // A table of its own rights: the database-wide ones taken away for it.
+            script = "DROP USER IF EXISTS " + konto + ";CREATE USER " + konto +
+                     " IDENTIFIED BY 'planer';GRANT LOCK TABLES ON " + name + ".* TO " + konto;
+            for (const char* ganz : {"msr_masterregeln", "mst_mastertexte", "psr_projektstruktur",
+                                     "flt_filter", "syl_logging", "msv_verweise", "syi_systemini"})
+                script += ";GRANT " +
+                          std::string(tabelle == ganz ? t.substr(t.find(':') + 1)
+                                                      : "SELECT, INSERT, UPDATE, DELETE") +
+                          " ON " + name + "." + ganz + " TO " + konto;
+        }
+        ASSERT_EQ(eigener->admin(script), "");
+        db->sqx->Fini();
+        db->login->SetUser("planer");
+        db->login->SetPassword("planer");
+        ASSERT_EQ(db->sqx->Init(), "");
+    }
+    TRegelStand Regel(int id) { return RegelGeladen(*db->sqx, id); }
+    std::string Gruppe() {
+        std::string out;
+        EXPECT_EQ(LeseZeilen(*db->sqx,
+                             "SELECT MSR_ID, MSR_Lfd FROM MSR_MasterRegeln WHERE MSR_Ebene=2 "
+                             "ORDER BY MSR_ID",
+                             [&] {
+                                 out += (out.empty() ? "" : " ") + db->sqx->gS("MSR_ID") + ":" +
+                                        db->sqx->gS("MSR_Lfd");
+                             }),
+                  "");
+        return out;
+    }
+    // The project row as stored before: the amount to the cent, its change time of zero.
+    std::string ProjektWieVorher() {
+        return db->scalar(
+            "SELECT COUNT(*) FROM PSR_ProjektStruktur WHERE PSR_ID=1 AND "
+            "PSR_Betrag=12345678901234.56 AND PSR_Standkorr='0000-00-00 00:00:00'");
+    }
+
+    std::unique_ptr<testsupport::MariaDbFixture> db;
+};
+
+// A site's trigger refuses the change after it was written: the undo, under the change's locks,
+// writes back what the change wrote exactly as it was stored, change times of zero included,
+// which the server takes from nobody else: the amount, the deleted rule, both rules of a move.
+// The planner reads that nothing was stored.
+TEST_F(MySqlDefaultsTest, AnUndoWritesBackTheZeroDatesTheServerTakesNoMoreOf) {
+    ASSERT_NO_FATAL_FAILURE(AlteTabellen());
+    for (const char* trigger :
+         {"CREATE TRIGGER psr_nachlauf AFTER UPDATE ON PSR_ProjektStruktur FOR EACH ROW IF "
+          "NEW.PSR_Betrag = 5 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nachlauf "
+          "gescheitert'; END IF",
+          "CREATE TRIGGER msr_nachlauf AFTER UPDATE ON MSR_MasterRegeln FOR EACH ROW IF "
+          "NEW.MSR_KrzKorr = 'mm' AND NEW.MSR_ID = 3 THEN SIGNAL SQLSTATE '45000' SET "
+          "MESSAGE_TEXT = 'Nachlauf gescheitert'; END IF",
+          "CREATE TRIGGER msr_weg AFTER DELETE ON MSR_MasterRegeln FOR EACH ROW SIGNAL SQLSTATE "
+          "'45000' SET MESSAGE_TEXT = 'Nachlauf gescheitert'"})
+        ASSERT_EQ(db->sqx->Connection()->execute(trigger), "");
+    const std::string zweiRegeln =
+        "SELECT COUNT(*) FROM MSR_MasterRegeln WHERE MSR_ID IN (3,4) AND MSR_Lfd=MSR_MST_IX AND "
+        "MSR_Standkorr='0000-00-00 00:00:00' AND MSR_KrzKorr='alt'";
+    const struct {
+        const char* name;
+        std::function<TAenderungsErgebnis()> aenderung;
+        std::function<std::string()> wieVorher;
+        std::string erwartet;
+    } faelle[] = {
+        {"amount", [&] { return PsrBetragAendern(*db->sqx, 1, "1.1", 12345678901234.56, 5); },
+         [&] { return ProjektWieVorher(); }, "1"},
+        {"rule delete", [&] { return RegelLoeschen(*db->sqx, Regel(4)); },
+         [&] {
+             return db->scalar(
+                 "SELECT COUNT(*) FROM MSR_MasterRegeln WHERE MSR_ID=4 AND "
+                 "MSR_Lfd=3 AND MSR_Standkorr='0000-00-00 00:00:00'");
+         },
+         "1"},
+        {"move", [&] { return RegelVerschieben(*db->sqx, Regel(3), Regel(4)); },
+         [&] { return db->scalar(zweiRegeln); }, "2"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const TAenderungsErgebnis e = f.aenderung();
+        EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+        const TBenutzerMeldung m = MeldungFuerBenutzer(e.sText);
+        EXPECT_EQ(m.sText,
+                  "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter „Details“; "
+                  "bitte geben Sie sie bei einer Rückfrage an Ihren System-Administrator weiter. "
+                  "Es wurde nichts gespeichert.");
+        EXPECT_NE(m.sDetails.find("Nachlauf gescheitert"), std::string::npos) << m.sDetails;
+        EXPECT_EQ(f.wieVorher(), f.erwartet);
+        EXPECT_EQ(Gruppe(), "2:1 3:2 4:3");
+    }
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SYL_Logging"), "0");
+}
+
+// The database refuses a statement before it touched a row: a missing right of the site's
+// account, a server that only reads. Nothing of it needs undoing, whatever its undo would meet,
+// and the planner reads the refusal as it is, and that nothing was stored; on tables of both
+// kinds. A value the server refuses for its column (a site's trigger puts a text into a number)
+// is the database's refusal, not a text with characters it cannot hold.
+TEST_F(MySqlDefaultsTest, ARefusalIsToldAsItIsAndWhatItTouchedIsUndone) {
+    const std::string kRecht =
+        "Dem Benutzer der Datenbank fehlt ein Recht, das diese Änderung braucht. Es wurde nichts "
+        "gespeichert; bitte fragen Sie Ihren System-Administrator.";
+    const struct {
+        const char* name;
+        bool myisam;
+        std::function<void()> vorher;
+        std::function<TAenderungsErgebnis()> aenderung;
+        std::string satz;
+    } faelle[] = {
+        {"no UPDATE on the project table", true,
+         [&] { Konto({"psr_projektstruktur:SELECT, INSERT, DELETE"}); },
+         [&] { return PsrBetragAendern(*db->sqx, 1, "1.1", 12345678901234.56, 5); }, kRecht},
+        {"no UPDATE on the rule table: a delete", true,
+         [&] { Konto({"msr_masterregeln:SELECT, INSERT, DELETE"}); },
+         [&] { return RegelLoeschen(*db->sqx, Regel(3)); }, kRecht},
+        {"no UPDATE on the rule table: a move", true,
+         [&] { Konto({"msr_masterregeln:SELECT, INSERT, DELETE"}); },
+         [&] { return RegelVerschieben(*db->sqx, Regel(3), Regel(4)); }, kRecht},
+        {"no INSERT on the log table", false,
+         [&] { Konto({"syl_logging:SELECT, UPDATE, DELETE"}); },
+         [&] { return RegelLoeschen(*db->sqx, Regel(3)); }, kRecht},
+        {"a server that only reads", true,
+         [&] {
+             Konto({});
+             ASSERT_EQ(eigener->admin("SET GLOBAL read_only=1"), "");
+         },
+         [&] { return PsrBetragAendern(*db->sqx, 1, "1.1", 12345678901234.56, 5); },
+         "Die Datenbank kann nur gelesen werden. Es wurde nichts gespeichert."},
+        {"a text put into a number", true,
+         [&] {
+             ASSERT_EQ(db->sqx->Connection()->execute(
+                           "CREATE TRIGGER msr_zahl BEFORE UPDATE ON MSR_MasterRegeln FOR EACH "
+                           "ROW SET NEW.MSR_IX_Kostenart = 'x'"),
+                       "");
+         },
+         [&] { return KostenartenSpeichern(*db->sqx, Regel(3), 30, 30, 31, 32); },
+         "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter „Details“; bitte "
+         "geben Sie sie bei einer Rückfrage an Ihren System-Administrator weiter. Es wurde "
+         "nichts gespeichert."},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        // A fresh database for each.
+        TearDown();
+        db.reset();
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        if (f.myisam) {
+            ASSERT_NO_FATAL_FAILURE(AlteTabellen());
+        } else {
+            db->exec(
+                "INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,PSR_Standkorr) "
+                "VALUES (1,'1.1',12345678901234.56,'0000-00-00 00:00:00')");
+        }
+        ASSERT_NO_FATAL_FAILURE(f.vorher());
+        const TAenderungsErgebnis e = f.aenderung();
+        EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+        EXPECT_EQ(Satz(e), f.satz) << MeldungFuerBenutzer(e.sText).sDetails;
+        EXPECT_EQ(ProjektWieVorher(), "1");
+        EXPECT_EQ(Gruppe(), "2:1 3:2 4:3");
+        EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM MSR_MasterRegeln WHERE MSR_IX_Kostenart=30"),
+                  "5");
+        EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM SYL_Logging"), "0");
+    }
+}
+
+// A site's trigger writes a table of its own with transactions, whose row another session holds:
+// the change's write of a MyISAM table stands when the trigger gives up waiting. That wait does
+// not keep the undo, under the change's own locks, from being sent: the amount is as it was, and
+// the planner reads that the data are locked and nothing was stored.
+TEST_F(MySqlDefaultsTest, ALockWaitInASitesTriggerLeavesNothingStored) {
+    ASSERT_NO_FATAL_FAILURE(AlteTabellen());
+    db->exec(
+        "CREATE TABLE bau_journal (id INT PRIMARY KEY, n INT) ENGINE=InnoDB;"
+        "INSERT INTO bau_journal VALUES (1,0)");
+    ASSERT_EQ(db->sqx->Connection()->execute(
+                  "CREATE TRIGGER psr_journal AFTER UPDATE ON PSR_ProjektStruktur FOR EACH ROW IF "
+                  "NEW.PSR_Betrag = 250 THEN UPDATE bau_journal SET n=n+1 WHERE id=1; END IF"),
+              "");
+    ASSERT_TRUE(testsupport::ShortenTimeouts(*db->sqx, std::chrono::seconds(2)));
+    sqldrv::MariaDbConnection halter(db->database->settings());
+    ASSERT_EQ(halter.open(), "");
+    ASSERT_EQ(halter.beginWrite(), "");
+    sqldrv::ResultSet rs;
+    ASSERT_EQ(halter.query("SELECT n FROM bau_journal WHERE id=1 FOR UPDATE", rs), "");
+    const TAenderungsErgebnis e = PsrBetragAendern(*db->sqx, 1, "1.1", 12345678901234.56, 250);
+    ASSERT_EQ(halter.commit(), "");
+    EXPECT_EQ(e.eArt, Art::Fehler) << e.sText;
+    EXPECT_EQ(Satz(e),
+              "Die Daten sind gerade von einem anderen Benutzer gesperrt. Es wurde nichts "
+              "gespeichert; bitte versuchen Sie es in einem Augenblick noch einmal.");
+    EXPECT_EQ(ProjektWieVorher(), "1");
+}
+
 TEST(HaltedServerTest, AChangeSaysTheConnectionCannotBeMadeAgain) {
     testsupport::PrivateMariaDbServer eigener;
     if (!eigener.skipReason.empty()) GTEST_SKIP() << eigener.skipReason;

@@ -1,5 +1,6 @@
 #include "mariadb_server.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -103,8 +104,8 @@ std::string MariaDbServer::waitGone(const std::string& connectionId) const {
            (error.empty() ? std::string() : ": " + error);
 }
 
-PrivateMariaDbServer::PrivateMariaDbServer(std::string serverOptions)
-    : options_(std::move(serverOptions)) {
+PrivateMariaDbServer::PrivateMariaDbServer(std::string serverOptions, const char* sqlMode)
+    : options_(std::move(serverOptions)), sqlMode_(sqlMode) {
     if (!programThere("mariadbd") || !programThere("mariadb-install-db")) {
         skipReason = "mariadbd is not installed: no MariaDB server of the test's own";
         return;
@@ -129,11 +130,26 @@ std::string PrivateMariaDbServer::resume() {
     return run("resume");
 }
 
+std::string PrivateMariaDbServer::admin(const std::string& script) const {
+    if (!server) return "no server";
+    sqldrv::MariaDbSettings s;
+    s.unixSocket = server->socket;
+    // The administrator logs in through the socket as the user who started the server.
+    const passwd* pw = ::getpwuid(::geteuid());
+    s.user = pw ? pw->pw_name : "root";
+    sqldrv::MariaDbConnection c(s);
+    std::string error = c.open();
+    for (const std::string& sql : sqldrv::MariaDbConnection::splitStatements(script))
+        if (error.empty()) error = c.execute(sql);
+    return error;
+}
+
 std::string PrivateMariaDbServer::run(const std::string& command) {
-    const ProgramResult r = runProgram(
-        "/bin/bash", {W260_MARIADB_SCRIPT, command, folder_},
-        {{"PATH", std::string(std::getenv("PATH") ? std::getenv("PATH") : "") + ":/usr/sbin:/sbin"},
-         {"W260_MARIADB_OPTIONS", options_}});
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"PATH", std::string(std::getenv("PATH") ? std::getenv("PATH") : "") + ":/usr/sbin:/sbin"},
+        {"W260_MARIADB_OPTIONS", options_}};
+    if (sqlMode_) env.emplace_back("W260_MARIADB_SQL_MODE", sqlMode_);
+    const ProgramResult r = runProgram("/bin/bash", {W260_MARIADB_SCRIPT, command, folder_}, env);
     if (r.exitCode == 0) return {};
     return "scripts/mariadb-test-server.sh " + command + " failed (" + std::to_string(r.exitCode) +
            "): " + r.stderrText;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,14 +47,20 @@ struct MariaDbServer {
     std::string waitGone(const std::string& connectionId) const;
 };
 
+// MySQL's default sql_mode (5.7 and 8.0): strict, and no new zero dates.
+inline constexpr const char* kMySqlDefaultSqlMode =
+    "ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,"
+    "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION";
+
 // A MariaDB server of the test's own (scripts/mariadb-test-server.sh in a temporary folder), for
 // what the shared test server must not live through: a restart while the test's clients stay
-// open, a setting of the whole server (serverOptions, such as "--max-allowed-packet=16384").
-// Without mariadbd skipReason says so; a server that does not start leaves the reason in error.
-// Stopped and removed with the object.
+// open, a setting of the whole server (serverOptions, such as "--max-allowed-packet=16384"; sqlMode,
+// where given, is its sql_mode), rights given by its administrator. Without mariadbd skipReason
+// says so; a server that does not start leaves the reason in error. Stopped and removed with the
+// object.
 class PrivateMariaDbServer {
 public:
-    explicit PrivateMariaDbServer(std::string serverOptions = {});
+    explicit PrivateMariaDbServer(std::string serverOptions = {}, const char* sqlMode = nullptr);
     ~PrivateMariaDbServer();
     PrivateMariaDbServer(const PrivateMariaDbServer&) = delete;
     PrivateMariaDbServer& operator=(const PrivateMariaDbServer&) = delete;
@@ -65,12 +73,36 @@ public:
     // on the same port; each waits until it is done. The error text.
     std::string halt();
     std::string resume();
+    // Runs statements (";"-separated) as the server's administrator, through its socket: rights,
+    // accounts, global settings. The error text.
+    std::string admin(const std::string& script) const;
 
 private:
     std::string run(const std::string& command);
     std::unique_ptr<TempDir> dir_;
     std::string folder_;
     std::string options_;
+    const char* sqlMode_ = nullptr;
+};
+
+// The base of a suite whose tests share a MariaDB server of their own, started before its first
+// test and stopped after its last. A suite that needs the server set up otherwise (its sql_mode)
+// starts it in its own SetUpTestSuite. Its SetUp calls ServerDa first and returns where the test
+// is skipped (no mariadbd) or has failed (the server did not start).
+class PrivateServerSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Start(); }
+    static void TearDownTestSuite() { eigener.reset(); }
+    static void Start(const char* sqlMode = nullptr) {
+        eigener = std::make_unique<PrivateMariaDbServer>(std::string(), sqlMode);
+    }
+    static void ServerDa() {
+        if (!eigener->skipReason.empty()) GTEST_SKIP() << eigener->skipReason;
+        ASSERT_EQ(eigener->error, "");
+    }
+    bool Weiter() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    static inline std::unique_ptr<PrivateMariaDbServer> eigener;
 };
 
 // A new, empty database on the test server, dropped when the object goes. Its name is unique

@@ -130,7 +130,9 @@ TEST(MeldungFuerFehler, TheKindChoosesTheSentenceNotTheWords) {
          "Server has gone away (the connection was lost and could not be "
          "made again: Can't connect)",
          kFehler},
-        {TDbFailure::Denied, "SELECT command denied to user", kFehler},
+        {TDbFailure::Denied, "UPDATE command denied to user",
+         "Dem Benutzer der Datenbank fehlt ein Recht, das diese Änderung braucht. Es wurde "
+         "nichts gespeichert;"},
         {TDbFailure::TableFull, "Projekt ist abgeschlossen", "Die Datenbank ist voll."},
         {TDbFailure::NotReconnected, "Can't connect to server on '127.0.0.1' (111)",
          "Die Verbindung zum Datenbankserver ist abgebrochen und lässt sich zurzeit nicht"},
@@ -146,6 +148,15 @@ TEST(MeldungFuerFehler, TheKindChoosesTheSentenceNotTheWords) {
         EXPECT_EQ(m.sText.rfind(f.shown, 0), 0u) << m.sText;
         EXPECT_EQ(m.sDetails, line);
     }
+    // A read's missing right is any other error of the database; a change says it as a missing
+    // right whichever of its statements met it, one of its reads too.
+    const std::string lesen = FormatAppLogLine(
+        "SELECT command denied to user\r\nbei SQL:SELECT * FROM PSR_ProjektStruktur",
+        "dede_VQ_SQX_MYSQL", "TSQY_MYSQL.QueryOpen");
+    EXPECT_EQ(MeldungFuerFehler(TDbFailure::Denied, lesen).sText.rfind(kFehler, 0), 0u);
+    EXPECT_EQ(MeldungFuerFehler(TDbFailure::Denied, lesen, TMeldungsAnlass::Aendern)
+                  .sText.rfind("Dem Benutzer der Datenbank fehlt ein Recht", 0),
+              0u);
     // Without a kind a text of the system's own stays as it is.
     EXPECT_EQ(MeldungFuerFehler(TDbFailure::None,
                                 "Eine leere Texteingabe ist hier nicht "

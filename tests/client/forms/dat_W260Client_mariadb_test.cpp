@@ -116,10 +116,9 @@ public:
         ASSERT_TRUE(form->ui()->btnAktualisieren->isVisible());
         QTest::mouseClick(form->ui()->btnAktualisieren, Qt::LeftButton);
     }
-    // On the project page, the rule of the code clicked in the tree, "&Neu", the amount typed
-    // and "&Speichern" pressed; the page is left in form.
-    void NeuesElement(const std::string& code, const char* betrag,
-                      vq::TfrmProjektStruktur*& form) {
+    // On the project page, the element of the code clicked in the tree; the page is left in
+    // form.
+    void ElementWaehlen(const std::string& code, vq::TfrmProjektStruktur*& form) {
         ClickTab(1);
         form = Projekt();
         ASSERT_NE(form, nullptr);
@@ -130,10 +129,42 @@ public:
         view->scrollTo(index);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
         ASSERT_EQ(form->AktNode()->Code(), code);
-        QTest::mouseClick(form->ui()->btnAktivieren, Qt::LeftButton);
-        ASSERT_TRUE(form->NeuesElement());
+    }
+    // The same, "&Neu" (bNeu) or "Änd&ern", the amount typed and "&Speichern" pressed.
+    void BetragSpeichern(const std::string& code, const char* betrag, bool bNeu,
+                         vq::TfrmProjektStruktur*& form) {
+        ASSERT_NO_FATAL_FAILURE(ElementWaehlen(code, form));
+        QTest::mouseClick(bNeu ? form->ui()->btnAktivieren : form->ui()->btnAendern,
+                          Qt::LeftButton);
+        ASSERT_EQ(form->NeuesElement(), bNeu);
+        ASSERT_TRUE(form->VQM_1()->VqmIsEditing());
         QTest::keyClicks(form->ui()->vqm_EDC_1->Editor(), betrag);
         QTest::mouseClick(form->ui()->btnspeichern, Qt::LeftButton);
+    }
+    void NeuesElement(const std::string& code, const char* betrag, vq::TfrmProjektStruktur*& form) {
+        BetragSpeichern(code, betrag, true, form);
+    }
+    // On the master page, the rule of the id in the grid of the rule clicked in the tree (its
+    // code); the page is left in form.
+    void RegelWaehlen(const std::string& knoten, const std::string& id,
+                      vq::TfrmMasterStruktur*& form) {
+        ClickTab(0);
+        Aktualisieren();
+        form = Master();
+        ASSERT_NE(form, nullptr);
+        QTreeView* tree = form->ui()->VTree1;
+        const QModelIndex node = form->TreeModel()->IndexOfCode(knoten);
+        ASSERT_TRUE(node.isValid());
+        tree->scrollTo(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
+        report::MemTable* regeln = form->dxMemData1();
+        int zeile = -1;
+        for (int r = 0; r < regeln->recordCount(); ++r)
+            if (regeln->valueAt(r, regeln->findField("ID")).asText() == id) zeile = r;
+        ASSERT_GE(zeile, 0);
+        QTableView* grid = form->ui()->cxGrid1;
+        const QModelIndex i = grid->model()->index(zeile, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
     }
     int MasterNodes() const { return dat->m_oMasterTree ? dat->m_oMasterTree->NodeCount() : 0; }
 
@@ -269,8 +300,7 @@ TEST_F(ClientOnMariaDbTest, AnUnsuitableServerDatabaseIsNamed) {
     auto* zweiter = new vq::TDatW260Client(&owner, client->f.uli);
     EXPECT_TRUE(zweiter->Abbruch());
     ASSERT_EQ(boxes.lines.size(), 1u);
-    EXPECT_NE(boxes.lines[0].find("Die Datenbank \"" + sqx->DbDatabase() + " auf " +
-                                  server->host +
+    EXPECT_NE(boxes.lines[0].find("Die Datenbank \"" + sqx->DbDatabase() + " auf " + server->host +
                                   "\" ist nicht für die Verarbeitung mit der aktuellen "
                                   "Programmversion geeignet."),
               std::string::npos)
@@ -371,28 +401,15 @@ TEST(ClientOnOldServerTest, ARuleWithAnOlderStampIsDeletedFromThePage) {
                            "MSR_IX_Kostenart2,MSR_Standkorr) VALUES (901,1,4,9,5,'Nachklärung',1,"
                            "30,30,'1900-01-01 00:00:00')"),
               "");
-    client.Aktualisieren();
-    vq::TfrmMasterStruktur* form = client.Master();
-    ASSERT_NE(form, nullptr);
-    QTreeView* tree = form->ui()->VTree1;
-    const QModelIndex node = form->TreeModel()->IndexOfCode("1.1.1");
-    ASSERT_TRUE(node.isValid());
-    tree->scrollTo(node);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
-    report::MemTable* regeln = form->dxMemData1();
     for (const char* id : {"901", "21"}) {
         SCOPED_TRACE(id);
-        int zeile = -1;
-        for (int r = 0; r < regeln->recordCount(); ++r)
-            if (regeln->valueAt(r, regeln->findField("ID")).asText() == id) zeile = r;
-        ASSERT_GE(zeile, 0);
-        QTableView* grid = form->ui()->cxGrid1;
-        const QModelIndex i = grid->model()->index(zeile, 0);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
+        vq::TfrmMasterStruktur* form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(client.RegelWaehlen("1.1.1", id, form));
         boxes.lines.clear();
         QTest::mouseClick(form->ui()->btnLoeschen, Qt::LeftButton);
-        EXPECT_EQ(boxes.lines, std::vector<std::string>{
-                                   "Q|Warnung|Wollen Sie wirklich, dass diese Regel gelöscht wird?"});
+        EXPECT_EQ(boxes.lines,
+                  std::vector<std::string>{
+                      "Q|Warnung|Wollen Sie wirklich, dass diese Regel gelöscht wird?"});
         ASSERT_EQ(sqx->QueryOpen(std::string("SELECT COUNT(*) AS n FROM MSR_MasterRegeln WHERE "
                                              "MSR_ID=") +
                                  id),
@@ -400,6 +417,150 @@ TEST(ClientOnOldServerTest, ARuleWithAnOlderStampIsDeletedFromThePage) {
         EXPECT_EQ(sqx->gI("n"), 0);
         sqx->QueryClose();
     }
+}
+
+// The client on a server with MySQL's default sql_mode, which forbids new zero dates, on a demo
+// database that older programs left: MyISAM tables, change times of zero.
+class ClientOnMySqlDefaultsTest : public testsupport::PrivateServerSuite {
+protected:
+    static void SetUpTestSuite() {
+        clienttest::EnsureApplication();
+        Start(testsupport::kMySqlDefaultSqlMode);
+    }
+    void SetUp() override {
+        ServerDa();
+        if (!Weiter()) return;
+        client = std::make_unique<ClientOnServer>(*eigener->server);
+        ASSERT_EQ(client->Start(), "");
+        // Written where the server took it then: a lax session of older programs.
+        sqldrv::MariaDbConnection alt(eigener->server->settings(client->dat->SQX1->DbDatabase()));
+        ASSERT_EQ(alt.open(), "");
+        for (const char* t : {"MSR_MasterRegeln", "PSR_ProjektStruktur", "SYL_Logging"})
+            ASSERT_EQ(alt.execute(std::string("ALTER TABLE ") + t + " ENGINE=MyISAM"), "");
+        ASSERT_EQ(alt.executeScript(
+                      "SET SESSION sql_mode='';"
+                      "UPDATE MSR_MasterRegeln SET MSR_Standkorr='0000-00-00 00:00:00' WHERE "
+                      "MSR_ID IN (20,21);"
+                      "UPDATE PSR_ProjektStruktur SET PSR_Betrag=12345678901234.56,"
+                      "PSR_Standkorr='0000-00-00 00:00:00' WHERE PSR_ID=16"),
+                  "");
+        vq::TSQX* sqx = client->dat->SQX1;
+        sqx->Fini();
+        ASSERT_EQ(sqx->Init(), "");
+        boxes.answer = true;
+    }
+    void TearDown() override { client.reset(); }
+
+    std::string Wert(const std::string& sql) {
+        vq::TSQX* sqx = client->dat->SQX1;
+        EXPECT_EQ(sqx->QueryOpen(sql), "") << sql;
+        const std::string wert = sqx->Eof() ? std::string() : sqx->Query()->value(0).asText();
+        sqx->QueryClose();
+        return wert;
+    }
+    // The project row and the rules 20 and 21 as stored before: the amount to the cent, the
+    // running numbers, the change times of zero.
+    std::string WieVorher() {
+        return Wert(
+                   "SELECT COUNT(*) FROM PSR_ProjektStruktur WHERE PSR_ID=16 AND "
+                   "PSR_Betrag=12345678901234.56 AND PSR_Standkorr='0000-00-00 00:00:00'") +
+               Wert(
+                   "SELECT COUNT(*) FROM MSR_MasterRegeln WHERE MSR_ID IN (20,21) AND "
+                   "MSR_Lfd=MSR_ID-17 AND MSR_Standkorr='0000-00-00 00:00:00'");
+    }
+
+    testsupport::RecordingNotifier boxes;
+    std::unique_ptr<ClientOnServer> client;
+};
+
+// A site's triggers refuse an amount, a rule's delete and a move after they were written: each is
+// undone, its change times of zero included, and the planner reads that nothing was stored.
+TEST_F(ClientOnMySqlDefaultsTest, ARefusedChangeIsUndoneToTheZeroDatesItMet) {
+    vq::TSQX* sqx = client->dat->SQX1;
+    const std::string benutzer = client->dat->UserLogin1->UserNameForDb();
+    for (const std::string& trigger :
+         {std::string("CREATE TRIGGER psr_nachlauf AFTER UPDATE ON PSR_ProjektStruktur FOR EACH "
+                      "ROW IF NEW.PSR_Betrag = 5 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                      "'Nachlauf gescheitert'; END IF"),
+          "CREATE TRIGGER msr_nachlauf AFTER UPDATE ON MSR_MasterRegeln FOR EACH ROW IF "
+          "NEW.MSR_ID = 20 AND NEW.MSR_KrzKorr = " +
+              sqx->vS(benutzer) +
+              " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nachlauf gescheitert'; END IF",
+          std::string("CREATE TRIGGER msr_weg AFTER DELETE ON MSR_MasterRegeln FOR EACH ROW IF "
+                      "OLD.MSR_ID = 21 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nachlauf "
+                      "gescheitert'; END IF")})
+        ASSERT_EQ(sqx->Connection()->execute(trigger), "");
+    const struct {
+        const char* name;
+        std::function<void()> aenderung;
+    } faelle[] = {
+        {"amount",
+         [&] {
+             vq::TfrmProjektStruktur* form = nullptr;
+             ASSERT_NO_FATAL_FAILURE(client->BetragSpeichern("1.2.4", "5", false, form));
+         }},
+        {"rule delete",
+         [&] {
+             vq::TfrmMasterStruktur* form = nullptr;
+             ASSERT_NO_FATAL_FAILURE(client->RegelWaehlen("1.1.1", "21", form));
+             QTest::mouseClick(form->ui()->btnLoeschen, Qt::LeftButton);
+         }},
+        {"move",
+         [&] {
+             vq::TfrmMasterStruktur* form = nullptr;
+             ASSERT_NO_FATAL_FAILURE(client->RegelWaehlen("1.1.1", "20", form));
+             QTest::mouseClick(form->ui()->btnRunter, Qt::LeftButton);
+         }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        boxes.lines.clear();
+        ASSERT_NO_FATAL_FAILURE(f.aenderung());
+        std::vector<std::string> warnungen;
+        for (const std::string& l : boxes.lines)
+            if (l.rfind("W|", 0) == 0) warnungen.push_back(l);
+        EXPECT_EQ(Gelesen(warnungen),
+                  std::vector<std::string>{
+                      "Die Datenbank hat einen Fehler gemeldet. Ihre Meldung steht unter "
+                      "„Details“; bitte geben Sie sie bei einer Rückfrage an Ihren "
+                      "System-Administrator weiter. Es wurde nichts gespeichert."});
+        EXPECT_EQ(WieVorher(), "12");
+    }
+    EXPECT_EQ(Wert("SELECT COUNT(*) FROM SYL_Logging WHERE SYL_KrzKorr=" + sqx->vS(benutzer)), "0");
+}
+
+// The site's account may not change the project table (no UPDATE): the amount saved on the
+// project page is refused before anything was written, and the planner reads that a right is
+// missing and nothing was stored.
+TEST_F(ClientOnMySqlDefaultsTest, AnAmountTheAccountMayNotChangeIsToldAsAMissingRight) {
+    vq::TSQX* sqx = client->dat->SQX1;
+    const std::string name = sqx->DbDatabase(), konto = "'planer'@'127.0.0.1'";
+    std::string rechte = "CREATE USER " + konto + " IDENTIFIED BY 'planer';GRANT LOCK TABLES ON " +
+                         name + ".* TO " + konto;
+    ASSERT_EQ(vq::LeseZeilen(*sqx,
+                             "SELECT LOWER(TABLE_NAME) AS t FROM information_schema.TABLES WHERE "
+                             "TABLE_SCHEMA=DATABASE()",
+                             [&] {
+                                 const std::string t = sqx->gS("t");
+                                 rechte +=
+                                     ";GRANT SELECT, INSERT, DELETE" +
+                                     std::string(t == "psr_projektstruktur" ? "" : ", UPDATE") +
+                                     " ON " + name + "." + t + " TO " + konto;
+                             }),
+              "");
+    ASSERT_EQ(eigener->admin(rechte), "");
+    sqx->Fini();
+    sqx->SetUser("planer");
+    sqx->SetPassword("planer");
+    ASSERT_EQ(sqx->Init(), "");
+    vq::TfrmProjektStruktur* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(client->BetragSpeichern("1.2.4", "5", false, form));
+    EXPECT_EQ(Gelesen(boxes.lines),
+              std::vector<std::string>{
+                  "Dem Benutzer der Datenbank fehlt ein Recht, das diese Änderung braucht. Es "
+                  "wurde nichts gespeichert; bitte fragen Sie Ihren System-Administrator."});
+    EXPECT_EQ(WieVorher(), "12");
+    ASSERT_EQ(eigener->admin("DROP USER " + konto), "");
 }
 
 // The client on the shared test server behind a relay of the test's own, which can go silent
@@ -504,8 +665,8 @@ TEST_F(ClientSilentNetworkTest, AStatementTheNetworkDeliversLateIsNeverToldAsNot
         ASSERT_EQ(boxes.lines.size(), 1u);
         clienttest::BoxPicture(boxes.lines[0], client->window.get(), f.bild);
         // The session was ended before the planner was told.
-        EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
-                                    sitzung),
+        EXPECT_EQ(Wert(*direkt,
+                       "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + sitzung),
                   "0");
         relay->resume();
         ASSERT_TRUE(QTest::qWaitFor(
@@ -532,31 +693,34 @@ TEST_F(ClientSilentNetworkTest, ACommitWhoseAnswerIsLostIsToldByTheChangesOwnRow
     const double alt =
         std::stod(Wert(*direkt, "SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_ID=" + id));
     vq::TRegelStand regel;
-    ASSERT_EQ(vq::LeseZeilen(*sqx, "SELECT * FROM MSR_MasterRegeln WHERE MSR_Ebene=2 ORDER BY MSR_ID",
-                             [&] {
-                                 if (regel.iId != 0) return;
-                                 regel.iId = sqx->gI("MSR_ID");
-                                 regel.iStruktur = sqx->gI("MSR_Nr_Struktur");
-                                 regel.iEbene = 2;
-                                 regel.iCode = sqx->gI("MSR_MST_IX");
-                                 regel.iParent = sqx->gI("MSR_MST_IX_Parent");
-                                 regel.iLfd = sqx->gI("MSR_Lfd");
-                             }),
-              "");
-    const int k1 = std::stoi(Wert(*direkt, "SELECT MSR_IX_Kostenart FROM MSR_MasterRegeln WHERE "
-                                           "MSR_ID=" + std::to_string(regel.iId)));
-    const int k2 = std::stoi(Wert(*direkt, "SELECT MSR_IX_Kostenart2 FROM MSR_MasterRegeln WHERE "
-                                           "MSR_ID=" + std::to_string(regel.iId)));
+    ASSERT_EQ(
+        vq::LeseZeilen(*sqx, "SELECT * FROM MSR_MasterRegeln WHERE MSR_Ebene=2 ORDER BY MSR_ID",
+                       [&] {
+                           if (regel.iId != 0) return;
+                           regel.iId = sqx->gI("MSR_ID");
+                           regel.iStruktur = sqx->gI("MSR_Nr_Struktur");
+                           regel.iEbene = 2;
+                           regel.iCode = sqx->gI("MSR_MST_IX");
+                           regel.iParent = sqx->gI("MSR_MST_IX_Parent");
+                           regel.iLfd = sqx->gI("MSR_Lfd");
+                       }),
+        "");
+    const int k1 = std::stoi(Wert(*direkt,
+                                  "SELECT MSR_IX_Kostenart FROM MSR_MasterRegeln WHERE "
+                                  "MSR_ID=" +
+                                      std::to_string(regel.iId)));
+    const int k2 = std::stoi(Wert(*direkt,
+                                  "SELECT MSR_IX_Kostenart2 FROM MSR_MasterRegeln WHERE "
+                                  "MSR_ID=" +
+                                      std::to_string(regel.iId)));
     const struct {
         const char* name;
         std::function<vq::TAenderungsErgebnis()> aenderung;
         vq::TAenderungsErgebnis::Art art;
     } faelle[] = {
-        {"amount",
-         [&] { return vq::PsrBetragAendern(*sqx, std::stoi(id), code, alt, alt + 1); },
+        {"amount", [&] { return vq::PsrBetragAendern(*sqx, std::stoi(id), code, alt, alt + 1); },
          vq::TAenderungsErgebnis::Art::Ungewiss},
-        {"cost types",
-         [&] { return vq::KostenartenSpeichern(*sqx, regel, k1, k2, 31, 32); },
+        {"cost types", [&] { return vq::KostenartenSpeichern(*sqx, regel, k1, k2, 31, 32); },
          vq::TAenderungsErgebnis::Art::Gespeichert},
     };
     for (const auto& f : faelle) {
@@ -567,9 +731,9 @@ TEST_F(ClientSilentNetworkTest, ACommitWhoseAnswerIsLostIsToldByTheChangesOwnRow
         EXPECT_EQ(e.eArt, f.art) << e.sText;
         relay->resume();
     }
-    EXPECT_EQ(std::stod(Wert(*direkt, "SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_ID=" +
-                                          id)),
-              alt + 1);
+    EXPECT_EQ(
+        std::stod(Wert(*direkt, "SELECT PSR_Betrag FROM PSR_ProjektStruktur WHERE PSR_ID=" + id)),
+        alt + 1);
     EXPECT_EQ(Wert(*direkt, "SELECT MSR_IX_Kostenart2 FROM MSR_MasterRegeln WHERE MSR_ID=" +
                                 std::to_string(regel.iId)),
               "32");
@@ -587,8 +751,7 @@ TEST_F(ClientSilentNetworkTest, AfterANotKnownOutcomeTheRowsWithoutElementAreLoa
               "");
     client->dat->SQX1->Fini();
     ASSERT_EQ(client->dat->SQX1->Init(), "");
-    ASSERT_TRUE(
-        testsupport::ShortenTimeouts(*client->dat->SQX1, std::chrono::milliseconds(1500)));
+    ASSERT_TRUE(testsupport::ShortenTimeouts(*client->dat->SQX1, std::chrono::milliseconds(1500)));
     // The page, loaded anew by the page change, shows the rows.
     client->ClickTab(0);
     client->ClickTab(1);
@@ -639,8 +802,9 @@ TEST_F(ClientSilentNetworkTest, AfterANotKnownOutcomeTheRowsWithoutElementAreLoa
     std::string cents;
     for (char c : summe.substr(0, summe.find(" €")))
         if (c != '.' && c != ',') cents += c;
-    EXPECT_EQ(cents, Wert(*direkt, "SELECT CAST(ROUND(SUM(PSR_Betrag)*100) AS SIGNED) FROM "
-                                   "PSR_ProjektStruktur"))
+    EXPECT_EQ(cents, Wert(*direkt,
+                          "SELECT CAST(ROUND(SUM(PSR_Betrag)*100) AS SIGNED) FROM "
+                          "PSR_ProjektStruktur"))
         << summe;
 }
 
@@ -658,21 +822,21 @@ TEST_F(ClientSilentNetworkTest, ALogRowHeldOnItsWayIsLookedForAndWrittenOnce) {
               "");
     client->dat->SQX1->Fini();
     ASSERT_EQ(client->dat->SQX1->Init(), "");
-    ASSERT_TRUE(
-        testsupport::ShortenTimeouts(*client->dat->SQX1, std::chrono::milliseconds(1500)));
+    ASSERT_TRUE(testsupport::ShortenTimeouts(*client->dat->SQX1, std::chrono::milliseconds(1500)));
     const std::string sitzung = client->ConnectionId();
     const std::string logVorher = Wert(*direkt, "SELECT COUNT(*) FROM SYL_Logging");
     relay->holdOnlyFrom("INSERT INTO SYL_Logging");
     const vq::TAenderungsErgebnis e =
         vq::PsrElementEntfernen(*client->dat->SQX1, vq::TPsrCode("1.99", 100, 0, "", 900));
     EXPECT_EQ(e.eArt, vq::TAenderungsErgebnis::Art::Gespeichert) << e.sText;
-    EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
-                                sitzung),
-              "0");
+    EXPECT_EQ(
+        Wert(*direkt, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + sitzung),
+        "0");
     relay->resume();
     EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM PSR_ProjektStruktur WHERE PSR_ID=900"), "0");
-    EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM SYL_Logging WHERE SYL_Aktion='DEL' AND "
-                            "SYL_Record_ID=900"),
+    EXPECT_EQ(Wert(*direkt,
+                   "SELECT COUNT(*) FROM SYL_Logging WHERE SYL_Aktion='DEL' AND "
+                   "SYL_Record_ID=900"),
               "1");
     EXPECT_EQ(std::stoi(Wert(*direkt, "SELECT COUNT(*) FROM SYL_Logging")),
               std::stoi(logVorher) + 1);
@@ -732,8 +896,8 @@ TEST_F(ClientSilentNetworkTest, ALostSessionHoldsNobodyOutOnceItsPlannerIsTold) 
         const vq::TAenderungsErgebnis e = vq::RegelVerschieben(*sqx, gruppe[1], gruppe[0]);
         EXPECT_FALSE(e.Ok()) << e.sText;
         // The planner is told: the lost session is gone from the server.
-        EXPECT_EQ(Wert(*direkt, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
-                                    sitzung),
+        EXPECT_EQ(Wert(*direkt,
+                       "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + sitzung),
                   "0");
         // Another planner on a connection of its own moves in the same group at once.
         vq::TComponent owner2{nullptr};
@@ -802,22 +966,54 @@ TEST_F(ClientSilentNetworkTest, ALoadWaitsWithTheBusyCursorOnceAndTheClientWorks
     EXPECT_TRUE(boxes.lines.empty()) << boxes.lines.front();
 }
 
+// A move on tables of both kinds (the rules without transactions, the log with them) whose
+// answer the network keeps: the planner is told that it is not known whether it was stored once
+// the client has given up on the answer and on one connect to end the lost session; the page
+// then loads again, as the box says, and tries the server once more.
+TEST_F(ClientSilentNetworkTest, AnUncertainMoveIsToldBeforeThePageTriesTheServerAgain) {
+    std::unique_ptr<sqldrv::MariaDbConnection> direkt = Direkt();
+    ASSERT_EQ(direkt->execute("ALTER TABLE MSR_MasterRegeln ENGINE=MyISAM"), "");
+    vq::TSQX* sqx = client->dat->SQX1;
+    sqx->Fini();
+    ASSERT_EQ(sqx->Init(), "");
+    ASSERT_TRUE(testsupport::ShortenTimeouts(*sqx, std::chrono::milliseconds(1500)));
+    vq::TfrmMasterStruktur* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(client->RegelWaehlen("1.1.1", "20", form));
+    // The connects made by the time each box shows.
+    struct Zaehler : testsupport::RecordingNotifier {
+        testsupport::TcpRelay* relay = nullptr;
+        std::vector<int> verbindungen;
+        void warning(const std::string& t, const std::string& x) override {
+            RecordingNotifier::warning(t, x);
+            verbindungen.push_back(relay->connections());
+        }
+    } meldungen;
+    meldungen.relay = relay.get();
+    const int vorher = relay->connections();
+    relay->silenceAfter("UPDATE MSR_MasterRegeln");
+    QTest::mouseClick(form->ui()->btnRunter, Qt::LeftButton);
+    os::setNotifier(&boxes);
+    ASSERT_GE(meldungen.lines.size(), 2u);
+    EXPECT_EQ(Gelesen(meldungen.lines).front(),
+              "Die Verbindung zum Datenbankserver ist abgebrochen, während die Änderung lief; ob "
+              "sie gespeichert wurde, ist nicht sicher. Bitte laden Sie die Anzeige neu und prüfen "
+              "Sie die Änderung.");
+    EXPECT_EQ(meldungen.verbindungen.front(), vorher + 1);
+    EXPECT_EQ(relay->connections(), vorher + 2);
+}
+
 // The server of the test's own restarts while the client stays open: while it is down, each page
 // says once that the server cannot be reached (not an empty page in silence, not the same
 // sentence twice); once it is back, the pages show the data again.
-class ClientServerRestartTest : public ::testing::Test {
+class ClientServerRestartTest : public testsupport::PrivateServerSuite {
 protected:
     static void SetUpTestSuite() {
         clienttest::EnsureApplication();
-        eigener = new testsupport::PrivateMariaDbServer();
-    }
-    static void TearDownTestSuite() {
-        delete eigener;
-        eigener = nullptr;
+        Start();
     }
     void SetUp() override {
-        if (!eigener->skipReason.empty()) GTEST_SKIP() << eigener->skipReason;
-        ASSERT_EQ(eigener->error, "");
+        ServerDa();
+        if (!Weiter()) return;
         client = std::make_unique<ClientOnServer>(*eigener->server);
         ASSERT_EQ(client->Start(), "");
     }
@@ -826,12 +1022,9 @@ protected:
         if (eigener) eigener->resume();
     }
 
-    static testsupport::PrivateMariaDbServer* eigener;
     testsupport::RecordingNotifier boxes;
     std::unique_ptr<ClientOnServer> client;
 };
-
-testsupport::PrivateMariaDbServer* ClientServerRestartTest::eigener = nullptr;
 
 TEST_F(ClientServerRestartTest, PagesSayOnceThatTheServerIsDownAndShowTheDataWhenItIsBack) {
     const int nodes = client->MasterNodes();

@@ -156,8 +156,8 @@ protected:
         EXPECT_EQ(sqx->QueryOpen("SELECT * FROM SYL_Logging ORDER BY SYL_ID"), "");
         for (; !sqx->Eof(); sqx->Next())
             out.push_back(sqx->gS("SYL_Aktion") + "|" + sqx->gS("SYL_Tabelle") + "|" +
-                          std::to_string(sqx->gI("SYL_Record_ID")) + "|" +
-                          sqx->gS("SYL_Wert_Alt") + "|" + sqx->gS("SYL_Wert_Neu"));
+                          std::to_string(sqx->gI("SYL_Record_ID")) + "|" + sqx->gS("SYL_Wert_Alt") +
+                          "|" + sqx->gS("SYL_Wert_Neu"));
         sqx->QueryClose();
         return out;
     }
@@ -654,8 +654,7 @@ TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDataba
     Type("5");
     Press(ui->btnspeichern);
     ASSERT_EQ(boxes.lines.size(), 1u);
-    EXPECT_NE(boxes.lines[0].find("Der Betrag des Elementes 2.5 wurde geändert"),
-              std::string::npos)
+    EXPECT_NE(boxes.lines[0].find("Der Betrag des Elementes 2.5 wurde geändert"), std::string::npos)
         << boxes.lines[0];
     EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 120}}));
     EXPECT_TRUE(form->VQM_1()->VqmIsEditing());
@@ -680,6 +679,32 @@ TEST_F(ProjektStrukturTest, AnotherUsersChangeIsReportedAndThePageShowsTheDataba
     clienttest::BoxPicture(boxes.lines[1], form.get(), "W260Client-zeile-eines-anderen.png");
     EXPECT_EQ(Rows("2.5"), (std::vector<Zeile>{{50, "2.5", 77}}));
     EXPECT_EQ(Betrag(), "77,00 €");
+    EXPECT_TRUE(Log().empty());
+}
+
+// Another planner removes a row of the demo project and adds the element again a second later
+// (its stored change time 09:30:00, the new one 09:30:01), with the same amount, under the key
+// that came back; a new row carries the user "W260" as the demo's do. "&Löschen" of the row this
+// page shows leaves the other planner's row, and says so.
+TEST_F(ProjektStrukturTest, ARowMadeAgainASecondLaterIsNotRemovedFromAnOlderView) {
+    auto* ui = form->ui();
+    Click("1.2.4");
+    ASSERT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 385000}}));
+    f.Run([&](vq::TSQX& anderer) {
+        ASSERT_EQ(anderer.Execute("DELETE FROM PSR_ProjektStruktur WHERE PSR_ID=16"), "");
+        ASSERT_EQ(anderer.Execute("INSERT INTO PSR_ProjektStruktur (PSR_ID,PSR_SEN,PSR_Betrag,"
+                                  "PSR_Standkorr,PSR_KrzKorr) VALUES (16,'1.2.4',385000,"
+                                  "#3-14-2024 09.30.01#,'W260')"),
+                  "");
+    });
+    boxes.answer = true;
+    Press(ui->btnAktivieren);
+    ASSERT_EQ(boxes.lines.size(), 2u);
+    EXPECT_NE(boxes.lines[1].find("Das Element 1.2.4 wurde geändert oder neu in die "
+                                  "Kostenplanung aufgenommen. Ein anderer Benutzer"),
+              std::string::npos)
+        << boxes.lines[1];
+    EXPECT_EQ(Rows("1.2.4"), (std::vector<Zeile>{{16, "1.2.4", 385000}}));
     EXPECT_TRUE(Log().empty());
 }
 
@@ -846,8 +871,8 @@ TEST_F(ProjektStrukturTest, DuplicateRowsAreChangedAndRemovedOneByOne) {
     // Removing takes one row; the element stays in the project with the other one.
     Press(ui->btnAktivieren);
     ASSERT_EQ(Rows("1.2.4"), std::vector<Zeile>{kept});
-    EXPECT_EQ(Log(), std::vector<std::string>{"DEL|PSR_ProjektStruktur|" +
-                                              std::to_string(first) + "|1.2.4|"});
+    EXPECT_EQ(Log(), std::vector<std::string>{"DEL|PSR_ProjektStruktur|" + std::to_string(first) +
+                                              "|1.2.4|"});
     EXPECT_EQ(Icon("1.2.4"), vq::kPsrIconImProjekt);
     EXPECT_EQ(Tree()->GetNodeInfo("1.2.4")->PSR_ID(), other);
     EXPECT_EQ(ui->btnAktivieren->text().toStdString(), "&Löschen");

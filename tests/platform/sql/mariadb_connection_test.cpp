@@ -550,7 +550,7 @@ TEST_F(MariaDbSilentNetworkTest,
             const std::string error = f.aenderung(planer);
             if (!still) {
                 EXPECT_NE(error.find("Lock wait timeout"), std::string::npos) << error;
-                EXPECT_EQ(planer.lastLockFailure(), Connection::LockFailure::Timeout);
+                EXPECT_EQ(planer.lastFailure(), Connection::Failure::LockTimeout);
                 EXPECT_TRUE(planer.connected());
             } else {
                 EXPECT_NE(error.find("(no answer from the server within 3 s)"), std::string::npos)
