@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the project and runs every test through CTest.
+# Builds the project and runs every test through CTest; arguments go to CTest (-R <pattern>
+# runs some). $W260_BUILD_DIR and $W260_JOBS as for scripts/build.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,4 +22,4 @@ export W260_TEST_MARIADB_OLD="$mariadb_old_dir/connection.env"
 
 # Fixed locale and time zone, and no desktop opener, whatever the calling shell has.
 export TZ=Europe/Berlin LC_ALL=C.UTF-8 W260_NO_SHELL_OPEN=1 QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build_dir" --output-on-failure -j "${W260_JOBS:-$(nproc)}" "$@"

@@ -382,14 +382,9 @@ TBenutzerMeldung TextUndDetails(const std::string& sText) {
     return {sText, {}};
 }
 
-TMeldungEinmal::TMeldungEinmal() : m_pVorher(&os::notifier()) {
-    os::setNotifier(this);
-}
+TMeldungEinmal::TMeldungEinmal() : m_pVorher(&os::notifier()) {}
 
-TMeldungEinmal::~TMeldungEinmal() {
-    // Only the scope in force hands back; one left out of order stays out of the way.
-    if (&os::notifier() == this) os::setNotifier(m_pVorher);
-}
+TMeldungEinmal::~TMeldungEinmal() = default;
 
 // The same sentence under another title is no news either. Behind the sentence that stands
 // for any error the engine's own words tell one failure from another: a second table missing
@@ -421,13 +416,9 @@ bool TMeldungEinmal::question(const std::string& title, const std::string& text,
     return m_pVorher->question(title, text, defaultAnswer);
 }
 
-TMeldungBeimLesen::TMeldungBeimLesen() : m_pVorher(&os::notifier()) {
-    os::setNotifier(this);
-}
+TMeldungBeimLesen::TMeldungBeimLesen() : m_pVorher(&os::notifier()) {}
 
-TMeldungBeimLesen::~TMeldungBeimLesen() {
-    if (&os::notifier() == this) os::setNotifier(m_pVorher);
-}
+TMeldungBeimLesen::~TMeldungBeimLesen() = default;
 
 namespace {
 

@@ -70,7 +70,7 @@ TBenutzerMeldung TextUndDetails(const std::string& sText);
 // for any other error of the database the same words of the engine (the statement aside). One
 // load that meets the same failure at every table, a lost server say, tells it once; different
 // failures of a load are each shown. Other messages and questions pass to the notifier in force
-// before it. Scopes nest; each restores the notifier it found.
+// before it. It is in force for its own thread only (os::NotifierScope); scopes nest.
 class TMeldungEinmal : public os::Notifier {
 public:
     TMeldungEinmal();
@@ -87,6 +87,7 @@ private:
     bool Neu(const std::string& text);
 
     os::Notifier* m_pVorher;
+    os::NotifierScope m_Scope{this};
     std::set<std::string> m_Gezeigt;
 };
 
@@ -94,7 +95,7 @@ private:
 // start-up loads): a database error among them is said in the read's words
 // (MeldungFuerBenutzer with TMeldungsAnlass::Lesen), with the whole original under "Details", and
 // passes on as MeldungMitDetails; other messages and questions pass as they are. A change must
-// not run inside it. Scopes nest with TMeldungEinmal; each restores the notifier it found.
+// not run inside it. In force for its own thread only; scopes nest with TMeldungEinmal.
 class TMeldungBeimLesen : public os::Notifier {
 public:
     TMeldungBeimLesen();
@@ -109,6 +110,7 @@ public:
 
 private:
     os::Notifier* m_pVorher;
+    os::NotifierScope m_Scope{this};
 };
 
 }  // namespace vq

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <vector>
 
 #include "clock.h"
@@ -312,18 +313,24 @@ std::string FileVersionText(const std::string& sFile) {
         const std::size_t at = resource.find(versionOpen());
         return at == std::string::npos ? std::string() : versionAt(resource, at);
     }
-    // Other files are read once per change.
+    // Other files are read once per change. Planners on threads of their own (log rows, log
+    // lines) ask at the same time: the cache is theirs in turn.
     struct Cached {
         std::string path;
         long long mtime, size;
         std::string version;
     };
+    static std::mutex cacheMutex;
     static std::vector<Cached> cache;
-    for (const auto& c : cache)
-        if (c.path == sFile && c.mtime == st.st_mtim.tv_sec && c.size == st.st_size)
-            return c.version;
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        for (const auto& c : cache)
+            if (c.path == sFile && c.mtime == st.st_mtim.tv_sec && c.size == st.st_size)
+                return c.version;
+    }
     if (S_ISDIR(st.st_mode)) return {};
     std::string version = versionInFile(sFile);
+    std::lock_guard<std::mutex> lock(cacheMutex);
     cache.push_back({sFile, st.st_mtim.tv_sec, st.st_size, version});
     return version;
 }

@@ -13,6 +13,11 @@ Notifier*& installed() {
     return n;
 }
 
+Notifier*& scoped() {
+    thread_local Notifier* n = nullptr;
+    return n;
+}
+
 // The title as the line says it after the kind: nothing where it only names the kind again
 // (a warning box titled "Warnung").
 std::string titleAfter(const char* kind, const std::string& title) {
@@ -66,10 +71,17 @@ bool StderrNotifier::question(const std::string& title, const std::string& text,
 
 Notifier& notifier() {
     static StderrNotifier fallback;
+    if (Notifier* n = scoped()) return *n;
     Notifier* n = installed();
     return n ? *n : fallback;
 }
 
 void setNotifier(Notifier* n) { installed() = n; }
+
+NotifierScope::NotifierScope(Notifier* n) : mine_(n), before_(scoped()) { scoped() = n; }
+
+NotifierScope::~NotifierScope() {
+    if (scoped() == mine_) scoped() = before_;
+}
 
 }  // namespace os

@@ -29,9 +29,26 @@ public:
     bool question(const std::string& title, const std::string& text, bool defaultAnswer) override;
 };
 
-// The notifier in force for the process.
+// The notifier in force for the calling thread: the one of its innermost NotifierScope, else
+// the process's.
 Notifier& notifier();
-// Installs a notifier (not owned); nullptr restores the standard-error notifier.
+// Installs a notifier for the process (not owned); nullptr restores the standard-error notifier.
 void setNotifier(Notifier* n);
+
+// While it lives, n (not owned) is the notifier in force for the calling thread only: a scope
+// that handles the messages of one piece of work (a load) while other threads work on their own
+// at the same time (planners each on a thread of their own) that neither meet it nor are left
+// with it. Scopes nest; the one in force hands back what it found.
+class NotifierScope {
+public:
+    explicit NotifierScope(Notifier* n);
+    ~NotifierScope();
+    NotifierScope(const NotifierScope&) = delete;
+    NotifierScope& operator=(const NotifierScope&) = delete;
+
+private:
+    Notifier* mine_;
+    Notifier* before_;
+};
 
 }  // namespace os

@@ -453,12 +453,27 @@ std::vector<std::string> firstRow(MYSQL* db, const std::string& sql) {
     return out;
 }
 
+// The client library is set up once for the process, before its first connection, and each
+// thread that connects is made known to it until the thread ends: planners on threads of their
+// own connect and work at the same time.
+void clientLibraryForThisThread() {
+    static const bool library = mysql_library_init(0, nullptr, nullptr) == 0;
+    struct Thread {
+        Thread() { mysql_thread_init(); }
+        ~Thread() { mysql_thread_end(); }
+    };
+    // Without the library mysql_init() fails, and the connection says so.
+    if (!library) return;
+    thread_local Thread thread;
+}
+
 }  // namespace
 
 std::string MariaDbConnection::open() {
     lastLoss_ = Loss::None;
     failure_ = Failure::None;
     if (db_) return {};
+    clientLibraryForThisThread();
     MYSQL* db = mysql_init(nullptr);
     if (!db) {
         failure_ = Failure::Refused;

@@ -34,9 +34,12 @@ int main(int argc, char** argv) {
         std::ofstream log(starts, std::ios::app);
         log << getpid() << "\n";
     }
-    // Waits for the signal that ends it.
-    if (mode == "hang")
+    // Waits for the signal that ends it. A crash the test stands for (SIGSEGV sent to it) ends
+    // it as the signal does by default, also where a checking tool catches that signal.
+    if (mode == "hang") {
+        std::signal(SIGSEGV, SIG_DFL);
         for (;;) pause();
+    }
     if (mode == "wait") {
         const char* go = std::getenv("FAKE_REPO_GO");
         if (!go || !*go) return 2;

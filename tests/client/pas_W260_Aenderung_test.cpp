@@ -317,7 +317,7 @@ protected:
         return z ? *z : TPsrCode("", 0, 0, "", id);
     }
     // The rows of a query, their columns joined by ":".
-    Rows Zeilen(const std::string& sql, std::initializer_list<const char*> columns) {
+    Rows Zeilen(const std::string& sql, const std::vector<const char*>& columns) {
         Rows rows;
         EXPECT_EQ(LeseZeilen(*sqx, sql,
                              [&] {
@@ -1407,7 +1407,7 @@ TEST_P(AenderungTest, ALostAnswerIsToldAsWhatThisChangeProvably) {
         Erwartet mitTransaktion, gemischt, ohneTransaktion;
         // What the tables hold afterwards (the same query for both), and the log rows.
         std::string abfrage;
-        std::initializer_list<const char*> spalten;
+        std::vector<const char*> spalten;
         Rows zeilenMit, zeilenOhne;
         Rows logMit, logOhne;
         // The mixed tables end as MyISAM tables do (else as InnoDB tables).

@@ -396,11 +396,13 @@ TEST_P(SchemaUpgrade, StepWithoutSettingsTableIsUndone) {
 TEST_P(SchemaUpgrade, TwoProgramsStartingAtOnceBothFindTheDatabaseUpgraded) {
     loadBase();
     restart();
+    StatementLog log2;
     TComponent owner2(nullptr);
     auto* login2 = new TUserLogin(&owner2);
     auto* sqx2 = new TSQX(&owner2);
     sqx2->SetUserLogin(login2);
     sqx2->CloneSQX(sqx);
+    sqx2->SetAppConnection(&log2);
     ASSERT_EQ(sqx2->Init(), "");
     testsupport::AndererPlaner anderer;
     bool zweiter = false;
@@ -413,12 +415,20 @@ TEST_P(SchemaUpgrade, TwoProgramsStartingAtOnceBothFindTheDatabaseUpgraded) {
     EXPECT_TRUE(zweiter);
     EXPECT_EQ(notifier.lines, std::vector<std::string>{});
     EXPECT_EQ(storedVersion(), "2.0.6");
-    // The steps' statements ran once, on the first program's connection (the missing indexes
-    // either program may make once it got in).
-    std::size_t schritte = 0;
-    for (const std::string& s : log.schemaChanges())
-        if (s.rfind("CREATE INDEX", 0) != 0) ++schritte;
-    EXPECT_EQ(schritte, 9u);
+    // The steps' statements ran once (the missing indexes either program may make once it got
+    // in). On the server the first program holds the upgrade's lock from its first step to its
+    // last; on the database file each step is a write of its own, and the other program, waiting
+    // for the file, may get in between two steps and do the next one itself.
+    const auto schritte = [](const StatementLog& l) {
+        std::size_t n = 0;
+        for (const std::string& s : l.schemaChanges())
+            if (s.rfind("CREATE INDEX", 0) != 0) ++n;
+        return n;
+    };
+    EXPECT_EQ(schritte(log) + schritte(log2), 9u);
+    if (onServer()) {
+        EXPECT_EQ(schritte(log2), 0u);
+    }
     sqx2->Fini();
 }
 

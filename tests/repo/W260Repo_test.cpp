@@ -470,6 +470,10 @@ TEST_F(W260RepoTest, WithoutAUsableDisplayEveryRequestEnds) {
 // An exception that nothing foresaw ends the serving early (here running out of memory while
 // the server's login file names an endless file); the request still gets its answer.
 TEST_F(W260RepoTest, AnUnforeseenFailureIsStillAnswered) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a program built with a sanitizer neither starts in a limited address space "
+                    "nor sees an allocation fail: the sanitizer ends it";
+#endif
     ASSERT_TRUE(TemplatesThere());
     ServerFolder srv;
     srv.tmp.write("W260Repo.uli", "[USERLOGIN]\r\nMASTERULI=$/dev/zero\r\nDIRTEMP=$" +

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "AppLogLine.h"
 #include "recorders.h"
 
@@ -340,6 +343,34 @@ TEST(MeldungEinmal, TheSameSentenceOnceWhileTheScopeLives) {
     EXPECT_EQ(boxes.lines[3], "Q|Frage|Ja?");
     os::notifier().warning("Warnung", zeile("SELECT 1"));
     EXPECT_EQ(boxes.lines.size(), 5u);
+}
+
+// Loads on threads of their own at the same time (planners, each on a thread of its own) keep
+// their scopes to themselves: a message passes only the scopes of its own thread, and whatever
+// order the scopes end in, the program's notifier is in force again afterwards.
+TEST(MeldungEinmal, EachThreadKeepsItsScopeToItself) {
+    testsupport::RecordingNotifier boxes;
+    std::promise<void> zweiterOffen, ersterZu;
+    std::thread anderer;
+    {
+        TMeldungEinmal erster;
+        anderer = std::thread([&] {
+            TMeldungEinmal zweiter;
+            zweiterOffen.set_value();
+            ersterZu.get_future().wait();
+            os::notifier().warning("", "Der Server antwortet nicht.");
+            os::notifier().warning("", "Der Server antwortet nicht.");
+        });
+        zweiterOffen.get_future().wait();
+        os::notifier().warning("", "Der Server antwortet nicht.");
+        os::notifier().warning("", "Der Server antwortet nicht.");
+    }
+    ersterZu.set_value();
+    anderer.join();
+    os::notifier().warning("", "Danach.");
+    EXPECT_EQ(boxes.lines, (std::vector<std::string>{"W||Der Server antwortet nicht.",
+                                                     "W||Der Server antwortet nicht.",
+                                                     "W||Danach."}));
 }
 
 // Errors that the box can only call "an error of the database" are told apart by the engine's

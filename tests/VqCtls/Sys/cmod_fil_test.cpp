@@ -20,6 +20,11 @@ using testsupport::TempDir;
 
 std::string cwd() { return AddBackslash(std::filesystem::current_path().string()); }
 
+// The markers of a version resource, written in two pieces so that this program holds none of
+// them as a whole.
+const std::string kResourceOpen = std::string("<W260:VERSION") + "INFO>FileVersion=";
+const std::string kResourceClose = std::string("</W260:VERSION") + "INFO>";
+
 TEST(Paths, SplitPath) {
     struct Case {
         std::string path, dir, name, ext;
@@ -114,8 +119,8 @@ TEST(Files, VersionResourceOfProgramFiles) {
 
     // Files are read in pieces: a resource across a piece's end is found, one whose closing
     // marker is missing or too far away is none.
-    const std::string open = std::string("<W260:VERSION") + "INFO>FileVersion=";
-    const std::string close = std::string("</W260:VERSION") + "INFO>";
+    const std::string& open = kResourceOpen;
+    const std::string& close = kResourceClose;
     struct Case {
         std::size_t padding;
         std::string inner;
@@ -135,6 +140,31 @@ TEST(Files, VersionResourceOfProgramFiles) {
     }
     EXPECT_EQ(FileVersionText(tmp.write("ohne_ende", std::string(65530, 'x') + open + "1.2.3.4")),
               "");
+}
+
+// Planners on threads of their own ask at the same time (their log rows and log lines name the
+// program's version): each file's version is read once and handed to every thread asking.
+TEST(Files, VersionsAskedOnManyThreadsAtOnce) {
+    constexpr int kThreads = 8, kFiles = 320;
+    TempDir tmp;
+    std::vector<std::string> files;
+    for (int i = 0; i < kFiles; ++i)
+        files.push_back(tmp.write("v" + std::to_string(i),
+                                  kResourceOpen + "1.0.0." + std::to_string(i) + kResourceClose));
+    std::vector<int> wrong(kThreads, 0);
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                // Each thread its own files, then every file: read, then from what was read.
+                for (int i = t; i < kFiles; i += kThreads)
+                    wrong[t] += FileVersionText(files[i]) != "1.0.0." + std::to_string(i);
+                for (int i = 0; i < kFiles; ++i)
+                    wrong[t] += FileVersionText(files[i]) != "1.0.0." + std::to_string(i);
+            });
+        for (auto& t : threads) t.join();
+    }
+    EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
 }
 
 TEST(Files, IntToFixedDigitsHasNoOverflowHandling) {
