@@ -218,7 +218,7 @@ bool readAll(int fd, std::string& bytes) {
 
 // A new file beside the target, created exclusively; -1 with errno set when none can be.
 int createTemporary(const std::string& target, mode_t mode, std::string& name) {
-    static std::mt19937 rng(std::random_device{}());
+    thread_local std::mt19937 rng(std::random_device{}());
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = target + ".";
