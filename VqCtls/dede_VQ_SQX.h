@@ -240,9 +240,8 @@ public:
     virtual std::size_t fZeilenHoechstens() { return 0; }
     // The UPDATE that sets sSet (columns of sTable, unqualified) on the rows of sTable that the
     // join with sMit (a table, or fZeilen) on sOn finds, where sWhere holds (empty: all of
-    // them). Base: "UPDATE
-    // sTable INNER JOIN sMit ON sOn SET sSet WHERE sWhere", read by MySQL and the file
-    // database's dialect alike.
+    // them). Base: "UPDATE sTable INNER JOIN sMit ON sOn SET sSet WHERE sWhere", read by MySQL
+    // and the file database's dialect alike.
     virtual std::string fUpdateMit(const std::string& sTable, const std::string& sMit,
                                    const std::string& sOn, const std::string& sSet,
                                    const std::string& sWhere);

@@ -62,9 +62,7 @@ std::string RegelDa(TSQX& sqx, const TRegelStand& r) {
 bool StandGesehen(TDateTime dGelesen, TDateTime dGesehen) {
     if (!IsDateSet(dGelesen) || !IsDateSet(dGesehen))
         return !IsDateSet(dGelesen) && !IsDateSet(dGesehen);
-    const DateParts a = DecodeDateTime(dGelesen), b = DecodeDateTime(dGesehen);
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second && a.msec == b.msec;
+    return DecodeDateTime(dGelesen) == DecodeDateTime(dGesehen);
 }
 
 // Whether a rule read in a change is the one the planner saw, whatever its running number: its

@@ -292,7 +292,7 @@ bool TVorgang::Nummerieren(const char* sTable, const std::string& sGruppe,
     if (!Ok(m_SQX.StatementLimit(grenze))) return false;
     const std::string tabelle = sTable;
     const std::string lfd = sLfdColumn;
-    const std::string schluessel = tabelle.substr(0, tabelle.find('_')) + "_ID";
+    const std::string schluessel = Schluessel(tabelle);
     // Each row of the group is found through a table of the rows' keys, numbers as read (the
     // stored literal) and new numbers, joined by key: the statement costs what the group is
     // long, not its square. The table's rows are named nr.

@@ -11,6 +11,7 @@ using TDateTime = double;
 struct DateParts {
     int year = 1899, month = 12, day = 30;
     int hour = 0, minute = 0, second = 0, msec = 0;
+    bool operator==(const DateParts&) const = default;
 };
 
 bool IsLeapYear(int year);

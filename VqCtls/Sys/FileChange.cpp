@@ -333,9 +333,7 @@ std::string ChangeFileWhole(const std::string& sFile, TFileMode Mode,
     struct stat st{};
     std::string error = lockTarget(sFile, target, lock, exists, st);
     if (!error.empty()) return error;
-    struct stat locked{};
-    ::fstat(lock.get(), &locked);
-    t_held.emplace_back(locked.st_dev, locked.st_ino);
+    t_held.emplace_back(st.st_dev, st.st_ino);
     struct Release {
         ~Release() { t_held.pop_back(); }
     } release;

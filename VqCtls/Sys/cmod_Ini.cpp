@@ -23,6 +23,13 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix) {
            utf8::equalsNoCase(StrLeft(text, StrLength(prefix)), prefix);
 }
 
+// Whether the entry is one the readers find under target (upper case, trimmed section + "#" +
+// key): its name before the first "=", trimmed, in any case; an entry without a name is none.
+bool findetLeser(const std::string& entry, const std::string& target) {
+    const std::size_t eq = entry.find('=');
+    return eq != std::string::npos && eq >= 1 && UpperCase(Trim(entry.substr(0, eq))) == target;
+}
+
 TStringList splitLines(const std::string& text) {
     TStringList lines;
     std::string line;
@@ -109,11 +116,8 @@ std::string TCryIniFile::ReadString(const std::string& Section, const std::strin
         return text;
     }
     const std::string target = UpperCase(Trim(Section + "#" + Ident));
-    for (const auto& entry : m_List) {
-        std::size_t eq = entry.find('=');
-        if (eq == std::string::npos || eq < 1) continue;
-        if (UpperCase(Trim(entry.substr(0, eq))) == target) return Trim(entry.substr(eq + 1));
-    }
+    for (const auto& entry : m_List)
+        if (findetLeser(entry, target)) return Trim(entry.substr(entry.find('=') + 1));
     return Default;
 }
 
@@ -128,10 +132,7 @@ void TCryIniFile::WriteString(const std::string& ASection, const std::string& AI
     // case): the first gets the value, and any further one goes, so that what is written is
     // what every reader reads.
     const std::string target = UpperCase(Trim(name));
-    const auto sameKey = [&](const std::string& e) {
-        const std::size_t eq = e.find('=');
-        return eq != std::string::npos && eq >= 1 && UpperCase(Trim(e.substr(0, eq))) == target;
-    };
+    const auto sameKey = [&](const std::string& e) { return findetLeser(e, target); };
     const std::string entry = name + "=" + Value;
     auto first = std::find_if(m_List.begin(), m_List.end(), sameKey);
     if (first != m_List.end()) {

@@ -843,12 +843,9 @@ void TfrmProjektStruktur::ZeigeOhneBetrag() {
     }
     const bool eine = m_oSummen.OhneBetrag().size() == 1;
     hinweis->setText(QString::fromStdString(text) +
-                     (eine ? QStringLiteral(" Sie zählt in keiner Summe, auch nicht in der "
-                                            "Gesamtsumme; bitte mit \"Ändern\" einen Betrag "
-                                            "eingeben.")
-                           : QStringLiteral(" Sie zählen in keiner Summe, auch nicht in der "
-                                            "Gesamtsumme; bitte mit \"Ändern\" einen Betrag "
-                                            "eingeben.")));
+                     QStringLiteral(" Sie %1 in keiner Summe, auch nicht in der Gesamtsumme; "
+                                    "bitte mit \"Ändern\" einen Betrag eingeben.")
+                         .arg(eine ? QStringLiteral("zählt") : QStringLiteral("zählen")));
     hinweis->show();
 }
 
